@@ -1,0 +1,4 @@
+// The executable's start.
+int main() {
+    return 0;
+}
