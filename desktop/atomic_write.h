@@ -1,0 +1,77 @@
+#pragma once
+// Atomic file replacement through a flushed temporary file, and the randomly
+// named temporary files and folders the storage creates.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace mirt::desktop {
+
+// The operating system's text for an errno value: "<strerror> (os error N)",
+// for example "No such file or directory (os error 2)".
+std::string os_error_text(int error_number);
+
+// Creates `folder` and every missing folder above it; an existing folder is
+// fine. Gives the system's error text on failure. An empty path stands for
+// the current working folder and succeeds.
+core::Result<void> create_dir_all(const std::filesystem::path& folder);
+
+// Replaces or creates the file at `path` with exactly `bytes`: the bytes go
+// to a ".tmp" + 6-character file in the same folder, which is flushed to the
+// disk and renamed over the target. Missing folders are created. After a
+// failure the target holds its old content (or still does not exist) and the
+// temporary file is gone.
+core::Result<void> atomic_write(const std::filesystem::path& path,
+                                std::string_view bytes);
+
+// A newly created file, open for reading and writing, that is removed again
+// when this handle is destroyed unless keep() was called. The descriptor is
+// closed on destruction either way.
+class TempFile {
+public:
+    TempFile(int fd, std::filesystem::path path) noexcept : fd_(fd), path_(std::move(path)) {}
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&& other) noexcept;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    int fd() const noexcept { return fd_; }
+    // Absolute path of the file.
+    const std::filesystem::path& path() const noexcept { return path_; }
+
+    // The file stays when the handle goes (it was renamed, or is wanted).
+    void keep() noexcept { keep_ = true; }
+
+private:
+    void reset() noexcept;
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+    bool keep_ = false;
+};
+
+// Creates a new empty file `prefix` + 6 random letters/digits + `suffix` in
+// `folder` (made absolute against the working folder), never opening an
+// existing one. Errors: the system's error text + " at path " + the attempted
+// path quoted, or "too many temporary files exist at path " + the folder
+// quoted when every attempted name was taken.
+core::Result<TempFile> create_temp_file(const std::filesystem::path& folder,
+                                        std::string_view prefix, std::string_view suffix);
+
+// Creates a new folder ".tmp" + 6 random letters/digits in `folder` and gives
+// its absolute path; errors as create_temp_file.
+core::Result<std::filesystem::path> create_temp_dir(const std::filesystem::path& folder);
+
+namespace detail {
+// The creation loop with a chosen number of random characters, so that a test
+// can make every name collide (0 characters and an existing name).
+core::Result<TempFile> create_temp_file_n(const std::filesystem::path& folder,
+                                          std::string_view prefix, std::string_view suffix,
+                                          int random_len);
+}  // namespace detail
+
+}  // namespace mirt::desktop
