@@ -6,7 +6,7 @@ function(mirt_library name)
   cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
-  list(FILTER srcs EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER srcs EXCLUDE REGEX "/(tests|bench|fuzz)/")
   foreach(ex IN LISTS L_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "core/env.h"
+#include "core/utf8.h"
 
 namespace mirt::log {
 
@@ -23,25 +24,14 @@ constexpr std::string_view LEVEL_COLOURS[] = {"", "\x1b[1;31m", "\x1b[33m", "\x1
 constexpr std::string_view DIM = "\x1b[90m";
 constexpr std::string_view RESET = "\x1b[0m";
 
+// ASCII white space only: the filter keeps other characters (a no-break
+// space, say) as part of a directive.
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
     return s;
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-void write_all_stderr(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 // Records from several threads never interleave.
@@ -52,7 +42,7 @@ std::mutex& stderr_mutex() {
 
 void stderr_sink(std::string_view text) {
     std::lock_guard lock(stderr_mutex());
-    write_all_stderr(text);
+    write_stderr(text);
 }
 
 std::int64_t system_clock() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -62,13 +52,9 @@ std::int64_t system_clock() { return static_cast<std::int64_t>(std::time(nullptr
 // [SECTION] Levels and filter -------------------------------------------------
 
 std::optional<Level> parse_level(std::string_view text) {
+    const std::string lower = core::utf8::to_ascii_lowercase(text);
     for (std::size_t i = 0; i < std::size(LEVEL_NAMES); ++i) {
-        const std::string_view name = LEVEL_NAMES[i];
-        if (name.size() == text.size() &&
-            std::equal(name.begin(), name.end(), text.begin(),
-                       [](char a, char b) { return a == ascii_lower(b); })) {
-            return static_cast<Level>(i);
-        }
+        if (lower == LEVEL_NAMES[i]) return static_cast<Level>(i);
     }
     return std::nullopt;
 }
@@ -203,6 +189,17 @@ Logger::Logger(const Settings& settings, Sink sink, Clock clock)
 void Logger::write(Level level, std::string_view target, std::string_view message) const {
     if (level == Level::off) return;
     sink_(format_record(level, target, message, clock_(), colour_));
+}
+
+void write_stderr(std::string_view text) noexcept {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 // [SECTION] Process-wide logger -------------------------------------------------

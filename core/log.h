@@ -121,6 +121,10 @@ private:
     Clock clock_;
 };
 
+// Writes all of `text` to standard error, retrying interrupted writes; any
+// other failure drops the rest. Takes no lock, so the failure path can use it.
+void write_stderr(std::string_view text) noexcept;
+
 // [SECTION] Process-wide logger -------------------------------------------------
 
 // Reads MIRT_LOG and MIRT_LOG_STYLE and installs the process-wide logger.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,17 +22,6 @@ namespace mirt {
 namespace {
 
 constexpr std::string_view PANIC_TARGET = "mirt_roda";
-
-void write_stderr(std::string_view text) noexcept {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 // The source tree's root as this file was compiled, "" when its path is not
 // absolute. Panic locations below it are shown relative to it.
@@ -120,7 +108,7 @@ thread_local bool t_in_hook = false;
             run_hook(PanicInfo{message, std::nullopt});
         }
     } catch (...) {
-        write_stderr("fatal error while reporting a failure\n");
+        log::write_stderr("fatal error while reporting a failure\n");
     }
     std::fflush(nullptr);
     _exit(101);
@@ -130,7 +118,7 @@ thread_local bool t_in_hook = false;
 
 void panic(std::string_view message, std::source_location where) {
     if (t_in_hook) {
-        write_stderr("thread panicked while processing panic. aborting.\n");
+        log::write_stderr("thread panicked while processing panic. aborting.\n");
         std::abort();
     }
     t_in_hook = true;
@@ -165,7 +153,7 @@ void print_panic_message(const PanicInfo& info) {
     text += "' ";
     text += panic_info_text(info);
     text += '\n';
-    write_stderr(text);
+    log::write_stderr(text);
 }
 
 void report_panic(const PanicInfo& info) {
@@ -239,7 +227,7 @@ __attribute__((noinline)) std::string capture_backtrace() {
 void handle_alloc_error(std::size_t size) noexcept {
     char text[80];
     const int n = std::snprintf(text, sizeof text, "memory allocation of %zu bytes failed\n", size);
-    if (n > 0) write_stderr(std::string_view(text, static_cast<std::size_t>(n)));
+    if (n > 0) log::write_stderr(std::string_view(text, static_cast<std::size_t>(n)));
     std::abort();
 }
 

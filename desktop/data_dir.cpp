@@ -4,12 +4,9 @@
 #include <cerrno>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "core/env.h"
-#include "core/utf8.h"
 #include "desktop/atomic_write.h"
+#include "desktop/file_read.h"
 #include "save/json.h"
 
 namespace mirt::desktop {
@@ -22,43 +19,6 @@ namespace {
 constexpr const char* FOLDER_NAME = "MirtRoda";
 constexpr const char* SETTINGS_FILE = "settings.json";
 constexpr const char* FULLSCREEN_KEY = "fullscreen";
-
-// Whole-file read as UTF-8 text.
-struct ReadText {
-    std::string text;
-    int error_number = 0;  // errno of a failed open or read, else 0
-    bool not_utf8 = false;
-
-    bool ok() const { return error_number == 0 && !not_utf8; }
-    std::string error() const {
-        return not_utf8 ? std::string("stream did not contain valid UTF-8")
-                        : os_error_text(error_number);
-    }
-};
-
-ReadText read_text(const fs::path& p) {
-    ReadText out;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        out.error_number = errno;
-        return out;
-    }
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            out.text.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            out.error_number = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    if (out.error_number == 0 && !core::utf8::valid(out.text)) out.not_utf8 = true;
-    return out;
-}
 
 }  // namespace
 
@@ -73,7 +33,7 @@ core::Result<fs::path> data_dir() {
 }
 
 bool load_fullscreen(const fs::path& data_dir) {
-    const ReadText file = read_text(data_dir / SETTINGS_FILE);
+    const FileText file = read_text_file(data_dir / SETTINGS_FILE, FileKind::any);
     if (!file.ok()) return true;
     const auto value = json::read(file.text);
     if (!value) return true;
@@ -85,7 +45,7 @@ bool load_fullscreen(const fs::path& data_dir) {
 core::Result<void> save_fullscreen(const fs::path& data_dir, bool on) {
     const fs::path path = data_dir / SETTINGS_FILE;
     json::Value settings = json::Value::empty_object();
-    const ReadText file = read_text(path);
+    const FileText file = read_text_file(path, FileKind::any);
     if (file.error_number == ENOENT) {
         // No file yet: start from an empty object.
     } else if (!file.ok()) {

@@ -60,7 +60,9 @@ char* put_escape(char* w, unsigned char c, char e) {
 // Lays out the shortest digits of a finite float at `w`. `sci` is the output
 // of std::to_chars(..., chars_format::scientific) without a precision: the
 // shortest round-trip digits as [-]d[.ddd]e±XX.
-char* layout_float(char* w, const char* sci, const char* end) {
+// Plain notation when the first digit's power of ten lies in lo..hi:
+// -5..15 for 64-bit values, -6..12 for 32-bit ones.
+char* layout_float(char* w, const char* sci, const char* end, int lo, int hi) {
     const char* p = sci;
     if (*p == '-') *w++ = *p++;
 
@@ -75,7 +77,7 @@ char* layout_float(char* w, const char* sci, const char* end) {
     for (; p < end; ++p) e = e * 10 + (*p - '0');
     if (neg_exp) e = -e;
 
-    if (e >= -5 && e <= 15) {
+    if (e >= lo && e <= hi) {
         if (e < 0) {
             // 0.000ddd
             *w++ = '0';
@@ -118,7 +120,11 @@ char* put_float(char* w, F x) {
     }
     char sci[40];
     const char* end = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
-    return layout_float(w, sci, end);
+    if constexpr (sizeof(F) == 4) {
+        return layout_float(w, sci, end, -6, 12);
+    } else {
+        return layout_float(w, sci, end, -5, 15);
+    }
 }
 
 template <class I>
@@ -137,6 +143,7 @@ class Sink {
 public:
     explicit Sink(std::string& s) : s_(s) {
         const std::size_t used = s_.size();
+        start_ = used;
         s_.resize(used + 128);
         p_ = s_.data() + used;
         end_ = s_.data() + s_.size();
@@ -209,14 +216,19 @@ public:
     }
 
 private:
+    // Grows by at least what this sink wrote so far: resize zero-fills the new
+    // bytes, so growing by the whole string would make many small sinks on one
+    // large string quadratic. The string's own capacity doubling keeps the
+    // reallocations amortised.
     void grow(std::size_t n) {
         const std::size_t used = static_cast<std::size_t>(p_ - s_.data());
-        s_.resize(std::max(s_.size() * 2, used + n));
+        s_.resize(used + std::max({n, used - start_, std::size_t{4096}}));
         p_ = s_.data() + used;
         end_ = s_.data() + s_.size();
     }
 
     std::string& s_;
+    std::size_t start_ = 0;
     char* p_;
     char* end_;
 };

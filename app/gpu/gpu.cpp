@@ -126,33 +126,26 @@ void Instance::wait(WGPUFuture future, WGPUDevice device) const {
 
 namespace {
 
-struct AdapterAnswer {
-    WGPURequestAdapterStatus status = WGPURequestAdapterStatus_Error;
-    WGPUAdapter adapter = nullptr;
+// What a request's callback handed over, kept for the caller that waits on
+// it. The status starts as a failure, so a callback that never ran is one.
+template <typename Status, typename Object, Status NO_ANSWER>
+struct Answer {
+    Status status = NO_ANSWER;
+    Object object = nullptr;
     std::string message;
+
+    // The callback; its first user pointer is the Answer.
+    static void receive(Status status, Object object, WGPUStringView message, void* userdata,
+                        void*) {
+        auto* answer = static_cast<Answer*>(userdata);
+        answer->status = status;
+        answer->object = object;
+        answer->message = to_string(message);
+    }
 };
 
-void on_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message,
-                void* userdata, void*) {
-    auto* answer = static_cast<AdapterAnswer*>(userdata);
-    answer->status = status;
-    answer->adapter = adapter;
-    answer->message = to_string(message);
-}
-
-struct DeviceAnswer {
-    WGPURequestDeviceStatus status = WGPURequestDeviceStatus_Error;
-    WGPUDevice device = nullptr;
-    std::string message;
-};
-
-void on_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message,
-               void* userdata, void*) {
-    auto* answer = static_cast<DeviceAnswer*>(userdata);
-    answer->status = status;
-    answer->device = device;
-    answer->message = to_string(message);
-}
+using AdapterAnswer = Answer<WGPURequestAdapterStatus, WGPUAdapter, WGPURequestAdapterStatus_Error>;
+using DeviceAnswer = Answer<WGPURequestDeviceStatus, WGPUDevice, WGPURequestDeviceStatus_Error>;
 
 }  // namespace
 
@@ -167,10 +160,10 @@ core::Result<Adapter> request_adapter(const Instance& instance, WGPUSurface comp
     AdapterAnswer answer;
     const WGPUFuture future = wgpuInstanceRequestAdapter(
         instance.get(), &options,
-        WGPURequestAdapterCallbackInfo{nullptr, WGPUCallbackMode_AllowProcessEvents, on_adapter,
-                                       &answer, nullptr});
+        WGPURequestAdapterCallbackInfo{nullptr, WGPUCallbackMode_AllowProcessEvents,
+                                       AdapterAnswer::receive, &answer, nullptr});
     instance.wait(future);
-    Adapter adapter(answer.adapter);
+    Adapter adapter(answer.object);
     if (answer.status != WGPURequestAdapterStatus_Success || !adapter) {
         return core::Err(answer.message.empty() ? "no Vulkan adapter" : answer.message);
     }
@@ -238,10 +231,10 @@ core::Result<Device> request_device(const Instance& instance, WGPUAdapter adapte
     DeviceAnswer answer;
     const WGPUFuture future = wgpuAdapterRequestDevice(
         adapter, &desc,
-        WGPURequestDeviceCallbackInfo{nullptr, WGPUCallbackMode_AllowProcessEvents, on_device,
-                                      &answer, nullptr});
+        WGPURequestDeviceCallbackInfo{nullptr, WGPUCallbackMode_AllowProcessEvents,
+                                      DeviceAnswer::receive, &answer, nullptr});
     instance.wait(future);
-    Device device(answer.device);
+    Device device(answer.object);
     if (answer.status != WGPURequestDeviceStatus_Success || !device) {
         return core::Err(answer.message.empty() ? "the device request failed" : answer.message);
     }
@@ -428,19 +421,8 @@ ComputePipeline create_compute_pipeline(WGPUDevice device,
 
 namespace {
 
-struct PipelineAnswer {
-    WGPUCreatePipelineAsyncStatus status = WGPUCreatePipelineAsyncStatus_InternalError;
-    WGPURenderPipeline pipeline = nullptr;
-    std::string message;
-};
-
-void on_render_pipeline(WGPUCreatePipelineAsyncStatus status, WGPURenderPipeline pipeline,
-                        WGPUStringView message, void* userdata, void*) {
-    auto* answer = static_cast<PipelineAnswer*>(userdata);
-    answer->status = status;
-    answer->pipeline = pipeline;
-    answer->message = to_string(message);
-}
+using PipelineAnswer = Answer<WGPUCreatePipelineAsyncStatus, WGPURenderPipeline,
+                              WGPUCreatePipelineAsyncStatus_InternalError>;
 
 }  // namespace
 
@@ -454,14 +436,14 @@ std::vector<RenderPipeline> create_render_pipelines(
         futures.push_back(wgpuDeviceCreateRenderPipelineAsync(
             device, &descs[i],
             WGPUCreateRenderPipelineAsyncCallbackInfo{
-                nullptr, WGPUCallbackMode_AllowProcessEvents, on_render_pipeline, &answers[i],
-                nullptr}));
+                nullptr, WGPUCallbackMode_AllowProcessEvents, PipelineAnswer::receive,
+                &answers[i], nullptr}));
     }
     for (const WGPUFuture& future : futures) instance.wait(future, device);
 
     std::vector<RenderPipeline> pipelines;
     pipelines.reserve(descs.size());
-    for (PipelineAnswer& answer : answers) pipelines.emplace_back(answer.pipeline);
+    for (PipelineAnswer& answer : answers) pipelines.emplace_back(answer.object);
     for (std::size_t i = 0; i < descs.size(); ++i) {
         if (answers[i].status != WGPUCreatePipelineAsyncStatus_Success || !pipelines[i]) {
             mirt::panic("render pipeline " + to_string(descs[i].label) + ": " + answers[i].message);

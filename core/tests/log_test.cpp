@@ -2,12 +2,12 @@
 #include "core/log.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "core/tests/support/child_process.h"
 
 namespace {
 
@@ -160,41 +160,8 @@ TEST(LogMessage, Placeholders) {
     EXPECT_EQ(message(std::string("{}")), "{}");
 }
 
-// Runs `body` in a child process with the given environment; returns its exit
-// status and what it wrote to stderr.
-struct ChildResult {
-    int status = -1;
-    std::string err;
-};
-
-template <typename F>
-ChildResult run_child(const std::vector<std::pair<const char*, const char*>>& env, F body) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDERR_FILENO);
-        for (const auto& [name, value] : env) {
-            if (value != nullptr) {
-                setenv(name, value, 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-        [&]() noexcept { _exit(body()); }();
-    }
-    close(fds[1]);
-    ChildResult result;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.err.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return result;
-}
+using mirt::test::ChildResult;
+using mirt::test::run_child;
 
 TEST(LogProcess, InitReadsTheVariablesAndMacrosEvaluateOnlyWhenEnabled) {
     const ChildResult r = run_child({{"MIRT_LOG", "mirt_app=info,mirt=loud"}, {"MIRT_LOG_STYLE", "never"}}, [] {

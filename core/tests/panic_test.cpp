@@ -2,55 +2,28 @@
 #include "core/panic.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
 #include "core/sync.h"
+#include "core/tests/support/child_process.h"
 
 namespace {
 
-struct ChildResult {
-    int status = -1;  // exit status, or minus the signal that ended the child
-    std::string err;  // everything the child wrote to stderr
-};
+using mirt::test::ChildResult;
+using mirt::test::EnvVar;
 
-// Runs `body` in a child process with the given environment (a null value
-// unsets the variable). The child ends with the status `body` returns; an
-// exception escaping `body` goes to std::terminate.
+// Children write plain records, without colour codes; `env` may still set the
+// style.
 template <typename F>
-ChildResult run_child(const std::vector<std::pair<const char*, const char*>>& env, F body) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDERR_FILENO);
-        setenv("MIRT_LOG_STYLE", "never", 1);
-        for (const auto& [name, value] : env) {
-            if (value != nullptr) {
-                setenv(name, value, 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-        [&]() noexcept { _exit(body()); }();
-    }
-    close(fds[1]);
-    ChildResult result;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.err.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return result;
+ChildResult run_child(std::vector<EnvVar> env, F body) {
+    env.insert(env.begin(), {"MIRT_LOG_STYLE", "never"});
+    return mirt::test::run_child(env, std::move(body));
 }
 
 // What the entry does before it runs anything.

@@ -123,7 +123,12 @@ TEST(JsonFloat, ShortestFloatDigits) {
         {16777216.0f, "16777216.0"},
         {1e16f, "1e+16"},
         {0.00001f, "0.00001"},
-        {1e-6f, "1e-6"},
+        // 32-bit values stay plain from 1e-6 up to below 1e13.
+        {1e-6f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {0.9f, "0.9"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e+13"},
         {std::numeric_limits<float>::max(), "3.4028235e+38"},
         {std::numeric_limits<float>::denorm_min(), "1e-45"},
     };

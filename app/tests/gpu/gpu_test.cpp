@@ -121,6 +121,47 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 12);
 
+// The description of the triangle pipeline: one buffer of Vertex records and
+// one colour target of `format`. It points into itself, so it stays put.
+struct TrianglePipelineDesc {
+    std::array<WGPUVertexAttribute, 2> attributes = {{
+        {nullptr, WGPUVertexFormat_Float32x2, 0, 0},
+        {nullptr, WGPUVertexFormat_Unorm8x4, 8, 1},
+    }};
+    WGPUVertexBufferLayout layout{};
+    WGPUColorTargetState target{};
+    WGPUFragmentState fragment{};
+    WGPURenderPipelineDescriptor desc{};
+
+    TrianglePipelineDesc(std::string_view label, WGPUShaderModule module, WGPUTextureFormat format) {
+        layout.stepMode = WGPUVertexStepMode_Vertex;
+        layout.arrayStride = sizeof(Vertex);
+        layout.attributeCount = attributes.size();
+        layout.attributes = attributes.data();
+
+        target.format = format;
+        target.writeMask = WGPUColorWriteMask_All;
+        fragment.module = module;
+        fragment.entryPoint = gpu::sv("fs");
+        fragment.targetCount = 1;
+        fragment.targets = &target;
+
+        desc.label = gpu::sv(label);
+        desc.vertex.module = module;
+        desc.vertex.entryPoint = gpu::sv("vs");
+        desc.vertex.bufferCount = 1;
+        desc.vertex.buffers = &layout;
+        desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+        desc.primitive.frontFace = WGPUFrontFace_CCW;
+        desc.primitive.cullMode = WGPUCullMode_None;
+        desc.multisample.count = 1;
+        desc.multisample.mask = 0xFFFFFFFFu;
+        desc.fragment = &fragment;
+    }
+    TrianglePipelineDesc(const TrianglePipelineDesc&) = delete;
+    TrianglePipelineDesc& operator=(const TrianglePipelineDesc&) = delete;
+};
+
 TEST(Gpu, TriangleDrawnIntoSrgbTextureAndReadBack) {
     Context& c = ctx();
     // 40 texels of 4 bytes: rows are padded from 160 to 256 bytes in the copy.
@@ -141,39 +182,9 @@ TEST(Gpu, TriangleDrawnIntoSrgbTextureAndReadBack) {
     wgpuQueueWriteBuffer(c.queue.get(), vbuf.get(), 0, vertices.data(), sizeof(vertices));
 
     gpu::ShaderModule module = gpu::create_wgsl_module(c.device.get(), "driehoek", TRIANGLE_WGSL);
-    const std::array<WGPUVertexAttribute, 2> attributes = {{
-        {nullptr, WGPUVertexFormat_Float32x2, 0, 0},
-        {nullptr, WGPUVertexFormat_Unorm8x4, 8, 1},
-    }};
-    WGPUVertexBufferLayout layout{};
-    layout.stepMode = WGPUVertexStepMode_Vertex;
-    layout.arrayStride = sizeof(Vertex);
-    layout.attributeCount = attributes.size();
-    layout.attributes = attributes.data();
-
-    WGPUColorTargetState target_state{};
-    target_state.format = WGPUTextureFormat_RGBA8UnormSrgb;
-    target_state.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module.get();
-    fragment.entryPoint = gpu::sv("fs");
-    fragment.targetCount = 1;
-    fragment.targets = &target_state;
-
-    WGPURenderPipelineDescriptor desc{};
-    desc.label = gpu::sv("driehoek");
-    desc.vertex.module = module.get();
-    desc.vertex.entryPoint = gpu::sv("vs");
-    desc.vertex.bufferCount = 1;
-    desc.vertex.buffers = &layout;
-    desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    desc.primitive.frontFace = WGPUFrontFace_CCW;
-    desc.primitive.cullMode = WGPUCullMode_None;
-    desc.multisample.count = 1;
-    desc.multisample.mask = 0xFFFFFFFFu;
-    desc.fragment = &fragment;
+    const TrianglePipelineDesc pipeline("driehoek", module.get(), WGPUTextureFormat_RGBA8UnormSrgb);
     std::vector<gpu::RenderPipeline> pipelines =
-        gpu::create_render_pipelines(c.instance, c.device.get(), {&desc, 1});
+        gpu::create_render_pipelines(c.instance, c.device.get(), {&pipeline.desc, 1});
     ASSERT_EQ(pipelines.size(), 1u);
     ASSERT_TRUE(pipelines[0]);
 
@@ -329,35 +340,9 @@ TEST(Gpu, RejectedAsyncPipelineStopsWithItsLabel) {
     Context& c = ctx();
     gpu::ShaderModule module = gpu::create_wgsl_module(c.device.get(), "driehoek", TRIANGLE_WGSL);
     // The shader writes a float colour; an integer target is refused.
-    WGPUColorTargetState target_state{};
-    target_state.format = WGPUTextureFormat_R32Uint;
-    target_state.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module.get();
-    fragment.entryPoint = gpu::sv("fs");
-    fragment.targetCount = 1;
-    fragment.targets = &target_state;
-    const std::array<WGPUVertexAttribute, 2> attributes = {{
-        {nullptr, WGPUVertexFormat_Float32x2, 0, 0},
-        {nullptr, WGPUVertexFormat_Unorm8x4, 8, 1},
-    }};
-    WGPUVertexBufferLayout layout{};
-    layout.stepMode = WGPUVertexStepMode_Vertex;
-    layout.arrayStride = sizeof(Vertex);
-    layout.attributeCount = attributes.size();
-    layout.attributes = attributes.data();
-    WGPURenderPipelineDescriptor desc{};
-    desc.label = gpu::sv("verkeerd-doel");
-    desc.vertex.module = module.get();
-    desc.vertex.entryPoint = gpu::sv("vs");
-    desc.vertex.bufferCount = 1;
-    desc.vertex.buffers = &layout;
-    desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    desc.multisample.count = 1;
-    desc.multisample.mask = 0xFFFFFFFFu;
-    desc.fragment = &fragment;
+    const TrianglePipelineDesc pipeline("verkeerd-doel", module.get(), WGPUTextureFormat_R32Uint);
     try {
-        (void)gpu::create_render_pipelines(c.instance, c.device.get(), {&desc, 1});
+        (void)gpu::create_render_pipelines(c.instance, c.device.get(), {&pipeline.desc, 1});
         FAIL() << "the pipeline was accepted";
     } catch (const mirt::PanicUnwind& p) {
         EXPECT_NE(p.message.find("render pipeline verkeerd-doel: "), std::string::npos)
