@@ -1,0 +1,65 @@
+#pragma once
+// The runtime part of the save document ("runtime"): stock, clock, city
+// simulation, alchemy, gear and progress, with every member it does not know
+// kept as JSON.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "save/gear.h"
+#include "save/herbs.h"
+#include "save/json.h"
+#include "save/roda_sim.h"
+
+namespace mirt::save::record {
+class Source;
+class ObjectWriter;
+}  // namespace mirt::save::record
+
+namespace mirt::save {
+
+// Resource id -> amount; keys in ascending byte order.
+using NumberMap = std::map<std::string, double>;
+
+// The "runtime" object. Every member may be absent on reading: optional ones
+// then hold nothing, lists are empty.
+struct RuntimeState {
+    std::optional<herbs::AlchemyState> alchemy;
+    std::optional<NumberMap> stock;
+    std::optional<double> research;
+    std::vector<std::string> techs;  // ids of the techs researched
+    std::optional<std::map<std::string, NumberMap>> upgrades;
+    std::optional<double> clock;       // world clock, seconds of game time
+    std::optional<std::int64_t> day;
+    std::optional<std::array<double, 3>> playerDir;  // from the planet centre
+    std::optional<roda::RodaSimSaveState> sim;  // the city simulation
+    // The records kept as JSON values (an object or an array, or a list of
+    // them) have formats of their own that are not modelled yet.
+    std::optional<json::Value> beschaving;  // BeschavingSave
+    std::vector<json::Value> blueprints;    // Blueprint
+    std::vector<std::string> felledTrees;   // ids of trees felled by the player
+    std::optional<::mirt::save::gear::Gear> gear;
+    std::optional<json::Value> vracht;  // VrachtSave
+    json::Object extras;                // every other member
+
+    // Reads the "runtime" object at the source's position, on either path
+    // (straight from text a known key given twice fails). Failures are thrown
+    // as record::Failure, as by every reader called from record::read.
+    static RuntimeState from_json_text(record::Source& s);
+
+    // Appends the "runtime" object: the known members in declaration order
+    // ("alchemy", "beschaving", "gear" and "vracht" only when present, the
+    // other optional members as null), then the kept members.
+    void write_json(std::string& out) const;
+
+    friend bool operator==(const RuntimeState&, const RuntimeState&) = default;
+};
+
+// record::read of a RuntimeState: an object only ("struct RuntimeState").
+void read_json(record::Source& s, RuntimeState& out);
+
+}  // namespace mirt::save

@@ -1,0 +1,56 @@
+#pragma once
+// The configuration part of the save document ("cfg"): what the player has
+// placed and owns, with every member it does not know kept as JSON.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "save/json.h"
+
+namespace mirt::save::record {
+class Source;
+}  // namespace mirt::save::record
+
+namespace mirt::save {
+
+// The "cfg" object. Every member may be absent on reading: lists are then
+// empty and optional members hold nothing.
+//
+// The records of these lists and optional members are kept as their JSON
+// values until their own formats are modelled; each comment names the record.
+struct SaveCfg {
+    std::vector<json::Value> placedServices;    // PlacedService ("id" is read, see Save::read)
+    std::vector<json::Value> zones;             // PlanetRodaZoneCell
+    std::vector<json::Value> roads;             // PlanetRodaRoad
+    std::optional<json::Value> workforce;       // Workforce
+    std::vector<json::Value> placedBlueprints;  // PlacedBlueprint
+    std::vector<json::Value> playerObjects;     // any JSON values
+    std::vector<json::Value> tamed;             // TamedSave
+    std::optional<std::int64_t> tamedUidSeq;    // counter of owned-animal numbers
+    std::optional<json::Value> starterCompanion;  // StarterCompanion
+    std::optional<bool> starterCompanionGranted;
+    std::vector<json::Value> pastures;       // Pasture
+    std::vector<json::Value> breedPrograms;  // BreedProgramSave
+    std::optional<json::Value> arcline;      // Arcline
+    json::Object extras;                     // every other member
+
+    // Reads the "cfg" object; any other value fails "invalid type: {},
+    // expected struct SaveCfg".
+    static json::Result<SaveCfg> deserialize(const json::Value& v);
+
+    // Appends the "cfg" object: the members in declaration order
+    // ("workforce" as null when absent; "tamedUidSeq", "starterCompanion",
+    // "starterCompanionGranted" and "arcline" only when present), then the
+    // kept members.
+    void write_json(std::string& out) const;
+
+    friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
+};
+
+// record::read of a SaveCfg, on either path: an object only (straight from
+// text a known member given twice fails).
+void read_json(record::Source& s, SaveCfg& out);
+
+}  // namespace mirt::save

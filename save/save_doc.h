@@ -1,0 +1,56 @@
+#pragma once
+// The save document: the root record of a saved world ("save.json" of a
+// slot), its reader with the version check and its compact writer.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "save/json.h"
+#include "save/runtime.h"
+#include "save/save_cfg.h"
+
+namespace mirt::save::record {
+class Source;
+}  // namespace mirt::save::record
+
+namespace mirt::save {
+
+// The only document version this game reads.
+inline constexpr std::uint32_t GAME_VERSION = 1;
+
+struct Save {
+    std::string name;  // slot metadata
+    std::optional<std::string> projectId;
+    std::optional<std::string> slotId;
+    std::uint32_t gameVersion = GAME_VERSION;
+    SaveCfg cfg;
+    RuntimeState runtime;
+    json::Object extras;  // every other top-level member
+
+    // Reads one world document: the JSON text is parsed, must be an object
+    // of version 1 ("gameVersion" absent counts as 1), and is converted
+    // member by member; then repeated placed-service ids are replaced by
+    // fresh "svc" numbers. Messages: "save.json: " + the JSON or record
+    // error, "save.json must be an object", "invalid gameVersion", "save
+    // version {} is not supported; this game reads version 1".
+    static core::Result<Save> read(std::string_view text);
+
+    // The whole document as compact JSON text, members in declaration order
+    // ("projectId" and "slotId" only when present), the kept members after
+    // "runtime". Cannot fail. A float that is not finite is written as null:
+    // an optional member then reads back as absent, any other fails to read
+    // back (the store reads the text back before it keeps it).
+    std::string write_json() const;
+
+    friend bool operator==(const Save&, const Save&) = default;
+};
+
+// record::read of the root members, on either path, without the version
+// check and the service id repair of Save::read (straight from text a known
+// member given twice fails).
+void read_json(record::Source& s, Save& out);
+
+}  // namespace mirt::save
