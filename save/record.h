@@ -670,6 +670,26 @@ private:
 template <class V>
 void write(std::string& out, const V& v);
 
+namespace detail {
+// Set by WideFloats: 32-bit floats are written widened to 64 bits, as the
+// document value holds them, instead of by their own shortest digits.
+inline thread_local bool wide_floats = false;
+}  // namespace detail
+
+// While alive on this thread, write() prints 32-bit floats widened to 64 bits
+// (0.1f as 0.10000000149011612): the text of the document value, whose
+// numbers are all 64-bit.
+class WideFloats {
+public:
+    WideFloats() : old_(detail::wide_floats) { detail::wide_floats = true; }
+    ~WideFloats() { detail::wide_floats = old_; }
+    WideFloats(const WideFloats&) = delete;
+    WideFloats& operator=(const WideFloats&) = delete;
+
+private:
+    bool old_;
+};
+
 // An array of values each written by `elem(std::string&, const T&)`.
 template <class C, class F>
 void write_list_with(std::string& out, const C& items, F&& elem);
@@ -1047,7 +1067,11 @@ void write(std::string& out, const V& v) {
     } else if constexpr (std::is_same_v<V, double>) {
         json::write_f64(out, detail::saved_finite(v));
     } else if constexpr (std::is_same_v<V, float>) {
-        json::write_f32(out, detail::saved_finite(v));
+        if (detail::wide_floats) {
+            json::write_f64(out, static_cast<double>(detail::saved_finite(v)));
+        } else {
+            json::write_f32(out, detail::saved_finite(v));
+        }
     } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
         json::write_string(out, std::string_view(v));
     } else if constexpr (std::is_same_v<V, json::Value>) {

@@ -158,4 +158,15 @@ std::string Save::write_json() const {
     return out;
 }
 
+core::Result<json::Value> Save::to_json_value() const {
+    std::string text;
+    {
+        record::WideFloats wide;
+        text = write_json();
+    }
+    auto value = json::read(text);
+    if (!value.ok()) return core::Err(value.error().to_string());
+    return std::move(value).value();
+}
+
 }  // namespace mirt::save

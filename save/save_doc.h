@@ -40,10 +40,16 @@ struct Save {
 
     // The whole document as compact JSON text, members in declaration order
     // ("projectId" and "slotId" only when present), the kept members after
-    // "runtime". Cannot fail. A float that is not finite is written as null:
-    // an optional member then reads back as absent, any other fails to read
-    // back (the store reads the text back before it keeps it).
+    // "runtime". Cannot fail. A float that is not finite is written as null in
+    // an optional member (it reads back as absent); any other member holds
+    // 0.0 for NaN and the largest finite value for an infinity, so the
+    // document always reads back.
     std::string write_json() const;
+
+    // The document as a JSON value: the same members, values and omissions
+    // as write_json, every object's keys in byte order and 32-bit floats
+    // widened to 64 bits. The stored file is printed from it.
+    core::Result<json::Value> to_json_value() const;
 
     friend bool operator==(const Save&, const Save&) = default;
 };

@@ -288,6 +288,33 @@ TEST(SaveWrite, NonFiniteFloatsStillReadBack) {
     EXPECT_EQ((*again.runtime.playerDir)[1], -std::numeric_limits<double>::max());
 }
 
+// The stored form: the same members as the check text, keys in byte order
+// at every level, 32-bit floats widened to 64 bits.
+TEST(SaveWrite, ValueFormHasTheCheckTextsMembersWithWideFloats) {
+    Save s;
+    s.name = "v";
+    s.extras["Zebra"] = json::Value(true);
+    s.runtime.clock = 2.5;
+    mirt::save::gear::Gear g;
+    g.drops.push_back({});
+    g.drops.back().inst.uid = 7;
+    g.drops.back().inst.item = "energy_saber";
+    g.drops.back().inst.wear = 0.1f;
+    s.runtime.gear = g;
+
+    const std::string check = s.write_json();
+    EXPECT_NE(check.find(R"("wear":0.1)"), std::string::npos) << check;
+
+    auto value = s.to_json_value();
+    ASSERT_TRUE(value.ok()) << value.error();
+    const std::string stored = json::to_string(*value);
+    EXPECT_NE(stored.find(R"("wear":0.10000000149011612)"), std::string::npos) << stored;
+    // Keys sorted, kept members among them ("Zebra" < "cfg" < "gameVersion").
+    EXPECT_TRUE(stored.starts_with(R"({"Zebra":true,"cfg":{)")) << stored;
+    // Apart from the widened float, the same document.
+    EXPECT_EQ(read_ok(stored), read_ok(check));
+}
+
 //-----------------------------------------------------------------------------
 // Reading straight from text
 
