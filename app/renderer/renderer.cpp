@@ -1,0 +1,244 @@
+#include "app/renderer/renderer.h"
+
+// Renderer construction and the two small frames (title, empty).
+//
+// [SECTION] Construction helpers
+// [SECTION] renderer_new
+// [SECTION] Frames
+// [SECTION] Resize
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/platform/window.h"
+#include "app/renderer/capture.h"
+#include "app/renderer/quality.h"
+#include "core/log.h"
+#include "core/text.h"
+
+namespace mirt::app::renderer {
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "mirt_app::renderer";
+
+// ============================================================================
+// [SECTION] Construction helpers
+// ============================================================================
+
+// "AdapterInfo { name: "…", vendor: 65541, device: 0, device_type: Cpu,
+// driver: "…", driver_info: "…", backend: Vulkan }". The library describes
+// the driver as "<name>: <information>".
+std::string adapter_text(WGPUAdapter adapter) {
+    const gpu::AdapterDescription d = gpu::describe_adapter(adapter);
+    std::string_view driver;
+    std::string_view driver_info = d.description;
+    if (const std::size_t colon = driver_info.find(": "); colon != std::string_view::npos) {
+        driver = driver_info.substr(0, colon);
+        driver_info.remove_prefix(colon + 2);
+    }
+    return "AdapterInfo { name: " + core::text::debug(d.device) +
+           ", vendor: " + std::to_string(d.vendor_id) + ", device: " + std::to_string(d.device_id) +
+           ", device_type: " + gpu::adapter_type_name(d.type) +
+           ", driver: " + core::text::debug(driver) +
+           ", driver_info: " + core::text::debug(driver_info) +
+           ", backend: " + gpu::backend_name(d.backend) + " }";
+}
+
+std::int64_t elapsed_ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+template <class Set>
+std::size_t count_built(const Set& set) {
+    return static_cast<std::size_t>(
+        std::count_if(set.begin(), set.end(), [](const auto& h) { return static_cast<bool>(h); }));
+}
+
+}  // namespace
+
+// ============================================================================
+// [SECTION] renderer_new
+// ============================================================================
+
+core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
+                                                     const RendererInit& init) {
+    auto r = std::make_unique<Renderer>();
+
+    // Output size and density.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool high_density = false;
+    if (window != nullptr) {
+        const auto [w, h] = window->size_in_pixels();
+        width = static_cast<std::uint32_t>(std::max(w, 0));
+        height = static_cast<std::uint32_t>(std::max(h, 0));
+        high_density = window->scale_factor() >= 1.75;
+    } else {
+        const CaptureSize size = capture_size_from_env();
+        width = size.width;
+        height = size.height;
+    }
+
+    r->instance = gpu::Instance::create();
+
+    if (window != nullptr) {
+        if (window->x11_display() == nullptr) {
+            return core::Err("surface: the window has no X11 handles");
+        }
+        core::Result<gpu::Surface> surface =
+            gpu::create_x11_surface(r->instance, window->x11_display(), window->x11_window());
+        if (!surface) return core::Err("surface: " + surface.error());
+        r->surface = std::move(*surface);
+    }
+
+    core::Result<gpu::Adapter> adapter = gpu::request_adapter(r->instance, r->surface.get());
+    if (!adapter) return core::Err("no GPU adapter found: " + adapter.error());
+    MIRT_INFO(LOG_TARGET, "adapter: {}", adapter_text(adapter->get()));
+
+    gpu::DeviceOptions options;
+    options.label = "mirt-city";
+    options.timestamp_queries = true;
+    core::Result<gpu::Device> device = gpu::request_device(r->instance, adapter->get(), options);
+    if (!device) return core::Err("device: " + device.error());
+    r->device = std::move(*device);
+    r->queue = gpu::device_queue(r->device.get());
+    const WGPUDevice dev = r->device.get();
+    const WGPUQueue queue = r->queue.get();
+
+    // Output format and surface configuration.
+    if (r->surface) {
+        core::Result<gpu::SurfaceCaps> caps =
+            gpu::surface_capabilities(r->surface.get(), adapter->get());
+        if (!caps) return core::Err("surface not supported");
+        std::optional<gpu::SurfaceConfig> config = gpu::choose_surface_format(caps->formats);
+        if (!config) return core::Err("surface not supported");
+        r->config = *config;
+        r->config.width = std::max<std::uint32_t>(width, 1);
+        r->config.height = std::max<std::uint32_t>(height, 1);
+        gpu::configure_surface(r->surface, dev, r->config);
+    } else {
+        r->config.format = WGPUTextureFormat_RGBA8UnormSrgb;
+        r->config.view_format = WGPUTextureFormat_RGBA8UnormSrgb;
+        r->config.width = width;
+        r->config.height = height;
+    }
+    r->output_gamma = gpu::is_srgb(r->config.view_format) ? 0.0f : 1.0f;
+    adapter->reset();
+
+    // Graphics settings and the sample count.
+    r->gfx = load_gfx_settings(high_density);
+    r->sample_count = r->gfx.msaa ? 4 : 1;
+    MIRT_INFO(LOG_TARGET, gfx_summary(r->gfx));
+    const std::uint32_t samples = r->sample_count;
+
+    const auto modules_start = std::chrono::steady_clock::now();
+    r->modules = create_shader_modules(dev, samples);
+    const std::int64_t modules_ms = elapsed_ms(modules_start);
+
+    // Shared layouts, samplers, shadow resources, built-in textures.
+    r->layouts = create_layouts(dev, samples);
+    r->rain_occlusion = build_rain_occlusion(dev, r->layouts.shadow_globals.get());
+    r->samplers = create_samplers(dev);
+    r->sun_shadow.texture = create_sun_shadow_texture(dev, &r->sun_shadow.info);
+    create_sun_shadow_views(r->sun_shadow);
+    create_sun_shadow_buffers(dev, r->layouts, r->sun_shadow);
+    r->point_shadows = create_point_shadow_targets(dev, r->layouts.shadow_globals.get());
+    r->textures = create_builtin_textures(
+        dev, queue, init.cloud_base_edge, init.cloud_base, init.cloud_detail_edge,
+        init.cloud_detail, init.limestone ? &*init.limestone : nullptr,
+        init.slate ? &*init.slate : nullptr);
+    r->farm_projection = create_farm_projection(dev, queue, r->layouts, r->samplers);
+
+    // Pipeline layouts and pipelines, compiled in parallel.
+    const auto pipelines_start = std::chrono::steady_clock::now();
+    r->pipeline_layouts = create_pipeline_layouts(dev, group_layouts(r->layouts));
+    r->pipelines = create_pipelines(r->instance, dev, r->modules, r->pipeline_layouts, samples);
+    const std::int64_t pipelines_ms = elapsed_ms(pipelines_start);
+    MIRT_INFO(LOG_TARGET, "{} shadermodules in {} ms, {} pijplijnen in {} ms",
+              count_built(r->modules.modules), modules_ms, count_built(r->pipelines.pipelines),
+              pipelines_ms);
+
+    // Globals resources.
+    r->globals_buffers = create_globals_buffers(dev);
+    const GlobalsSources sources{&r->textures,      &r->samplers,      &r->sun_shadow,
+                                 &r->rain_occlusion, &r->point_shadows, &r->globals_buffers};
+    r->globals_bind_group =
+        create_globals_bind_group(dev, r->layouts, "globals", sources,
+                                  r->globals_buffers.globals.buffer.get(),
+                                  r->sun_shadow.params.buffer.get());
+
+    // Scene targets at the full output size, the depth group, the HUD.
+    FrameTargets targets = create_frame_targets(dev, r->config.width, r->config.height, samples);
+    r->depth_target = std::move(targets.depth);
+    r->msaa_target = std::move(targets.msaa);
+    r->godrays_bind_group = create_godrays_bind_group(dev, r->layouts, r->depth_target.view.get());
+    r->hud.emplace(dev, queue, r->config.view_format, 1);
+    return r;
+}
+
+// ============================================================================
+// [SECTION] Frames
+// ============================================================================
+
+FrameStatus Renderer::render_title() {
+    if (!surface) return FrameStatus::Ok;
+    gpu::SurfaceFrame frame = gpu::acquire_frame(surface.get());
+    switch (frame.status) {
+        case gpu::AcquireStatus::Draw: break;
+        case gpu::AcquireStatus::NoImage:
+            gpu::submit_empty(device.get(), queue.get(), "geen-beeld");
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            return FrameStatus::Ok;
+        case gpu::AcquireStatus::Reconfigure: return FrameStatus::Reconfigure;
+        case gpu::AcquireStatus::Error: return FrameStatus::SurfaceValidation;
+    }
+
+    gpu::TextureView view = gpu::create_frame_view(frame.texture.get(), config);
+    gpu::CommandEncoder encoder = gpu::create_encoder(device.get(), "title");
+    WGPURenderPassColorAttachment colour{};
+    colour.view = view.get();
+    colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    colour.loadOp = WGPULoadOp_Clear;
+    colour.storeOp = WGPUStoreOp_Store;
+    colour.clearValue = HUD_ONLY_CLEAR;
+    WGPURenderPassDescriptor pass_desc{};
+    pass_desc.label = gpu::sv("title-clear");
+    pass_desc.colorAttachmentCount = 1;
+    pass_desc.colorAttachments = &colour;
+    gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_desc));
+    wgpuRenderPassEncoderEnd(pass.get());
+    pass.reset();
+
+    hud->render(device.get(), queue.get(), encoder.get(), view.get());
+    gpu::submit(queue.get(), gpu::finish(encoder.get()));
+    gpu::present(surface.get());
+    return FrameStatus::Ok;
+}
+
+void Renderer::submit_empty() { gpu::submit_empty(device.get(), queue.get(), "leeg"); }
+
+// ============================================================================
+// [SECTION] Resize
+// ============================================================================
+
+void Renderer::resize(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return;
+    config.width = width;
+    config.height = height;
+    if (surface) gpu::configure_surface(surface, device.get(), config);
+
+    const ScaledSize size = scaled_target_size(width, height, render_scale);
+    FrameTargets targets = create_frame_targets(device.get(), size.width, size.height, sample_count);
+    depth_target = std::move(targets.depth);
+    msaa_target = std::move(targets.msaa);
+    godrays_bind_group = create_godrays_bind_group(device.get(), layouts, depth_target.view.get());
+    // Post-processing and SSR rebuild their size-dependent targets here once
+    // they exist.
+}
+
+}  // namespace mirt::app::renderer

@@ -1,0 +1,64 @@
+#include "app/renderer/targets.h"
+
+// Scene render targets and the depth rewrite of the post-processing shaders.
+
+#include "app/renderer/pipelines.h"
+
+namespace mirt::app::renderer {
+
+namespace {
+
+RenderTarget create_target(WGPUDevice device, std::string_view label, std::uint32_t width,
+                           std::uint32_t height, std::uint32_t sample_count,
+                           WGPUTextureFormat format, WGPUTextureUsage usage) {
+    WGPUTextureDescriptor desc{};
+    desc.label = gpu::sv(label);
+    desc.usage = usage;
+    desc.dimension = WGPUTextureDimension_2D;
+    desc.size = {width, height, 1};
+    desc.format = format;
+    desc.mipLevelCount = 1;
+    desc.sampleCount = sample_count;
+    RenderTarget t;
+    t.texture = gpu::create_texture(device, desc);
+    t.view = gpu::create_view(t.texture.get());
+    t.info = {width, height, 1, 1, sample_count, WGPUTextureDimension_2D, format, usage};
+    return t;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t hit = text.find(from, at);
+        if (hit == std::string::npos) break;
+        out.append(text, at, hit - at);
+        out += to;
+        at = hit + from.size();
+    }
+    out.append(text, at, std::string::npos);
+    text = std::move(out);
+}
+
+}  // namespace
+
+FrameTargets create_frame_targets(WGPUDevice device, std::uint32_t width, std::uint32_t height,
+                                  std::uint32_t sample_count) {
+    FrameTargets t;
+    t.depth = create_target(device, "depth", width, height, sample_count, DEPTH_FORMAT,
+                            WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding);
+    t.msaa = create_target(device, "msaa", width, height, sample_count, HDR_FORMAT,
+                           WGPUTextureUsage_RenderAttachment);
+    return t;
+}
+
+std::string msaa_patch_post_wgsl(std::string_view text, std::uint32_t sample_count) {
+    std::string out(text);
+    if (sample_count > 1) return out;
+    replace_all(out, "texture_depth_multisampled_2d", "texture_depth_2d");
+    replace_all(out, "textureNumSamples(depth)", "1u");
+    return out;
+}
+
+}  // namespace mirt::app::renderer
