@@ -7,7 +7,8 @@
 # mirt::embedded::find("fonts/DejaVuSans.ttf") returns its bytes.
 # Build-time tools write generated content below ${MIRT_GENERATED_ASSETS_DIR}.
 
-set(MIRT_GENERATED_ASSETS_DIR "${CMAKE_BINARY_DIR}/assets" CACHE INTERNAL "")
+# The executable looks for its assets folder beside itself (app/assets).
+set(MIRT_GENERATED_ASSETS_DIR "${CMAKE_BINARY_DIR}/app/assets" CACHE INTERNAL "")
 
 function(mirt_embed)
   cmake_parse_arguments(E "" "TARGET" "FILES" ${ARGN})

@@ -1,0 +1,352 @@
+// The ground record's queries: terrain, sand and strata, walkable height.
+//
+// Sections: [SECTION] Helpers, [SECTION] Terrain, [SECTION] Sites,
+// [SECTION] Walkable height, [SECTION] Crash site, [SECTION] Ground kinds
+#include "core/planet_ground.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/cliff_faces.h"
+#include "core/num.h"
+#include "core/panic.h"
+
+namespace mirt::core {
+
+namespace {
+
+// [SECTION] Helpers
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+glm::dvec3 normalise(const glm::dvec3& v) {
+    double len = std::sqrt(dot3(v, v));
+    if (len == 0.0) len = 1.0;
+    return {v.x / len, v.y / len, v.z / len};
+}
+
+double angle_between(const glm::dvec3& a, const glm::dvec3& b) {
+    return std::acos(num::clamp(dot3(a, b), -1.0, 1.0));
+}
+
+// Sand and the desert channel it came from.
+struct Sand {
+    double sigma = 0.0;
+    double desert = 0.0;  // biome channel 1, 0..1
+};
+
+// Strata coordinates (metres) of p in the stripe frame.
+struct StrataCoords {
+    double s;
+    double t;
+};
+
+StrataCoords strata_coords(const glm::dvec3& p, double R) {
+    return {R * std::asin(num::clamp(dot3(p, STRIPE_FRAME.e1), -1.0, 1.0)),
+            R * std::asin(num::clamp(dot3(p, STRIPE_FRAME.e2), -1.0, 1.0))};
+}
+
+double hardness(double desert) { return smoothstep01((desert - 0.6) / 0.4); }
+
+Sand sand_of(const Planet& planet, double R, const glm::dvec3& p) {
+    Sand out;
+    const double b = static_cast<double>(planet.biome_channel_at(p, 1));
+    out.desert = b;
+    const double d = smoothstep01((b - 0.45) / 0.39999999999999997);
+    if (d == 0.0) return out;  // no desert: the bare-rock factor cannot matter
+    double r = planet_layer_at(planet.resolution(), planet.bare_rock(), p);
+    if (r > 0.0) r *= 1.0 - smoothstep01((b - 0.3) / 0.39999999999999997);
+    double s = d * (1.0 - r);
+    if (s <= 0.0) return out;
+    if (const auto band = climate_band_at(normalise(p))) {
+        s *= 1.0 - smoothstep01((*band - 0.6) / 0.28);
+        if (s <= 0.0) return out;
+    }
+    if (const auto sea = planet.sea_level()) {
+        const double L = *sea;
+        const double h = planet.height_at(p);
+        s *= smoothstep01((h - (L + 2.0)) / ((L + 7.0) - (L + 2.0)));
+    }
+    for (const PlanetFeature& lake : planet.features) {
+        s *= smoothstep01((angle_between(p, lake.dir) - lake.angular_radius) * R / 5.0);
+    }
+    out.sigma = s;
+    return out;
+}
+
+// The road value at p: <= 0 on a road, the distance to it within 1.5 m, and
+// +inf where no road network takes part (none does yet).
+double road_value(const PlanetGround& /*ground*/, const glm::dvec3& /*p*/) { return INF; }
+
+// The ground lifted to the decks of nearby roads; unchanged while no road
+// network takes part.
+double road_deck(const PlanetGround& /*ground*/, const glm::dvec3& /*p*/, double G) { return G; }
+
+}  // namespace
+
+// [SECTION] Terrain
+
+double PlanetGround::height_at(const glm::dvec3& p) const {
+    if (planet) return planet->height_at(p) + formation_height(p);
+    const std::uint32_t s = seed;
+    const double n = value_noise3(3.0 * p, s) + 0.5 * value_noise3(6.300000000000001 * p, s + 1u) +
+                     0.25 * value_noise3(13.230000000000002 * p, s + 2u) +
+                     0.125 * value_noise3(27.783000000000005 * p, s + 3u);
+    return n / 1.875 * amplitude;
+}
+
+double PlanetGround::sand_at(const glm::dvec3& p) const {
+    if (!planet) return 0.0;
+    return sand_of(*planet, radius, p).sigma;
+}
+
+double PlanetGround::formation_height(const glm::dvec3& p) const {
+    if (!planet) return 0.0;
+    const Sand sand = sand_of(*planet, radius, p);
+    double sigma = sand.sigma;
+    if (!(sigma > 0.0)) return 0.0;
+    for (const PlanetFeature& lake : planet->features) {
+        sigma *= smoothstep01((angle_between(p, lake.dir) - lake.angular_radius) * radius / 45.0);
+    }
+    if (!(sigma > 0.0)) return 0.0;
+    const StrataCoords c = strata_coords(p, radius);
+    return sigma * strata_relief(c.s, c.t, hardness(sand.desert)).height;
+}
+
+double PlanetGround::stripe_mask_at(const glm::dvec3& p) const {
+    if (!planet) return 0.0;
+    const Sand sand = sand_of(*planet, radius, p);
+    if (!(sand.sigma >= 0.3)) return 0.0;
+    const StrataCoords c = strata_coords(p, radius);
+    return sand.sigma * strata_band_mask(c.s, c.t, hardness(sand.desert));
+}
+
+std::uint8_t PlanetGround::formation_class_at(const glm::dvec3& p) const {
+    if (!planet) return 0;
+    const Sand sand = sand_of(*planet, radius, p);
+    if (!(sand.sigma >= 0.05)) return 0;
+    if (sand.sigma <= 0.4) return 1;
+    const double k = hardness(sand.desert);
+    const StrataCoords c = strata_coords(p, radius);
+    const double fp = strata_relief(c.s + 2.0, c.t, k).height;
+    const double f0 = strata_relief(c.s, c.t, k).height;
+    const double fm = strata_relief(c.s - 2.0, c.t, k).height;
+    const double curvature = std::fabs(fp - 2.0 * f0 + fm) * 0.25;
+    return sand.sigma * curvature > 0.02 ? 2 : 1;
+}
+
+std::array<double, 4> PlanetGround::desert_cover_base_at(const glm::dvec3& p) const {
+    if (!planet) return {0.0, 0.0, 0.0, 1.0};
+    const double b = static_cast<double>(planet->biome_channel_at(p, 1));
+    return desert_cover_at(p, smoothstep01((b - 0.3) / 0.39999999999999997));
+}
+
+// [SECTION] Sites
+
+double GradedSite::footprint_distance(const glm::dvec3& dir, double R) const {
+    if (footprint == SiteFootprint::Round) return R * angle_between(dir, centre);
+    const double c = dot3(dir, centre);
+    if (!(c > 0.0)) return INF;
+    // Tangent-plane position of dir at the centre, metres.
+    const glm::dvec3 q = (dir * (1.0 / c) - centre) * R;
+    const glm::dvec3 side{centre.y * axis.z - centre.z * axis.y, centre.z * axis.x - centre.x * axis.z,
+                          centre.x * axis.y - centre.y * axis.x};
+    const double ox = std::fmax(std::fabs(dot3(q, axis)) - half_x, 0.0);
+    const double oz = std::fmax(std::fabs(dot3(q, side)) - half_z, 0.0);
+    return std::hypot(ox, oz) + radius;
+}
+
+namespace {
+
+// The best pad of one footprint kind and the band sums of that kind.
+struct KindAccum {
+    bool hit = false;
+    double w = 0.0;      // weight of the best pad
+    double level = 0.0;  // its level
+    double level_sum = 0.0;
+    double weight_sum = 0.0;
+    double blend = 0.0;
+
+    void compete(double weight, double lvl) {
+        if (!hit || weight > w || (weight == w && lvl > level)) {
+            hit = true;
+            w = weight;
+            level = lvl;
+        }
+    }
+};
+
+}  // namespace
+
+// [SECTION] Walkable height
+
+double PlanetGround::terrain_height_at(const glm::dvec3& p) const {
+    const double t = height_at(p);
+
+    double c = 0.0;
+    if (crash_site) {
+        const CrashSite& cs = *crash_site;
+        const double cd = dot3(cs.dir, p);
+        if (cd >= std::cos(70.4 / cs.radius)) {
+            const double x = cs.radius * dot3(cs.across, p) / cd;
+            const double z = cs.radius * dot3(cs.along, p) / cd;
+            c = crash_furrow_relief(x, z, cs.furrow_front).height;
+        }
+    }
+    double G = t + c + radius;
+
+    const std::vector<std::uint32_t>* bucket = nullptr;
+    if (grading && !grading->sites.empty() && grading->n > 0) {
+        const auto it = grading->buckets.find(cube_cell_index(p, grading->n));
+        if (it != grading->buckets.end() && !it->second.empty()) bucket = &it->second;
+    }
+    if (!bucket) return road_deck(*this, p, G) - radius;
+
+    // The road value is needed at most once per call.
+    std::optional<double> road;
+    auto road_v = [&] {
+        if (!road) road = road_value(*this, p);
+        return *road;
+    };
+
+    KindAccum round, rect;
+    const SiteGrading& g = *grading;
+    for (const std::uint32_t index : *bucket) {
+        if (index >= g.sites.size()) {
+            mirt::panic("graded-site bucket names site " + std::to_string(index) + " of " +
+                        std::to_string(g.sites.size()));
+        }
+        const GradedSite& site = g.sites[index];
+        const double reach = site.radius + site.falloff;
+        const double d = site.footprint_distance(p, g.radius);
+        if (!(d < reach)) continue;
+
+        double w = 1.0;
+        if (site.settle_time > 0.0 && site.elapsed / site.settle_time < 1.0) {
+            const double a = std::fmax(0.0, site.elapsed / site.settle_time);
+            const double q = num::clamp(d / std::fmax(reach, 1e-6), 0.0, 1.0);
+            w = smoothstep01(1.55 * a - 0.55 * q);
+        }
+        if (!(w > 0.0)) continue;
+
+        KindAccum& kind = site.footprint == SiteFootprint::Round ? round : rect;
+        if (d <= site.radius) {
+            kind.compete(w, site.level);
+            continue;
+        }
+        const double f = site.falloff <= 0.0 ? 0.0 : smoothstep01(1.0 - (d - site.radius) / site.falloff);
+        double w2 = w * f;
+        if (site.footprint == SiteFootprint::Rect) {
+            const double v = road_v();
+            w2 *= v <= 0.0 ? 0.0 : smoothstep01(std::fmin(v, 1.5) / 1.5);
+        }
+        if (w2 > 0.0) {
+            const double o = w2 / std::fmax(1.0 - w2, 1e-6);
+            kind.weight_sum += o;
+            kind.level_sum += site.level * o;
+            kind.blend += w2;
+        }
+    }
+
+    // The best round pad wins over bands; on a road only the deck follows.
+    if (!round.hit) {
+        if (round.blend > 0.0) {
+            G += (round.level_sum / round.weight_sum - G) * std::fmin(round.blend, 1.0);
+        }
+        G = road_deck(*this, p, G);
+    } else {
+        G += (round.level - G) * round.w;
+        if (road_v() <= 0.0) G = road_deck(*this, p, G);
+    }
+    if (rect.hit) {
+        const bool round_wins = round.hit && (rect.w < round.w || (rect.w == round.w && rect.level <= round.level));
+        if (!round_wins && !(road_v() <= 0.0)) G += rect.w * (rect.level - G);
+    } else if (!round.hit && rect.blend > 0.0) {
+        G += ((round.level_sum + rect.level_sum) / (round.weight_sum + rect.weight_sum) - G) *
+             std::fmin(round.blend + rect.blend, 1.0);
+    }
+    return G - radius;
+}
+
+double PlanetGround::surface_height_at(const glm::dvec3& p) const {
+    double H = radius + terrain_height_at(p);
+    // Cliff tops; a city road surface would skip them, but no road network
+    // takes part yet.
+    if (cliffs) H = cliffs->top_radius_at({p.x, p.y, p.z}, H);
+    // Carriageway, sidewalk and verge offsets join with the road network.
+    return H;
+}
+
+// [SECTION] Crash site
+
+namespace {
+
+struct Local {
+    bool near = false;
+    double x = 0.0;
+    double z = 0.0;
+};
+
+Local local_of(const CrashSite& cs, const glm::dvec3& p) {
+    const double c = dot3(cs.dir, p);
+    if (!(c >= std::cos(70.4 / cs.radius))) return {};
+    return {true, cs.radius * dot3(cs.across, p) / c, cs.radius * dot3(cs.along, p) / c};
+}
+
+bool furrow_ground(double x, double z) {
+    const FurrowRelief r = crash_furrow_relief(x, z, INF);
+    return r.disturbed > 0.35 || r.height < -0.08;
+}
+
+}  // namespace
+
+bool CrashSite::near_furrow(const glm::dvec3& p, double m) const {
+    const Local l = local_of(*this, p);
+    if (!l.near) return false;
+    return furrow_ground(l.x, l.z) || furrow_ground(l.x + m, l.z) || furrow_ground(l.x - m, l.z) ||
+           furrow_ground(l.x, l.z + m) || furrow_ground(l.x, l.z - m);
+}
+
+bool CrashSite::on_scar(const glm::dvec3& p) const {
+    const Local l = local_of(*this, p);
+    if (!l.near) return false;
+    if (l.z >= -70.0 && l.z < 7.4 && std::fabs(l.x) < (l.z < -30.0 ? 4.5 : 5.0)) return true;
+    return near_furrow(p, 1.0);
+}
+
+// [SECTION] Ground kinds
+
+GroundKindWeights ground_kind_weights(const glm::dvec3& p) {
+    const double theta = angle_between(normalise(p), DESERT_CENTRE);
+    const double h = value_noise3_fbm(1.6 * p.x + 40.0, 1.6 * p.y + 40.0, 1.6 * p.z + 40.0, 3, 0.5, 2.0);
+    const double l = value_noise3_fbm(1.3 * p.x + 71.0, 1.3 * p.y + 71.0, 1.3 * p.z + 71.0, 3, 0.5, 2.0);
+    const double m = ground_biome_noise_at(p);
+
+    const double o = (h - 0.5) * 0.34;
+    const double f = smoothstep01((p.y - 0.82) / (0.5 - 0.82)) *
+                     smoothstep01((theta - (0.72 + o)) / ((0.396 + o) - (0.72 + o)));
+    const double bos = num::clamp(f, 0.0, 1.0) * (1.0 - m);
+    const double q = (l - 0.5) * 0.5;
+    const double sneeuw =
+        num::clamp((1.0 - 0.85 * f) * smoothstep01((p.y - (q - 0.32)) / ((q - 0.72) - (q - 0.32))), 0.0, 1.0) *
+        (1.0 - m);
+    const double vlakte = num::clamp(1.0 - bos - sneeuw - m, 0.0, 1.0);
+
+    GroundKindWeights out;
+    out.weights = {vlakte, bos, sneeuw, m};
+    if (m >= vlakte && m >= bos && m >= sneeuw) {
+        out.dominant = GroundKind::Oever;
+    } else if (bos >= vlakte && bos >= sneeuw) {
+        out.dominant = GroundKind::Bos;
+    } else if (sneeuw >= vlakte) {
+        out.dominant = GroundKind::Sneeuw;
+    } else {
+        out.dominant = GroundKind::Vlakte;
+    }
+    return out;
+}
+
+}  // namespace mirt::core

@@ -1,0 +1,123 @@
+#pragma once
+// The ground record of a world and its queries: natural terrain height, the
+// desert sand and sandstone strata, the ground kinds, and the walkable ground
+// height that every scene stands on.
+//
+// Sections: [SECTION] Records, [SECTION] Ground, [SECTION] Ground kinds
+//
+// Directions are unit vectors from the planet's centre. height_at and
+// terrain_height_at are metres above the ground's base radius;
+// surface_height_at, graded-site levels and cliff tops are radii (metres
+// from the centre).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/planet.h"
+#include "core/planet_fields.h"
+#include "core/planet_sites.h"
+
+namespace mirt::core {
+
+// Shared parts owned by other subsystems; the ground only holds them.
+struct RoadNetwork;
+struct Obstacles;
+struct Park;
+struct CliffFaces;
+
+// [SECTION] Records
+
+// The crash site: the wreck's direction and the local frame of its furrow.
+struct CrashSite {
+    glm::dvec3 dir{};     // unit direction of the wreck, origin of the frame
+    glm::dvec3 across{};  // unit tangent, local x (across the furrow)
+    glm::dvec3 along{};   // unit tangent, local z (along the furrow)
+    double radius = 0.0;  // turns the local frame into metres
+    double furrow_front = 0.0;  // local z dug so far; +inf = the whole furrow
+
+    // True on the crash scar (the furrow strip or disturbed ground near it).
+    bool on_scar(const glm::dvec3& p) const;
+    // True on disturbed furrow ground or within `margin` metres of it.
+    bool near_furrow(const glm::dvec3& p, double margin) const;
+};
+
+// A cleared site: centre direction and radius in metres.
+struct Clearing {
+    glm::dvec3 centre{};
+    double radius = 0.0;
+};
+
+// A park laid out on the planet, with its local frame. A direction p maps to
+// the plane point (R (X.p) / max(c.p, 1e-6), R (Z.p) / max(c.p, 1e-6)).
+struct PlacedPark {
+    std::shared_ptr<const Park> park;
+    glm::dvec3 origin{};  // c
+    glm::dvec3 x_axis{};  // X
+    glm::dvec3 z_axis{};  // Z
+    double radius = 0.0;  // R
+};
+
+// [SECTION] Ground
+
+// The ground query context of a world. Shared parts are read-only through
+// the ground; their owners change them by swapping the reference. All
+// queries are pure, allocate nothing and may run on any thread.
+struct PlanetGround {
+    double radius = 0.0;     // R, base radius in metres
+    double amplitude = 0.0;  // noise relief amplitude (only without a planet)
+    std::shared_ptr<const Planet> planet;
+    // Not consulted by the queries until the road network has its own; an
+    // attached network then lifts the ground to road decks and surfaces.
+    std::shared_ptr<const RoadNetwork> roads;
+    std::shared_ptr<const Obstacles> obstacles;  // for placement tests elsewhere
+    std::shared_ptr<const CliffFaces> cliffs;
+    std::shared_ptr<const SiteGrading> grading;
+    std::shared_ptr<const CrashSite> crash_site;
+    std::shared_ptr<const std::vector<Clearing>> clearings;
+    std::shared_ptr<const std::vector<PlacedPark>> parks;
+    std::uint32_t seed = 0;  // of the noise relief
+
+    // Natural height, metres above R: the planet plus its sandstone strata,
+    // or the four-octave noise relief without a planet.
+    double height_at(const glm::dvec3& p) const;
+    // The relief of the sandstone strata, metres; 0 without sand.
+    double formation_height(const glm::dvec3& p) const;
+    // Desert sand density, 0..1.
+    double sand_at(const glm::dvec3& p) const;
+    // The strata stripe pattern on sand, 0..1.
+    double stripe_mask_at(const glm::dvec3& p) const;
+    // 0 none, 1 sandstone ground, 2 strata ledge.
+    std::uint8_t formation_class_at(const glm::dvec3& p) const;
+    // The desert cover fed with the planet's desert channel; (0, 0, 0, 1)
+    // without a planet.
+    std::array<double, 4> desert_cover_base_at(const glm::dvec3& p) const;
+
+    // The bare ground, metres above R: natural height, crash furrow and
+    // graded sites (and road decks), without cliffs and surface offsets.
+    double terrain_height_at(const glm::dvec3& p) const;
+    // The walkable surface as a radius (metres from the planet's centre):
+    // the bare ground raised onto cliff tops and road surfaces.
+    double surface_height_at(const glm::dvec3& p) const;
+};
+
+// The terrain sampler of the home world is the ground record itself.
+using WorldTerrain = PlanetGround;
+
+// [SECTION] Ground kinds
+
+enum class GroundKind : std::uint8_t { Vlakte = 0, Bos = 1, Sneeuw = 2, Oever = 3 };
+
+struct GroundKindWeights {
+    std::array<double, 4> weights{};  // in GroundKind order
+    GroundKind dominant = GroundKind::Vlakte;
+};
+
+// The weights of plain, forest, snow and shore at p (used unnormalised
+// except for the angle to the desert centre), and the dominant kind.
+GroundKindWeights ground_kind_weights(const glm::dvec3& p);
+
+}  // namespace mirt::core

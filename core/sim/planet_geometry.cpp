@@ -1,0 +1,276 @@
+// Shared planet and cube-grid geometry.
+//
+// Sections: [SECTION] Vectors, [SECTION] Roads and bearings,
+// [SECTION] Cube grid, [SECTION] Matrices, [SECTION] Demo war site
+#include "core/sim/planet_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include <glm/geometric.hpp>
+
+#include "core/num.h"
+
+namespace mirt::core::sim {
+
+// [SECTION] Vectors
+
+namespace {
+
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
+
+// Divides by the length, or by 1 for a zero vector.
+glm::dvec3 normalise(const glm::dvec3& v) {
+    double len = std::sqrt(glm::dot(v, v));
+    if (len == 0.0) len = 1.0;
+    return v / len;
+}
+
+// The angle between two unit directions.
+double angle_between(const glm::dvec3& a, const glm::dvec3& b) {
+    return std::acos(num::clamp(glm::dot(a, b), -1.0, 1.0));
+}
+
+}  // namespace
+
+// [SECTION] Roads and bearings
+
+namespace {
+
+// The surface angle from `p` to the great-circle arc a-b.
+double angle_to_arc(const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b) {
+    const glm::dvec3 axb = glm::cross(a, b);
+    if (glm::dot(axb, axb) < 1e-16) return angle_between(p, a);  // a point, not an arc
+    const glm::dvec3 normal = normalise(axb);
+    const glm::dvec3 proj = normalise(p - glm::dot(p, normal) * normal);
+    const double arc = angle_between(a, b);
+    glm::dvec3 at;
+    if (std::fabs(angle_between(proj, a) + angle_between(proj, b) - arc) <= 1e-8) {
+        at = proj;
+    } else {
+        at = glm::dot(a, p) >= glm::dot(b, p) ? a : b;  // the nearer end
+    }
+    return angle_between(p, at);
+}
+
+}  // namespace
+
+NearestRoad nearest_polyline_within(std::span<const RoadLine> roads, const glm::dvec3& point,
+                                    double radius, double margin) {
+    NearestRoad best;
+    double best_distance = 0.0;
+    for (std::size_t r = 0; r < roads.size(); ++r) {
+        const auto& pts = roads[r].points;
+        if (pts.size() < 2) continue;
+        double angle = std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+            angle = num::min(angle, angle_to_arc(point, pts[k], pts[k + 1]));
+        }
+        const double distance = angle * radius;
+        if (!(distance <= roads[r].width * 0.5 + margin)) continue;
+        if (!best.found || distance < best_distance) {
+            best = {true, r};
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+glm::dvec3 sphere_offset_by_bearing(const glm::dvec3& centre, double bearing_deg, double distance,
+                                    double radius) {
+    const glm::dvec3 ref = std::fabs(centre.y) < 0.99 ? glm::dvec3(0.0, 1.0, 0.0) : glm::dvec3(1.0, 0.0, 0.0);
+    const glm::dvec3 east = normalise(glm::cross(ref, centre));
+    const glm::dvec3 north = glm::cross(centre, east);
+    const double b = bearing_deg * (std::numbers::pi / 180.0);
+    const glm::dvec3 t = std::cos(b) * east + std::sin(b) * north;
+    const double theta = distance / radius;
+    return normalise(std::cos(theta) * centre + std::sin(theta) * normalise(t));
+}
+
+// [SECTION] Cube grid
+//
+// The equal-angle grid: on each face two ratios (u, v) of the direction's
+// components give the indices; grid coordinate k maps back to the ratio
+// tan((k / n x 2 - 1) x pi/4).
+
+namespace {
+
+// The unnormalised direction of the face ratios (U, V); faces other than
+// 0..4 count as face 5.
+glm::dvec3 face_direction(std::int64_t face, double U, double V) {
+    switch (face) {
+        case 0: return {1.0, V, -U};
+        case 1: return {-1.0, V, U};
+        case 2: return {U, 1.0, -V};
+        case 3: return {U, -1.0, V};
+        case 4: return {U, V, 1.0};
+        default: return {-U, V, -1.0};
+    }
+}
+
+double grid_ratio(double k, std::int64_t n) {
+    // A face's edges lie at ratio -1 and 1 exactly. tan(pi/4) comes out as
+    // 0.9999999999999999, which would leave a vertex on a face edge slightly
+    // inside the face it was computed from, so that cells of the two faces
+    // gave the same corner different keys.
+    if (k == 0.0) return -1.0;
+    if (k == static_cast<double>(n)) return 1.0;
+    return std::tan((k / static_cast<double>(n) * 2.0 - 1.0) * kQuarterPi);
+}
+
+// The unit direction at grid coordinates (ki, kj) of a face.
+glm::dvec3 grid_direction(std::int64_t face, double ki, double kj, std::int64_t n) {
+    return normalise(face_direction(face, grid_ratio(ki, n), grid_ratio(kj, n)));
+}
+
+glm::dvec3 cell_centre(const CubeCell& c, std::int64_t n) {
+    return grid_direction(c.face, static_cast<double>(c.i) + 0.5, static_cast<double>(c.j) + 0.5, n);
+}
+
+// The grid vertex nearest a direction: the cell mapping with rounding (halves
+// away from zero) in place of floor, clamped to 0..n.
+CubeVertex cube_vertex_of_dir(const glm::dvec3& dir, std::int64_t n) {
+    const glm::dvec3 d = normalise(dir);
+    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    CubeVertex v;
+    double u = 0.0, w = 0.0;
+    if (ax >= ay && ax >= az) {
+        v.face = d.x > 0.0 ? 0 : 1;
+        u = d.x > 0.0 ? -d.z / d.x : d.z / -d.x;
+        w = d.x > 0.0 ? d.y / d.x : d.y / -d.x;
+    } else if (ay >= az) {
+        v.face = d.y > 0.0 ? 2 : 3;
+        u = d.y > 0.0 ? d.x / d.y : d.x / -d.y;
+        w = d.y > 0.0 ? -d.z / d.y : d.z / -d.y;
+    } else {
+        v.face = d.z > 0.0 ? 4 : 5;
+        u = d.x / d.z;
+        w = d.z > 0.0 ? d.y / d.z : d.y / -d.z;
+    }
+    const auto index = [n](double r) {
+        const double s = std::atan(r) / kQuarterPi * 0.5 + 0.5;
+        const std::int64_t k = num::sat_cast<std::int64_t>(num::round(s * static_cast<double>(n)));
+        return std::clamp<std::int64_t>(k, 0, std::max<std::int64_t>(n, 0));
+    };
+    v.i = index(u);
+    v.j = index(w);
+    return v;
+}
+
+// The cell at offset (di, dj): on the same face while both indices stay in
+// 0..n-1, else the cell holding the centre the offset cell would have on the
+// face extended past its edge.
+CubeCell cube_cell_neighbor_center(const CubeCell& c, std::int64_t di, std::int64_t dj, std::int64_t n) {
+    if (di == 0 && dj == 0) return c;
+    const std::int64_t i = c.i + di, j = c.j + dj;
+    if (i >= 0 && i < n && j >= 0 && j < n) return CubeCell{c.face, i, j};
+    return cube_cell_of_dir(
+        grid_direction(c.face, static_cast<double>(i) + 0.5, static_cast<double>(j) + 0.5, n), n);
+}
+
+}  // namespace
+
+std::array<CubeVertex, 4> cube_cell_corner_vertices(const CubeCell& cell, std::int64_t n) {
+    const double i = static_cast<double>(cell.i), j = static_cast<double>(cell.j);
+    const std::array<std::pair<double, double>, 4> at = {{{i, j}, {i + 1.0, j}, {i + 1.0, j + 1.0}, {i, j + 1.0}}};
+    std::array<CubeVertex, 4> out;
+    for (std::size_t k = 0; k < 4; ++k) {
+        out[k] = cube_vertex_of_dir(grid_direction(cell.face, at[k].first, at[k].second, n), n);
+    }
+    return out;
+}
+
+std::array<CubeCell, 4> cube_cell_edge_neighbors(const CubeCell& cell, std::int64_t n) {
+    constexpr std::int64_t offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::array<CubeCell, 4> out;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const CubeCell nb = cube_cell_neighbor_center(cell, offsets[k][0], offsets[k][1], n);
+        out[k] = cube_cell_of_dir(cell_centre(nb, n), n);
+    }
+    return out;
+}
+
+std::optional<std::pair<CubeVertex, CubeVertex>> cube_cells_shared_edge(const CubeCell& a, const CubeCell& b,
+                                                                        std::int64_t n) {
+    std::optional<std::pair<CubeVertex, CubeVertex>> edge;
+    if (a.face == b.face && a.j == b.j && (a.i - b.i == 1 || b.i - a.i == 1)) {
+        const std::int64_t i = std::max(a.i, b.i), j = a.j;
+        if (i >= 1 && i <= n - 1 && j >= 1 && j + 1 < n) {
+            edge.emplace(CubeVertex{a.face, i, j}, CubeVertex{a.face, i, j + 1});
+        }
+    } else if (a.face == b.face && a.i == b.i && (a.j - b.j == 1 || b.j - a.j == 1)) {
+        const std::int64_t j = std::max(a.j, b.j), i = a.i;
+        if (j >= 1 && j <= n - 1 && i >= 1 && i + 1 < n) {
+            edge.emplace(CubeVertex{a.face, i, j}, CubeVertex{a.face, i + 1, j});
+        }
+    }
+    if (!edge) {
+        // Across a face border or along a face's edge: the corners both
+        // cells have.
+        const auto ca = cube_cell_corner_vertices(a, n);
+        const auto cb = cube_cell_corner_vertices(b, n);
+        std::array<CubeVertex, 4> common;
+        std::size_t count = 0;
+        for (const CubeVertex& v : ca) {
+            const bool in_b = std::find(cb.begin(), cb.end(), v) != cb.end();
+            const bool seen = std::find(common.begin(), common.begin() + count, v) != common.begin() + count;
+            if (in_b && !seen) common[count++] = v;
+        }
+        if (count != 2) return std::nullopt;
+        edge.emplace(common[0], common[1]);
+    }
+    if (edge->second < edge->first) std::swap(edge->first, edge->second);
+    if (edge->first == edge->second) return std::nullopt;
+    return edge;
+}
+
+// [SECTION] Matrices
+
+glm::dmat4 dmat4_mul(const glm::dmat4& a, const glm::dmat4& b) {
+    glm::dmat4 out(0.0);
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+            double s = 0.0;
+            for (int k = 0; k < 4; ++k) s += a[k][row] * b[col][k];
+            out[col][row] = s;
+        }
+    }
+    return out;
+}
+
+// [SECTION] Demo war site
+
+namespace {
+
+// The spiral's centre on the flat map around the north pole, metres.
+constexpr double kSpiralX = 40.0;
+constexpr double kSpiralZ = -210.0;
+constexpr int kSpiralRings = 20;
+constexpr double kRingStep = 5.0;  // metres between rings
+
+}  // namespace
+
+glm::dvec3 demo_war_site(double radius, const SiteTest& site_ok) {
+    for (double clearance : {14.0, 8.0, 3.0}) {
+        for (int k = 0; k <= kSpiralRings; ++k) {
+            const int count = k == 0 ? 1 : 8 * k;
+            for (int m = 0; m < count; ++m) {
+                const double phi = 2.0 * std::numbers::pi * m / count;
+                const double x = kSpiralX + kRingStep * k * std::cos(phi);
+                const double z = kSpiralZ + kRingStep * k * std::sin(phi);
+                // Azimuthal equidistant projection around (0, 1, 0).
+                const double theta = std::sqrt(x * x + z * z) / radius;
+                const double alpha = std::atan2(z, x);
+                const glm::dvec3 dir(std::cos(alpha) * std::sin(theta), std::cos(theta),
+                                     std::sin(alpha) * std::sin(theta));
+                if (site_ok && site_ok(dir, clearance)) return dir;
+            }
+        }
+    }
+    const double theta = 213.7755832643195 / radius;
+    return {0.18711210788999516 * std::sin(theta), std::cos(theta), -0.9823385664224747 * std::sin(theta)};
+}
+
+}  // namespace mirt::core::sim

@@ -1,0 +1,88 @@
+// Readers of the wildlife spawn file, its entries and their seats.
+
+#include "save/wildlife_file.h"
+
+#include "save/record.h"
+
+namespace mirt::save {
+
+void read_json(record::Source& s, SeatSpec& out) {
+    using T = SeatSpec;
+    static const record::Record<T> rec{"struct SeatSpec",
+                                       {
+                                           record::def("bone", &T::bone),
+                                           record::req("position", &T::position),
+                                           record::def("spread", &T::spread),
+                                           record::opt("transition", &T::transition),
+                                       }};
+    rec.read(s, out);
+}
+
+void read_json(record::Source& s, SeatJson& out) {
+    static const auto e = record::Enum<SeatJson>::untagged(
+        "SeatJson", {
+                        record::newtype<SeatJson, bool>(
+                            "Bool", [](bool&& b, SeatJson& seat) { seat.value = b; }),
+                        record::newtype<SeatJson, SeatSpec>(
+                            "Spec",
+                            [](SeatSpec&& spec, SeatJson& seat) { seat.value = std::move(spec); }),
+                    });
+    e.read(s, out);
+}
+
+void read_json(record::Source& s, WildlifeEntry& out) {
+    using T = WildlifeEntry;
+    static const record::Record<T> rec{"struct WildlifeEntry",
+                                       {
+                                           record::req("proto", &T::proto),
+                                           record::req("count", &T::count),
+                                           record::opt("speed", &T::speed),
+                                           record::opt("size", &T::size),
+                                           record::opt("wander", &T::wander),
+                                           record::opt("spawnRadius", &T::spawn_radius),
+                                           record::opt("pauseMin", &T::pause_min),
+                                           record::opt("pauseMax", &T::pause_max),
+                                           record::opt("home", &T::home),
+                                           record::opt("homeRadius", &T::home_radius),
+                                           record::opt("herdMin", &T::herd_min),
+                                           record::opt("herdMax", &T::herd_max),
+                                           record::opt("roam", &T::roam),
+                                           record::opt("seat", &T::seat),
+                                           record::opt("ride", &T::ride),
+                                           record::opt("combat", &T::combat),
+                                       }};
+    rec.read(s, out);
+}
+
+void WildlifeEntry::deserialize_list(record::Source& s, std::vector<WildlifeEntry>& out) {
+    record::read(s, out);
+}
+
+void read_json(record::Source& s, WildlifeFile& out) {
+    using T = WildlifeFile;
+    static const record::Record<T> rec{
+        "struct WildlifeFile",
+        {
+            record::req("radius", &T::radius),
+            record::req("animated", &T::animated),
+            record::req("animRange", &T::anim_range),
+            record::req("roamHideRange", &T::roam_hide_range),
+            record::req("roamNearMin", &T::roam_near_min),
+            record::req("roamNearMax", &T::roam_near_max),
+            record::req("fleeRange", &T::flee_range),
+            record::req("wildlife", &T::wildlife, &WildlifeEntry::deserialize_list),
+        }};
+    rec.read(s, out);
+}
+
+json::Result<WildlifeFile> WildlifeFile::from_json(std::string_view text) {
+    return record::from_text<WildlifeFile>(text);
+}
+
+core::Result<WildlifeFile> read_wildlife_file(std::string_view text) {
+    auto r = WildlifeFile::from_json(text);
+    if (!r) return core::Err("wildlife.json: " + r.error().to_string());
+    return std::move(r).value();
+}
+
+}  // namespace mirt::save
