@@ -1,11 +1,10 @@
 // The asset reader: folder candidates, reads by relative asset path, image
 // decoding to RGBA8 and the per-thread asset slot.
 //
-// Sections: [SECTION] Candidates, [SECTION] Open-world override,
-// [SECTION] Reading, [SECTION] Image decoding, [SECTION] Thread slot.
+// Sections: [SECTION] Candidates, [SECTION] Reading, [SECTION] Image decoding,
+// [SECTION] Thread slot.
 #include "app/asset.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <stb_image.h>
 #include <webp/decode.h>
 
+#include "app/desktop.h"
 #include "core/env.h"
 #include "core/log.h"
 #include "core/panic.h"
@@ -94,34 +94,7 @@ std::vector<fs::path> asset_root_candidates() {
     return detail::asset_root_candidates_for(core::env_var("MIRT_ASSETS"), executable_path());
 }
 
-// [SECTION] Open-world override
-
 namespace asset {
-
-namespace {
-std::atomic<OpenSlotFolder> g_open_slot_folder{nullptr};
-}  // namespace
-
-void set_open_slot_folder(OpenSlotFolder provider) {
-    g_open_slot_folder.store(provider, std::memory_order_release);
-}
-
-std::optional<fs::path> world_override_path(std::string_view path) {
-    // Models and the two large binary world files always come from the asset
-    // folders; only bare data-file names can be the world's own.
-    if (path.find('/') != std::string_view::npos) return std::nullopt;
-    if (path.ends_with(".glb")) return std::nullopt;
-    if (path == "cliff-faces.bin" || path == "planet-terrain.bin") return std::nullopt;
-    const OpenSlotFolder provider = g_open_slot_folder.load(std::memory_order_acquire);
-    if (provider == nullptr) return std::nullopt;
-    const std::optional<fs::path> slot = provider();
-    if (!slot) return std::nullopt;
-    fs::path candidate = *slot / "world" / fs::path(path);
-    // A regular file itself, not a folder and not a symbolic link to one.
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(candidate, ec))) return std::nullopt;
-    return candidate;
-}
 
 // [SECTION] Reading
 
@@ -163,10 +136,10 @@ FileBytes read_whole_file(const fs::path& path) {
 core::Result<std::vector<std::uint8_t>> read(std::string_view path_in) {
     const std::string path = detail::redirect_asset_path(path_in);
 
-    if (const auto own = world_override_path(path)) {
+    if (const auto own = desktop::world_override_path(path)) {
         FileBytes file = read_whole_file(*own);
         if (file.error != 0) {
-            return core::Err(own->string() + ": " + desktop::os_error_text(file.error));
+            return core::Err(own->string() + ": " + mirt::desktop::os_error_text(file.error));
         }
         return std::move(file.bytes);
     }

@@ -31,20 +31,10 @@ std::vector<std::filesystem::path> asset_root_candidates();
 
 namespace asset {
 
-// The open save slot's folder, or nothing when no slot is open. Installed by
-// the save-slot side; until then no slot counts as open.
-using OpenSlotFolder = std::optional<std::filesystem::path> (*)();
-void set_open_slot_folder(OpenSlotFolder provider);
-
-// The open world's own copy of a data file: slot folder/"world"/`path`, when
-// `path` is a bare file name (no "/"), not a ".glb" model, not
-// "planet-terrain.bin" or "cliff-faces.bin", a slot is open and a regular
-// file exists there.
-std::optional<std::filesystem::path> world_override_path(std::string_view path);
-
 // The bytes of the asset at the relative path `path` ("textures/stone.webp").
 // "protos/proto.future-*" is looked up under "stadskit-future-v1/". The open
-// world's copy wins (a failed read of it is the error, without a fallback);
+// slot's own world file (desktop::world_override_path) wins (a failed read of
+// it is the error, without a fallback);
 // otherwise the first readable candidate of `MIRT_ASSETS`, the executable's
 // "../Resources/assets" and "assets", "public/mirt-roda/assets" and
 // "../public/mirt-roda/assets". Error when none is readable:

@@ -14,7 +14,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/desktop.h"
 #include "core/log.h"
+#include "core/tests/support/child_process.h"
 
 namespace {
 
@@ -86,10 +88,8 @@ protected:
         fs::create_directories(tmp_.path() / "a/b");
         fs::current_path(tmp_.path() / "a/b");
         env_.emplace("MIRT_ASSETS", env_dir().c_str());
-        mirt::app::asset::set_open_slot_folder(nullptr);
     }
     void TearDown() override {
-        mirt::app::asset::set_open_slot_folder(nullptr);
         env_.reset();
         fs::current_path(old_cwd_);
     }
@@ -253,57 +253,63 @@ TEST_F(AssetTree, FutureKitModelsComeFromTheirOwnFolder) {
         << missing.error();
 }
 
-// The open slot's folder for the override tests.
-fs::path g_slot;
-std::optional<fs::path> test_slot() { return g_slot; }
-std::optional<fs::path> no_slot() { return std::nullopt; }
-
-TEST_F(AssetTree, OpenWorldOverridesBareDataFiles) {
-    g_slot = tmp_.path() / "slot";
-    mirt::app::asset::set_open_slot_folder(test_slot);
-    const fs::path world = g_slot / "world";
-    fs::create_directories(world);
-    fs::create_directories(world / "folder.json");
-    write_file(tmp_.path() / "elsewhere.json", "link target");
-    fs::create_symlink(tmp_.path() / "elsewhere.json", world / "linked.json");
-
-    struct Case {
-        const char* path;
-        bool in_world;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"placements.json", true, "world"},
-        {"roda.json", false, "assets"},
-        {"planet-terrain.bin", true, "assets"},
-        {"cliff-faces.bin", true, "assets"},
-        {"mirt.glb", true, "assets"},
-        {"folder.json", false, "assets"},  // a folder is not a file
-        {"linked.json", false, "assets"},  // nor is a symbolic link
-    };
-    for (const Case& c : cases) {
-        if (c.in_world) write_file(world / c.path, "world");
-        write_file(env_dir() / c.path, "assets");
-        auto r = mirt::app::asset::read(c.path);
-        ASSERT_TRUE(r.ok()) << c.path << ": " << r.error();
-        EXPECT_EQ(text_of(*r), c.expected) << c.path;
+// The open slot is the process's one slot, so this runs in a child: the
+// assets folder doubles as the template world of the slot it opens.
+TEST_F(AssetTree, OpenSlotWorldOverridesBareDataFiles) {
+    write_file(env_dir() / "save.json", R"({"cfg":{},"runtime":{}})");
+    for (const char* name : {"planet-terrain.bin", "placements.json", "roda.json", "wildlife.json"}) {
+        write_file(env_dir() / name, "template");
     }
+    const fs::path data = tmp_.path() / "data";
+    const auto child = mirt::test::run_child({{"MIRT_DATA_DIR", data.c_str()}}, [&] {
+        // Before a slot is open the assets' copy is read.
+        write_file(env_dir() / "placements.json", "assets");
+        auto closed = mirt::app::asset::read("placements.json");
+        EXPECT_TRUE(closed.ok() && text_of(*closed) == "assets");
 
-    // Paths with a folder part are never the world's; a model under protos/
-    // with a same-named file in the world folder included.
-    write_file(world / "x.glb", "world");
-    write_file(env_dir() / "protos/x.glb", "assets");
-    auto model = mirt::app::asset::read("protos/x.glb");
-    ASSERT_TRUE(model.ok());
-    EXPECT_EQ(text_of(*model), "assets");
-    EXPECT_EQ(mirt::app::asset::world_override_path("protos/x.glb"), std::nullopt);
-    EXPECT_EQ(mirt::app::asset::world_override_path("placements.json"), world / "placements.json");
+        const auto opened = mirt::app::desktop::open_slot("game-1", std::nullopt, true);
+        EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
+        const fs::path world = data / "saves/game-1/world";
+        fs::create_directories(world / "folder.json");
+        write_file(tmp_.path() / "elsewhere.json", "link target");
+        fs::create_symlink(tmp_.path() / "elsewhere.json", world / "linked.json");
 
-    // Without an open slot the assets' copy is read.
-    mirt::app::asset::set_open_slot_folder(no_slot);
-    auto closed = mirt::app::asset::read("placements.json");
-    ASSERT_TRUE(closed.ok());
-    EXPECT_EQ(text_of(*closed), "assets");
+        struct Case {
+            const char* path;
+            bool in_world;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"placements.json", true, "world"},
+            {"roda.json", false, "assets"},
+            {"planet-terrain.bin", true, "assets"},
+            {"cliff-faces.bin", true, "assets"},
+            {"mirt.glb", true, "assets"},
+            {"folder.json", false, "assets"},  // a folder is not a file
+            {"linked.json", false, "assets"},  // nor is a symbolic link
+        };
+        for (const Case& c : cases) {
+            if (c.in_world) {
+                write_file(world / c.path, "world");
+            } else if (fs::is_regular_file(fs::symlink_status(world / c.path))) {
+                fs::remove(world / c.path);
+            }
+            write_file(env_dir() / c.path, "assets");
+            auto r = mirt::app::asset::read(c.path);
+            EXPECT_TRUE(r.ok()) << c.path << ": " << (r.ok() ? "" : r.error());
+            if (r.ok()) {
+                EXPECT_EQ(text_of(*r), c.expected) << c.path;
+            }
+        }
+
+        // Paths with a folder part are never the world's.
+        write_file(world / "x.glb", "world");
+        write_file(env_dir() / "protos/x.glb", "assets");
+        auto model = mirt::app::asset::read("protos/x.glb");
+        EXPECT_TRUE(model.ok() && text_of(*model) == "assets");
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(child.status, 0) << child.err;
 }
 
 TEST_F(AssetTree, LogsTheSizeInKiBAndTheFolder) {
