@@ -83,6 +83,7 @@ std::string one_of(std::span<const std::string_view> names) {
 void fail(std::string message) { throw Failure{json::Error{std::move(message), 0, 0}}; }
 
 namespace {
+
 std::string ticked(std::string_view prefix, std::string_view name) {
     std::string out(prefix);
     out += '`';
@@ -90,6 +91,31 @@ std::string ticked(std::string_view prefix, std::string_view name) {
     out += '`';
     return out;
 }
+
+// "{prefix}`{name}`, expected {names}", or `none` after the name when there
+// are no names.
+[[noreturn]] void unknown(std::string_view prefix, std::string_view name,
+                          std::span<const std::string_view> expected, std::string_view none) {
+    std::string msg = ticked(prefix, name);
+    if (expected.empty()) {
+        msg += none;
+    } else {
+        msg += ", expected ";
+        msg += one_of(expected);
+    }
+    fail(std::move(msg));
+}
+
+// "{prefix}{found}, expected {expected}".
+[[noreturn]] void mismatch(std::string_view prefix, std::string_view found,
+                           std::string_view expected) {
+    std::string msg(prefix);
+    msg += found;
+    msg += ", expected ";
+    msg += expected;
+    fail(std::move(msg));
+}
+
 }  // namespace
 
 void missing_field(std::string_view key) { fail(ticked("missing field ", key)); }
@@ -97,49 +123,23 @@ void missing_field(std::string_view key) { fail(ticked("missing field ", key)); 
 void duplicate_field(std::string_view key) { fail(ticked("duplicate field ", key)); }
 
 void unknown_field(std::string_view key, std::span<const std::string_view> expected) {
-    std::string msg = ticked("unknown field ", key);
-    if (expected.empty()) {
-        msg += ", there are no fields";
-    } else {
-        msg += ", expected ";
-        msg += one_of(expected);
-    }
-    fail(std::move(msg));
+    unknown("unknown field ", key, expected, ", there are no fields");
 }
 
 void unknown_variant(std::string_view name, std::span<const std::string_view> expected) {
-    std::string msg = ticked("unknown variant ", name);
-    if (expected.empty()) {
-        msg += ", there are no variants";
-    } else {
-        msg += ", expected ";
-        msg += one_of(expected);
-    }
-    fail(std::move(msg));
+    unknown("unknown variant ", name, expected, ", there are no variants");
 }
 
 void invalid_type(std::string_view found, std::string_view expected) {
-    std::string msg = "invalid type: ";
-    msg += found;
-    msg += ", expected ";
-    msg += expected;
-    fail(std::move(msg));
+    mismatch("invalid type: ", found, expected);
 }
 
 void invalid_value(std::string_view found, std::string_view expected) {
-    std::string msg = "invalid value: ";
-    msg += found;
-    msg += ", expected ";
-    msg += expected;
-    fail(std::move(msg));
+    mismatch("invalid value: ", found, expected);
 }
 
 void invalid_length(std::size_t n, std::string_view expected) {
-    std::string msg = "invalid length ";
-    msg += std::to_string(n);
-    msg += ", expected ";
-    msg += expected;
-    fail(std::move(msg));
+    mismatch("invalid length ", std::to_string(n), expected);
 }
 
 void untagged_no_match(std::string_view enum_name) {

@@ -1,0 +1,352 @@
+// JSON syntax shared by the value reader and the record text reader.
+#include "save/json_scan.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "core/panic.h"
+#include "core/utf8.h"
+
+namespace mirt::save::json::detail {
+
+namespace {
+
+// Bytes that end a run of plain string content: '"', '\\' and controls.
+constexpr bool ends_run(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+
+// No byte above 0x7F: most strings, which then need no UTF-8 check.
+bool all_ascii(std::string_view s) {
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & HIGH_BITS) return false;
+    }
+    for (; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) > 0x7F) return false;
+    }
+    return true;
+}
+
+int hex_value(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void Scanner::fail_at(const char* msg, std::size_t index) const {
+    raise_(Error::at(msg, text_, index));
+    panic("json: the raise function of a scanner returned");
+}
+
+//-----------------------------------------------------------------------------
+// Strings
+//-----------------------------------------------------------------------------
+
+void Scanner::parse_string(std::string& out) {
+    out.clear();
+    std::size_t start = i_;
+    for (;;) {
+        while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) ++i_;
+        if (i_ == n_) error(EOF_STRING);
+        const char c = s_[i_];
+        if (c == '"') {
+            out.append(s_ + start, i_ - start);
+            ++i_;
+            // Well-formed UTF-8: no overlong forms, no surrogates, nothing
+            // above U+10FFFF.
+            if (!all_ascii(out) && !core::utf8::valid(out)) error(INVALID_UNICODE);
+            return;
+        }
+        if (c == '\\') {
+            out.append(s_ + start, i_ - start);
+            ++i_;
+            parse_escape(out);
+            start = i_;
+            continue;
+        }
+        ++i_;
+        error(CONTROL_CHARACTER);
+    }
+}
+
+void Scanner::parse_escape(std::string& out) {
+    if (i_ == n_) error(EOF_STRING);
+    switch (s_[i_++]) {
+        case '"': out.push_back('"'); return;
+        case '\\': out.push_back('\\'); return;
+        case '/': out.push_back('/'); return;
+        case 'b': out.push_back('\b'); return;
+        case 'f': out.push_back('\f'); return;
+        case 'n': out.push_back('\n'); return;
+        case 'r': out.push_back('\r'); return;
+        case 't': out.push_back('\t'); return;
+        case 'u': parse_unicode_escape(out); return;
+        default: error(INVALID_ESCAPE);
+    }
+}
+
+// Four hex digits; a bad one fails once all four bytes are taken.
+std::uint32_t Scanner::hex_escape() {
+    if (n_ - i_ < 4) {
+        i_ = n_;
+        error(EOF_STRING);
+    }
+    int v = 0;
+    bool ok = true;
+    for (int k = 0; k < 4; ++k) {
+        const int h = hex_value(static_cast<unsigned char>(s_[i_ + static_cast<std::size_t>(k)]));
+        ok = ok && h >= 0;
+        v = (v << 4) | (h & 15);
+    }
+    i_ += 4;
+    if (!ok) error(INVALID_ESCAPE);
+    return static_cast<std::uint32_t>(v);
+}
+
+void Scanner::parse_unicode_escape(std::string& out) {
+    const std::uint32_t n1 = hex_escape();
+    if (n1 >= 0xDC00 && n1 <= 0xDFFF) error(LONE_LEADING_SURROGATE);
+    if (n1 < 0xD800 || n1 > 0xDBFF) {
+        core::utf8::append(out, n1);
+        return;
+    }
+    // A leading surrogate must be followed by a \u escape of a trailing one.
+    for (const char expected : {'\\', 'u'}) {
+        if (i_ == n_) error(EOF_STRING);
+        if (s_[i_++] != expected) error(UNEXPECTED_END_OF_HEX);
+    }
+    const std::uint32_t n2 = hex_escape();
+    if (n2 < 0xDC00 || n2 > 0xDFFF) error(LONE_LEADING_SURROGATE);
+    core::utf8::append(out, (((n1 - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+}
+
+//-----------------------------------------------------------------------------
+// Numbers
+//-----------------------------------------------------------------------------
+
+void Scanner::parse_number(bool positive, Value& out) {
+    const std::size_t begin = positive ? i_ : i_ - 1;
+    if (i_ == n_) error(EOF_VALUE);
+    const char first = s_[i_++];
+
+    std::uint64_t significand = 0;
+    bool fits = true;      // the integer part fits in 64 bits
+    bool nonzero = false;  // some significand digit is not 0
+    // Decimal exponent of the first non-zero digit, before the explicit
+    // exponent; tells an overflow from an underflow.
+    std::int64_t lead_exp = 0;
+    bool lead_found = false;
+
+    if (first == '0') {
+        if (is_digit(peek_byte())) peek_error(INVALID_NUMBER);
+    } else if (first >= '1' && first <= '9') {
+        significand = static_cast<std::uint64_t>(first - '0');
+        nonzero = true;
+        lead_found = true;
+        constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
+        while (is_digit(peek_byte())) {
+            const auto d = static_cast<std::uint64_t>(s_[i_] - '0');
+            if (fits && significand > (MAX - d) / 10) fits = false;
+            if (fits) significand = significand * 10 + d;
+            ++lead_exp;
+            ++i_;
+        }
+    } else {
+        error(INVALID_NUMBER);
+    }
+
+    bool is_float = !fits;
+    if (peek_byte() == '.') {
+        ++i_;
+        std::int64_t pos = 0;
+        while (is_digit(peek_byte())) {
+            ++pos;
+            if (s_[i_] != '0') {
+                nonzero = true;
+                if (!lead_found) {
+                    lead_found = true;
+                    lead_exp = -pos;
+                }
+            }
+            ++i_;
+        }
+        if (pos == 0) {
+            if (i_ < n_) peek_error(INVALID_NUMBER);
+            peek_error(EOF_VALUE);
+        }
+        is_float = true;
+    }
+
+    std::int64_t exponent = 0;
+    const int e = peek_byte();
+    if (e == 'e' || e == 'E') {
+        ++i_;
+        bool positive_exp = true;
+        if (peek_byte() == '+') {
+            ++i_;
+        } else if (peek_byte() == '-') {
+            positive_exp = false;
+            ++i_;
+        }
+        if (i_ == n_) error(EOF_VALUE);
+        const char d0 = s_[i_++];
+        if (!is_digit(d0)) error(INVALID_NUMBER);
+        exponent = d0 - '0';
+        while (is_digit(peek_byte())) {
+            exponent = exponent * 10 + (s_[i_++] - '0');
+            if (exponent > std::numeric_limits<std::int32_t>::max()) {
+                // An exponent beyond 32 bits: infinity is an error, any
+                // other value is a zero.
+                if (nonzero && positive_exp) error(NUMBER_OUT_OF_RANGE);
+                while (is_digit(peek_byte())) ++i_;
+                out = Value(positive ? 0.0 : -0.0);
+                return;
+            }
+        }
+        if (!positive_exp) exponent = -exponent;
+        is_float = true;
+    }
+
+    if (!is_float) {
+        if (positive) {
+            out = Value(significand);
+        } else if (significand == 0) {
+            out = Value(-0.0);
+        } else if (significand <= std::uint64_t{1} << 63) {
+            out = Value(static_cast<std::int64_t>(~significand + 1));
+        } else {
+            out = Value(-static_cast<double>(significand));
+        }
+        return;
+    }
+
+    double x = 0.0;
+    const auto [ptr, ec] = std::from_chars(s_ + begin, s_ + i_, x);
+    if (ec == std::errc::result_out_of_range) {
+        if (lead_exp + exponent >= 0) error(NUMBER_OUT_OF_RANGE);
+        x = positive ? 0.0 : -0.0;  // too small: a zero
+    } else if (ec != std::errc() || ptr != s_ + i_) {
+        error(INVALID_NUMBER);
+    }
+    out = Value(x);
+}
+
+//-----------------------------------------------------------------------------
+// Whole values
+//-----------------------------------------------------------------------------
+
+void Scanner::parse_value(Value& out) {
+    const int c = skip_ws();
+    if (c < 0) peek_error(EOF_VALUE);
+    switch (c) {
+        case 'n':
+            ++i_;
+            parse_ident("ull");
+            out = Value();
+            return;
+        case 't':
+            ++i_;
+            parse_ident("rue");
+            out = Value(true);
+            return;
+        case 'f':
+            ++i_;
+            parse_ident("alse");
+            out = Value(false);
+            return;
+        case '-':
+            ++i_;
+            parse_number(false, out);
+            return;
+        case '"': {
+            ++i_;
+            std::string s;
+            parse_string(s);
+            out = Value(std::move(s));
+            return;
+        }
+        case '[': {
+            enter();
+            Array a;
+            bool first = true;
+            while (next_element(first)) parse_value(a.emplace_back());
+            ++i_;  // ']'
+            leave();
+            out = Value(std::move(a));
+            return;
+        }
+        case '{': {
+            enter();
+            Object o;
+            bool first = true;
+            std::string key;
+            while (next_key(first, key)) {
+                colon();
+                // A repeated key keeps the later value.
+                auto [it, inserted] = o.try_emplace(std::move(key));
+                if (!inserted) it->second = Value();
+                parse_value(it->second);
+            }
+            ++i_;  // '}'
+            leave();
+            out = Value(std::move(o));
+            return;
+        }
+        default:
+            if (!is_digit(c)) peek_error(EXPECTED_VALUE);
+            parse_number(true, out);
+            return;
+    }
+}
+
+void Scanner::skip_value() {
+    const int c = skip_ws();
+    if (c < 0) peek_error(EOF_VALUE);
+    switch (c) {
+        case 'n': ++i_; parse_ident("ull"); return;
+        case 't': ++i_; parse_ident("rue"); return;
+        case 'f': ++i_; parse_ident("alse"); return;
+        case '"': ++i_; parse_string(scratch_); return;
+        case '[': {
+            enter();
+            bool first = true;
+            while (next_element(first)) skip_value();
+            ++i_;  // ']'
+            leave();
+            return;
+        }
+        case '{': {
+            enter();
+            bool first = true;
+            while (next_key(first, scratch_)) {
+                colon();
+                skip_value();
+            }
+            ++i_;  // '}'
+            leave();
+            return;
+        }
+        default: {
+            Value number;
+            if (c == '-') {
+                ++i_;
+                parse_number(false, number);
+            } else if (is_digit(c)) {
+                parse_number(true, number);
+            } else {
+                peek_error(EXPECTED_VALUE);
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace mirt::save::json::detail
