@@ -1,13 +1,22 @@
 #pragma once
-// CPU-side mesh records: the vertex and instance layouts the GPU reads, and
-// MeshData, the vertex + index lists every generator builds and appends.
+// CPU-side mesh records: the vertex and instance layouts the GPU reads,
+// MeshData, the vertex + index lists every generator builds and appends, and
+// the primitive shapes the generators are built from.
 //
-// Sections: [SECTION] GPU records, [SECTION] Matrices, [SECTION] MeshData
+// Sections: [SECTION] GPU records, [SECTION] Matrices, [SECTION] MeshData,
+// [SECTION] Primitives, [SECTION] Icosphere
+//
+// Axes are right-handed with +Y up. A triangle (a, b, c) faces the side that
+// (b - a) x (c - a) points to; every primitive winds counter-clockwise seen
+// from outside, except the disc. Ring vertex i of n sits at the angle
+// (i / n) * 6.2831855, taken in single precision.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 namespace mirt::core {
 
@@ -88,6 +97,13 @@ std::array<float, 3> normalize_or_zero(std::array<float, 3> v);
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+
+    // Smooth normals: every vertex gets the normalised sum of the unnormalised
+    // face normals of its triangles (larger triangles weigh more); a vertex of
+    // no triangle, or of degenerate ones only, gets (0, 0, 0). A trailing one
+    // or two indices are ignored. An index beyond the vertices stops the
+    // program.
+    void compute_normals();
 };
 
 // Skinned vertices and u32 triangle indices.
@@ -105,5 +121,57 @@ namespace Mesh {
 void append_transformed(MeshData& target, const MeshData& source, const Mat4& m);
 
 }  // namespace Mesh
+
+// [SECTION] Primitives
+
+// A linear RGB colour, copied into every vertex of a primitive.
+using Rgb = std::array<float, 3>;
+
+// Unit square in the XY plane at z = 0 facing +Z, white, uv 0..1 over it.
+MeshData quad_mesh();
+
+// Unit disc in the XZ plane, white, centre vertex first, then n rim
+// vertices. Its vertex normals point to +Y but its triangles wind clockwise
+// seen from +Y: callers place it with Mesh::append_transformed.
+MeshData disc_mesh(std::uint32_t n);
+
+// Box of half extents hx, hy, hz around the origin: six faces of four
+// unshared vertices (+X, -X, +Y, -Y, +Z, -Z), flat normals, uv (0, 0).
+MeshData box_mesh(float hx, float hy, float hz, Rgb color);
+
+// The open side of a cylinder of radius r standing on the origin, from y = 0
+// to y = h; vertex 2i on the base ring, 2i + 1 above it. No caps.
+MeshData tube_mesh(float r, float h, std::uint32_t n, Rgb color);
+
+// Like tube_mesh with base radius rb at y = 0 and top radius rt at y = h
+// (note the order: top first); both vertices of a pair share the slanted
+// normal; uv.v is 0 at the base and 1 at the top. No caps.
+MeshData cone_frustum_mesh(float rt, float rb, float h, std::uint32_t n, Rgb color);
+
+// Ring of radius big_r around the Y axis with tube radius r; m ring steps of
+// n tube steps, indices wrapping both ways (no seam vertices).
+MeshData torus_mesh(float big_r, float r, std::uint32_t m, std::uint32_t n, Rgb color);
+
+// Sphere of radius r from the +Y pole down: t + 1 rings of s + 1 vertices
+// (each ring repeats its first vertex); the pole rows hold coincident
+// vertices, so the triangles touching them are degenerate.
+MeshData uv_sphere_mesh(float r, std::uint32_t s, std::uint32_t t, Rgb color);
+
+// [SECTION] Icosphere
+
+// Unit directions in double precision and u32 triangles, counter-clockwise
+// seen from outside. Level L has 10 * 4^L + 2 directions and 20 * 4^L
+// triangles.
+struct UnitIcosphere {
+    std::vector<glm::dvec3> directions;
+    std::vector<std::uint32_t> indices;
+};
+static_assert(sizeof(glm::dvec3) == 24);
+
+// The regular icosahedron split L times: each triangle (A, B, C) becomes
+// (A, ab, ca), (B, bc, ab), (C, ca, bc), (ab, bc, ca); every edge is split
+// once, new directions numbered in the order the triangles first ask for
+// them.
+UnitIcosphere unit_icosphere(std::uint32_t level);
 
 }  // namespace mirt::core
