@@ -1,19 +1,98 @@
-// The run function: everything the program does after start-up.
+// The run function: everything the program does after start-up. It builds
+// the application state, opens the start-up slot when no title screen is
+// shown, and then runs one headless capture job or the window's event loop.
 #include "app/lib.h"
 
-#include <string_view>
+#include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/app.h"
+#include "app/app_world.h"
+#include "app/desktop.h"
+#include "app/headless.h"
+#include "app/platform/events.h"
+#include "app/platform/window.h"
 #include "core/log.h"
+#include "core/result.h"
 
 namespace mirt::app {
 
 namespace {
-constexpr std::string_view LOG_TARGET = "mirt_app::lib";
+
+constexpr std::string_view LOG_TARGET = "mirt_app";
+
+// Starts SDL's event queue; the error is SDL's text.
+core::Result<void> create_event_loop() {
+    platform::set_sdl_hints();
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return core::Err(SDL_GetError());
+    return {};
+}
+
+// The window's event loop in polling mode: the first pass resumes the
+// application, then each pass drains the pending events and runs one frame
+// (SDL has no redraw request: the next frame is requested by looping). Ends
+// when a handler asks the loop to exit.
+void run_event_loop(App& app) {
+    create_event_loop().expect("event loop");
+    EventLoop loop;
+    platform::EventPump pump;
+    std::vector<platform::Event> events;
+
+    resumed(app, loop);
+    while (!loop.exit_asked) {
+        events.clear();
+        pump.poll(events);
+        for (const platform::Event& event : events) {
+            // Raw mouse motion is a device event; mouse look takes it once
+            // the player controller exists.
+            if (std::holds_alternative<platform::MouseMotion>(event)) continue;
+            window_event(app, loop, event);
+            if (loop.exit_asked) break;
+        }
+        if (loop.exit_asked) break;
+        app.frame();
+        if (app.exit_requested) loop.exit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace
+
+bool open_start_up(const App& app) {
+    if (app.title) return true;
+    if (core::Result<void> opened = desktop::open_startup_slot(); !opened) {
+        desktop::fatal_save_error(opened.error());
+        return false;
+    }
+    return true;
 }
 
 void run() {
-    // Stand-in until the application state and the event loop exist.
-    MIRT_INFO(LOG_TARGET, "run: nothing to run yet");
+    std::unique_ptr<App> app = app_new();
+    if (!open_start_up(*app)) return;
+
+    const StartSwitches switches = read_start_switches();
+    if (switches.headless) {
+        const core::Result<void> job = headless::run_job(switches);
+        app.reset();
+        if (!job) {
+            MIRT_ERROR(LOG_TARGET, "headless render: {}", job.error());
+            // Threads of the graphics library may still run: end without
+            // static destructors under them.
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        return;
+    }
+
+    run_event_loop(*app);
 }
 
 }  // namespace mirt::app

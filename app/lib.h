@@ -3,7 +3,17 @@
 
 namespace mirt::app {
 
-// Runs the program; returns when it should end with status 0.
+struct App;
+
+// Builds the application state, opens the start-up slot when no title
+// screen is shown, then runs one headless capture job (MIRT_HEADLESS "1")
+// or the window's event loop. Returns when the program should end with
+// status 0; a failed headless job ends the process with status 1.
 void run();
+
+// On a direct start (no title screen) opens the slot or demo world that the
+// environment names. When that fails it shows the fatal save-error box (only
+// logged when headless or in CI) and returns false: the run ends.
+bool open_start_up(const App& app);
 
 }  // namespace mirt::app

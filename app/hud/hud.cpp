@@ -1,8 +1,9 @@
 // The Hud's frame: start of frame, hit areas and hover, clipping, per-id
-// animation values, snapshots of a frame's draw list, and the plain quads.
+// animation values and snapshots of a frame's draw list. The shapes are in
+// shapes.cpp.
 //
 // Sections: [SECTION] Frame, [SECTION] Hit areas and clipping,
-// [SECTION] Animation, [SECTION] Snapshots, [SECTION] Quads
+// [SECTION] Animation, [SECTION] Snapshots
 #include "app/hud/hud.h"
 
 #include <algorithm>
@@ -28,16 +29,6 @@ std::optional<HudAction> find_hit(const std::vector<HitArea>& areas, float x, fl
         if (it->x0 <= x && x <= it->x1 && it->y0 <= y && y <= it->y1) return it->action;
     }
     return std::nullopt;
-}
-
-HudVertex vertex(float x, float y, float lx, float ly, float u, float v, float hx, float hy,
-                 const float (&params)[4], const Color& c) {
-    return HudVertex{{x, y},
-                     {lx, ly},
-                     {u, v},
-                     {hx, hy},
-                     {params[0], params[1], params[2], params[3]},
-                     {c[0], c[1], c[2], c[3]}};
 }
 
 }  // namespace
@@ -204,47 +195,6 @@ void Hud::append_snapshot(const HudSnapshot& snap, float ox, float oy, float s) 
         vertices_.push_back(v);
     }
     push_segment();
-}
-
-// ============================================================================
-// [SECTION] Quads
-// ============================================================================
-
-void Hud::raise_bottom(float y) {
-    if (!std::isnan(y)) content_bottom = std::fmax(content_bottom, y);
-}
-
-void Hud::shape_quad(float x0, float y0, float x1, float y1, float cx, float cy, float hx,
-                     float hy, float radius, float feather, float border, Color color) {
-    const float params[4] = {radius, feather, border, static_cast<float>(MODE_SHAPE)};
-    auto v = [&](float x, float y) {
-        return vertex(x, y, x - cx, y - cy, -1.0f, -1.0f, hx, hy, params, color);
-    };
-    const HudVertex tl = v(x0, y0), tr = v(x1, y0), br = v(x1, y1), bl = v(x0, y1);
-    vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
-    raise_bottom(y1);
-}
-
-void Hud::rect(float x, float y, float w, float h, Color color) {
-    shape_quad(x, y, x + w, y + h, x + w * 0.5f, y + h * 0.5f, w * 0.5f, h * 0.5f, 0.0f, 0.5f,
-               0.0f, color);
-}
-
-void Hud::rounded_rect(float x, float y, float w, float h, float radius, Color color) {
-    shape_quad(x, y, x + w, y + h, x + w * 0.5f, y + h * 0.5f, w * 0.5f, h * 0.5f, radius, 0.75f,
-               0.0f, color);
-}
-
-void Hud::push_uv_rect(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                       float v1, Color color) {
-    const float params[4] = {0.0f, 0.0f, 0.0f, static_cast<float>(MODE_GLYPH)};
-    auto v = [&](float x, float y, float u, float vv) {
-        return vertex(x, y, 0.0f, 0.0f, u, vv, 0.0f, 0.0f, params, color);
-    };
-    const HudVertex tl = v(x0, y0, u0, v0), tr = v(x1, y0, u1, v0), br = v(x1, y1, u1, v1),
-                    bl = v(x0, y1, u0, v1);
-    vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
-    raise_bottom(y1);
 }
 
 }  // namespace mirt::app::hud

@@ -166,7 +166,9 @@ public:
     float spaced_text(std::string_view text, float x, float y, float size, float spacing,
                       Color color, std::uint8_t align = ALIGN_LEFT);
 
-    // --- Quads ---------------------------------------------------------------
+    // --- Shapes (app/hud/shapes.cpp) ---------------------------------------
+    // Each call appends its vertices to the frame's list and raises the
+    // content bottom to the bottom it was given (a NaN leaves it alone).
 
     // A mode-0 shape (rounded rectangle with feather and optional border)
     // over the quad (x0, y0)-(x1, y1), which may be larger than the shape.
@@ -174,13 +176,52 @@ public:
                     float radius, float feather, float border, Color color);
     void rect(float x, float y, float w, float h, Color color);
     void rounded_rect(float x, float y, float w, float h, float radius, Color color);
+    // A ring of max(line width, 0.5) px inside the circle's edge.
+    void circle_outline(float cx, float cy, float r, float line_width, Color color);
+    // One quad with a colour per corner (top-left, top-right, bottom-right,
+    // bottom-left), feather 0.75; `uv` carries the sheen band (mode 5) or
+    // the stripe period and phase (mode 6), (-1, -1) for the other modes.
+    void rect_four_colours(float x, float y, float w, float h, float radius, float border,
+                           std::uint32_t mode, std::array<float, 2> uv,
+                           const std::array<Color, 4>& corners);
+    // A linear gradient from `a` to `b` along `angle_deg` (0 left to right,
+    // 90 top to bottom) over a filled rounded box.
+    void gradient_rect(float x, float y, float w, float h, float radius, Color a, Color b,
+                       float angle_deg);
+    // The same gradient as a rim max(line width, 0.5) px wide.
+    void gradient_rect_soft(float x, float y, float w, float h, float radius, float line_width,
+                            Color a, Color b, float angle_deg);
+    // A ring sector between radii r and R about the centre angle (radians,
+    // clockwise on screen) with the half sector width (radians).
+    void ring_segment(float cx, float cy, float outer, float inner, float angle, float half_width,
+                      float feather, Color color);
+    // A flat parallelogram: the top edge runs from x + skew to x + w + skew
+    // at y, the bottom edge from x to x + w at y + h.
+    void slanted_quad(float x, float y, float w, float h, float skew, Color color);
+    void slanted_quad_gradient(float x, float y, float w, float h, float skew, Color top,
+                               Color bottom);
+    // A filled flat-colour triangle, either winding.
+    void triangle(std::array<float, 2> a, std::array<float, 2> b, std::array<float, 2> c,
+                  Color color);
     // A textured quad in glyph mode with the atlas rectangle (u0, v0)-(u1, v1).
     void push_uv_rect(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                       float v1, Color color);
+    // Picture `index` (0 to 63) of the panel atlas stretched over the
+    // rectangle with rounded corners; nothing for an index of 64 or more.
+    void preview_image(std::uint32_t index, float x, float y, float w, float h, float alpha,
+                       float radius);
+    void preview_image_tinted(std::uint32_t index, float x, float y, float w, float h,
+                              Color color, float radius);
+    // A key-cap chip 24 high with the bold text centred; returns its width
+    // (at least 24).
+    float label_width(float x, float y, std::string_view text);
 
     // --- State ---------------------------------------------------------------
 
     const std::vector<HudVertex>& vertices() const { return vertices_; }
+    // For drawers that move, scale or fade the vertices they just appended
+    // (entrances, hover pops, gradients over text).
+    std::vector<HudVertex>& vertices_mut() { return vertices_; }
     const std::vector<ClipSegment>& clip_segments() const { return segments_; }
     const std::vector<HitArea>& hit_areas() const { return hit_areas_; }
     const std::optional<HudAction>& hover() const { return hover_; }

@@ -1,17 +1,27 @@
 #pragma once
 // The one renderer of the run: GPU device and output surface, shader
 // modules, shared layouts and resources, pipelines, scene render targets and
-// the HUD, built once by renderer_new; the title frame and the empty frame.
+// the HUD, built once by renderer_new; the mesh-slot table with its
+// registration and instance operations; the per-frame preparation and the
+// frame driver. The members are implemented in renderer.cpp (construction,
+// title frame, resize), mesh_registry.cpp (slots, registration, instances),
+// instance_cull.cpp, prepare.cpp and frame.cpp.
 //
 // [SECTION] Construction input
 // [SECTION] Subsystems not built yet
+// [SECTION] Frame records
 // [SECTION] Renderer
 // [SECTION] Construction
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/asset.h"
@@ -20,8 +30,12 @@
 #include "app/hud/hud.h"
 #include "app/renderer/globals.h"
 #include "app/renderer/layouts.h"
+#include "app/renderer/mesh_registry.h"
+#include "app/renderer/mesh_slots.h"
 #include "app/renderer/pipelines.h"
+#include "app/renderer/prepare.h"
 #include "app/renderer/shaders.h"
+#include "app/renderer/skin_cull.h"
 #include "app/renderer/targets.h"
 #include "core/result.h"
 
@@ -61,6 +75,28 @@ struct PostProcessing {};
 struct Ssr {};
 
 // ============================================================================
+// [SECTION] Frame records
+// ============================================================================
+
+// One fitted sun cascade. The list stays empty until the cascade fitting
+// exists; everything that reads it then sees no cascades.
+struct SunCascade {
+    glm::mat4 view_proj{1.0f};     // world to light clip, depth 0..1
+    float filter_radius = 0.0f;    // soft-shadow disc, uv units
+    glm::vec3 centre{0.0f};        // snapped window centre
+    float half_extent = 0.0f;      // m
+    float depth_range = 0.0f;      // m
+};
+
+// A figure preview for one frame (the colonist preview of the pause menu).
+struct PreviewRequest {
+    glm::mat4 view_proj{1.0f};  // forward depth 0..1
+    std::array<float, 4> rect{};  // x, y, width, height, physical pixels
+    glm::vec3 camera{0.0f};
+    glm::vec3 sun_dir{0.0f, 1.0f, 0.0f};
+};
+
+// ============================================================================
 // [SECTION] Renderer
 // ============================================================================
 
@@ -69,24 +105,6 @@ enum class FrameStatus : std::uint8_t {
     Reconfigure = 0,        // outdated or lost: resize at the window's current size
     SurfaceValidation = 1,  // log "frame: validatiefout op het oppervlak"
     Ok = 2,                 // drawn, or skipped (no surface, no image)
-};
-
-// Look parameters of the per-frame preparation, with their start values.
-struct LookParams {
-    float sun_shadow_strength = 1.0f;
-    float mist_floor = 0.0f;
-    float mist_thickness = 8.0f;     // m
-    float mist_extinction = 0.12f;   // per m
-    float mist_bank_size = 38.0f;    // m
-    std::uint32_t mist_steps = 8;
-    float haze_strength = 1.0f;
-    float cloud_cover = 0.8f;
-    float cloud_frequency = 2.2f;    // knob: the noise scale is divided by clamp(knob / 2.2, 0.25, 4)
-    float cloud_shadow_strength = 0.85f;
-    std::uint32_t zenith = 0x2F6FD0;   // 0xRRGGBB, sRGB
-    std::uint32_t horizon = 0xBCD9F2;
-    std::uint32_t dusk = 0xFF8A4A;
-    bool cloud_shell_override = false;
 };
 
 struct Renderer {
@@ -109,6 +127,8 @@ struct Renderer {
     GfxSettings gfx;
     Globals globals{};  // CPU copy, filled every frame
     LookParams look;
+    TempleLighting temple;
+    SceneUniforms scene_uniforms;
 
     // Shader modules, layouts, samplers and built-in resources.
     ShaderModules modules;
@@ -145,6 +165,161 @@ struct Renderer {
 
     // Always present once renderer_new has returned.
     std::optional<hud::Hud> hud;
+
+    // Mesh slots, their culling data and the texture cache (content key ->
+    // shared "textuur" bind group; entries are never removed).
+    MeshSlots slots;
+    SkinCull skin_cull;
+    std::vector<std::uint8_t> grass_draw_codes;  // per slot, rebuilt every frame
+    std::map<std::uint64_t, std::shared_ptr<const gpu::BindGroup>> texture_cache;
+
+    // Per-frame state kept between frames.
+    glm::vec3 camera_position{0.0f};
+    std::uint32_t active_layer = 0;
+    std::optional<SlotClock::time_point> previous_prepare;
+    float frame_dt = 0.0f;          // s, the exposure's time step
+    float desert_grading = 0.0f;
+    WeatherCounts weather;
+    PassFlags pass_flags;
+    ShadowGlobals depth_pass{};     // wind, wind2, time of the depth passes
+    std::vector<SunCascade> cascades;
+    std::optional<SunCascade> cascade_cache;
+    std::uint32_t shadow_frame_counter = 0;
+    bool cascade_reused = false;
+    bool cascades_recorded = false;
+    bool shadow_cull_valid = false;
+    std::uint32_t shadow_cull_frame = 0;
+    bool point_shadows_active = false;  // set by the point-shadow preparation
+    std::optional<PreviewRequest> preview_request;
+
+    // --- Mesh-slot table (mesh_registry.cpp) ---------------------------------
+
+    // Every registration ends here: reuses the last freed slot or appends one.
+    MeshHandle insert_mesh(gpu::Buffer vertex_buffer, gpu::Buffer index_buffer,
+                           std::uint32_t index_count, MeshKind kind, std::string_view label);
+    // Immediate release without a film tape, deferred (60 s) while it records.
+    void remove_mesh(MeshHandle slot);
+    void free_mesh_slot(MeshHandle slot);
+    // Removal that also frees the vertex and index memory at once.
+    void destroy_mesh(MeshHandle slot);
+    std::uint32_t mesh_generation(MeshHandle slot) const;
+    std::vector<TapeRecord> take_tape_frame();
+
+    // Vertex buffer (one placeholder vertex when empty) and index buffer
+    // (three zero indices when empty), filled at creation.
+    std::pair<gpu::Buffer, gpu::Buffer> create_mesh_buffers(const core::MeshData& mesh,
+                                                           std::string_view label);
+    // The instances (one placeholder when empty) and the capacity max(n, 1).
+    std::pair<gpu::Buffer, std::uint64_t> create_instance_buffer(
+        std::span<const core::InstanceData> instances, std::string_view label);
+    void set_mesh_bounds(MeshHandle slot, std::span<const core::MeshVertex> vertices,
+                         std::span<const core::InstanceData> instances);
+
+    // --- Registration by kind (mesh_registry.cpp) -----------------------------
+
+    MeshHandle add_mesh(const core::MeshData& mesh, std::string_view label);
+    MeshHandle add_instanced_mesh(const core::MeshData& mesh,
+                                  std::span<const core::InstanceData> instances,
+                                  std::string_view label);
+    MeshHandle add_particle_instances(const core::MeshData& mesh,
+                                      std::span<const core::InstanceData> instances,
+                                      std::string_view label);
+    MeshHandle add_smoke_instances(const core::MeshData& mesh,
+                                   std::span<const core::InstanceData> instances,
+                                   std::string_view label);
+    // The name other subsystems give add_smoke_instances.
+    MeshHandle upload_mesh(const core::MeshData& mesh,
+                           std::span<const core::InstanceData> instances, std::string_view label) {
+        return add_smoke_instances(mesh, instances, label);
+    }
+    MeshHandle add_fire_instances(const core::MeshData& mesh,
+                                  std::span<const core::InstanceData> instances,
+                                  std::string_view label);
+    MeshHandle add_ground_blob_instances(const core::MeshData& mesh,
+                                         std::span<const core::InstanceData> instances,
+                                         float opacity, std::string_view label);
+    MeshHandle add_grass_instances(const core::MeshData& mesh,
+                                   std::span<const core::InstanceData> instances,
+                                   float height_class, std::string_view label);
+    // fade: near, far, inner near, inner far (m).
+    MeshHandle add_foliage_instances(const core::MeshData& mesh,
+                                     std::span<const core::InstanceData> instances,
+                                     const GpuVec4& fade, std::string_view label);
+    // species: 0 butterfly, 1 bee, 2 grasshopper.
+    MeshHandle add_insect_instances(const core::MeshData& mesh,
+                                    std::span<const core::InstanceData> instances,
+                                    float species, std::string_view label);
+    MeshHandle add_halo_mesh(const core::MeshData& mesh,
+                             std::span<const core::InstanceData> instances,
+                             std::string_view label);
+    MeshHandle add_terrain_mesh(const core::MeshData& mesh, std::string_view label);
+    // Always labelled "zee-ijs".
+    MeshHandle add_sea_ice_mesh(const core::MeshData& mesh, float sea_level_radius);
+    MeshHandle add_textured_mesh(const TexturedMeshDesc& desc,
+                                 std::span<const core::InstanceData> instances,
+                                 std::string_view label);
+    MeshHandle add_textured_instanced_mesh(const core::MeshData& mesh,
+                                           std::span<const core::InstanceData> instances,
+                                           const RgbaImage& image, float cutoff,
+                                           std::string_view label);
+    MeshHandle add_cached_textured_mesh(const core::MeshData& mesh,
+                                        std::span<const core::InstanceData> instances,
+                                        const RgbaImage& image, float cutoff,
+                                        std::string_view label);
+    // part: 0 bark, 1 leaf.
+    MeshHandle add_willow_mesh(const core::MeshData& mesh,
+                               std::span<const core::InstanceData> instances,
+                               std::shared_ptr<const gpu::BindGroup> texture, std::uint8_t part,
+                               std::string_view label);
+    MeshHandle add_sandstone_mesh(const core::MeshData& mesh,
+                                  std::span<const core::InstanceData> instances,
+                                  std::shared_ptr<const gpu::BindGroup> texture, bool near,
+                                  std::string_view label);
+    MeshHandle add_rock_kit_mesh(const core::MeshData& mesh,
+                                 std::span<const core::InstanceData> instances,
+                                 std::shared_ptr<const gpu::BindGroup> texture,
+                                 std::string_view label);
+    // A camera-facing card around `centre` (model space); instances come later.
+    MeshHandle add_impostor_card(const RgbaImage& image, const std::array<float, 3>& centre,
+                                 float half_size, std::string_view label);
+    MeshHandle upload_water_mesh(const core::MeshData& mesh, std::span<const Wave> waves,
+                                 const WaterParams& params, std::string_view label);
+    MeshHandle add_skinned_mesh(const core::SkinnedMeshData& mesh, std::string_view label);
+    // New triangles for a terrain slot whose vertices stay.
+    void create_terrain_detail_buffers(MeshHandle slot, std::span<const std::uint32_t> indices);
+    std::shared_ptr<const gpu::BindGroup> create_rock_kit_bind_group(const RgbaImage& image);
+    std::shared_ptr<const gpu::BindGroup> create_sandstone_bind_group(const RgbaImage& image);
+    // Takes effect from the next frame (the sample count stays as built).
+    void apply_graphics_settings(const GfxSettings& settings);
+
+    // --- Instances and poses (mesh_registry.cpp, instance_cull.cpp) ----------
+
+    // Replaces the instances of an instance-carrying slot (recorded on the tape).
+    void set_instances(MeshHandle slot, std::span<const core::InstanceData> instances);
+    // Writes or grows the instance buffer, sets the count, refits the bounds.
+    void upload_instances(MeshHandle slot, std::span<const core::InstanceData> instances);
+    // Makes the slot's instances subject to per-frame culling (nothing uploaded).
+    void set_cullable_instances(MeshHandle slot, std::span<const core::InstanceData> instances,
+                                const std::array<float, 3>& centre, float radius);
+    // Once per frame, after the scenes wrote their instances.
+    void update_instance_culling(const FrameInput& frame);
+    // The camera frustum, then one per sun cascade while sun shadows are on.
+    std::vector<Frustum> frame_frustums(const FrameInput& frame) const;
+    // Uploads the first 128 matrices and refreshes the skin bounds.
+    void set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices);
+
+    // --- Frame (prepare.cpp, frame.cpp) ---------------------------------------
+
+    // Fills Globals and the culling decisions of the frame and uploads them.
+    void prepare_frame(const FrameInput& frame);
+    // Acquires, prepares, records, draws the HUD, submits and presents.
+    // Headless it only prepares.
+    FrameStatus render_frame(const FrameInput& frame);
+    // Every pass of the scene onto `target`.
+    void record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
+                       const FrameInput& frame);
+    std::uint64_t visible_mesh_count() const;
+    DrawStats scene_draw_stats() const;
 
     // The title and loading screens' frame: a near-black clear with the HUD.
     // Headless it draws nothing.

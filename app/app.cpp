@@ -1,0 +1,43 @@
+// The application state and its construction at start.
+#include "app/app.h"
+
+#include <string_view>
+
+#include "app/platform/gamepad.h"
+#include "app/platform/window.h"
+#include "app/renderer/quality.h"
+#include "app/renderer/renderer.h"
+
+namespace mirt::app {
+
+App::App() = default;
+App::~App() = default;
+
+std::unique_ptr<App> app_new() {
+    auto app = std::make_unique<App>();
+
+    // A failing controller layer has warned already; keyboard and mouse
+    // still work.
+    app->gamepad = platform::Gamepads::start();
+
+    const StartSwitches switches = read_start_switches();
+    app->demo_mode = switches.demo;
+    app->shot_request = switches.shot;
+    app->play = play_core_defaults();
+    app->cinematics = CinematicCatalog::load();
+    app->roda_voices = VoiceBank::load();
+    app->crowd_level = crowd_level_from(switches.drukte, switches.home);
+
+    // One read of MIRT_POM for each flag.
+    pom_flags.edge_relief.store(prefixed_env_var("pom") != "0");
+    pom_flags.sandstone_parallax.store(prefixed_env_var("pom") != "0");
+
+    app->start_temple = parse_temple_choice(prefixed_env_var("temple"));
+    app->quality_level = static_cast<std::uint8_t>(renderer::read_quality_level());
+    app->render_scale = renderer::read_render_scale().value_or(1.0f);
+    app->cheats = load_cheats(switches.home);
+    app->title = title_road(switches);
+    return app;
+}
+
+}  // namespace mirt::app

@@ -1,0 +1,140 @@
+#include "app/renderer/instance_cull.h"
+
+// Instance visibility against frustum lists, and the renderer's per-frame
+// culling pass over its cullable slots.
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "app/renderer/renderer.h"
+
+namespace mirt::app::renderer {
+
+// ============================================================================
+// [SECTION] Visibility
+// ============================================================================
+
+namespace {
+
+float column_length2(const std::array<float, 4>& c) {
+    return c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+}
+
+}  // namespace
+
+bool instance_visible(const core::InstanceData& i, const glm::vec3& centre, float radius,
+                      std::span<const Frustum> frustums) {
+    if (i.m3[3] == 0.0f) return false;  // hidden (a NaN is not)
+    const glm::vec3 w(i.m0[0] * centre.x + i.m1[0] * centre.y + i.m2[0] * centre.z + i.m3[0],
+                      i.m0[1] * centre.x + i.m1[1] * centre.y + i.m2[1] * centre.z + i.m3[1],
+                      i.m0[2] * centre.x + i.m1[2] * centre.y + i.m2[2] * centre.z + i.m3[2]);
+    // The largest column length (NaN passed over); one root of the largest square.
+    float s2 = 0.0f;
+    for (const float l2 : {column_length2(i.m0), column_length2(i.m1), column_length2(i.m2)}) {
+        if (l2 > s2) s2 = l2;  // NaN passed over
+    }
+    const float s = std::sqrt(s2);
+    const float limit = -INSTANCE_CULL_MARGIN - s * radius;
+    for (const Frustum& f : frustums) {
+        if (inside_planes(f, w, limit)) return true;
+    }
+    return false;
+}
+
+void cull_instances(std::span<const core::InstanceData> all, const glm::vec3& centre,
+                    float radius, std::span<const Frustum> frustums,
+                    std::vector<core::InstanceData>& out) {
+    out.clear();
+    for (const core::InstanceData& i : all) {
+        if (instance_visible(i, centre, radius, frustums)) out.push_back(i);
+    }
+}
+
+bool same_instances(std::span<const core::InstanceData> a, std::span<const core::InstanceData> b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
+}
+
+// ============================================================================
+// [SECTION] Per-frame pass
+// ============================================================================
+
+namespace {
+
+void upload_shadow_subset(const Renderer& r, ShadowInstanceBuffer& sb,
+                          std::span<const core::InstanceData> subset) {
+    if (same_instances(subset, sb.last)) return;
+    const WGPUBufferUsage usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst;
+    if (subset.size() > sb.capacity) {
+        sb.capacity = std::bit_ceil(static_cast<std::uint64_t>(subset.size()));
+        std::vector<core::InstanceData> filled(subset.begin(), subset.end());
+        filled.resize(sb.capacity, placeholder_instance());
+        const std::uint64_t bytes = filled.size() * sizeof(core::InstanceData);
+        sb.buffer = gpu::create_buffer(r.device.get(), "schaduw-instanties", bytes, usage);
+        wgpuQueueWriteBuffer(r.queue.get(), sb.buffer.get(), 0, filled.data(), bytes);
+    } else if (!subset.empty()) {
+        wgpuQueueWriteBuffer(r.queue.get(), sb.buffer.get(), 0, subset.data(), subset.size_bytes());
+    }
+    sb.last.assign(subset.begin(), subset.end());
+}
+
+}  // namespace
+
+std::vector<Frustum> Renderer::frame_frustums(const FrameInput& frame) const {
+    std::vector<Frustum> list{frustum_planes(frame.view_proj)};
+    if (gfx.shadows && !temple.active) {
+        // The fitted cascades of the frame (none until the cascade fitting exists).
+        for (const SunCascade& c : cascades) list.push_back(frustum_planes(c.view_proj));
+    }
+    return list;
+}
+
+void Renderer::update_instance_culling(const FrameInput& frame) {
+    const bool sun_shadows = gfx.shadows && !temple.active;
+    std::vector<Frustum> camera_list;
+    std::vector<Frustum> cascade_frustums;
+    if (sun_shadows) {
+        camera_list.push_back(frustum_planes(frame.view_proj));
+        for (const SunCascade& c : cascades) cascade_frustums.push_back(frustum_planes(c.view_proj));
+    } else {
+        camera_list = frame_frustums(frame);
+    }
+    const std::uint32_t layer = renderer::active_layer(frame, temple);
+
+    std::vector<core::InstanceData> subset;
+    for (std::size_t index = 0; index < slots.meshes.size(); ++index) {
+        MeshSlot& slot = slots.meshes[index];
+        if (!slot.visible || !layer_passes(slot.layer, layer) || !slot.cullable) continue;
+        // Taken out while processed: the upload below refits the slot.
+        CullableInstances c = std::move(*slot.cullable);
+        slot.cullable.reset();
+        const glm::vec3 centre(c.centre[0], c.centre[1], c.centre[2]);
+
+        for (std::size_t k = 0; k < cascade_frustums.size(); ++k) {
+            cull_instances(c.all, centre, c.radius, {&cascade_frustums[k], 1}, subset);
+            while (c.shadow_buffers.size() <= k) {
+                ShadowInstanceBuffer sb;
+                const core::InstanceData one = placeholder_instance();
+                sb.buffer = gpu::create_buffer(device.get(), "schaduw-instanties", sizeof(one),
+                                               WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+                wgpuQueueWriteBuffer(queue.get(), sb.buffer.get(), 0, &one, sizeof(one));
+                c.shadow_buffers.push_back(std::move(sb));
+            }
+            upload_shadow_subset(*this, c.shadow_buffers[k], subset);
+        }
+
+        cull_instances(c.all, centre, c.radius, camera_list, subset);
+        if (!c.last_visible || !same_instances(*c.last_visible, subset)) {
+            upload_instances(index, subset);
+            // The sphere keeps covering instances out of view.
+            fit_instance_bounds(slot, c.all);
+            c.last_visible = subset;
+        }
+        slot.cullable = std::move(c);
+    }
+    shadow_cull_valid = sun_shadows;
+    shadow_cull_frame = shadow_frame_counter;
+}
+
+}  // namespace mirt::app::renderer

@@ -1,0 +1,317 @@
+// The frame on the CPU Vulkan driver: a headless renderer with a terrain
+// mesh prepares and renders a frame; registrations of every kind create
+// their GPU payloads; the pass sequence records and validates on an
+// offscreen target; an empty vertex buffer stops a draw.
+
+#include "app/renderer/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "app/renderer/capture.h"
+#include "core/log.h"
+#include "core/planet_ground.h"
+#include "core/planet_mesh.h"
+#include "core/panic.h"
+
+namespace r = mirt::app::renderer;
+namespace fs = std::filesystem;
+using mirt::core::InstanceData;
+using mirt::core::MeshData;
+
+namespace {
+
+// [SECTION] Fixtures ---------------------------------------------------------------
+
+constexpr float PLANET_RADIUS = 1000.0f;
+
+struct Built {
+    fs::path dir;
+    std::unique_ptr<r::Renderer> renderer;
+    ~Built() {
+        renderer.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// One headless renderer per test process (CTest runs each test apart).
+Built& built() {
+    static Built b;
+    if (b.renderer) return b;
+    b.dir = fs::temp_directory_path() / ("mirt-frame-test-" + std::to_string(::getpid()));
+    fs::create_directories(b.dir);
+    ::setenv("HOME", b.dir.c_str(), 1);
+    ::setenv("MIRT_CAPTURE_SIZE", "320x200", 1);
+    ::setenv("MIRT_LOG", "warn", 1);
+    ::unsetenv("MIRT_GFX_MSAA");
+    mirt::log::init();
+    r::RendererInit init;
+    init.cloud_base_edge = 2;
+    init.cloud_base.assign(2 * 2 * 2 * 4, 128);
+    init.cloud_detail_edge = 2;
+    init.cloud_detail.assign(2 * 2 * 2 * 4, 255);
+    b.renderer = r::renderer_new(nullptr, init).expect("renderer_new");
+    return b;
+}
+
+r::Renderer& renderer() { return *built().renderer; }
+
+// A small latitude-longitude sphere: the stand-in for the planet's ground mesh.
+MeshData sphere_mesh(float radius, std::uint32_t rings, std::uint32_t segments) {
+    MeshData m;
+    for (std::uint32_t i = 0; i <= rings; ++i) {
+        const float lat = std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(rings);
+        for (std::uint32_t j = 0; j <= segments; ++j) {
+            const float lon = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) /
+                              static_cast<float>(segments);
+            mirt::core::MeshVertex v;
+            v.normal = {std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+            v.pos = {v.normal[0] * radius, v.normal[1] * radius, v.normal[2] * radius};
+            v.color = {0.3f, 0.5f, 0.2f};
+            m.vertices.push_back(v);
+        }
+    }
+    for (std::uint32_t i = 0; i < rings; ++i) {
+        for (std::uint32_t j = 0; j < segments; ++j) {
+            const std::uint32_t a = i * (segments + 1) + j;
+            const std::uint32_t b = a + segments + 1;
+            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return m;
+}
+
+MeshData quad_mesh() {
+    MeshData m;
+    for (const auto& p : {std::array<float, 3>{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}) {
+        mirt::core::MeshVertex v;
+        v.pos = p;
+        v.normal = {0.0f, 1.0f, 0.0f};
+        m.vertices.push_back(v);
+    }
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+InstanceData at(float x, float y, float z) {
+    InstanceData i = r::placeholder_instance();
+    i.m3 = {x, y, z, 1.0f};
+    return i;
+}
+
+// Standing 2 m above the north pole, looking along the ground.
+r::FrameInput frame_input() {
+    r::FrameInput f;
+    f.planet_radius = PLANET_RADIUS;
+    f.camera_position = {0.0f, PLANET_RADIUS + 2.0f, 0.0f};
+    f.view = glm::lookAtRH(f.camera_position, glm::vec3(0.0f, PLANET_RADIUS, -50.0f),
+                           glm::vec3(0.0f, 1.0f, 0.0f));
+    f.projection = glm::perspectiveRH_ZO(1.0f, 1.6f, 0.1f, 5000.0f);
+    f.view_proj = f.projection * f.view;
+    f.focus = {0.0f, PLANET_RADIUS, 0.0f};
+    f.sun_dir = {0.3f, 1.0f, 0.2f};
+    f.time = 10.0f;
+    return f;
+}
+
+}  // namespace
+
+// [SECTION] Frame ------------------------------------------------------------------
+
+TEST(RenderFrame, HeadlessRenderFrameIsOkAfterPrepare) {
+    r::Renderer& rd = renderer();
+    mirt::core::PlanetGround ground;
+    ground.radius = PLANET_RADIUS;
+    const MeshData planet = mirt::core::planet_ground_mesh(ground, 3);
+    ASSERT_FALSE(planet.indices.empty());
+    const r::MeshHandle terrain = rd.add_terrain_mesh(planet, "terrein");
+    const r::FrameInput f = frame_input();
+
+    rd.prepare_frame(f);
+    EXPECT_EQ(rd.globals.cam_pos, (r::GpuVec4{0.0f, PLANET_RADIUS + 2.0f, 0.0f, PLANET_RADIUS}));
+    EXPECT_EQ(rd.render_frame(f), r::FrameStatus::Ok);
+    EXPECT_EQ(rd.camera_position, f.camera_position);
+    EXPECT_EQ(rd.shadow_frame_counter, 2u) << "headless frames still prepare";
+
+    EXPECT_EQ(rd.visible_mesh_count(), 1u);
+    const r::DrawStats stats = rd.scene_draw_stats();
+    EXPECT_EQ(stats.triangles, planet.indices.size() / 3);
+    EXPECT_EQ(stats.draws, 1u);
+    const r::MeshSlot& s = rd.slots.meshes[terrain];
+    ASSERT_TRUE(s.local_bounds);
+    EXPECT_NEAR(s.local_bounds->radius, PLANET_RADIUS, 0.05f * PLANET_RADIUS);
+}
+
+TEST(RenderFrame, RegistrationByKindCreatesPayloads) {
+    r::Renderer& rd = renderer();
+    const MeshData quad = quad_mesh();
+    const std::vector<InstanceData> five{at(0, 0, 0), at(4, 0, 0), at(8, 0, 0), at(0, 0, 4),
+                                         at(0, 0, 8)};
+
+    const r::MeshHandle inst = rd.add_instanced_mesh(quad, five, "kratten");
+    const r::MeshHandle grass = rd.add_grass_instances(quad, {}, 2.0f, "hooggras");
+    const r::MeshHandle fern = rd.add_foliage_instances(quad, five, {1, 2, 3, 4}, "varens");
+    const r::MeshHandle glow = rd.add_particle_instances(quad, five, "vonken");
+    const r::MeshHandle fire = rd.add_fire_instances(quad, five, "vuur");
+    const r::MeshHandle blobs = rd.add_ground_blob_instances(quad, five, 0.4f, "schaduwvlekken");
+    const r::MeshHandle halo = rd.add_halo_mesh(quad, five, "halo");
+    mirt::core::SkinnedMeshData figure;
+    figure.vertices.resize(3);
+    figure.indices = {0, 1, 2};
+    const r::MeshHandle skinned = rd.add_skinned_mesh(figure, "kloon");
+    const r::MeshHandle empty_skin = rd.add_skinned_mesh({}, "leeg");
+
+    const struct {
+        r::MeshHandle slot;
+        r::MeshKindTag tag;
+        r::GpuVec4 tint;
+    } kinds[] = {
+        {inst, r::MeshKindTag::Instanced, {1, 1, 1, 0}},
+        {grass, r::MeshKindTag::Grass, {1, 1, 1, 2}},
+        {fern, r::MeshKindTag::Foliage, {1, 2, 3, 4}},
+        {glow, r::MeshKindTag::GlowParticles, {1, 1, 1, 1}},
+        {fire, r::MeshKindTag::FireVolumes, {1, 1, 1, 1}},
+        {blobs, r::MeshKindTag::GroundBlobs, {0, 0, 0, 0.4f}},
+        {halo, r::MeshKindTag::Halo, {1, 1, 1, 1}},
+        {skinned, r::MeshKindTag::Skinned, {1, 1, 1, 0}},
+    };
+    for (const auto& k : kinds) {
+        const r::MeshSlot& s = rd.slots.meshes[k.slot];
+        EXPECT_EQ(s.kind.tag, k.tag) << s.label;
+        EXPECT_EQ(s.tint, k.tint) << s.label;
+        EXPECT_TRUE(s.model_bind_group) << s.label;
+        if (r::carries_instances(k.tag)) {
+            EXPECT_TRUE(s.kind.instances.buffer) << s.label;
+        }
+    }
+    EXPECT_FALSE(rd.slots.meshes[grass].grass_bounds) << "no instances, no grass bounds";
+    EXPECT_EQ(rd.slots.meshes[grass].kind.instances.count, 0u);
+    EXPECT_EQ(rd.slots.meshes[grass].kind.instances.capacity, 1u);
+    EXPECT_TRUE(rd.slots.meshes[skinned].kind.skinned.joints_bind_group);
+    EXPECT_EQ(rd.slots.meshes[empty_skin].index_count, 0u);
+
+    // Instance writes: growth to the next power of two, then in place.
+    rd.set_instances(grass, five);
+    EXPECT_EQ(rd.slots.meshes[grass].kind.instances.capacity, 8u);
+    EXPECT_EQ(rd.slots.meshes[grass].kind.instances.count, 5u);
+    EXPECT_TRUE(rd.slots.meshes[grass].grass_bounds);
+    const WGPUBuffer grown = rd.slots.meshes[grass].kind.instances.buffer.get();
+    rd.set_instances(grass, std::span(five).first(3));
+    EXPECT_EQ(rd.slots.meshes[grass].kind.instances.buffer.get(), grown);
+    EXPECT_EQ(rd.slots.meshes[grass].kind.instances.count, 3u);
+    rd.set_instances(inst, {});
+    EXPECT_EQ(rd.slots.meshes[inst].kind.instances.count, 0u);
+    ASSERT_TRUE(rd.slots.meshes[inst].cull_bounds);
+    EXPECT_EQ(rd.slots.meshes[inst].cull_bounds->radius, 0.0f);
+
+    // Textures: the bark cutoff shares one cached texture; other cutoffs do not.
+    mirt::app::RgbaImage image{{200, 100, 50, 255, 10, 20, 30, 255, 0, 0, 0, 0, 255, 255, 255, 255}, 2, 2};
+    auto shared_image = std::make_shared<const mirt::app::RgbaImage>(image);
+    r::TexturedMeshDesc bark{quad, r::BARK_CUTOFF, shared_image, std::nullopt, 0.0f};
+    const r::MeshHandle bark_a = rd.add_textured_mesh(bark, five, "schors");
+    const r::MeshHandle bark_b = rd.add_textured_mesh(bark, five, "schors");
+    EXPECT_EQ(rd.texture_cache.size(), 1u);
+    EXPECT_EQ(rd.slots.meshes[bark_a].kind.texture, rd.slots.meshes[bark_b].kind.texture);
+    EXPECT_TRUE(rd.slots.meshes[bark_a].bark);
+    r::TexturedMeshDesc leaf{quad, 0.5f, shared_image, std::nullopt, 0.0f};
+    const r::MeshHandle leaf_a = rd.add_textured_mesh(leaf, five, "blad");
+    const r::MeshHandle leaf_b = rd.add_textured_mesh(leaf, five, "blad");
+    EXPECT_EQ(rd.texture_cache.size(), 1u);
+    EXPECT_NE(rd.slots.meshes[leaf_a].kind.texture, rd.slots.meshes[leaf_b].kind.texture);
+    r::TexturedMeshDesc city{quad, std::nullopt, shared_image, std::pair{0.02f, 0.5f}, 0.8f};
+    const r::MeshHandle street = rd.add_textured_mesh(city, five, "straat");
+    EXPECT_TRUE(rd.slots.meshes[street].roda_surface);
+    EXPECT_EQ(rd.slots.meshes[street].fx, (r::GpuVec4{0.0f, 0.02f, 0.49f, 0.5f}));
+
+    const r::MeshHandle card = rd.add_impostor_card(image, {1.0f, 2.0f, 3.0f}, 4.0f, "kaart");
+    EXPECT_EQ(rd.slots.meshes[card].kind.tag, r::MeshKindTag::ImpostorCard);
+    EXPECT_EQ(rd.slots.meshes[card].fx, (r::GpuVec4{1.0f, 2.0f, 3.0f, 4.0f}));
+    ASSERT_TRUE(rd.slots.meshes[card].cull_bounds);
+    EXPECT_EQ(rd.slots.meshes[card].cull_bounds->radius, 0.0f);
+    EXPECT_EQ(rd.slots.meshes[card].local_bounds->radius, 0.0f);
+
+    // Terrain shadow chunks from 90000 indices on.
+    MeshData big = sphere_mesh(PLANET_RADIUS, 10, 20);
+    big.indices.resize(90000, 0);
+    const r::MeshHandle chunked = rd.add_terrain_mesh(big, "terrein");
+    big.indices.resize(89997);
+    const r::MeshHandle whole = rd.add_terrain_mesh(big, "terrein");
+    ASSERT_TRUE(rd.slots.meshes[chunked].shadow_chunks);
+    EXPECT_FALSE(rd.slots.meshes[whole].shadow_chunks);
+    EXPECT_FALSE(rd.slots.meshes[chunked].shadow_chunks->chunks.empty());
+    const std::vector<std::uint32_t> fewer{0, 1, 2};
+    rd.create_terrain_detail_buffers(chunked, fewer);
+    EXPECT_EQ(rd.slots.meshes[chunked].index_count, 3u);
+    EXPECT_EQ(rd.slots.meshes[chunked].shadow_chunks->chunks.size(), 1u);
+
+    // A reused slot keeps its model binding.
+    const WGPUBindGroup binding = rd.slots.meshes[fire].model_bind_group.get();
+    rd.remove_mesh(fire);
+    EXPECT_EQ(rd.add_mesh(quad, "nieuw"), fire);
+    EXPECT_EQ(rd.slots.meshes[fire].model_bind_group.get(), binding);
+    EXPECT_EQ(rd.mesh_generation(fire), 2u);
+
+    // Poses and the frame's culling run over all of it.
+    std::vector<r::GpuMat4> pose(200, r::IDENTITY_MAT4);
+    rd.set_skin_pose(skinned, pose);
+    rd.set_cullable_instances(inst, five, {0.0f, 0.0f, 0.0f}, 1.5f);
+    const r::FrameInput f = frame_input();
+    rd.update_instance_culling(f);
+    EXPECT_TRUE(rd.slots.meshes[inst].cullable->last_visible);
+    EXPECT_EQ(rd.render_frame(f), r::FrameStatus::Ok);
+    rd.destroy_mesh(leaf_b);
+    EXPECT_EQ(rd.slots.meshes[leaf_b].index_count, 0u);
+}
+
+TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
+    r::Renderer& rd = renderer();
+    rd.add_terrain_mesh(sphere_mesh(PLANET_RADIUS, 12, 24), "terrein");
+    // A lake blocks the rain: the rain map draws it with "shadow-static".
+    const r::MeshHandle lake = rd.upload_water_mesh(quad_mesh(), {}, r::WaterParams{}, "meer");
+    rd.slots.meshes[lake].transform[13] = PLANET_RADIUS;
+    const std::vector<InstanceData> crate{at(0, PLANET_RADIUS, -5)};
+    rd.add_instanced_mesh(quad_mesh(), crate, "krat");
+
+    r::FrameInput f = frame_input();
+    f.rain = 0.5f;
+    f.rain_lattice = 8;
+    rd.prepare_frame(f);
+    ASSERT_TRUE(rd.pass_flags.rain_occlusion_needed);
+
+    r::Shot shot(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
+    rd.record_passes(shot.encoder(), shot.view(), f);
+    const auto pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get());
+    ASSERT_TRUE(pixels.ok()) << pixels.error();
+    // Without the composition pipeline the picture is the cleared target.
+    EXPECT_EQ((*pixels)[0], 0);
+    EXPECT_EQ((*pixels)[3], 255);
+}
+
+TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {
+    r::Renderer& rd = renderer();
+    const r::MeshHandle lake = rd.upload_water_mesh(quad_mesh(), {}, r::WaterParams{}, "meer");
+    rd.slots.meshes[lake].vertex_buffer =
+        mirt::app::gpu::create_buffer(rd.device.get(), "leeg", 0, WGPUBufferUsage_Vertex);
+    r::FrameInput f = frame_input();
+    f.wetness = 1.0f;
+    rd.prepare_frame(f);
+    mirt::app::gpu::CommandEncoder encoder = mirt::app::gpu::create_encoder(rd.device.get(), "frame");
+    r::Shot shot(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
+    try {
+        rd.record_passes(encoder.get(), shot.view(), f);
+        FAIL() << "no failure";
+    } catch (const mirt::PanicUnwind&) {
+    }
+}
