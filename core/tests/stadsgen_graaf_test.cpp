@@ -9,33 +9,17 @@
 
 #include "core/stadsgen/geo.h"
 #include "core/stadsgen/graaf.h"
+#include "core/tests/support/stadsgen_fixture.h"
 
 namespace {
 
 using namespace mirt::core::stadsgen;
+using mirt::test::alive_edges;
+using mirt::test::road;
 
 constexpr double R = 2000.0;
 
 SurfaceFrame test_frame() { return SurfaceFrame::make({0, 0, 1}, R); }
-
-RoadInput road(const SurfaceFrame& f, std::vector<Vec2> pts, std::string type = "straat",
-               double w = 8.0, double sidewalk = 2.0, double verge = 1.0) {
-    RoadInput r;
-    for (const Vec2& p : pts) r.points.push_back(f.plane_to_dir(p));
-    r.type_id = std::move(type);
-    r.carriageway_width = w;
-    r.sidewalk_width = sidewalk;
-    r.verge_width = verge;
-    return r;
-}
-
-std::vector<const GraafEdge*> alive(const Graaf& g) {
-    std::vector<const GraafEdge*> out;
-    for (const GraafEdge& e : g.edges) {
-        if (e.alive == 1) out.push_back(&e);
-    }
-    return out;
-}
 
 TEST(StadsgenProfile, DividesTheSideAllowanceByClass) {
     const struct {
@@ -78,12 +62,12 @@ TEST(StadsgenGraaf, CrossingSplitsTheFirstRoad) {
                                                      road(f, {{0, -50}, {0, 50}})});
     EXPECT_EQ(g.nodes.size(), 5u);
     ASSERT_EQ(g.edges.size(), 5u);
-    EXPECT_EQ(alive(g).size(), 4u);
+    EXPECT_EQ(alive_edges(g).size(), 4u);
     EXPECT_EQ(g.edges[0].alive, 0) << "the first road's edge is retired";
     const Vec2 centre = g.pos(g.edges[1].to);
     EXPECT_NEAR(centre.x, 0.0, 1e-9);
     EXPECT_NEAR(centre.y, 0.0, 1e-9);
-    for (const GraafEdge* e : alive(g)) {
+    for (const GraafEdge* e : alive_edges(g)) {
         if (e->road == 0) {
             EXPECT_EQ(e->parent, std::optional<std::uint32_t>(0));
         } else {
@@ -104,7 +88,7 @@ TEST(StadsgenGraaf, RoadEndSnapsOntoANearbyRoadButIsNotExtended) {
         const Graaf g = Graaf::from_roads(
             f, std::vector{road(f, {{-50, 0}, {50, 0}}), road(f, {{10, c.gap}, {10, 50}})});
         EXPECT_EQ(g.nodes.size(), c.nodes) << c.gap;
-        EXPECT_EQ(alive(g).size(), c.edges) << c.gap;
+        EXPECT_EQ(alive_edges(g).size(), c.edges) << c.gap;
         if (c.edges == 3) {
             // A T: the first road was split at the nearest point.
             const Vec2 t = g.pos(2);
@@ -156,7 +140,7 @@ TEST(StadsgenGraaf, RoadIsRoutedThroughANodeItPassesClosely) {
     const Graaf g = Graaf::from_roads(
         f, std::vector{road(f, {{0, 0.7}, {0, 30}}), road(f, {{-50, 0}, {50, 0}})});
     EXPECT_EQ(g.nodes.size(), 4u);
-    EXPECT_EQ(alive(g).size(), 3u);
+    EXPECT_EQ(alive_edges(g).size(), 3u);
     EXPECT_EQ(g.edges_at(0).size(), 3u);
 }
 

@@ -8,42 +8,15 @@
 
 #include "core/stadsgen/graaf.h"
 #include "core/stadsgen/kruispunt.h"
+#include "core/tests/support/stadsgen_fixture.h"
 
 namespace {
 
 using namespace mirt::core::stadsgen;
+using mirt::test::expect_point;
+using mirt::test::GraafBuilder;
 
 constexpr double PI = std::numbers::pi;
-
-struct Builder {
-    Graaf g;
-
-    std::uint32_t node(double x, double y) {
-        const auto id = static_cast<std::uint32_t>(g.nodes.size());
-        g.nodes.push_back({x, y, id, 1});
-        return id;
-    }
-    std::uint32_t edge(std::uint32_t a, std::uint32_t b, RoadClass c = RoadClass::Street,
-                       double w = 8.0, double side = 3.0) {
-        const auto id = static_cast<std::uint32_t>(g.edges.size());
-        g.edges.push_back({std::nullopt, street_profile(c, w, side, 0.0), id, a, b, id, 1, c});
-        return id;
-    }
-    // A node at the origin with arms of length `len` in the given directions (degrees).
-    std::uint32_t star(std::vector<double> degrees, std::vector<RoadClass> classes = {},
-                       double len = 60.0) {
-        const std::uint32_t c = node(0, 0);
-        for (std::size_t i = 0; i < degrees.size(); ++i) {
-            const double a = degrees[i] * PI / 180.0;
-            const std::uint32_t far = node(len * std::cos(a), len * std::sin(a));
-            edge(c, far, i < classes.size() ? classes[i] : RoadClass::Street);
-        }
-        return c;
-    }
-    Kruispunt build(std::vector<std::uint32_t> nodes, double scale = 1.0) const {
-        return Kruispunt::build(g, nodes, scale);
-    }
-};
 
 KruispuntArm arm(Vec2 dir, double w, double length = 60.0, double side = 3.0) {
     KruispuntArm a;
@@ -51,11 +24,6 @@ KruispuntArm arm(Vec2 dir, double w, double length = 60.0, double side = 3.0) {
     a.length = length;
     a.profile = street_profile(RoadClass::Street, w, side, 0.0);
     return a;
-}
-
-void expect_point(Vec2 got, Vec2 want, double tol = 1e-9) {
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
 }
 
 // [SECTION] Corner curves
@@ -160,7 +128,7 @@ TEST(StadsgenCorner, OuterSideOfABendIsAnArcRoundTheNode) {
 
 TEST(StadsgenCorner, RadiusIsCappedByAThirdOfTheShorterArm) {
     for (const auto& [scale, want] : {std::pair{1.0, 2.0}, std::pair{0.25, 1.5}}) {
-        Builder b;
+        GraafBuilder b;
         const std::uint32_t c = b.node(0, 0);
         b.edge(c, b.node(6, 0), RoadClass::Street, 10.0);  // reach 6
         b.edge(c, b.node(0, 30), RoadClass::Street, 10.0);
@@ -173,7 +141,7 @@ TEST(StadsgenCorner, RadiusIsCappedByAThirdOfTheShorterArm) {
 // [SECTION] Junctions
 
 TEST(StadsgenKruispunt, NodeWithoutEdges) {
-    Builder b;
+    GraafBuilder b;
     const std::uint32_t n = b.node(3, 4);
     const Kruispunt k = b.build({n});
     EXPECT_TRUE(k.arms.empty());
@@ -185,7 +153,7 @@ TEST(StadsgenKruispunt, NodeWithoutEdges) {
 }
 
 TEST(StadsgenKruispunt, DeadEndIsAHalfDisc) {
-    Builder b;
+    GraafBuilder b;
     const std::uint32_t c = b.star({0});
     const Kruispunt k = b.build({c});
     ASSERT_EQ(k.arms.size(), 1u);
@@ -201,7 +169,7 @@ TEST(StadsgenKruispunt, DeadEndIsAHalfDisc) {
 }
 
 TEST(StadsgenKruispunt, StraightThroughHasNoArea) {
-    Builder b;
+    GraafBuilder b;
     const Kruispunt k = b.build({b.star({0, 180})});
     ASSERT_EQ(k.arms.size(), 2u);
     EXPECT_EQ(k.setbacks, (std::vector<double>{0.0, 0.0}));
@@ -213,7 +181,7 @@ TEST(StadsgenKruispunt, StraightThroughHasNoArea) {
 }
 
 TEST(StadsgenKruispunt, RightAngleBend) {
-    Builder b;
+    GraafBuilder b;
     const Kruispunt k = b.build({b.star({0, 90})});
     ASSERT_EQ(k.arms.size(), 2u);
     for (const double s : k.setbacks) EXPECT_NEAR(s, 4.0 + 4.8, 1e-12);
@@ -232,7 +200,7 @@ TEST(StadsgenKruispunt, RightAngleBend) {
 }
 
 TEST(StadsgenKruispunt, TeeOfThreeStreets) {
-    Builder b;
+    GraafBuilder b;
     const Kruispunt k = b.build({b.star({0, 90, 180})});
     ASSERT_EQ(k.arms.size(), 3u);
     for (const double s : k.setbacks) EXPECT_NEAR(s, 8.8, 1e-12);
@@ -245,7 +213,7 @@ TEST(StadsgenKruispunt, TeeOfThreeStreets) {
 }
 
 TEST(StadsgenKruispunt, FourStreetsGetCrossingsAndMarkers) {
-    Builder b;
+    GraafBuilder b;
     const Kruispunt k = b.build({b.star({0, 90, 180, 270})});
     ASSERT_EQ(k.arms.size(), 4u);
     EXPECT_EQ(k.kind, 5);
@@ -270,7 +238,7 @@ TEST(StadsgenKruispunt, FourStreetsGetCrossingsAndMarkers) {
 }
 
 TEST(StadsgenKruispunt, AvenueThroughStreetsGetsPosts) {
-    Builder b;
+    GraafBuilder b;
     const Kruispunt k = b.build({b.star(
         {0, 90, 180, 270}, {RoadClass::Avenue, RoadClass::Street, RoadClass::Avenue, RoadClass::Street})});
     EXPECT_EQ(k.kind, 6);
@@ -328,7 +296,7 @@ TEST(StadsgenKruispunt, CrossingFlagsByKind) {
         {{C::Street, C::Street, C::Highway, C::Alley}, 6, 2, 6},
     };
     for (const auto& c : cases) {
-        Builder b;
+        GraafBuilder b;
         std::vector<double> degrees;
         for (std::size_t i = 0; i < c.classes.size(); ++i) degrees.push_back(90.0 * static_cast<double>(i));
         const Kruispunt k = b.build({b.star(degrees, c.classes)});
@@ -346,7 +314,7 @@ TEST(StadsgenKruispunt, CrossingFlagsByKind) {
 }
 
 TEST(StadsgenKruispunt, TwoNodesOnAShortInnerEdge) {
-    Builder b;
+    GraafBuilder b;
     const std::uint32_t p = b.node(0, 0);
     const std::uint32_t q = b.node(3, 0);
     const std::uint32_t inner = b.edge(p, q);
@@ -378,18 +346,8 @@ TEST(StadsgenKruispunt, TwoNodesOnAShortInnerEdge) {
 }
 
 TEST(StadsgenKruispunt, TriangleOfInnerEdgesEnclosesAnIsland) {
-    Builder b;
-    const double a = 12.0 / std::sqrt(3.0);
-    std::vector<std::uint32_t> corners;
-    for (int i = 0; i < 3; ++i) {
-        const double t = PI / 2 + i * 2 * PI / 3;
-        corners.push_back(b.node(a * std::cos(t), a * std::sin(t)));
-    }
-    for (int i = 0; i < 3; ++i) b.edge(corners[i], corners[(i + 1) % 3], RoadClass::Street, 4.0, 2.5);
-    for (int i = 0; i < 3; ++i) {
-        const Vec2 p = b.g.pos(corners[i]);
-        b.edge(corners[i], b.node(5 * p.x, 5 * p.y), RoadClass::Street, 4.0, 2.5);
-    }
+    GraafBuilder b;
+    const std::vector<std::uint32_t> corners = b.triangle();
     // At full scale the fillets fill the whole inner triangle; the road-area
     // builder halves the radii before it merges such nodes.
     EXPECT_TRUE(b.build(corners, 1.0).islands.empty());
@@ -406,7 +364,7 @@ TEST(StadsgenKruispunt, TriangleOfInnerEdgesEnclosesAnIsland) {
 }
 
 TEST(StadsgenKruispunt, CollectArmsStretchesWidthsInTheProjectedPlane) {
-    Builder b;
+    GraafBuilder b;
     b.g.projected = true;
     b.g.frame.radius = 1000.0;
     const std::uint32_t c = b.node(500, 0);

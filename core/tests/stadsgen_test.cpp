@@ -14,10 +14,13 @@
 #include "core/stadsgen/kruispunt.h"
 #include "core/stadsgen/wegmodel.h"
 #include "core/stadsgen/wegvlak.h"
+#include "core/tests/support/stadsgen_fixture.h"
 
 namespace {
 
 using namespace mirt::core::stadsgen;
+using mirt::test::alive_edges;
+using mirt::test::hash_roads;
 
 constexpr double R = 2000.0;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -25,32 +28,19 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 SurfaceFrame test_frame() { return SurfaceFrame::make({0.3, 0.8, -0.5}, R); }
 
-// A road given as plane points, handed over as planet points of mixed length.
+// Roads come from the planet as points of mixed length: each is seven times
+// as long as the one before it.
+constexpr double LENGTH_STEP = 7.0;
+
 RoadInput road(const SurfaceFrame& f, std::vector<Vec2> pts, std::string type = "straat",
                double w = 8.0, double sidewalk = 2.0, double verge = 1.0) {
-    RoadInput r;
-    double scale = 1.0;
-    for (const Vec2& p : pts) {
-        const DVec3 d = f.plane_to_dir(p);
-        r.points.push_back(scale * d);
-        scale *= 7.0;
-    }
-    r.type_id = std::move(type);
-    r.carriageway_width = w;
-    r.sidewalk_width = sidewalk;
-    r.verge_width = verge;
-    return r;
+    return mirt::test::road(f, std::move(pts), std::move(type), w, sidewalk, verge, LENGTH_STEP);
 }
 
 void expect_near3(DVec3 a, DVec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-12);
     EXPECT_NEAR(a.y, b.y, 1e-12);
     EXPECT_NEAR(a.z, b.z, 1e-12);
-}
-
-std::size_t alive_edges(const Graaf& g) {
-    return static_cast<std::size_t>(
-        std::count_if(g.edges.begin(), g.edges.end(), [](const GraafEdge& e) { return e.alive == 1; }));
 }
 
 // [SECTION] Surface frame
@@ -143,18 +133,6 @@ TEST(StadsgenRoadClass, ExactNames) {
 
 // [SECTION] The '#' of four roads
 
-// Two east-west roads at y = -30 and 30 and two north-south roads at x = -30
-// and 30, each 160 m long, so every crossing has four arms and every road
-// overhangs by 50 m.
-std::vector<RoadInput> hash_roads(const SurfaceFrame& f) {
-    return {
-        road(f, {{-80, -30}, {80, -30}}),
-        road(f, {{-80, 30}, {80, 30}}),
-        road(f, {{-30, -80}, {-30, 80}}),
-        road(f, {{30, -80}, {30, 80}}),
-    };
-}
-
 std::vector<std::uint32_t> nodes_with_arms(const Graaf& g, std::size_t arms) {
     std::vector<std::uint32_t> out;
     for (const GraafNode& n : g.nodes) {
@@ -165,10 +143,10 @@ std::vector<std::uint32_t> nodes_with_arms(const Graaf& g, std::size_t arms) {
 
 TEST(StadsgenHash, GraphHasFourCrossings) {
     const SurfaceFrame f = test_frame();
-    const Graaf g = Graaf::from_roads(f, hash_roads(f));
+    const Graaf g = Graaf::from_roads(f, hash_roads(f, LENGTH_STEP));
     EXPECT_TRUE(g.projected);
     EXPECT_EQ(g.nodes.size(), 12u);
-    EXPECT_EQ(alive_edges(g), 12u);
+    EXPECT_EQ(alive_edges(g).size(), 12u);
 
     const auto crossings = nodes_with_arms(g, 4);
     ASSERT_EQ(crossings.size(), 4u);
@@ -194,7 +172,7 @@ TEST(StadsgenHash, GraphHasFourCrossings) {
 
 TEST(StadsgenHash, SharedStretchMergesIntoTheExistingEdge) {
     const SurfaceFrame f = test_frame();
-    std::vector<RoadInput> roads = hash_roads(f);
+    std::vector<RoadInput> roads = hash_roads(f, LENGTH_STEP);
     const Graaf plain = Graaf::from_roads(f, roads);
     // A wider avenue along the southern road between the two crossings, and
     // the northern road again, reversed.
@@ -228,7 +206,7 @@ struct HashModel {
 
 HashModel hash_areas() {
     const SurfaceFrame f = test_frame();
-    HashModel m{Graaf::from_roads(f, hash_roads(f)), {}};
+    HashModel m{Graaf::from_roads(f, hash_roads(f, LENGTH_STEP)), {}};
     m.areas = build_wegvlakken(m.graph);
     return m;
 }
@@ -444,7 +422,7 @@ TEST(StadsgenDegenerate, NeverCrashesNorLeavesNonFiniteCoordinates) {
             EXPECT_EQ(g.nodes.size(), static_cast<std::size_t>(c.nodes)) << c.what;
         }
         if (c.edges >= 0) {
-            EXPECT_EQ(alive_edges(g), static_cast<std::size_t>(c.edges)) << c.what;
+            EXPECT_EQ(alive_edges(g).size(), static_cast<std::size_t>(c.edges)) << c.what;
         }
         Wegvlakken areas = build_wegvlakken(g);
         if (c.max_arms >= 0) {

@@ -4,34 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "core/stadsgen/graaf.h"
 #include "core/stadsgen/kruispunt.h"
 #include "core/stadsgen/wegvlak.h"
+#include "core/tests/support/stadsgen_fixture.h"
 
 namespace {
 
 using namespace mirt::core::stadsgen;
-
-constexpr double PI = std::numbers::pi;
-
-struct Builder {
-    Graaf g;
-
-    std::uint32_t node(double x, double y) {
-        const auto id = static_cast<std::uint32_t>(g.nodes.size());
-        g.nodes.push_back({x, y, id, 1});
-        return id;
-    }
-    std::uint32_t edge(std::uint32_t a, std::uint32_t b, RoadClass c = RoadClass::Street,
-                       double w = 8.0, double side = 3.0) {
-        const auto id = static_cast<std::uint32_t>(g.edges.size());
-        g.edges.push_back({std::nullopt, street_profile(c, w, side, 0.0), id, a, b, id, 1, c});
-        return id;
-    }
-};
+using mirt::test::expect_point;
+using mirt::test::GraafBuilder;
 
 const RoadStrip* strip_of(const Wegvlakken& w, std::uint32_t edge) {
     for (const RoadStrip& s : w.strips) {
@@ -40,13 +24,8 @@ const RoadStrip* strip_of(const Wegvlakken& w, std::uint32_t edge) {
     return nullptr;
 }
 
-void expect_point(Vec2 got, Vec2 want, double tol = 1e-9) {
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-}
-
 TEST(StadsgenWegvlak, GraphWithoutAliveEdges) {
-    Builder b;
+    GraafBuilder b;
     const std::uint32_t e = b.edge(b.node(0, 0), b.node(10, 0));
     b.g.edges[e].alive = 0;
     b.node(5, 5);
@@ -58,7 +37,7 @@ TEST(StadsgenWegvlak, GraphWithoutAliveEdges) {
 }
 
 TEST(StadsgenWegvlak, StraightStreetBetweenTwoDeadEnds) {
-    Builder b;
+    GraafBuilder b;
     const std::uint32_t e = b.edge(b.node(0, 0), b.node(40, 0));
     const Wegvlakken w = build_wegvlakken(b.g);
     EXPECT_EQ(w.kruispunten.size(), 2u);
@@ -92,7 +71,7 @@ TEST(StadsgenWegvlak, MissingSidesAndCarriageway) {
         {"a path without carriageway", 0.0, 2.0, false, true},
     };
     for (const auto& c : cases) {
-        Builder b;
+        GraafBuilder b;
         // A four-street crossing at the west end asks for crossing bands.
         const std::uint32_t x = b.node(0, 0);
         const std::uint32_t e = b.edge(x, b.node(40, 0), RoadClass::Street, c.w, c.side);
@@ -116,14 +95,14 @@ TEST(StadsgenWegvlak, MissingSidesAndCarriageway) {
 // between their cut lines; the crossings' north-south roads have the given
 // classes.
 struct TwoCrossings {
-    Builder b;
+    GraafBuilder b;
     std::uint32_t edge = 0;
     double setback = 8.8;  // half carriageway + corner radius of 8 m streets
 };
 
 TwoCrossings two_crossings(double free, RoadClass west, RoadClass east) {
     TwoCrossings t;
-    Builder& b = t.b;
+    GraafBuilder& b = t.b;
     const double len = 2 * t.setback + free;
     const std::uint32_t a = b.node(0, 0);
     const std::uint32_t c = b.node(len, 0);
@@ -184,7 +163,7 @@ TEST(StadsgenWegvlak, CrossingBandsByFreeLengthAndKind) {
 }
 
 TEST(StadsgenWegvlak, ShortEdgeMergesItsJunctions) {
-    Builder b;
+    GraafBuilder b;
     // Far ends first, so the two close nodes get the highest ids, and the
     // short edge runs from the later node to the earlier one.
     const std::uint32_t nw = b.node(-30, 30);
@@ -228,7 +207,7 @@ TEST(StadsgenWegvlak, ProjectedStripsAreWidened) {
         double factor;
     } cases[] = {{{600, 0}, std::sqrt(1.25)}, {{500, 100}, 1.25}};
     for (const auto& c : cases) {
-        Builder b;
+        GraafBuilder b;
         b.g.projected = true;
         b.g.frame.radius = 1000.0;
         b.edge(b.node(500, 0), b.node(c.to.x, c.to.y));
@@ -239,7 +218,7 @@ TEST(StadsgenWegvlak, ProjectedStripsAreWidened) {
         const Polygon& side = w.strips[0].left_sidewalk;
         EXPECT_NEAR(distance(side[0], side[3]), 3.0 * c.factor, 1e-9);
     }
-    Builder flat;
+    GraafBuilder flat;
     flat.edge(flat.node(500, 0), flat.node(500, 100));
     const Wegvlakken w = build_wegvlakken(flat.g);
     const Polygon& cw = w.strips[0].carriageway;
@@ -247,18 +226,8 @@ TEST(StadsgenWegvlak, ProjectedStripsAreWidened) {
 }
 
 TEST(StadsgenWegvlak, FlattenOrderAndIslands) {
-    Builder b;
-    const double a = 12.0 / std::sqrt(3.0);
-    std::vector<std::uint32_t> corners;
-    for (int i = 0; i < 3; ++i) {
-        const double t = PI / 2 + i * 2 * PI / 3;
-        corners.push_back(b.node(a * std::cos(t), a * std::sin(t)));
-    }
-    for (int i = 0; i < 3; ++i) b.edge(corners[i], corners[(i + 1) % 3], RoadClass::Street, 4.0, 2.5);
-    for (int i = 0; i < 3; ++i) {
-        const Vec2 p = b.g.pos(corners[i]);
-        b.edge(corners[i], b.node(5 * p.x, 5 * p.y), RoadClass::Street, 4.0, 2.5);
-    }
+    GraafBuilder b;
+    b.triangle();
     const Wegvlakken w = build_wegvlakken(b.g);
     // The triangle's edges cannot hold their sidewalks: its nodes merge.
     ASSERT_EQ(w.kruispunten.size(), 4u);
@@ -292,7 +261,7 @@ TEST(StadsgenWegvlak, FlattenOrderAndIslands) {
 }
 
 TEST(StadsgenWegvlak, FindJunctionArm) {
-    Builder b;
+    GraafBuilder b;
     const std::uint32_t x = b.node(0, 0);
     const std::uint32_t e0 = b.edge(x, b.node(40, 0));
     const std::uint32_t e1 = b.edge(b.node(0, 40), x);

@@ -3,6 +3,7 @@
 
 #include "core/panic.h"
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,11 @@ using mirt::save::MaanGebouwSoort;
 using mirt::save::MessActiviteit;
 using mirt::save::PandFunctie;
 
+using mirt::test::error_of;
+using mirt::test::parsed;
+using mirt::test::written;
+
 namespace {
-
-json::Value parsed(std::string_view text) {
-    auto v = json::read(text);
-    EXPECT_TRUE(v.ok()) << text;
-    return v.ok() ? std::move(v).value() : json::Value();
-}
-
-template <class E>
-std::string written(E e) {
-    std::string out;
-    record::write(out, e);
-    return out;
-}
 
 // Every spelling reads as its value (in both forms and on both paths) and is
 // written back as the same string.
@@ -63,12 +55,6 @@ void check_spellings(const std::vector<std::string_view>& spellings) {
         EXPECT_EQ(by_name->spelling(), text);
         EXPECT_EQ(written(*by_name), quoted);
     }
-}
-
-std::string deserialize_error(std::string_view text) {
-    auto r = PandFunctie::deserialize(parsed(text));
-    return r.ok() ? std::string("<read ") + std::string(r->spelling()) + ">"
-                  : r.error().to_string();
 }
 
 constexpr std::string_view PAND_LIST = "one of `wonen`, `gemengd`, `winkel`, `werkplaats`";
@@ -131,7 +117,7 @@ TEST(EnumText, BadValuesFailWithTheReaderTexts) {
         {R"(["wonen"])", "invalid type: sequence, expected string or map"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(deserialize_error(c.json), c.error) << c.json;
+        EXPECT_EQ(error_of(PandFunctie::deserialize(parsed(c.json))), c.error) << c.json;
     }
 }
 

@@ -10,27 +10,15 @@
 
 #include "save/json.h"
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 namespace mirt::save::gear {
 namespace {
 
-json::Value parse(std::string_view text) {
-    auto v = json::read(text);
-    EXPECT_TRUE(v.ok()) << text;
-    return v.ok() ? std::move(v).value() : json::Value();
-}
-
-template <class T>
-std::string error_of(const json::Result<T>& r) {
-    return r.ok() ? std::string("(no error)") : r.error().to_string();
-}
-
-template <class T>
-std::string written(const T& x) {
-    std::string out;
-    T::write_json(x, out);
-    return out;
-}
+using mirt::test::error_of;
+using mirt::test::parsed;
+using mirt::test::read_both_ways;
+using mirt::test::written;
 
 const std::string SLOT_EXPECTED =
     "one of `head`, `body`, `feet`, `back`, `mainHand`, `offHand`, `relic`";
@@ -42,7 +30,7 @@ TEST(GearSlots, NamesInSlotOrder) {
         const GearSlot slot(static_cast<GearSlot::Kind>(i));
         EXPECT_EQ(slot.name(), names[i]);
         const std::string loadout = "{\"" + std::string(names[i]) + "\":[1,\"x\"]}";
-        const auto read = Gear::deserialize_loadout(parse(loadout));
+        const auto read = Gear::deserialize_loadout(parsed(loadout));
         ASSERT_TRUE(read.ok()) << error_of(read);
         ASSERT_EQ(read->size(), 1u);
         EXPECT_EQ(read->begin()->first, slot);
@@ -57,11 +45,11 @@ TEST(GearItems, ObjectAndPositionalFormsReadAlike) {
     const ItemInst want{7, "energy_saber", 0.0f};
     for (std::string_view text : {R"({"uid":7,"item":"energy_saber"})", R"([7,"energy_saber"])",
                                   R"({"item":"energy_saber","extra":{"a":[1]},"uid":7})"}) {
-        const auto r = ItemInst::deserialize(parse(text));
+        const auto r = ItemInst::deserialize(parsed(text));
         ASSERT_TRUE(r.ok()) << text << ": " << error_of(r);
         EXPECT_EQ(r.value(), want) << text;
     }
-    const auto worn = ItemInst::deserialize(parse(R"([18446744073709551615,"helm",1])"));
+    const auto worn = ItemInst::deserialize(parsed(R"([18446744073709551615,"helm",1])"));
     ASSERT_TRUE(worn.ok()) << error_of(worn);
     EXPECT_EQ(worn->uid, 18446744073709551615u);
     EXPECT_EQ(worn->wear, 1.0f);
@@ -85,7 +73,7 @@ TEST(GearItems, BadItemsFailWithTheirTexts) {
         {"\"energy_saber\"", "invalid type: string \"energy_saber\", expected struct ItemInst"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(ItemInst::deserialize(parse(c.text))), c.error) << c.text;
+        EXPECT_EQ(error_of(ItemInst::deserialize(parsed(c.text))), c.error) << c.text;
     }
 }
 
@@ -107,7 +95,7 @@ TEST(GearItems, FromJsonTextLeavesTheReaderAfterTheItem) {
 }
 
 TEST(GearDrops, YawDefaultsAndEverythingElseIsRequired) {
-    const auto drops = GroundDrop::deserialize_list(parse(
+    const auto drops = GroundDrop::deserialize_list(parsed(
         R"([{"inst":[3,"energy_saber"],"dir":[0,1,0],"life":600},)"
         R"([{"uid":4,"item":"helm","wear":0.5},[1,0,0],1.5,12.25]])"));
     ASSERT_TRUE(drops.ok()) << error_of(drops);
@@ -130,7 +118,7 @@ TEST(GearDrops, YawDefaultsAndEverythingElseIsRequired) {
         {"null", "invalid type: null, expected a sequence"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(GroundDrop::deserialize_list(parse(c.text))), c.error) << c.text;
+        EXPECT_EQ(error_of(GroundDrop::deserialize_list(parsed(c.text))), c.error) << c.text;
     }
 }
 
@@ -140,45 +128,45 @@ TEST(GearDrops, YawDefaultsAndEverythingElseIsRequired) {
 
 TEST(GearPack, HoldsExactlyTwelvePlaces) {
     const auto empty = Gear::deserialize_pack(
-        parse("[null,null,null,null,null,null,null,null,null,null,null,null]"));
+        parsed("[null,null,null,null,null,null,null,null,null,null,null,null]"));
     ASSERT_TRUE(empty.ok()) << error_of(empty);
     for (const auto& place : empty.value()) EXPECT_FALSE(place);
 
     const auto some = Gear::deserialize_pack(
-        parse(R"([null,[5,"boots"],null,null,null,null,null,null,null,null,null,{"uid":6,"item":"cape"}])"));
+        parsed(R"([null,[5,"boots"],null,null,null,null,null,null,null,null,null,{"uid":6,"item":"cape"}])"));
     ASSERT_TRUE(some.ok()) << error_of(some);
     EXPECT_EQ((*some)[1], (ItemInst{5, "boots", 0.0f}));
     EXPECT_EQ((*some)[11], (ItemInst{6, "cape", 0.0f}));
 
     EXPECT_EQ(error_of(Gear::deserialize_pack(
-                  parse("[null,null,null,null,null,null,null,null,null,null,null]"))),
+                  parsed("[null,null,null,null,null,null,null,null,null,null,null]"))),
               "invalid length 11, expected an array of length 12");
     EXPECT_EQ(error_of(Gear::deserialize_pack(
-                  parse("[null,null,null,null,null,null,null,null,null,null,null,null,null]"))),
+                  parsed("[null,null,null,null,null,null,null,null,null,null,null,null,null]"))),
               "invalid length 13, expected fewer elements in array");
-    EXPECT_EQ(error_of(Gear::deserialize_pack(parse("null"))),
+    EXPECT_EQ(error_of(Gear::deserialize_pack(parsed("null"))),
               "invalid type: null, expected an array of length 12");
 }
 
 TEST(GearLoadout, KeysMustBeSlotNames) {
-    EXPECT_TRUE(Gear::deserialize_loadout(parse("{}")).value().empty());
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parse(R"({"Head":[1,"x"]})"))),
+    EXPECT_TRUE(Gear::deserialize_loadout(parsed("{}")).value().empty());
+    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed(R"({"Head":[1,"x"]})"))),
               "unknown variant `Head`, expected " + SLOT_EXPECTED);
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parse(R"({"hands":[1,"x"]})"))),
+    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed(R"({"hands":[1,"x"]})"))),
               "unknown variant `hands`, expected " + SLOT_EXPECTED);
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parse("[]"))),
+    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed("[]"))),
               "invalid type: sequence, expected a map");
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parse(R"({"head":null})"))),
+    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed(R"({"head":null})"))),
               "invalid type: null, expected struct ItemInst");
 }
 
 TEST(GearWardrobe, KnownNamesAreASet) {
-    const auto known = ColonyWardrobe::deserialize_known(parse(R"(["b","a","b"])"));
+    const auto known = ColonyWardrobe::deserialize_known(parsed(R"(["b","a","b"])"));
     ASSERT_TRUE(known.ok()) << error_of(known);
     EXPECT_EQ(known.value(), (std::set<std::string>{"a", "b"}));
-    EXPECT_EQ(error_of(ColonyWardrobe::deserialize_known(parse(R"(["a",1])"))),
+    EXPECT_EQ(error_of(ColonyWardrobe::deserialize_known(parsed(R"(["a",1])"))),
               "invalid type: integer `1`, expected a string");
-    EXPECT_EQ(error_of(ColonyWardrobe::deserialize_stock(parse(R"([[1,"a"],[2]])"))),
+    EXPECT_EQ(error_of(ColonyWardrobe::deserialize_stock(parsed(R"([[1,"a"],[2]])"))),
               "invalid length 1, expected struct ItemInst with 3 elements");
 }
 
@@ -187,7 +175,7 @@ TEST(GearWardrobe, KnownNamesAreASet) {
 //-----------------------------------------------------------------------------
 
 TEST(GearRecord, EmptyObjectReadsAsTheDefaultRecord) {
-    const auto g = Gear::deserialize(parse(R"({"unknown":[1,2]})"));
+    const auto g = Gear::deserialize(parsed(R"({"unknown":[1,2]})"));
     ASSERT_TRUE(g.ok()) << error_of(g);
     EXPECT_EQ(g.value(), Gear{});
     EXPECT_EQ(g->next_uid, 1u);
@@ -196,9 +184,9 @@ TEST(GearRecord, EmptyObjectReadsAsTheDefaultRecord) {
               R"({"pack":[null,null,null,null,null,null,null,null,null,null,null,null],)"
               R"("loadout":{},"drops":[],"nextUid":1,"drawn":false})");
 
-    EXPECT_EQ(error_of(Gear::deserialize(parse(R"({"nextUid":-3})"))),
+    EXPECT_EQ(error_of(Gear::deserialize(parsed(R"({"nextUid":-3})"))),
               "invalid value: integer `-3`, expected u64");
-    EXPECT_EQ(error_of(Gear::deserialize(parse(R"({"uniforms":{"guard":{"hat":"x"}}})"))),
+    EXPECT_EQ(error_of(Gear::deserialize(parsed(R"({"uniforms":{"guard":{"hat":"x"}}})"))),
               "unknown variant `hat`, expected " + SLOT_EXPECTED);
 }
 
@@ -239,14 +227,7 @@ TEST(GearRecord, RoundTripsToTheSameTextOnBothPaths) {
     const std::string text = written(g);
     EXPECT_EQ(text, SAMPLE_TEXT);
 
-    const auto by_value = Gear::deserialize(parse(text));
-    ASSERT_TRUE(by_value.ok()) << error_of(by_value);
-    EXPECT_EQ(by_value.value(), g);
-    EXPECT_EQ(written(by_value.value()), text);
-
-    const auto by_text = record::from_text<Gear>(text);
-    ASSERT_TRUE(by_text.ok()) << error_of(by_text);
-    EXPECT_EQ(by_text.value(), g);
+    EXPECT_EQ(read_both_ways<Gear>(text, text, Gear::deserialize), g);
 }
 
 TEST(GearRecord, WardrobeAndUniformsAreLeftOutOnlyWhenEmpty) {
@@ -262,7 +243,7 @@ TEST(GearRecord, WardrobeAndUniformsAreLeftOutOnlyWhenEmpty) {
     EXPECT_EQ(written(u),
               R"({"pack":[null,null,null,null,null,null,null,null,null,null,null,null],)"
               R"("loadout":{},"drops":[],"nextUid":1,"drawn":false,"uniforms":{"x":{}}})");
-    EXPECT_EQ(Gear::deserialize(parse(written(u))).value(), u);
+    EXPECT_EQ(Gear::deserialize(parsed(written(u))).value(), u);
 }
 
 TEST(GearRecord, FieldWriterAppendsTheMember) {

@@ -11,28 +11,15 @@
 
 #include "save/json.h"
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 namespace mirt::save::herbs {
 namespace {
 
-json::Value parse(std::string_view text) {
-    auto v = json::read(text);
-    EXPECT_TRUE(v.ok()) << text;
-    return v.ok() ? std::move(v).value() : json::Value();
-}
-
-template <class T>
-std::string error_of(const json::Result<T>& r) {
-    return r.ok() ? std::string("(no error)") : r.error().to_string();
-}
-
-// Writes through a value writer into a fresh string.
-template <class T>
-std::string written(const T& x) {
-    std::string out;
-    T::write_json(x, out);
-    return out;
-}
+using mirt::test::error_of;
+using mirt::test::parsed;
+using mirt::test::read_both_ways;
+using mirt::test::written;
 
 std::string written(const std::optional<ResearchJob>& job) {
     std::string out;
@@ -56,16 +43,16 @@ TEST(HerbNames, TablesSpellTheSavedNamesInValueOrder) {
         const Herb h(static_cast<Herb::Kind>(i));
         const std::string quoted = "\"" + std::string(herbs[i]) + "\"";
         EXPECT_EQ(written(h), quoted);
-        EXPECT_EQ(Herb::deserialize(parse(quoted)).value(), h);
-        EXPECT_EQ(Herb::deserialize(parse("{" + quoted + ":null}")).value(), h);
+        EXPECT_EQ(Herb::deserialize(parsed(quoted)).value(), h);
+        EXPECT_EQ(Herb::deserialize(parsed("{" + quoted + ":null}")).value(), h);
     }
     ASSERT_EQ(REMEDIES.size(), remedies.size());
     for (std::size_t i = 0; i < remedies.size(); ++i) {
         const Remedy m(static_cast<Remedy::Kind>(i));
         const std::string quoted = "\"" + std::string(remedies[i]) + "\"";
         EXPECT_EQ(written(m), quoted);
-        EXPECT_EQ(Remedy::deserialize(parse(quoted)).value(), m);
-        EXPECT_EQ(Remedy::deserialize(parse("{" + quoted + ":null}")).value(), m);
+        EXPECT_EQ(Remedy::deserialize(parsed(quoted)).value(), m);
+        EXPECT_EQ(Remedy::deserialize(parsed("{" + quoted + ":null}")).value(), m);
     }
     // Only the first four kinds may be planted in a border.
     for (std::size_t i = 0; i < HERBS.size(); ++i) EXPECT_EQ(HERBS[i].plantable, i < 4) << i;
@@ -85,9 +72,9 @@ TEST(HerbNames, StudiesAreOneKeyObjectsCarryingTheirSubject) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(written(c.study), c.text);
-        EXPECT_EQ(Study::deserialize(parse(c.text)).value(), c.study) << c.text;
+        EXPECT_EQ(Study::deserialize(parsed(c.text)).value(), c.study) << c.text;
     }
-    EXPECT_EQ(Study::deserialize(parse(R"({"Formula":{"helderextract":null}})")).value(),
+    EXPECT_EQ(Study::deserialize(parsed(R"({"Formula":{"helderextract":null}})")).value(),
               Study::formula(Remedy::Helderextract));
 }
 
@@ -112,7 +99,7 @@ TEST(HerbNames, BadNamesFailWithTheEnumerationTexts) {
         {"3", "invalid type: integer `3`, expected string or map"},
         {"null", "invalid type: null, expected string or map"},
     };
-    for (const Case& c : herb_cases) EXPECT_EQ(error_of(Herb::deserialize(parse(c.text))), c.error);
+    for (const Case& c : herb_cases) EXPECT_EQ(error_of(Herb::deserialize(parsed(c.text))), c.error);
 
     const Case study_cases[] = {
         {R"("Analysis")", "invalid type: unit variant, expected newtype variant"},
@@ -123,7 +110,7 @@ TEST(HerbNames, BadNamesFailWithTheEnumerationTexts) {
         {R"({"Analysis":null})", "invalid type: null, expected string or map"},
     };
     for (const Case& c : study_cases) {
-        EXPECT_EQ(error_of(Study::deserialize(parse(c.text))), c.error) << c.text;
+        EXPECT_EQ(error_of(Study::deserialize(parsed(c.text))), c.error) << c.text;
     }
 }
 
@@ -138,8 +125,8 @@ TEST(HerbRecords, NodeDefaultsTheLastThreeKeysInBothForms) {
     want.dir = {0.0, 1.0, 0.0};
     want.variant = 2;
     const auto from_object =
-        HerbNode::deserialize(parse(R"({"id":4,"herb":"moerasbel","dir":[0,1,0],"variant":2})"));
-    const auto from_array = HerbNode::deserialize(parse(R"([4,"moerasbel",[0,1,0],2])"));
+        HerbNode::deserialize(parsed(R"({"id":4,"herb":"moerasbel","dir":[0,1,0],"variant":2})"));
+    const auto from_array = HerbNode::deserialize(parsed(R"([4,"moerasbel",[0,1,0],2])"));
     ASSERT_TRUE(from_object.ok()) << error_of(from_object);
     EXPECT_EQ(from_object.value(), want);
     EXPECT_EQ(from_object->ripe_at, 0.0);
@@ -149,7 +136,7 @@ TEST(HerbRecords, NodeDefaultsTheLastThreeKeysInBothForms) {
     EXPECT_EQ(from_array.value(), want);
 
     const auto full =
-        HerbNode::deserialize(parse(R"([4,"moerasbel",[0,1,0],2,600,true,true])")).value();
+        HerbNode::deserialize(parsed(R"([4,"moerasbel",[0,1,0],2,600,true,true])")).value();
     EXPECT_EQ(full.ripe_at, 600.0);
     EXPECT_TRUE(full.discovered && full.removed);
 }
@@ -160,11 +147,11 @@ TEST(HerbRecords, BadRecordsFailWithTheirTexts) {
         std::string_view text;
         std::string error;
     };
-    auto node = [](std::string_view t) { return error_of(HerbNode::deserialize(parse(t))); };
-    auto bed = [](std::string_view t) { return error_of(HerbBed::deserialize(parse(t))); };
-    auto treatment = [](std::string_view t) { return error_of(Treatment::deserialize(parse(t))); };
-    auto batch = [](std::string_view t) { return error_of(Batch::deserialize(parse(t))); };
-    auto job = [](std::string_view t) { return error_of(ResearchJob::deserialize_optional(parse(t))); };
+    auto node = [](std::string_view t) { return error_of(HerbNode::deserialize(parsed(t))); };
+    auto bed = [](std::string_view t) { return error_of(HerbBed::deserialize(parsed(t))); };
+    auto treatment = [](std::string_view t) { return error_of(Treatment::deserialize(parsed(t))); };
+    auto batch = [](std::string_view t) { return error_of(Batch::deserialize(parsed(t))); };
+    auto job = [](std::string_view t) { return error_of(ResearchJob::deserialize_optional(parsed(t))); };
 
     const Case cases[] = {
         {"node", R"([4,"zonkelk",[0,1,0]])",
@@ -216,28 +203,28 @@ TEST(HerbRecords, BadRecordsFailWithTheirTexts) {
 }
 
 TEST(HerbRecords, ListsMustBeArrays) {
-    EXPECT_EQ(error_of(HerbNode::deserialize_list(parse("null"))),
+    EXPECT_EQ(error_of(HerbNode::deserialize_list(parsed("null"))),
               "invalid type: null, expected a sequence");
-    EXPECT_EQ(error_of(Batch::deserialize_list(parse("{}"))),
+    EXPECT_EQ(error_of(Batch::deserialize_list(parsed("{}"))),
               "invalid type: map, expected a sequence");
-    EXPECT_TRUE(HerbBed::deserialize_list(parse("[]")).value().empty());
-    EXPECT_TRUE(Treatment::deserialize_list(parse("[]")).value().empty());
+    EXPECT_TRUE(HerbBed::deserialize_list(parsed("[]")).value().empty());
+    EXPECT_TRUE(Treatment::deserialize_list(parsed("[]")).value().empty());
     // A failing element fails the list.
     EXPECT_EQ(error_of(Batch::deserialize_list(
-                  parse(R"([{"remedy":"avondthee","remaining":1},{"remedy":"avondthee"}])"))),
+                  parsed(R"([{"remedy":"avondthee","remaining":1},{"remedy":"avondthee"}])"))),
               "missing field `remaining`");
 }
 
 TEST(HerbRecords, RepeatedKeyKeepsTheLastOnTheValuePathAndFailsOnText) {
     const std::string_view text = R"({"remedy":"avondthee","remaining":1,"remaining":2})";
-    EXPECT_EQ(Batch::deserialize(parse(text)).value().remaining, 2.0);
+    EXPECT_EQ(Batch::deserialize(parsed(text)).value().remaining, 2.0);
     EXPECT_EQ(error_of(record::from_text<Batch>(text)),
               "duplicate field `remaining` at line 1 column 47");
 }
 
 TEST(HerbRecords, UnknownKeysAreSkipped) {
     const auto bed =
-        HerbBed::deserialize(parse(R"({"x":[1,{"y":null}],"plot":"a","herb":"dauwblad","remaining":3})"));
+        HerbBed::deserialize(parsed(R"({"x":[1,{"y":null}],"plot":"a","herb":"dauwblad","remaining":3})"));
     ASSERT_TRUE(bed.ok()) << error_of(bed);
     EXPECT_EQ(bed->plot, "a");
     const auto text = record::from_text<HerbBed>(
@@ -247,12 +234,12 @@ TEST(HerbRecords, UnknownKeysAreSkipped) {
 }
 
 TEST(HerbRecords, ResearchNullIsNoJobAndWritesBackAsNull) {
-    const auto none = ResearchJob::deserialize_optional(parse("null"));
+    const auto none = ResearchJob::deserialize_optional(parsed("null"));
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none->has_value());
     EXPECT_EQ(written(std::optional<ResearchJob>()), "null");
     const auto job =
-        ResearchJob::deserialize_optional(parse(R"([{"Cultivation":"amberhars"},119.5])"));
+        ResearchJob::deserialize_optional(parsed(R"([{"Cultivation":"amberhars"},119.5])"));
     ASSERT_TRUE(job.ok()) << error_of(job);
     ASSERT_TRUE(job->has_value());
     EXPECT_EQ((*job)->study, Study::cultivation(Herb::Amberhars));
@@ -356,16 +343,11 @@ TEST(HerbWriting, AlchemyStateRoundTripsToTheSameTextOnBothPaths) {
     const std::string text = written(a);
     EXPECT_EQ(text, SAMPLE_TEXT);
 
-    const auto by_value = AlchemyState::deserialize(parse(text));
-    ASSERT_TRUE(by_value.ok()) << error_of(by_value);
-    EXPECT_EQ(by_value.value(), a);
-    EXPECT_EQ(written(by_value.value()), text);
-
-    const auto by_text = record::from_text<AlchemyState>(text);
-    ASSERT_TRUE(by_text.ok()) << error_of(by_text);
-    EXPECT_EQ(by_text.value(), a);
+    const auto back = read_both_ways<AlchemyState>(text, text, AlchemyState::deserialize);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, a);
     // The minus zero survives, bit for bit.
-    EXPECT_TRUE(std::signbit((*by_text->table_dir)[0]));
+    EXPECT_TRUE(std::signbit((*back->table_dir)[0]));
 }
 
 TEST(HerbWriting, AlchemyFieldWriterWrapsTheState) {
@@ -387,7 +369,7 @@ TEST(HerbWriting, AlchemyFieldWriterWrapsTheState) {
 }
 
 TEST(HerbAlchemy, AbsentMembersTakeTheDefaultState) {
-    const auto a = AlchemyState::deserialize(parse("{}"));
+    const auto a = AlchemyState::deserialize(parsed("{}"));
     ASSERT_TRUE(a.ok()) << error_of(a);
     EXPECT_EQ(a.value(), AlchemyState{});
     EXPECT_EQ(a->health, 0.9);
@@ -405,15 +387,15 @@ TEST(HerbAlchemy, AbsentMembersTakeTheDefaultState) {
 }
 
 TEST(HerbAlchemy, FlagArraysHaveExactlyTheirLength) {
-    EXPECT_EQ(AlchemyState::deserialize_herb_flags(parse("[true,false,false,false,false,false,false,false]"))
+    EXPECT_EQ(AlchemyState::deserialize_herb_flags(parsed("[true,false,false,false,false,false,false,false]"))
                   .value(),
               (HerbFlags{true, false, false, false, false, false, false, false}));
     EXPECT_EQ(error_of(AlchemyState::deserialize_herb_flags(
-                  parse("[false,false,false,false,false,false,false]"))),
+                  parsed("[false,false,false,false,false,false,false]"))),
               "invalid length 7, expected an array of length 8");
-    EXPECT_EQ(error_of(AlchemyState::deserialize_remedy_flags(parse("[0,false,false,false,false,false]"))),
+    EXPECT_EQ(error_of(AlchemyState::deserialize_remedy_flags(parsed("[0,false,false,false,false,false]"))),
               "invalid type: integer `0`, expected a boolean");
-    EXPECT_EQ(error_of(AlchemyState::deserialize(parse(R"({"nodes":null})"))),
+    EXPECT_EQ(error_of(AlchemyState::deserialize(parsed(R"({"nodes":null})"))),
               "invalid type: null, expected a sequence");
 }
 

@@ -2,6 +2,7 @@
 #include "save/json.h"
 
 #include "core/panic.h"
+#include "save/tests/support/record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ std::string f32_text(float x) {
     return s;
 }
 
-std::string read_error(std::string_view text) {
-    auto r = json::read(text);
-    return r.ok() ? std::string("<read fine>") : r.error().to_string();
-}
+std::string read_error(std::string_view text) { return mirt::test::error_of(json::read(text)); }
 
 }  // namespace
 

@@ -9,19 +9,16 @@
 #include <limits>
 #include <string>
 
+#include "save/tests/support/record_helpers.h"
+
 namespace mirt::save {
 namespace {
 
 PlacementsFileJson read_ok(std::string_view text) {
-    auto r = PlacementsFileJson::deserialize(text);
-    EXPECT_TRUE(r.ok()) << text << ": " << (r ? "" : r.error());
-    return r ? *r : PlacementsFileJson{};
+    return mirt::test::ok_value(PlacementsFileJson::deserialize(text), text);
 }
 
-std::string err(std::string_view text) {
-    auto r = PlacementsFileJson::deserialize(text);
-    return r ? std::string("ok") : r.error();
-}
+std::string err(std::string_view text) { return mirt::test::error_of(PlacementsFileJson::deserialize(text)); }
 
 TEST(Placements, ReadsEveryKey) {
     const auto f = read_ok(R"({

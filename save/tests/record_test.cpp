@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "save/tests/support/record_helpers.h"
+
 namespace json = mirt::save::json;
 namespace record = mirt::save::record;
 
@@ -249,14 +251,12 @@ template <class T>
 std::string by_value(std::string_view text) {
     auto v = json::read(text);
     if (!v) return "parse: " + v.error().to_string();
-    auto r = record::from_value<T>(*v);
-    return r ? std::string("ok") : r.error().to_string();
+    return mirt::test::error_of(record::from_value<T>(*v));
 }
 
 template <class T>
 std::string by_text(std::string_view text) {
-    auto r = record::from_text<T>(text);
-    return r ? std::string("ok") : r.error().to_string();
+    return mirt::test::error_of(record::from_text<T>(text));
 }
 
 struct Case {
@@ -277,12 +277,10 @@ void check_cases(std::span<const Case> cases) {
 // Both paths, expecting the same record.
 template <class T>
 T both(std::string_view text) {
-    auto v = json::read(text);
-    EXPECT_TRUE(v.ok()) << text;
-    auto a = record::from_value<T>(*v);
+    auto a = record::from_value<T>(mirt::test::parsed(text));
     auto b = record::from_text<T>(text);
-    EXPECT_TRUE(a.ok()) << text << ": " << (a ? "" : a.error().to_string());
-    EXPECT_TRUE(b.ok()) << text << ": " << (b ? "" : b.error().to_string());
+    EXPECT_TRUE(a.ok()) << text << ": " << mirt::test::error_of(a);
+    EXPECT_TRUE(b.ok()) << text << ": " << mirt::test::error_of(b);
     return b ? *b : T{};
 }
 

@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 namespace mirt::save {
 namespace {
 
 std::string err(std::string_view text) {
-    auto r = record::from_text<PlanetRodaRoadType>(text);
-    return r ? std::string("ok") : r.error().to_string();
+    return mirt::test::error_of(record::from_text<PlanetRodaRoadType>(text));
 }
 
 PlanetRodaRoadType read_ok(std::string_view text) {
-    auto r = record::from_text<PlanetRodaRoadType>(text);
-    EXPECT_TRUE(r.ok()) << text << ": " << (r ? "" : r.error().to_string());
-    return r ? *r : PlanetRodaRoadType{};
+    return mirt::test::ok_value(record::from_text<PlanetRodaRoadType>(text), text);
 }
 
 TEST(RoadType, ObjectWithRequiredKeysOnly) {

@@ -2,6 +2,7 @@
 #include "save/roda_buildings.h"
 
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,12 @@ using mirt::save::PandFunctie;
 using mirt::save::roda::PandSave;
 using mirt::save::roda::Verval;
 
+using mirt::test::error_of;
+using mirt::test::parsed;
+using mirt::test::read_both_ways;
+using mirt::test::written;
+
 namespace {
-
-json::Value parsed(std::string_view text) {
-    auto v = json::read(text);
-    EXPECT_TRUE(v.ok()) << text;
-    return v.ok() ? std::move(v).value() : json::Value();
-}
-
-template <class T>
-std::string written(const T& t) {
-    std::string out;
-    record::write(out, t);
-    return out;
-}
-
-template <class T>
-std::string value_error(std::string_view text) {
-    auto r = record::from_value<T>(parsed(text));
-    return r.ok() ? "<read " + written(*r) + ">" : r.error().to_string();
-}
 
 constexpr std::string_view ZERO_VERVAL = R"({"v":0.0,"leeftijd":0.0,"vervallen":false})";
 
@@ -71,16 +58,8 @@ TEST(RodaBuildings, RecordsReadAndWriteBackExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        auto from_value = record::from_value<PandSave>(parsed(c.json));
-        ASSERT_TRUE(from_value.ok()) << from_value.error().to_string();
-        EXPECT_EQ(written(*from_value), c.text);
-        auto from_text = record::from_text<PandSave>(c.json);
-        ASSERT_TRUE(from_text.ok()) << from_text.error().to_string();
-        EXPECT_EQ(*from_text, *from_value);
-        // What is written reads back to the same record.
-        auto again = record::from_value<PandSave>(parsed(c.text));
-        ASSERT_TRUE(again.ok());
-        EXPECT_EQ(*again, *from_value);
+        // Both paths agree, and what is written reads back to the same record.
+        read_both_ways<PandSave>(c.json, c.text);
     }
 }
 
@@ -128,7 +107,7 @@ TEST(RodaBuildings, PandSaveErrors) {
         {R"(5)", "invalid type: integer `5`, expected struct PandSave"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(value_error<PandSave>(c.json), c.error) << c.json;
+        EXPECT_EQ(error_of(record::from_value<PandSave>(parsed(c.json))), c.error) << c.json;
     }
 }
 
@@ -153,7 +132,7 @@ TEST(RodaBuildings, VervalErrors) {
         {R"(true)", "invalid type: boolean `true`, expected struct Verval"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(value_error<Verval>(c.json), c.error) << c.json;
+        EXPECT_EQ(error_of(record::from_value<Verval>(parsed(c.json))), c.error) << c.json;
     }
     auto ok = Verval::deserialize(parsed(R"([0.1, 5, true])"));
     ASSERT_TRUE(ok.ok());
@@ -183,9 +162,7 @@ TEST(RodaBuildings, ListKeepsOrderAndStopsAtTheFirstBadElement) {
          "missing field `functie`"},
     };
     for (const Case& c : cases) {
-        auto r = PandSave::deserialize_list(parsed(c.json));
-        ASSERT_FALSE(r.ok()) << c.json;
-        EXPECT_EQ(r.error().to_string(), c.error) << c.json;
+        EXPECT_EQ(error_of(PandSave::deserialize_list(parsed(c.json))), c.error) << c.json;
     }
     auto empty = PandSave::deserialize_list(parsed("[]"));
     ASSERT_TRUE(empty.ok());

@@ -7,19 +7,14 @@
 
 #include <string>
 
+#include "save/tests/support/record_helpers.h"
+
 namespace mirt::save {
 namespace {
 
-RodaConfig read_ok(std::string_view text) {
-    auto r = read_roda_config(text);
-    EXPECT_TRUE(r.ok()) << text << ": " << (r ? "" : r.error());
-    return r ? *r : RodaConfig{};
-}
+RodaConfig read_ok(std::string_view text) { return mirt::test::ok_value(read_roda_config(text), text); }
 
-std::string err(std::string_view text) {
-    auto r = read_roda_config(text);
-    return r ? std::string("ok") : r.error();
-}
+std::string err(std::string_view text) { return mirt::test::error_of(read_roda_config(text)); }
 
 TEST(RodaConfig, EmptyObjectTakesEveryDefault) {
     const RodaConfig c = read_ok(" {} \n");

@@ -2,6 +2,7 @@
 #include "save/roda_sim.h"
 
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,10 @@ using mirt::save::PandFunctie;
 using mirt::save::roda::PandSave;
 using mirt::save::roda::RodaSimSaveState;
 
-namespace {
-
-json::Value parsed(std::string_view text) {
-    auto v = json::read(text);
-    EXPECT_TRUE(v.ok()) << text;
-    return v.ok() ? std::move(v).value() : json::Value();
-}
-
-std::string written(const RodaSimSaveState& st) {
-    std::string out;
-    record::write(out, st);
-    return out;
-}
-
-}  // namespace
+using mirt::test::error_of;
+using mirt::test::parsed;
+using mirt::test::read_both_ways;
+using mirt::test::written;
 
 TEST(RodaSim, StateReadsAndWritesBackExactly) {
     struct Case {
@@ -55,15 +45,7 @@ TEST(RodaSim, StateReadsAndWritesBackExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        auto from_value = RodaSimSaveState::deserialize(parsed(c.json));
-        ASSERT_TRUE(from_value.ok()) << from_value.error().to_string();
-        EXPECT_EQ(written(*from_value), c.text);
-        auto from_text = record::from_text<RodaSimSaveState>(c.json);
-        ASSERT_TRUE(from_text.ok()) << from_text.error().to_string();
-        EXPECT_EQ(*from_text, *from_value);
-        auto again = RodaSimSaveState::deserialize(parsed(c.text));
-        ASSERT_TRUE(again.ok());
-        EXPECT_EQ(*again, *from_value);
+        read_both_ways<RodaSimSaveState>(c.json, c.text, RodaSimSaveState::deserialize);
     }
 }
 
@@ -143,9 +125,7 @@ TEST(RodaSim, Errors) {
         {R"({"lots": 7})", "invalid type: integer `7`, expected a sequence"},
     };
     for (const Case& c : cases) {
-        auto r = RodaSimSaveState::deserialize(parsed(c.json));
-        ASSERT_FALSE(r.ok()) << c.json;
-        EXPECT_EQ(r.error().to_string(), c.error) << c.json;
+        EXPECT_EQ(error_of(RodaSimSaveState::deserialize(parsed(c.json))), c.error) << c.json;
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/hash.h"
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 namespace {
 
@@ -26,16 +27,9 @@ using mirt::save::RuntimeState;
 using mirt::save::Save;
 using mirt::save::SaveCfg;
 
-std::string read_error(std::string_view text) {
-    auto r = Save::read(text);
-    return r.ok() ? std::string("<read fine>") : r.error();
-}
+std::string read_error(std::string_view text) { return mirt::test::error_of(Save::read(text)); }
 
-Save read_ok(std::string_view text) {
-    auto r = Save::read(text);
-    if (!r.ok()) ADD_FAILURE() << "read failed: " << r.error() << "\n  text: " << text;
-    return r.ok() ? std::move(r).value() : Save{};
-}
+Save read_ok(std::string_view text) { return mirt::test::ok_value(Save::read(text), text); }
 
 // What the writer gives for the default configuration and runtime parts.
 const std::string EMPTY_CFG_MEMBERS =

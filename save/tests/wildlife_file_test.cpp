@@ -8,6 +8,7 @@
 #include <string>
 
 #include "save/record.h"
+#include "save/tests/support/record_helpers.h"
 
 namespace mirt::save {
 namespace {
@@ -20,16 +21,9 @@ std::string file_with(std::string_view entries) {
     return std::string("{") + HEAD + ",\"wildlife\":[" + std::string(entries) + "]}";
 }
 
-WildlifeFile read_ok(std::string_view text) {
-    auto r = read_wildlife_file(text);
-    EXPECT_TRUE(r.ok()) << text << ": " << (r ? "" : r.error());
-    return r ? *r : WildlifeFile{};
-}
+WildlifeFile read_ok(std::string_view text) { return mirt::test::ok_value(read_wildlife_file(text), text); }
 
-std::string err(std::string_view text) {
-    auto r = read_wildlife_file(text);
-    return r ? std::string("ok") : r.error();
-}
+std::string err(std::string_view text) { return mirt::test::error_of(read_wildlife_file(text)); }
 
 TEST(WildlifeFile, SettingsAndAnEmptyList) {
     const WildlifeFile f = read_ok(file_with(""));
