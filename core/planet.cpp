@@ -153,6 +153,15 @@ Planet::Planet(std::uint64_t resolution, double radius, std::optional<double> se
     if (!bare_rock_.empty()) check_len("kale rots", bare_rock_.size(), v);
 }
 
+void Planet::set_rock_layers(std::vector<std::uint8_t> rock_wall,
+                             std::vector<std::uint8_t> refinement) {
+    const std::uint64_t v = vertex_count_or_panic(resolution_);
+    if (!rock_wall.empty()) check_len("rotswand", rock_wall.size(), v);
+    if (!refinement.empty()) check_len("verfijning", refinement.size(), v);
+    rock_wall_ = std::move(rock_wall);
+    refinement_ = std::move(refinement);
+}
+
 std::span<const std::uint8_t> Planet::layer(PlanetLayer which) const {
     switch (which) {
         case PlanetLayer::BareRock: return bare_rock_;

@@ -64,6 +64,10 @@ public:
            std::vector<float> heights, std::vector<PlanetBiome> biomes,
            std::vector<std::uint8_t> bare_rock);
 
+    // Gives the planet its rock-wall and refinement layers (each empty or V
+    // bytes; any other length stops the program, naming the layer).
+    void set_rock_layers(std::vector<std::uint8_t> rock_wall, std::vector<std::uint8_t> refinement);
+
     // Reads a terrain file ("MCT1", "MCT2" or "MCT3"). The bytes come from
     // outside: any length and content give a planet or one of the reader's
     // messages, never more memory than the bytes can describe.

@@ -85,8 +85,7 @@ PlanetGround ground_of(Planet p) {
 }
 
 std::vector<std::uint8_t> with_layers(Planet p, bool rock_wall) {
-    // Build a version-3 file by hand: the writer picks MCT3 only for a planet
-    // that carries the last two layers, which only a file can give it.
+    // Build a version-3 file by hand, byte by byte, as the writer's reference.
     std::vector<std::uint8_t> bytes = mirt::core::encode_terrain_file(p);
     if (!rock_wall) return bytes;
     bytes[3] = '3';
@@ -147,6 +146,25 @@ TEST(TerrainFile, Version3CarriesAllLayersAndRewritesTheSameBytes) {
     ASSERT_EQ(r->refinement().size(), v);
     EXPECT_EQ(r->rock_wall()[77], 77);
     EXPECT_EQ(mirt::core::encode_terrain_file(*r), bytes);
+}
+
+// A planet given its rock layers in memory writes the same version-3 file as
+// one read from that file; a layer of the wrong length stops the program.
+TEST(TerrainFile, RockLayersSetInMemoryWriteVersion3) {
+    const std::vector<std::uint8_t> bytes = with_layers(make_planet({.n = 3, .bare_rock = true}), true);
+    const auto read = Planet::from_terrain_bytes(bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    Planet p = make_planet({.n = 3, .bare_rock = true});
+    p.set_rock_layers({read->rock_wall().begin(), read->rock_wall().end()},
+                      {read->refinement().begin(), read->refinement().end()});
+    EXPECT_EQ(mirt::core::encode_terrain_file(p), bytes);
+
+    try {
+        p.set_rock_layers(std::vector<std::uint8_t>(5), {});
+        ADD_FAILURE() << "short rock-wall layer accepted";
+    } catch (const mirt::PanicUnwind& e) {
+        EXPECT_NE(e.message.find("rotswand"), std::string::npos) << e.message;
+    }
 }
 
 TEST(TerrainFile, Version1HasNoLayers) {

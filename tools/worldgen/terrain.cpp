@@ -128,26 +128,15 @@ Layers grid_layers(std::uint64_t n, const std::vector<float>& heights, std::uint
     return out;
 }
 
-void put_bytes(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& layer) {
-    out.insert(out.end(), layer.begin(), layer.end());
-}
-
 }  // namespace
 
 core::Planet make_planet(std::uint64_t seed) {
     std::vector<float> heights = grid_heights(RESOLUTION, seed);
     Layers layers = grid_layers(RESOLUTION, heights, seed);
-    core::Planet base(RESOLUTION, RADIUS, SEA_LEVEL, std::move(heights), std::move(layers.biomes),
-                      std::move(layers.bare_rock));
-    // The planet record takes its rock-wall and refinement layers only from a
-    // terrain file: append them to the version-2 file and read that back as
-    // version 3.
-    std::vector<std::uint8_t> bytes = core::encode_terrain_file(base);
-    if (bytes.size() < 4 || bytes[3] != '2') mirt::panic("worldgen: expected a version-2 terrain file");
-    bytes[3] = '3';
-    put_bytes(bytes, layers.rock_wall);
-    put_bytes(bytes, layers.refinement);
-    return std::move(core::Planet::from_terrain_bytes(bytes)).expect("worldgen: template terrain");
+    core::Planet planet(RESOLUTION, RADIUS, SEA_LEVEL, std::move(heights), std::move(layers.biomes),
+                        std::move(layers.bare_rock));
+    planet.set_rock_layers(std::move(layers.rock_wall), std::move(layers.refinement));
+    return planet;
 }
 
 std::vector<std::uint8_t> terrain_file(const core::Planet& planet) {
