@@ -29,6 +29,7 @@
 #include "app/app_catalogs.h"
 #include "app/app_features.h"
 #include "app/desktop.h"
+#include "app/preference_files.h"
 #include "app/switches.h"
 #include "desktop/slots.h"
 #include "save/save_doc.h"
@@ -48,9 +49,7 @@ namespace mirt::app {
 // [SECTION] Start-up words
 // ============================================================================
 
-// A level word, after trimming white space and lower-casing: "low" / "laag"
-// 0, "medium" / "middel" 1, "high" / "hoog" 2; nothing for anything else.
-std::optional<std::uint8_t> parse_level_word(std::string_view text);
+// The level words (parse_level_word) come with app/preference_files.h.
 
 // No temple to enter at start.
 inline constexpr std::uint8_t NO_TEMPLE = 255;

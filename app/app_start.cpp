@@ -1,29 +1,16 @@
-// The application's start-up readers: level and temple words, the crowd and
+// The application's start-up readers: the temple word, the crowd and
 // cheats preference files, the play core's defaults and the title road.
 #include "app/app.h"
 
 #include <string>
-#include <utility>
 
-#include "core/utf8.h"
 #include "desktop/data_dir.h"
-#include "desktop/file_read.h"
 
 namespace mirt::app {
 
 PomFlags pom_flags;
 
 namespace {
-
-// A preference file in the home folder, when it reads as UTF-8 text.
-std::optional<std::string> read_home_file(const std::optional<std::string>& home,
-                                          std::string_view name) {
-    if (!home) return std::nullopt;
-    mirt::desktop::FileText file = mirt::desktop::read_text_file(
-        std::filesystem::path(*home + "/" + std::string(name)), mirt::desktop::FileKind::regular);
-    if (!file.ok()) return std::nullopt;
-    return std::move(file.text);
-}
 
 struct TempleWord {
     std::string_view word;
@@ -39,14 +26,6 @@ constexpr TempleWord TEMPLE_WORDS[] = {
 }  // namespace
 
 // [SECTION] Start-up words
-
-std::optional<std::uint8_t> parse_level_word(std::string_view text) {
-    const std::string word = core::utf8::to_lowercase(core::utf8::trim(text));
-    if (word == "low" || word == "laag") return 0;
-    if (word == "medium" || word == "middel") return 1;
-    if (word == "high" || word == "hoog") return 2;
-    return std::nullopt;
-}
 
 std::uint8_t parse_temple_choice(const std::optional<std::string>& text) {
     if (!text || text->empty()) return NO_TEMPLE;
@@ -64,7 +43,7 @@ std::uint8_t crowd_level_from(const std::optional<std::string>& drukte,
     if (drukte) {
         if (const auto level = parse_level_word(*drukte)) return *level;
     }
-    if (const auto text = read_home_file(home, CROWD_FILE)) {
+    if (const auto text = read_preference_file(home, CROWD_FILE)) {
         if (const auto level = parse_level_word(*text)) return *level;
     }
     return 1;
@@ -73,25 +52,16 @@ std::uint8_t crowd_level_from(const std::optional<std::string>& drukte,
 // [SECTION] Cheats
 
 void apply_cheats_file(Cheats& cheats, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string_view key = core::utf8::trim(line.substr(0, eq));
-        const std::string_view value = core::utf8::trim(line.substr(eq + 1));
+    for (const SettingLine& line : setting_lines(text)) {
         for (const CheatKey& c : CHEAT_KEYS) {
-            if (key == c.name) cheats.*c.flag = value == "1";
+            if (line.key == c.name) cheats.*c.flag = line.value == "1";
         }
     }
 }
 
 Cheats load_cheats(const std::optional<std::string>& home) {
     Cheats cheats;
-    if (const auto text = read_home_file(home, CHEATS_FILE)) apply_cheats_file(cheats, *text);
+    if (const auto text = read_preference_file(home, CHEATS_FILE)) apply_cheats_file(cheats, *text);
     return cheats;
 }
 

@@ -2,12 +2,11 @@
 // folder, the MIRT_GFX_* overrides and the renderer's summary line.
 #include "app/gfx_settings.h"
 
-#include <fstream>
-#include <iterator>
+#include <fmt/format.h>
 
+#include "app/preference_files.h"
 #include "app/renderer/quality.h"
 #include "core/env.h"
-#include "core/utf8.h"
 #include "desktop/atomic_write.h"
 
 namespace mirt::app {
@@ -35,14 +34,6 @@ bool is_on_word(std::string_view v) {
     return v == "1" || v == "on" || v == "ja" || v == "aan" || v == "true";
 }
 
-std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !core::utf8::valid(text)) return std::nullopt;
-    return text;
-}
-
 }  // namespace
 
 GfxSettings default_gfx_settings(bool msaa_off_by_default) {
@@ -58,17 +49,9 @@ std::optional<std::filesystem::path> gfx_settings_path() {
 }
 
 void apply_gfx_file(GfxSettings& settings, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string_view key = core::utf8::trim(line.substr(0, eq));
-        const std::string_view value = core::utf8::trim(line.substr(eq + 1));
+    for (const SettingLine& line : setting_lines(text)) {
         for (const GfxSwitch& sw : GFX_SWITCHES) {
-            if (key == sw.key) settings.*sw.field = is_on_word(value);
+            if (line.key == sw.key) settings.*sw.field = is_on_word(line.value);
         }
     }
 }
@@ -84,8 +67,8 @@ std::string gfx_file_text(const GfxSettings& settings) {
 
 GfxSettings load_gfx_settings(bool msaa_off_by_default) {
     GfxSettings s = default_gfx_settings(msaa_off_by_default);
-    if (const auto path = gfx_settings_path()) {
-        if (const auto text = read_utf8_file(*path)) apply_gfx_file(s, *text);
+    if (const auto text = read_preference_file(core::env_var("HOME"), FILE_NAME)) {
+        apply_gfx_file(s, *text);
     }
     for (const GfxSwitch& sw : GFX_SWITCHES) {
         s.*sw.field = renderer::env_flag(sw.env, s.*sw.field);
@@ -104,29 +87,12 @@ void save_gfx_settings(const GfxSettings& settings) {
 
 std::string gfx_summary(const GfxSettings& s) {
     auto word = [](bool on) { return on ? "aan" : "uit"; };
-    std::string out = "gfx: wolken=";
-    out += word(s.clouds);
-    out += " godrays=";
-    out += word(s.godrays);
-    out += " schaduw=";
-    out += word(s.shadows);
-    out += " gras=";
-    out += word(s.grass);
-    out += " hooggras=";
-    out += word(s.tall_grass);
-    out += " varens=";
-    out += word(s.ferns);
-    out += " insecten=";
-    out += word(s.insects);
-    out += " bloom=";
-    out += word(s.bloom);
-    out += " dof=";
-    out += word(s.dof);
-    out += " msaa=";
-    out += s.msaa ? "4" : "1";
-    out += "× natte-spiegeling=";
-    out += word(s.wet_reflections);
-    return out;
+    return fmt::format(
+        "gfx: wolken={} godrays={} schaduw={} gras={} hooggras={} varens={} insecten={} "
+        "bloom={} dof={} msaa={}× natte-spiegeling={}",
+        word(s.clouds), word(s.godrays), word(s.shadows), word(s.grass), word(s.tall_grass),
+        word(s.ferns), word(s.insects), word(s.bloom), word(s.dof), s.msaa ? 4 : 1,
+        word(s.wet_reflections));
 }
 
 }  // namespace mirt::app

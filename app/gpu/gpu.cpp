@@ -377,6 +377,39 @@ BindGroup create_bind_group(WGPUDevice device, const WGPUBindGroupDescriptor& de
     return BindGroup(wgpuDeviceCreateBindGroup(device, &desc));
 }
 
+BindGroup create_bind_group(WGPUDevice device, std::string_view label, WGPUBindGroupLayout layout,
+                            std::span<const WGPUBindGroupEntry> entries) {
+    WGPUBindGroupDescriptor desc{};
+    desc.label = sv(label);
+    desc.layout = layout;
+    desc.entryCount = entries.size();
+    desc.entries = entries.data();
+    return create_bind_group(device, desc);
+}
+
+WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer) {
+    WGPUBindGroupEntry e{};
+    e.binding = binding;
+    e.buffer = buffer;
+    e.offset = 0;
+    e.size = WGPU_WHOLE_SIZE;
+    return e;
+}
+
+WGPUBindGroupEntry view_entry(std::uint32_t binding, WGPUTextureView view) {
+    WGPUBindGroupEntry e{};
+    e.binding = binding;
+    e.textureView = view;
+    return e;
+}
+
+WGPUBindGroupEntry sampler_entry(std::uint32_t binding, WGPUSampler sampler) {
+    WGPUBindGroupEntry e{};
+    e.binding = binding;
+    e.sampler = sampler;
+    return e;
+}
+
 Sampler create_sampler(WGPUDevice device, const WGPUSamplerDescriptor& desc) {
     return Sampler(wgpuDeviceCreateSampler(device, &desc));
 }
@@ -474,6 +507,28 @@ void submit(WGPUQueue queue, CommandBuffer buffer) {
 void submit_empty(WGPUDevice device, WGPUQueue queue, std::string_view label) {
     CommandEncoder encoder = create_encoder(device, label);
     submit(queue, finish(encoder.get()));
+}
+
+WGPURenderPassColorAttachment color_attachment(WGPUTextureView view,
+                                               std::optional<WGPUColor> clear) {
+    WGPURenderPassColorAttachment a{};
+    a.view = view;
+    a.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    a.loadOp = clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    a.storeOp = WGPUStoreOp_Store;
+    if (clear) a.clearValue = *clear;
+    return a;
+}
+
+void clear_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView view,
+                WGPUColor clear) {
+    const WGPURenderPassColorAttachment colour = color_attachment(view, clear);
+    WGPURenderPassDescriptor desc{};
+    desc.label = sv(label);
+    desc.colorAttachmentCount = 1;
+    desc.colorAttachments = &colour;
+    RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
+    wgpuRenderPassEncoderEnd(pass.get());
 }
 
 namespace {

@@ -218,6 +218,12 @@ WGPUTextureFormat srgb_twin(WGPUTextureFormat format);
 // Default view when `desc` is null.
 TextureView create_view(WGPUTexture texture, const WGPUTextureViewDescriptor* desc = nullptr);
 BindGroup create_bind_group(WGPUDevice device, const WGPUBindGroupDescriptor& desc);
+BindGroup create_bind_group(WGPUDevice device, std::string_view label, WGPUBindGroupLayout layout,
+                            std::span<const WGPUBindGroupEntry> entries);
+// Bind group entries: a whole buffer, a texture view, a sampler.
+WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer);
+WGPUBindGroupEntry view_entry(std::uint32_t binding, WGPUTextureView view);
+WGPUBindGroupEntry sampler_entry(std::uint32_t binding, WGPUSampler sampler);
 Sampler create_sampler(WGPUDevice device, const WGPUSamplerDescriptor& desc);
 BindGroupLayout create_bind_group_layout(WGPUDevice device,
                                          const WGPUBindGroupLayoutDescriptor& desc);
@@ -248,6 +254,14 @@ CommandBuffer finish(WGPUCommandEncoder encoder);
 void submit(WGPUQueue queue, CommandBuffer buffer);
 // Records nothing, submits the empty command buffer (frames that draw nothing).
 void submit_empty(WGPUDevice device, WGPUQueue queue, std::string_view label);
+
+// A colour attachment that stores what the pass draws: cleared to `clear`
+// first, or drawn over what the target holds when there is no clear colour.
+WGPURenderPassColorAttachment color_attachment(WGPUTextureView view,
+                                               std::optional<WGPUColor> clear);
+// Records a pass that only clears `view` to `clear` and stores it.
+void clear_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView view,
+                WGPUColor clear);
 
 // Rows of a texture-to-buffer copy are padded to this many bytes.
 inline constexpr std::uint32_t COPY_ROW_ALIGNMENT = 256;

@@ -9,6 +9,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -34,50 +35,34 @@ std::string ft_error_text(FT_Error error) {
 float fx(FT_Pos v) { return static_cast<float>(v); }
 
 // Outline walking callbacks: append commands in font units.
-int on_move(const FT_Vector* to, void* user) {
-    auto* out = static_cast<std::vector<OutlineCommand>*>(user);
+int push_command(void* user, OutlineCommand::Kind kind,
+                 std::initializer_list<const FT_Vector*> points) {
     OutlineCommand c;
-    c.kind = OutlineCommand::Move;
-    c.p[0][0] = fx(to->x);
-    c.p[0][1] = fx(to->y);
-    out->push_back(c);
+    c.kind = kind;
+    std::size_t i = 0;
+    for (const FT_Vector* p : points) {
+        c.p[i][0] = fx(p->x);
+        c.p[i][1] = fx(p->y);
+        ++i;
+    }
+    static_cast<std::vector<OutlineCommand>*>(user)->push_back(c);
     return 0;
+}
+
+int on_move(const FT_Vector* to, void* user) {
+    return push_command(user, OutlineCommand::Move, {to});
 }
 
 int on_line(const FT_Vector* to, void* user) {
-    auto* out = static_cast<std::vector<OutlineCommand>*>(user);
-    OutlineCommand c;
-    c.kind = OutlineCommand::Line;
-    c.p[0][0] = fx(to->x);
-    c.p[0][1] = fx(to->y);
-    out->push_back(c);
-    return 0;
+    return push_command(user, OutlineCommand::Line, {to});
 }
 
 int on_conic(const FT_Vector* control, const FT_Vector* to, void* user) {
-    auto* out = static_cast<std::vector<OutlineCommand>*>(user);
-    OutlineCommand c;
-    c.kind = OutlineCommand::Quad;
-    c.p[0][0] = fx(control->x);
-    c.p[0][1] = fx(control->y);
-    c.p[1][0] = fx(to->x);
-    c.p[1][1] = fx(to->y);
-    out->push_back(c);
-    return 0;
+    return push_command(user, OutlineCommand::Quad, {control, to});
 }
 
 int on_cubic(const FT_Vector* c0, const FT_Vector* c1, const FT_Vector* to, void* user) {
-    auto* out = static_cast<std::vector<OutlineCommand>*>(user);
-    OutlineCommand c;
-    c.kind = OutlineCommand::Cubic;
-    c.p[0][0] = fx(c0->x);
-    c.p[0][1] = fx(c0->y);
-    c.p[1][0] = fx(c1->x);
-    c.p[1][1] = fx(c1->y);
-    c.p[2][0] = fx(to->x);
-    c.p[2][1] = fx(to->y);
-    out->push_back(c);
-    return 0;
+    return push_command(user, OutlineCommand::Cubic, {c0, c1, to});
 }
 
 }  // namespace

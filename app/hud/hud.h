@@ -256,6 +256,13 @@ private:
     };
     FontChoice choose_font(std::uint8_t font, char32_t c) const;
     float px_scale(std::uint8_t font, float px) const;
+    // Walks `text` in `font` at `px` pixels from `pen`: kerning between
+    // neighbours of one face, then `at(c, choice, pen)` for the glyph, then
+    // its advance. Returns the pen after the last glyph. Defined in text.cpp,
+    // its only user.
+    template <class At>
+    float walk_glyphs(std::uint8_t font, std::string_view text, float px, float pen,
+                      At&& at) const;
     // The cached entry, rasterising and packing it on a miss; nothing when
     // the atlas is full.
     const GlyphEntry* glyph(char32_t c, std::uint8_t font, std::uint32_t glyph_id,

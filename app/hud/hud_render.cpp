@@ -136,22 +136,13 @@ std::unique_ptr<HudGpu> create_gpu(WGPUDevice device, WGPUTextureFormat format,
 
     g->atlas_view = gpu::create_view(g->atlas.get());
     g->preview_view = gpu::create_view(g->preview.get());
-    std::array<WGPUBindGroupEntry, 4> be{};
-    be[0].binding = 0;
-    be[0].buffer = g->screen.get();
-    be[0].size = WGPU_WHOLE_SIZE;
-    be[1].binding = 1;
-    be[1].textureView = g->atlas_view.get();
-    be[2].binding = 2;
-    be[2].sampler = g->sampler.get();
-    be[3].binding = 3;
-    be[3].textureView = g->preview_view.get();
-    WGPUBindGroupDescriptor bd{};
-    bd.label = gpu::sv("hud-bg");
-    bd.layout = g->bgl.get();
-    bd.entryCount = be.size();
-    bd.entries = be.data();
-    g->bind_group = gpu::create_bind_group(device, bd);
+    const WGPUBindGroupEntry be[] = {
+        gpu::buffer_entry(0, g->screen.get()),
+        gpu::view_entry(1, g->atlas_view.get()),
+        gpu::sampler_entry(2, g->sampler.get()),
+        gpu::view_entry(3, g->preview_view.get()),
+    };
+    g->bind_group = gpu::create_bind_group(device, "hud-bg", g->bgl.get(), be);
 
     g->module = gpu::create_wgsl_module(device, "hud.wgsl", HUD_WGSL);
     const WGPUBindGroupLayout layouts[] = {g->bgl.get()};
@@ -276,11 +267,7 @@ void Hud::render(WGPUDevice device, WGPUQueue queue, WGPUCommandEncoder encoder,
     const HudScreen screen{{logical_size_[0], logical_size_[1]}, {0.0f, 0.0f}};
     wgpuQueueWriteBuffer(queue, g.screen.get(), 0, &screen, sizeof(screen));
 
-    WGPURenderPassColorAttachment color{};
-    color.view = target;
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Load;
-    color.storeOp = WGPUStoreOp_Store;
+    const WGPURenderPassColorAttachment color = gpu::color_attachment(target, std::nullopt);
     WGPURenderPassDescriptor pd{};
     pd.label = gpu::sv("hud");
     pd.colorAttachmentCount = 1;

@@ -82,20 +82,26 @@ float Hud::px_scale(std::uint8_t font, float px) const {
     return px / static_cast<float>(f.ascender() - f.descender());
 }
 
-float Hud::text_width(std::uint8_t font, std::string_view text, float px) const {
-    float total = 0.0f;
+template <class At>
+float Hud::walk_glyphs(std::uint8_t font, std::string_view text, float px, float pen,
+                       At&& at) const {
     int prev_font = -1;
     std::uint32_t prev_glyph = 0;
     for (char32_t c : core::utf8::chars(text)) {
         const FontChoice ch = choose_font(font, c);
         const Font& f = fonts_[ch.font];
         const float s = px_scale(ch.font, px);
-        if (prev_font == ch.font) total += static_cast<float>(f.kerning(prev_glyph, ch.glyph)) * s;
-        total += static_cast<float>(f.advance(ch.glyph)) * s;
+        if (prev_font == ch.font) pen += static_cast<float>(f.kerning(prev_glyph, ch.glyph)) * s;
         prev_font = ch.font;
         prev_glyph = ch.glyph;
+        at(c, ch, pen);
+        pen += static_cast<float>(f.advance(ch.glyph)) * s;
     }
-    return total;
+    return pen;
+}
+
+float Hud::text_width(std::uint8_t font, std::string_view text, float px) const {
+    return walk_glyphs(font, text, px, 0.0f, [](char32_t, FontChoice, float) {});
 }
 
 const GlyphEntry* Hud::glyph(char32_t c, std::uint8_t font, std::uint32_t glyph_id,
@@ -150,24 +156,14 @@ float Hud::text(std::uint8_t font, std::string_view text, float x, float y, floa
     pen = std::round(pen);
     const float baseline = std::round(0.93f * pxf + y * scale_);
 
-    int prev_font = -1;
-    std::uint32_t prev_glyph = 0;
-    for (char32_t c : core::utf8::chars(text)) {
-        const FontChoice ch = choose_font(font, c);
-        const Font& f = fonts_[ch.font];
-        const float s = px_scale(ch.font, pxf);
-        if (prev_font == ch.font) pen += static_cast<float>(f.kerning(prev_glyph, ch.glyph)) * s;
-        prev_font = ch.font;
-        prev_glyph = ch.glyph;
-
+    walk_glyphs(font, text, pxf, pen, [&](char32_t c, FontChoice ch, float at) {
         if (const GlyphEntry* e = glyph(c, ch.font, ch.glyph, px); e != nullptr && e->has_bitmap) {
-            const float gx = pen + e->offset_x;
+            const float gx = at + e->offset_x;
             const float gy = baseline + e->offset_y;
             push_uv_rect(gx / scale_, gy / scale_, (gx + e->quad_w) / scale_,
                          (gy + e->quad_h) / scale_, e->u0, e->v0, e->u1, e->v1, color);
         }
-        pen += static_cast<float>(f.advance(ch.glyph)) * s;
-    }
+    });
     return total / scale_;
 }
 

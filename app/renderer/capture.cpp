@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/hud/hud.h"
+#include "app/renderer/targets.h"
 #include "core/env.h"
 #include "core/parse.h"
 #include "core/utf8.h"
@@ -68,35 +69,16 @@ std::vector<std::uint8_t> unpack_shot_rows(std::span<const std::uint8_t> mapped,
 
 Shot::Shot(WGPUDevice device, std::uint32_t width, std::uint32_t height, WGPUTextureFormat format)
     : width_(width), height_(height), format_(format) {
-    WGPUTextureDescriptor td{};
-    td.label = gpu::sv("shot");
-    td.usage = WGPUTextureUsage_CopySrc | WGPUTextureUsage_RenderAttachment;
-    td.dimension = WGPUTextureDimension_2D;
-    td.size = {width, height, 1};
-    td.format = format;
-    td.mipLevelCount = 1;
-    td.sampleCount = 1;
-    texture_ = gpu::create_texture(device, td);
+    const TextureInfo info{width, height, 1, 1, 1, WGPUTextureDimension_2D, format,
+                           WGPUTextureUsage_CopySrc | WGPUTextureUsage_RenderAttachment};
+    texture_ = gpu::create_texture(device, texture_descriptor("shot", info));
     view_ = gpu::create_view(texture_.get());
     buffer_ = gpu::create_buffer(device, "shot", std::uint64_t{shot_row_pitch(width)} * height,
                                  WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst);
     encoder_ = gpu::create_encoder(device, "shot");
 }
 
-void Shot::clear() {
-    WGPURenderPassColorAttachment color{};
-    color.view = view_.get();
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = HUD_ONLY_CLEAR;
-    WGPURenderPassDescriptor pd{};
-    pd.label = gpu::sv("shot-clear");
-    pd.colorAttachmentCount = 1;
-    pd.colorAttachments = &color;
-    gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder_.get(), &pd));
-    wgpuRenderPassEncoderEnd(pass.get());
-}
+void Shot::clear() { gpu::clear_pass(encoder_.get(), "shot-clear", view_.get(), HUD_ONLY_CLEAR); }
 
 namespace {
 

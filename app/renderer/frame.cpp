@@ -17,9 +17,7 @@
 // [SECTION] Statistics and screen positions
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -243,14 +241,10 @@ void Renderer::record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
     // 4. Forward pass into the scene colour at the sample count (resolved
     // into "scene-hdr" once post-processing provides it).
     {
-        WGPURenderPassColorAttachment colour{};
-        colour.view = msaa_target.view.get();
-        colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        colour.loadOp = WGPULoadOp_Clear;
-        colour.storeOp = WGPUStoreOp_Store;
-        colour.clearValue = temple.active
-                                ? WGPUColor{temple.background.x, temple.background.y, temple.background.z, 1.0}
-                                : WGPUColor{0.0, 0.0, 0.0, 1.0};
+        const WGPURenderPassColorAttachment colour = gpu::color_attachment(
+            msaa_target.view.get(),
+            temple.active ? WGPUColor{temple.background.x, temple.background.y, temple.background.z, 1.0}
+                          : WGPUColor{0.0, 0.0, 0.0, 1.0});
         WGPURenderPassDepthStencilAttachment depth{};
         depth.view = depth_target.view.get();
         depth.depthLoadOp = WGPULoadOp_Clear;
@@ -359,20 +353,7 @@ void Renderer::record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
 
     // 13. Composition onto the target. Its pipeline comes with
     // post-processing; until then the picture is the cleared target.
-    {
-        WGPURenderPassColorAttachment colour{};
-        colour.view = target;
-        colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        colour.loadOp = WGPULoadOp_Clear;
-        colour.storeOp = WGPUStoreOp_Store;
-        colour.clearValue = WGPUColor{0.0, 0.0, 0.0, 1.0};
-        WGPURenderPassDescriptor desc{};
-        desc.label = gpu::sv("samenstelling");
-        desc.colorAttachmentCount = 1;
-        desc.colorAttachments = &colour;
-        gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
-        end_pass(pass);
-    }
+    gpu::clear_pass(encoder, "samenstelling", target, WGPUColor{0.0, 0.0, 0.0, 1.0});
 }
 
 // ============================================================================
@@ -385,16 +366,8 @@ FrameStatus Renderer::render_frame(const FrameInput& frame) {
         prepare_frame(frame);
         return FrameStatus::Ok;
     }
-    gpu::SurfaceFrame image = gpu::acquire_frame(surface.get());
-    switch (image.status) {
-        case gpu::AcquireStatus::Draw: break;
-        case gpu::AcquireStatus::NoImage:
-            gpu::submit_empty(device.get(), queue.get(), "geen-beeld");
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-            return FrameStatus::Ok;
-        case gpu::AcquireStatus::Reconfigure: return FrameStatus::Reconfigure;
-        case gpu::AcquireStatus::Error: return FrameStatus::SurfaceValidation;
-    }
+    const SurfaceImage image = acquire_image();
+    if (!image.texture) return image.status;
 
     prepare_frame(frame);
     gpu::TextureView view = gpu::create_frame_view(image.texture.get(), config);

@@ -289,22 +289,6 @@ std::vector<RgbaImage> build_mip_chain(const RgbaImage& image) {
 
 namespace {
 
-TextureWithView create_texture(WGPUDevice device, std::string_view label, TextureInfo info) {
-    WGPUTextureDescriptor desc{};
-    desc.label = gpu::sv(label);
-    desc.usage = info.usage;
-    desc.dimension = info.dimension;
-    desc.size = {info.width, info.height, info.depth_or_layers};
-    desc.format = info.format;
-    desc.mipLevelCount = info.mip_level_count;
-    desc.sampleCount = info.sample_count;
-    TextureWithView t;
-    t.texture = gpu::create_texture(device, desc);
-    t.view = gpu::create_view(t.texture.get());
-    t.info = info;
-    return t;
-}
-
 // Tightly packed rows of `width` RGBA8 texels into one mip level.
 void write_level(WGPUQueue queue, WGPUTexture texture, std::uint32_t mip, std::uint32_t width,
                  std::uint32_t height, std::uint32_t depth, std::span<const std::uint8_t> bytes) {
@@ -327,9 +311,10 @@ constexpr WGPUTextureUsage SAMPLED_UPLOAD =
 TextureWithView create_volume_texture(WGPUDevice device, WGPUQueue queue, std::uint32_t edge,
                                       std::span<const std::uint8_t> texels,
                                       std::string_view label) {
-    TextureWithView t = create_texture(device, label,
-                                       {edge, edge, edge, 1, 1, WGPUTextureDimension_3D,
-                                        WGPUTextureFormat_RGBA8Unorm, SAMPLED_UPLOAD});
+    TextureWithView t = create_texture_with_view(
+        device, label,
+        {edge, edge, edge, 1, 1, WGPUTextureDimension_3D, WGPUTextureFormat_RGBA8Unorm,
+         SAMPLED_UPLOAD});
     write_level(queue, t.texture.get(), 0, edge, edge, edge, texels);
     return t;
 }
@@ -340,7 +325,7 @@ TextureWithView create_mipmapped_texture(WGPUDevice device, WGPUQueue queue,
     const std::vector<RgbaImage> chain = build_mip_chain(image);
     const WGPUTextureFormat format =
         srgb ? WGPUTextureFormat_RGBA8UnormSrgb : WGPUTextureFormat_RGBA8Unorm;
-    TextureWithView t = create_texture(
+    TextureWithView t = create_texture_with_view(
         device, label,
         {image.width, image.height, 1, static_cast<std::uint32_t>(chain.size()), 1,
          WGPUTextureDimension_2D, format, SAMPLED_UPLOAD});
@@ -353,9 +338,10 @@ TextureWithView create_mipmapped_texture(WGPUDevice device, WGPUQueue queue,
 
 TextureWithView create_texture_rgba8(WGPUDevice device, WGPUQueue queue, std::uint32_t width,
                                      std::uint32_t height, std::span<const std::uint8_t> pixels) {
-    TextureWithView t = create_texture(device, "bospad",
-                                       {width, height, 1, 1, 1, WGPUTextureDimension_2D,
-                                        WGPUTextureFormat_RGBA8Unorm, SAMPLED_UPLOAD});
+    TextureWithView t = create_texture_with_view(
+        device, "bospad",
+        {width, height, 1, 1, 1, WGPUTextureDimension_2D, WGPUTextureFormat_RGBA8Unorm,
+         SAMPLED_UPLOAD});
     write_level(queue, t.texture.get(), 0, width, height, 1, pixels);
     return t;
 }
@@ -402,43 +388,11 @@ GpuBuffer storage(WGPUDevice device, std::string_view label, std::uint64_t size)
     return create_gpu_buffer(device, label, size, WGPUBufferUsage_Storage);
 }
 
-WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer) {
-    WGPUBindGroupEntry e{};
-    e.binding = binding;
-    e.buffer = buffer;
-    e.size = WGPU_WHOLE_SIZE;
-    return e;
-}
-
-WGPUBindGroupEntry view_entry(std::uint32_t binding, WGPUTextureView view) {
-    WGPUBindGroupEntry e{};
-    e.binding = binding;
-    e.textureView = view;
-    return e;
-}
-
-WGPUBindGroupEntry sampler_entry(std::uint32_t binding, WGPUSampler sampler) {
-    WGPUBindGroupEntry e{};
-    e.binding = binding;
-    e.sampler = sampler;
-    return e;
-}
-
-gpu::BindGroup bind_group(WGPUDevice device, std::string_view label, WGPUBindGroupLayout layout,
-                          std::span<const WGPUBindGroupEntry> entries) {
-    WGPUBindGroupDescriptor desc{};
-    desc.label = gpu::sv(label);
-    desc.layout = layout;
-    desc.entryCount = entries.size();
-    desc.entries = entries.data();
-    return gpu::create_bind_group(device, desc);
-}
-
 // A uniform bound alone at binding 0 of a "shadow-globals" group.
 gpu::BindGroup shadow_globals_group(WGPUDevice device, std::string_view label,
                                     WGPUBindGroupLayout layout, WGPUBuffer buffer) {
-    const WGPUBindGroupEntry entry = buffer_entry(0, buffer);
-    return bind_group(device, label, layout, {&entry, 1});
+    const WGPUBindGroupEntry entry = gpu::buffer_entry(0, buffer);
+    return gpu::create_bind_group(device, label, layout, {&entry, 1});
 }
 
 // A depth texture of `layers` 2D layers with one mip level and one sample.
@@ -446,15 +400,7 @@ gpu::Texture create_depth_layers(WGPUDevice device, std::string_view label, std:
                                  std::uint32_t layers, TextureInfo* info) {
     *info = {size, size, layers, 1, 1, WGPUTextureDimension_2D, DEPTH_FORMAT,
              WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding};
-    WGPUTextureDescriptor desc{};
-    desc.label = gpu::sv(label);
-    desc.usage = info->usage;
-    desc.dimension = WGPUTextureDimension_2D;
-    desc.size = {size, size, layers};
-    desc.format = DEPTH_FORMAT;
-    desc.mipLevelCount = 1;
-    desc.sampleCount = 1;
-    return gpu::create_texture(device, desc);
+    return gpu::create_texture(device, texture_descriptor(label, *info));
 }
 
 gpu::TextureView layer_view(WGPUTexture texture, std::string_view label,
@@ -543,13 +489,14 @@ FarmProjection create_farm_projection(WGPUDevice device, WGPUQueue queue, const 
     f.trail_frame = uniform(device, "bospad-vlak", 80);
     f.farms = storage(device, "akker-projecties", 48);
     const WGPUBindGroupEntry entries[] = {
-        buffer_entry(2, f.farms.buffer.get()),
-        buffer_entry(3, f.footprints.buffer.get()),
-        view_entry(4, f.trail.view.get()),
-        sampler_entry(5, samplers.bospad.get()),
-        buffer_entry(6, f.trail_frame.buffer.get()),
+        gpu::buffer_entry(2, f.farms.buffer.get()),
+        gpu::buffer_entry(3, f.footprints.buffer.get()),
+        gpu::view_entry(4, f.trail.view.get()),
+        gpu::sampler_entry(5, samplers.bospad.get()),
+        gpu::buffer_entry(6, f.trail_frame.buffer.get()),
     };
-    f.bind_group = bind_group(device, "akker-projecties", layouts.akker_projecties.get(), entries);
+    f.bind_group =
+        gpu::create_bind_group(device, "akker-projecties", layouts.akker_projecties.get(), entries);
     return f;
 }
 
@@ -570,29 +517,29 @@ gpu::BindGroup create_globals_bind_group(WGPUDevice device, const Layouts& layou
                                          WGPUBuffer globals_buffer,
                                          WGPUBuffer shadow_params_buffer) {
     const WGPUBindGroupEntry entries[] = {
-        buffer_entry(0, globals_buffer),
-        view_entry(1, s.textures->wolken_basis.view.get()),
-        view_entry(2, s.textures->wolken_detail.view.get()),
-        sampler_entry(3, s.samplers->wolkenruis.get()),
-        view_entry(4, s.textures->kalksteen.view.get()),
-        view_entry(5, s.textures->leisteen.view.get()),
-        sampler_entry(6, s.samplers->triplanair.get()),
-        view_entry(7, s.sun_shadow->array_view.get()),
-        sampler_entry(8, s.samplers->schaduw_vergelijk.get()),
-        buffer_entry(9, shadow_params_buffer),
-        view_entry(10, s.rain->map.view.get()),
-        buffer_entry(11, s.buffers->cluster_lights.buffer.get()),
-        buffer_entry(12, s.buffers->cluster_index.buffer.get()),
-        view_entry(13, s.point_shadows->array_view.get()),
-        buffer_entry(14, s.point_shadows->params.buffer.get()),
+        gpu::buffer_entry(0, globals_buffer),
+        gpu::view_entry(1, s.textures->wolken_basis.view.get()),
+        gpu::view_entry(2, s.textures->wolken_detail.view.get()),
+        gpu::sampler_entry(3, s.samplers->wolkenruis.get()),
+        gpu::view_entry(4, s.textures->kalksteen.view.get()),
+        gpu::view_entry(5, s.textures->leisteen.view.get()),
+        gpu::sampler_entry(6, s.samplers->triplanair.get()),
+        gpu::view_entry(7, s.sun_shadow->array_view.get()),
+        gpu::sampler_entry(8, s.samplers->schaduw_vergelijk.get()),
+        gpu::buffer_entry(9, shadow_params_buffer),
+        gpu::view_entry(10, s.rain->map.view.get()),
+        gpu::buffer_entry(11, s.buffers->cluster_lights.buffer.get()),
+        gpu::buffer_entry(12, s.buffers->cluster_index.buffer.get()),
+        gpu::view_entry(13, s.point_shadows->array_view.get()),
+        gpu::buffer_entry(14, s.point_shadows->params.buffer.get()),
     };
-    return bind_group(device, label, layouts.globals.get(), entries);
+    return gpu::create_bind_group(device, label, layouts.globals.get(), entries);
 }
 
 gpu::BindGroup create_godrays_bind_group(WGPUDevice device, const Layouts& layouts,
                                          WGPUTextureView depth_view) {
-    const WGPUBindGroupEntry entry = view_entry(0, depth_view);
-    return bind_group(device, "godrays", layouts.godrays.get(), {&entry, 1});
+    const WGPUBindGroupEntry entry = gpu::view_entry(0, depth_view);
+    return gpu::create_bind_group(device, "godrays", layouts.godrays.get(), {&entry, 1});
 }
 
 }  // namespace mirt::app::renderer

@@ -52,35 +52,13 @@ gpu::Buffer buffer_of(WGPUDevice device, std::string_view label, std::span<const
     return buffer_with(device, label, items.data(), items.size_bytes(), usage);
 }
 
-WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer) {
-    WGPUBindGroupEntry e{};
-    e.binding = binding;
-    e.buffer = buffer;
-    e.offset = 0;
-    e.size = WGPU_WHOLE_SIZE;
-    return e;
-}
-
-gpu::BindGroup bind_group(WGPUDevice device, WGPUBindGroupLayout layout, std::string_view label,
-                          std::span<const WGPUBindGroupEntry> entries) {
-    WGPUBindGroupDescriptor desc{};
-    desc.label = gpu::sv(label);
-    desc.layout = layout;
-    desc.entryCount = entries.size();
-    desc.entries = entries.data();
-    return gpu::create_bind_group(device, desc);
-}
-
 // A "textuur" group: the texture's view and the shared linear sampler.
 std::shared_ptr<const gpu::BindGroup> texture_group(const Renderer& r, WGPUTextureView view,
                                                     std::string_view label) {
-    WGPUBindGroupEntry entries[2]{};
-    entries[0].binding = 0;
-    entries[0].textureView = view;
-    entries[1].binding = 1;
-    entries[1].sampler = r.samplers.lineair.get();
+    const WGPUBindGroupEntry entries[] = {gpu::view_entry(0, view),
+                                          gpu::sampler_entry(1, r.samplers.lineair.get())};
     return std::make_shared<const gpu::BindGroup>(
-        bind_group(r.device.get(), r.layouts.textuur.get(), label, entries));
+        gpu::create_bind_group(r.device.get(), label, r.layouts.textuur.get(), entries));
 }
 
 std::shared_ptr<const gpu::BindGroup> image_group(const Renderer& r, const RgbaImage& image,
@@ -132,8 +110,8 @@ MeshHandle Renderer::insert_mesh(gpu::Buffer vertex_buffer, gpu::Buffer index_bu
                            b.buffer = gpu::create_buffer(
                                dev, l, MODEL_UNIFORM_BYTES,
                                WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
-                           const WGPUBindGroupEntry entry = buffer_entry(0, b.buffer.get());
-                           b.bind_group = bind_group(dev, model_layout, l, {&entry, 1});
+                           const WGPUBindGroupEntry entry = gpu::buffer_entry(0, b.buffer.get());
+                           b.bind_group = gpu::create_bind_group(dev, l, model_layout, {&entry, 1});
                            return b;
                        });
 }
@@ -490,12 +468,12 @@ MeshHandle Renderer::upload_water_mesh(const core::MeshData& mesh, std::span<con
     const std::span<const Wave> wave_list = waves.empty() ? std::span<const Wave>(&calm, 1) : waves;
     gpu::Buffer wave_buffer = buffer_of(dev, label, wave_list, WGPUBufferUsage_Storage);
     gpu::Buffer param_buffer = buffer_with(dev, label, &params, sizeof(params), WGPUBufferUsage_Uniform);
-    const WGPUBindGroupEntry entries[2] = {buffer_entry(0, wave_buffer.get()),
-                                           buffer_entry(1, param_buffer.get())};
+    const WGPUBindGroupEntry entries[2] = {gpu::buffer_entry(0, wave_buffer.get()),
+                                           gpu::buffer_entry(1, param_buffer.get())};
     MeshKind kind = MeshKind::of(MeshKindTag::Water);
     kind.water.ocean = false;
     // The bind group keeps both buffers alive.
-    kind.water.bind_group = bind_group(dev, layouts.water.get(), label, entries);
+    kind.water.bind_group = gpu::create_bind_group(dev, label, layouts.water.get(), entries);
     return insert_mesh(std::move(vb), std::move(ib),
                        static_cast<std::uint32_t>(mesh.indices.size()), std::move(kind), label);
 }
@@ -512,9 +490,9 @@ MeshHandle Renderer::add_skinned_mesh(const core::SkinnedMeshData& mesh, std::st
                                  WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst);
     skinned.face = gpu::create_buffer(dev, "gezicht", FACE_BYTES,
                                       WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
-    const WGPUBindGroupEntry entries[2] = {buffer_entry(0, skinned.joints.get()),
-                                           buffer_entry(1, skinned.face.get())};
-    skinned.joints_bind_group = bind_group(dev, layouts.joints.get(), label, entries);
+    const WGPUBindGroupEntry entries[2] = {gpu::buffer_entry(0, skinned.joints.get()),
+                                           gpu::buffer_entry(1, skinned.face.get())};
+    skinned.joints_bind_group = gpu::create_bind_group(dev, label, layouts.joints.get(), entries);
     MeshKind kind = MeshKind::of(MeshKindTag::Skinned);
     kind.skinned = std::move(skinned);
 

@@ -181,6 +181,22 @@ std::array<float, 3> transform_point(const core::InstanceData& i, const std::arr
     return p;
 }
 
+// The largest squared distance from `centre` to `point(item)` over the
+// items; NaN distances are skipped.
+template <class T, class Point>
+float farthest_squared(std::span<const T> items, const std::array<float, 3>& centre, Point point) {
+    float best = 0.0f;
+    for (const T& item : items) {
+        const auto p = point(item);
+        const float dx = p[0] - centre[0];
+        const float dy = p[1] - centre[1];
+        const float dz = p[2] - centre[2];
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 > best) best = d2;
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<BoundingSphere> vertex_bounds(std::span<const core::MeshVertex> vertices) {
@@ -195,15 +211,8 @@ std::optional<BoundingSphere> vertex_bounds(std::span<const core::MeshVertex> ve
     }
     BoundingSphere b;
     for (std::size_t k = 0; k < 3; ++k) b.centre[k] = (lo[k] + hi[k]) / 2.0f;
-    float best = 0.0f;
-    for (const core::MeshVertex& v : vertices) {
-        const float dx = v.pos[0] - b.centre[0];
-        const float dy = v.pos[1] - b.centre[1];
-        const float dz = v.pos[2] - b.centre[2];
-        const float d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 > best) best = d2;  // NaN skipped
-    }
-    b.radius = std::sqrt(best);
+    b.radius = std::sqrt(
+        farthest_squared(vertices, b.centre, [](const core::MeshVertex& v) { return v.pos; }));
     return b;
 }
 
@@ -260,15 +269,9 @@ std::optional<BoundingSphere> grass_bounds(std::span<const core::InstanceData> i
     const auto n = static_cast<float>(instances.size());
     BoundingSphere b;
     b.centre = {sum[0] / n, sum[1] / n, sum[2] / n};
-    float best = 0.0f;
-    for (const core::InstanceData& i : instances) {
-        const float dx = i.m3[0] - b.centre[0];
-        const float dy = i.m3[1] - b.centre[1];
-        const float dz = i.m3[2] - b.centre[2];
-        const float d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 > best) best = d2;  // NaN skipped
-    }
-    b.radius = std::sqrt(best) + 3.0f;
+    b.radius = std::sqrt(farthest_squared(instances, b.centre,
+                                          [](const core::InstanceData& i) { return i.m3; })) +
+               3.0f;
     return b;
 }
 

@@ -4,13 +4,12 @@
 
 #include <cmath>
 #include <string>
-#include <utility>
 
+#include "app/preference_files.h"
 #include "core/env.h"
 #include "core/num.h"
 #include "core/parse.h"
 #include "core/utf8.h"
-#include "desktop/file_read.h"
 
 namespace mirt::app::renderer {
 
@@ -18,13 +17,8 @@ namespace {
 
 // The one-value preference file in the HOME folder, when HOME is set and
 // valid UTF-8 and the file reads as UTF-8 text.
-std::optional<std::string> read_preference_file(std::string_view name) {
-    const std::optional<std::string> home = core::env_var("HOME");
-    if (!home) return std::nullopt;
-    desktop::FileText file =
-        desktop::read_text_file(*home + "/" + std::string(name), desktop::FileKind::regular);
-    if (!file.ok()) return std::nullopt;
-    return std::move(file.text);
+std::optional<std::string> read_home_preference(std::string_view name) {
+    return read_preference_file(core::env_var("HOME"), name);
 }
 
 constexpr float RENDER_SCALE_STEPS[] = {0.5f, 0.75f, 1.0f};
@@ -53,18 +47,16 @@ std::string_view quality_level_name(QualityLevel level) {
 }
 
 std::optional<QualityLevel> parse_quality_level(std::string_view text) {
-    const std::string word = core::utf8::to_lowercase(core::utf8::trim(text));
-    if (word == "low" || word == "laag") return QualityLevel::Low;
-    if (word == "medium" || word == "middel") return QualityLevel::Medium;
-    if (word == "high" || word == "hoog") return QualityLevel::High;
-    return std::nullopt;
+    const std::optional<std::uint8_t> level = parse_level_word(text);
+    if (!level) return std::nullopt;
+    return static_cast<QualityLevel>(*level);
 }
 
 QualityLevel read_quality_level() {
     if (const auto v = core::env_var("MIRT_QUALITY")) {
         if (const auto level = parse_quality_level(*v)) return *level;
     }
-    if (const auto text = read_preference_file(QUALITY_FILE)) {
+    if (const auto text = read_home_preference(QUALITY_FILE)) {
         if (const auto level = parse_quality_level(*text)) return *level;
     }
     return QualityLevel::Medium;
@@ -85,7 +77,7 @@ std::optional<float> read_render_scale() {
     if (const auto v = core::env_var("MIRT_RENDER_SCALE")) {
         if (const auto scale = parse_render_scale(*v)) return scale;
     }
-    if (const auto text = read_preference_file(RENDER_SCALE_FILE)) {
+    if (const auto text = read_home_preference(RENDER_SCALE_FILE)) {
         if (const auto scale = parse_render_scale(*text)) return scale;
     }
     return std::nullopt;

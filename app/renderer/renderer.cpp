@@ -185,35 +185,28 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
 // [SECTION] Frames
 // ============================================================================
 
-FrameStatus Renderer::render_title() {
-    if (!surface) return FrameStatus::Ok;
+Renderer::SurfaceImage Renderer::acquire_image() {
     gpu::SurfaceFrame frame = gpu::acquire_frame(surface.get());
     switch (frame.status) {
-        case gpu::AcquireStatus::Draw: break;
+        case gpu::AcquireStatus::Draw: return {std::move(frame.texture), FrameStatus::Ok};
         case gpu::AcquireStatus::NoImage:
             gpu::submit_empty(device.get(), queue.get(), "geen-beeld");
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
-            return FrameStatus::Ok;
-        case gpu::AcquireStatus::Reconfigure: return FrameStatus::Reconfigure;
-        case gpu::AcquireStatus::Error: return FrameStatus::SurfaceValidation;
+            return {{}, FrameStatus::Ok};
+        case gpu::AcquireStatus::Reconfigure: return {{}, FrameStatus::Reconfigure};
+        case gpu::AcquireStatus::Error: return {{}, FrameStatus::SurfaceValidation};
     }
+    return {{}, FrameStatus::SurfaceValidation};
+}
 
-    gpu::TextureView view = gpu::create_frame_view(frame.texture.get(), config);
+FrameStatus Renderer::render_title() {
+    if (!surface) return FrameStatus::Ok;
+    const SurfaceImage image = acquire_image();
+    if (!image.texture) return image.status;
+
+    gpu::TextureView view = gpu::create_frame_view(image.texture.get(), config);
     gpu::CommandEncoder encoder = gpu::create_encoder(device.get(), "title");
-    WGPURenderPassColorAttachment colour{};
-    colour.view = view.get();
-    colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    colour.loadOp = WGPULoadOp_Clear;
-    colour.storeOp = WGPUStoreOp_Store;
-    colour.clearValue = HUD_ONLY_CLEAR;
-    WGPURenderPassDescriptor pass_desc{};
-    pass_desc.label = gpu::sv("title-clear");
-    pass_desc.colorAttachmentCount = 1;
-    pass_desc.colorAttachments = &colour;
-    gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_desc));
-    wgpuRenderPassEncoderEnd(pass.get());
-    pass.reset();
-
+    gpu::clear_pass(encoder.get(), "title-clear", view.get(), HUD_ONLY_CLEAR);
     hud->render(device.get(), queue.get(), encoder.get(), view.get());
     gpu::submit(queue.get(), gpu::finish(encoder.get()));
     gpu::present(surface.get());

@@ -325,6 +325,15 @@ struct Renderer {
     // Headless it draws nothing.
     FrameStatus render_title();
 
+    // The surface's next image to draw on. Without one the texture is empty
+    // and `status` is what the frame returns; a time-out first submits the
+    // "geen-beeld" encoder and waits 16 ms.
+    struct SurfaceImage {
+        gpu::SurfaceTexture texture;
+        FrameStatus status = FrameStatus::Ok;
+    };
+    SurfaceImage acquire_image();
+
     // Submits an empty command buffer "leeg" (frames that draw nothing).
     void submit_empty();
 

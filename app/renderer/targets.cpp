@@ -11,19 +11,9 @@ namespace {
 RenderTarget create_target(WGPUDevice device, std::string_view label, std::uint32_t width,
                            std::uint32_t height, std::uint32_t sample_count,
                            WGPUTextureFormat format, WGPUTextureUsage usage) {
-    WGPUTextureDescriptor desc{};
-    desc.label = gpu::sv(label);
-    desc.usage = usage;
-    desc.dimension = WGPUTextureDimension_2D;
-    desc.size = {width, height, 1};
-    desc.format = format;
-    desc.mipLevelCount = 1;
-    desc.sampleCount = sample_count;
-    RenderTarget t;
-    t.texture = gpu::create_texture(device, desc);
-    t.view = gpu::create_view(t.texture.get());
-    t.info = {width, height, 1, 1, sample_count, WGPUTextureDimension_2D, format, usage};
-    return t;
+    return create_texture_with_view(
+        device, label,
+        {width, height, 1, 1, sample_count, WGPUTextureDimension_2D, format, usage});
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -42,6 +32,27 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }
 
 }  // namespace
+
+WGPUTextureDescriptor texture_descriptor(std::string_view label, const TextureInfo& info) {
+    WGPUTextureDescriptor desc{};
+    desc.label = gpu::sv(label);
+    desc.usage = info.usage;
+    desc.dimension = info.dimension;
+    desc.size = {info.width, info.height, info.depth_or_layers};
+    desc.format = info.format;
+    desc.mipLevelCount = info.mip_level_count;
+    desc.sampleCount = info.sample_count;
+    return desc;
+}
+
+TextureWithView create_texture_with_view(WGPUDevice device, std::string_view label,
+                                         const TextureInfo& info) {
+    TextureWithView t;
+    t.texture = gpu::create_texture(device, texture_descriptor(label, info));
+    t.view = gpu::create_view(t.texture.get());
+    t.info = info;
+    return t;
+}
 
 FrameTargets create_frame_targets(WGPUDevice device, std::uint32_t width, std::uint32_t height,
                                   std::uint32_t sample_count) {

@@ -32,6 +32,14 @@ struct TextureWithView {
 // A render target is a texture with its view.
 using RenderTarget = TextureWithView;
 
+// The library's description of a texture `info` describes; the label view
+// must outlive its use.
+WGPUTextureDescriptor texture_descriptor(std::string_view label, const TextureInfo& info);
+
+// A texture as `info` describes it, with its default view.
+TextureWithView create_texture_with_view(WGPUDevice device, std::string_view label,
+                                         const TextureInfo& info);
+
 // The scene passes' own targets, both at the renderer's sample count.
 struct FrameTargets {
     RenderTarget depth;  // "depth": 32-bit float depth, render attachment + texture binding

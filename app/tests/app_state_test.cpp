@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 
 #include "app/headless.h"
 #include "app/lib.h"
+#include "app/tests/support/fixtures.h"
 #include "core/log.h"
 #include "core/tests/support/child_process.h"
 
@@ -41,48 +41,19 @@ const char* const START_VARS[] = {
     "LOCALAPPDATA",        "XDG_DATA_HOME",      "CI",
 };
 
-using Vars = std::vector<std::pair<const char*, const char*>>;
+using Vars = std::vector<mirt::test::EnvVar>;
 
 // A temporary folder used as HOME and (below "data") as MIRT_DATA_DIR, with
 // the start variables cleared; `set` changes variables until the test ends.
 class AppState : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mirt-app-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        for (const char* name : START_VARS) set(name, nullptr);
-        set("HOME", root_.c_str());
-        set("MIRT_DATA_DIR", data().c_str());
-    }
-    void TearDown() override {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    AppState() : env_(START_VARS, {{"HOME", root_.c_str()}, {"MIRT_DATA_DIR", data().c_str()}}) {}
 
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    void set(const Vars& vars) {
-        for (const auto& [name, value] : vars) set(name, value);
-    }
+    void set(const char* name, const char* value) { env_.set(name, value); }
+    void set(const Vars& vars) { env_.set(vars); }
 
     void write(const fs::path& path, std::string_view bytes) const {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        mirt::test::write_file(path, bytes);
     }
     // A listed slot: an old-form document is enough.
     void make_slot(std::string_view id) const {
@@ -91,8 +62,9 @@ protected:
 
     fs::path data() const { return root_ / "data"; }
 
-    fs::path root_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    const mirt::test::TempDir tmp_{"mirt-app"};
+    const fs::path root_ = tmp_.path();
+    mirt::test::EnvScope env_;
 };
 
 // [SECTION] The road

@@ -9,12 +9,12 @@
 #include <webp/types.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "app/desktop.h"
+#include "app/tests/support/fixtures.h"
 #include "core/log.h"
 #include "core/tests/support/child_process.h"
 
@@ -27,52 +27,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // [SECTION] Helpers
 
-// Sets (or unsets, with nullptr) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
-// A fresh temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "mirt-asset-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void write_file(const fs::path& path, std::string_view content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream f(path, std::ios::binary);
-    f.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+using mirt::test::EnvScope;
+using mirt::test::TempDir;
+using mirt::test::write_file;
 
 std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
@@ -98,9 +55,9 @@ protected:
     fs::path public_dir() const { return tmp_.path() / "a/b/public/mirt-roda/assets"; }
     fs::path up_public_dir() const { return tmp_.path() / "a/public/mirt-roda/assets"; }
 
-    TempDir tmp_;
+    TempDir tmp_{"mirt-asset"};
     fs::path old_cwd_;
-    std::optional<ScopedEnv> env_;
+    std::optional<EnvScope> env_;
 };
 
 // [SECTION] Asset folder candidates
@@ -154,7 +111,7 @@ TEST(AssetCandidates, FromTheEnvironmentAndThisExecutable) {
         {"/srv/\xff", rest},
     };
     for (const Case& c : cases) {
-        ScopedEnv env("MIRT_ASSETS", c.value);
+        EnvScope env("MIRT_ASSETS", c.value);
         EXPECT_EQ(mirt::app::asset_root_candidates(), c.expected) << (c.value ? c.value : "<unset>");
     }
 }
@@ -316,7 +273,7 @@ TEST_F(AssetTree, LogsTheSizeInKiBAndTheFolder) {
     // 1.5 MiB, read from the working folder's public assets.
     write_file(public_dir() / "big.bin", std::string(1536 * 1024, 'x'));
     {
-        ScopedEnv log("MIRT_LOG", "mirt_app::asset=info");
+        EnvScope log("MIRT_LOG", "mirt_app::asset=info");
         mirt::log::init();
     }
     ::testing::internal::CaptureStderr();

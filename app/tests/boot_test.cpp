@@ -7,16 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -27,13 +21,14 @@
 #include "app/hud/hud.h"
 #include "app/loading.h"
 #include "app/renderer/renderer.h"
+#include "app/tests/support/fixtures.h"
 #include "core/log.h"
 #include "core/sync.h"
 
 namespace boot = mirt::app::boot;
 namespace ls = mirt::app::loading_scene;
-namespace fs = std::filesystem;
 using mirt::app::RgbaImage;
+using mirt::test::capture_stderr;
 
 namespace {
 
@@ -47,26 +42,6 @@ void ensure_logger() {
         return true;
     }();
     (void)done;
-}
-
-// What `body` wrote to standard error.
-template <class F>
-std::string capture_stderr(F body) {
-    const fs::path path =
-        fs::temp_directory_path() / ("mirt-boot-test-" + std::to_string(::getpid()) + ".log");
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    FILE* file = std::fopen(path.c_str(), "w");
-    ::dup2(::fileno(file), STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    std::fclose(file);
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    fs::remove(path);
-    return text;
 }
 
 bool contains(const std::string& text, std::string_view part) {
@@ -250,17 +225,17 @@ TEST(BootMaterials, TerrainReadsLayersThenNoiseAndAlwaysTimes) {
 
 TEST(BootMaterials, MissingImageIsLoggedWithPathAndError) {
     ensure_logger();
-    const fs::path empty = fs::temp_directory_path() / ("mirt-boot-assets-" + std::to_string(::getpid()));
-    fs::create_directories(empty);
-    ::setenv("MIRT_ASSETS", empty.c_str(), 1);
+    const mirt::test::TempDir empty("mirt-boot-assets");
     std::optional<RgbaImage> stone;
     std::optional<RgbaImage> rock;
-    const std::string log = capture_stderr([&] {
-        stone = boot::load_boot_image("textures/stone.webp");
-        rock = boot::load_rock_layer("textures/terrain/t5-kalksteen.webp");
-    });
-    ::unsetenv("MIRT_ASSETS");
-    fs::remove_all(empty);
+    std::string log;
+    {
+        const mirt::test::EnvScope assets("MIRT_ASSETS", empty.path().c_str());
+        log = capture_stderr([&] {
+            stone = boot::load_boot_image("textures/stone.webp");
+            rock = boot::load_rock_layer("textures/terrain/t5-kalksteen.webp");
+        });
+    }
     EXPECT_FALSE(stone);
     EXPECT_FALSE(rock);
     EXPECT_TRUE(contains(log, " WARN  mirt_app::app::boot] textures/stone.webp: asset niet gevonden: "

@@ -8,33 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/asset.h"
+#include "app/tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace mirt::app;
 using namespace mirt::app::renderer;
-
-namespace {
-
-fs::path temp_folder(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / (std::string("mirt-capture-") + name + "-" +
-                                                      std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::vector<std::uint8_t> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 TEST(CaptureSize, ParsesWidthTimesHeight) {
     struct Case {
@@ -104,8 +87,8 @@ TEST(CaptureRows, PitchAndUnpacking) {
 }
 
 TEST(CapturePng, RoundTripsThroughTheDecoder) {
-    const fs::path dir = temp_folder("png");
-    const fs::path path = dir / "shot.png";
+    const mirt::test::TempDir dir("mirt-capture-png");
+    const fs::path path = dir.path() / "shot.png";
     constexpr std::uint32_t W = 5, H = 3;
     std::vector<std::uint8_t> pixels(W * H * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -116,7 +99,7 @@ TEST(CapturePng, RoundTripsThroughTheDecoder) {
     const auto written = write_rgba_png(path, W, H, pixels);
     ASSERT_TRUE(written.ok()) << written.error();
 
-    const std::vector<std::uint8_t> bytes = read_file(path);
+    const std::vector<std::uint8_t> bytes = mirt::test::read_bytes(path);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_LT(bytes.size(), 100000u);
     EXPECT_EQ(bytes[0], 0x89);
@@ -128,11 +111,11 @@ TEST(CapturePng, RoundTripsThroughTheDecoder) {
     EXPECT_EQ(image->width, W);
     EXPECT_EQ(image->height, H);
     EXPECT_EQ(image->pixels, pixels);
-    fs::remove_all(dir);
 }
 
 TEST(CapturePng, FailuresReportTheReasonAndWriteNothing) {
-    const fs::path dir = temp_folder("fail");
+    const mirt::test::TempDir tmp("mirt-capture-fail");
+    const fs::path& dir = tmp.path();
     const std::vector<std::uint8_t> pixels(4 * 4 * 4, 7);
 
     const fs::path missing = dir / "nodir" / "s.png";
@@ -144,5 +127,4 @@ TEST(CapturePng, FailuresReportTheReasonAndWriteNothing) {
     const auto short_pixels = write_rgba_png(dir / "short.png", 4, 5, pixels);
     EXPECT_FALSE(short_pixels.ok());
     EXPECT_FALSE(fs::exists(dir / "short.png"));
-    fs::remove_all(dir);
 }

@@ -12,10 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/tests/support/fixtures.h"
 #include "core/log.h"
 #include "core/tests/support/child_process.h"
 #include "desktop/slots.h"
@@ -47,53 +46,10 @@ const char* const SLOT_VARS[] = {
     "MIRT_ORBITAL",     "MIRT_RIDEROVIR",      "MIRT_METROPOOL",     "MIRT_OPEN_SLOT",
 };
 
-// Sets variables for one scope and puts the old values back afterwards; a
-// null value unsets. `clear_slot_vars` first unsets every SLOT_VARS entry.
-using Vars = std::vector<std::pair<const char*, const char*>>;
-
-class EnvScope {
-public:
-    explicit EnvScope(Vars vars, bool clear_slot_vars = true) {
-        if (clear_slot_vars) {
-            for (const char* name : SLOT_VARS) set(name, nullptr);
-        }
-        for (const auto& [name, value] : vars) set(name, value);
-    }
-    ~EnvScope() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-    }
-
-private:
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-void write_file(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Vars = std::vector<mirt::test::EnvVar>;
+using mirt::test::EnvScope;
+using mirt::test::read_file;
+using mirt::test::write_file;
 
 // The failures recorded so far by the running test.
 int failed_parts() {
@@ -111,15 +67,8 @@ int failed_parts() {
 class SlotWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mirt-desktop-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         write_file(assets() / "save.json", R"({"cfg":{},"runtime":{},"name":"Template"})");
         for (std::string_view name : mirt::desktop::WORLD_FILES) write_file(assets() / name, "w");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     fs::path assets() const { return root_ / "assets"; }
@@ -149,7 +98,8 @@ protected:
         EXPECT_EQ(child.status, 0) << child.err;
     }
 
-    fs::path root_;
+    const mirt::test::TempDir tmp_{"mirt-desktop"};
+    const fs::path root_ = tmp_.path();
     std::string data_text_;
     std::string assets_text_;
 };
@@ -167,7 +117,7 @@ TEST(DesktopSwitch, EnvSwitchOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "<unset>");
-        EnvScope scope(Vars{{"MIRT_TEST_SWITCH", c.value}});
+        EnvScope scope(SLOT_VARS, Vars{{"MIRT_TEST_SWITCH", c.value}});
         EXPECT_EQ(desktop::env_switch_on("MIRT_TEST_SWITCH"), c.on);
     }
 }
@@ -199,7 +149,7 @@ TEST(DesktopStartup, SlotChoice) {
         std::string trace;
         for (const auto& [n, v] : c.env) trace += std::string(n) + "=" + v + " ";
         SCOPED_TRACE(trace);
-        EnvScope scope(c.env);
+        EnvScope scope(SLOT_VARS, c.env);
         EXPECT_EQ(desktop::startup_slot_request(), c.expected);
     }
 
@@ -212,7 +162,7 @@ TEST(DesktopStartup, SlotChoice) {
         if (i + 1 < std::size(desktop::DEMO_WORLDS)) {
             vars.emplace_back(desktop::DEMO_WORLDS[i + 1].env.data(), "1");
         }
-        EnvScope scope(vars);
+        EnvScope scope(SLOT_VARS, vars);
         EXPECT_EQ(desktop::startup_slot_request(),
                   (Request{std::string(demo.id), std::string(demo.name), true}));
     }
@@ -220,12 +170,12 @@ TEST(DesktopStartup, SlotChoice) {
 
 TEST(DesktopStartup, TemplateDocumentCandidates) {
     {
-        EnvScope scope(Vars{{"MIRT_ASSETS", "/opt/assets"}});
+        EnvScope scope(SLOT_VARS, Vars{{"MIRT_ASSETS", "/opt/assets"}});
         EXPECT_EQ(desktop::template_document_candidates(),
                   (std::vector<fs::path>{"/opt/assets/save.json", "public/mirt-roda/assets/save.json",
                                          "../public/mirt-roda/assets/save.json"}));
     }
-    EnvScope scope(Vars{{"MIRT_ASSETS", nullptr}});
+    EnvScope scope(SLOT_VARS, Vars{{"MIRT_ASSETS", nullptr}});
     EXPECT_EQ(desktop::template_document_candidates(),
               (std::vector<fs::path>{"public/mirt-roda/assets/save.json",
                                      "../public/mirt-roda/assets/save.json"}));
@@ -250,7 +200,7 @@ TEST(DesktopNoSlot, EveryUseReportsIt) {
     EXPECT_EQ(desktop::open_slot_id(), std::nullopt);
 
     // Demo mode opens nothing, whatever else is set.
-    EnvScope scope(Vars{{"MIRT_DEMO", "1"}, {"MIRT_SLOT", "mine"}});
+    EnvScope scope(SLOT_VARS, Vars{{"MIRT_DEMO", "1"}, {"MIRT_SLOT", "mine"}});
     EXPECT_TRUE(desktop::open_startup_slot().ok());
     EXPECT_EQ(desktop::store_save(R"({"cfg":{},"runtime":{}})").error(), "no local save open");
 }
@@ -485,10 +435,9 @@ TEST(DesktopFatal, BoxTextAndWhenItIsSkipped) {
                                         << (c.display ? c.display : "-") << " "
                                         << (c.wayland ? c.wayland : "-") << " " << (c.ci ? c.ci : "-"));
         EnvScope scope(Vars{{"MIRT_HEADLESS", c.headless},
-                        {"DISPLAY", c.display},
-                        {"WAYLAND_DISPLAY", c.wayland},
-                        {"CI", c.ci}},
-                       false);
+                            {"DISPLAY", c.display},
+                            {"WAYLAND_DISPLAY", c.wayland},
+                            {"CI", c.ci}});
         EXPECT_EQ(desktop::detail::message_box_skipped(), c.skipped);
     }
 }

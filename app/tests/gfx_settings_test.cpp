@@ -5,47 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "app/tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace mirt::app;
 
 namespace {
 
-// A temporary HOME with no MIRT_GFX_* variables; restores HOME afterwards.
+// A temporary HOME with no MIRT_GFX_* variables; restores them afterwards.
 class GfxEnv : public testing::Test {
 protected:
     void SetUp() override {
-        if (const char* h = std::getenv("HOME")) old_home_ = h;
-        home_ = fs::temp_directory_path() / ("mirt-gfx-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        fs::create_directories(home_);
-        ::setenv("HOME", home_.c_str(), 1);
-        for (const GfxSwitch& sw : GFX_SWITCHES) ::unsetenv(std::string(sw.env).c_str());
-    }
-    void TearDown() override {
-        for (const GfxSwitch& sw : GFX_SWITCHES) ::unsetenv(std::string(sw.env).c_str());
-        if (old_home_) {
-            ::setenv("HOME", old_home_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-        fs::remove_all(home_);
+        for (const GfxSwitch& sw : GFX_SWITCHES) env_.set(std::string(sw.env).c_str(), nullptr);
     }
     void write_file(const std::string& text) {
-        std::ofstream(home_ / ".mirt-city-gfx", std::ios::binary) << text;
+        mirt::test::write_file(home_ / ".mirt-city-gfx", text);
     }
-    std::string read_file() {
-        std::ifstream in(home_ / ".mirt-city-gfx", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read_file() { return mirt::test::read_file(home_ / ".mirt-city-gfx"); }
 
-    fs::path home_;
-    std::optional<std::string> old_home_;
+    const mirt::test::TempDir tmp_{"mirt-gfx"};
+    const fs::path home_ = tmp_.path();
+    mirt::test::EnvScope env_{"HOME", home_.c_str()};
 };
 
 GfxSettings with(bool GfxSettings::*field, bool value, GfxSettings s = {}) {
@@ -135,6 +118,12 @@ TEST_F(GfxEnv, FileThenEnvironment) {
 
 TEST_F(GfxEnv, FileThatIsNotUtf8IsIgnored) {
     write_file("bloom=0\n\xff\xfe\n");
+    EXPECT_EQ(load_gfx_settings(false), GfxSettings{});
+}
+
+// A folder in the file's place reads as no file: the start goes on with defaults.
+TEST_F(GfxEnv, FolderInPlaceOfTheFileIsIgnored) {
+    fs::create_directory(home_ / ".mirt-city-gfx");
     EXPECT_EQ(load_gfx_settings(false), GfxSettings{});
 }
 

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -17,10 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/renderer/globals.h"
 #include "app/renderer/quality.h"
+#include "app/tests/support/fixtures.h"
 #include "core/embedded.h"
 
 namespace {
@@ -274,41 +270,17 @@ constexpr const char* NOT_UTF8 = "aan\xff";
 // Sets variables for one test and restores them afterwards.
 class Env : public testing::Test {
 protected:
-    void TearDown() override {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                unsetenv(it->first.c_str());
-            }
-        }
-        if (!home_.empty()) std::filesystem::remove_all(home_);
-    }
-    void set(const std::string& name, const char* value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value) {
-            setenv(name.c_str(), value, 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
+    void set(const char* name, const char* value) { env_.set(name, value); }
     // A fresh HOME folder with the given preference files (name, text).
     void make_home(std::initializer_list<std::pair<std::string_view, std::string_view>> files) {
-        home_ = std::filesystem::temp_directory_path() /
-                ("mirt-quality-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        std::filesystem::create_directories(home_);
-        for (const auto& [name, text] : files) {
-            std::ofstream(home_ / name, std::ios::binary) << text;
-        }
-        set("HOME", home_.c_str());
+        home_.emplace("mirt-quality");
+        for (const auto& [name, text] : files) mirt::test::write_file(home_->path() / name, text);
+        set("HOME", home_->path().c_str());
     }
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    std::filesystem::path home_;
+    mirt::test::EnvScope env_;
+    std::optional<mirt::test::TempDir> home_;
 };
 
 TEST_F(Env, GraphicsToggleOverride) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/support/fixtures.h"
+
 namespace {
 
 using mirt::app::parse_shot;
@@ -32,32 +34,10 @@ const char* const VARIABLES[] = {
 
 class Switches : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : VARIABLES) {
-            const char* v = std::getenv(name);
-            saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        for (std::size_t i = 0; i < std::size(VARIABLES); ++i) {
-            if (saved_[i]) {
-                setenv(VARIABLES[i], saved_[i]->c_str(), 1);
-            } else {
-                unsetenv(VARIABLES[i]);
-            }
-        }
-    }
-    static void set(const char* name, const char* value) {
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
+    void set(const char* name, const char* value) { env_.set(name, value); }
 
 private:
-    std::vector<std::optional<std::string>> saved_;
+    mirt::test::EnvScope env_{VARIABLES, {}};
 };
 
 // [SECTION] prefixed_env_var

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "app/asset.h"
+#include "app/tests/support/fixtures.h"
 
 extern char** environ;
 
@@ -79,16 +79,7 @@ bool logged(const GameRun& run, std::string_view level, std::string_view target,
 
 class Headless : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mirt-e2e-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directories(dir_ / "home");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { fs::create_directories(dir_ / "home"); }
 
     fs::path path(std::string_view name) const { return dir_ / name; }
     std::string text(std::string_view name) const { return path(name).native(); }
@@ -143,22 +134,13 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::ifstream in(log_path, std::ios::binary);
-        result.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        result.log = mirt::test::read_file(log_path);
         return result;
     }
 
-    fs::path dir_;
+    const mirt::test::TempDir tmp_{"mirt-e2e"};
+    const fs::path dir_ = tmp_.path();
 };
-
-std::optional<mirt::app::RgbaImage> read_png(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    auto image = mirt::app::decode_image_rgba8(bytes);
-    if (!image) return std::nullopt;
-    return std::move(*image);
-}
 
 bool uniform(const mirt::app::RgbaImage& image) {
     for (std::size_t i = 4; i < image.pixels.size(); ++i) {
@@ -214,8 +196,8 @@ TEST_F(Headless, LoadingPreviewWritesTheLoadingScreen) {
     // The direct start opened the default slot before the job.
     EXPECT_TRUE(fs::is_regular_file(path("data/saves/default/save.json")));
 
-    const auto image = read_png(path("load.png"));
-    ASSERT_TRUE(image.has_value());
+    const auto image = mirt::test::read_png(path("load.png"));
+    ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(image->width, 960u);
     EXPECT_EQ(image->height, 600u);
     EXPECT_FALSE(uniform(*image));
@@ -229,8 +211,8 @@ TEST_F(Headless, LoadingPreviewTakesTheCaptureSizeAndIgnoresTheFrame) {
                        {"MIRT_CAPTURE_SIZE", "10x10"},
                        {"MIRT_SHOT", text("small.png") + ":0"}});
     ASSERT_EQ(r.status, 0) << r.log;
-    const auto image = read_png(path("small.png"));
-    ASSERT_TRUE(image.has_value());
+    const auto image = mirt::test::read_png(path("small.png"));
+    ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(image->width, 64u);
     EXPECT_EQ(image->height, 64u);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/gpu/counters.h"
+#include "app/tests/gpu/support/offscreen.h"
 #include "core/log.h"
 #include "core/panic.h"
 
@@ -25,38 +26,14 @@ namespace {
 
 // [SECTION] Shared device ------------------------------------------------------
 
-struct Context {
-    gpu::Instance instance;
-    gpu::Adapter adapter;
-    gpu::Device device;
-    gpu::Queue queue;
-};
-
-Context make_context() {
-    Context c{gpu::Instance::create(), {}, {}, {}};
-    c.adapter = gpu::request_adapter(c.instance).expect("adapter");
-    gpu::DeviceOptions options;
-    options.label = "test";
-    options.timestamp_queries = true;
-    c.device = gpu::request_device(c.instance, c.adapter.get(), options).expect("device");
-    c.queue = gpu::device_queue(c.device.get());
-    return c;
-}
+using mirt::test::pixel_at;
+using mirt::test::Rgba;
 
 // One device for the whole test program.
-Context& ctx() {
-    static Context c = make_context();
+mirt::test::GpuContext& ctx() {
+    static mirt::test::GpuContext c =
+        mirt::test::make_gpu_context({.label = "test", .timestamp_queries = true});
     return c;
-}
-
-struct Rgba {
-    int r, g, b, a;
-};
-
-Rgba pixel(const std::vector<std::uint8_t>& px, std::uint32_t width, std::uint32_t x,
-           std::uint32_t y) {
-    const std::uint8_t* p = px.data() + (std::size_t{y} * width + x) * 4;
-    return {p[0], p[1], p[2], p[3]};
 }
 
 void expect_near(Rgba got, Rgba want, int tolerance, const char* where) {
@@ -64,16 +41,6 @@ void expect_near(Rgba got, Rgba want, int tolerance, const char* where) {
     EXPECT_NEAR(got.g, want.g, tolerance) << where;
     EXPECT_NEAR(got.b, want.b, tolerance) << where;
     EXPECT_NEAR(got.a, want.a, tolerance) << where;
-}
-
-WGPURenderPassColorAttachment color_attachment(WGPUTextureView view, WGPUColor clear) {
-    WGPURenderPassColorAttachment a{};
-    a.view = view;
-    a.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    a.loadOp = WGPULoadOp_Clear;
-    a.storeOp = WGPUStoreOp_Store;
-    a.clearValue = clear;
-    return a;
 }
 
 gpu::Texture make_texture(std::string_view label, WGPUTextureFormat format, std::uint32_t w,
@@ -163,7 +130,7 @@ struct TrianglePipelineDesc {
 };
 
 TEST(Gpu, TriangleDrawnIntoSrgbTextureAndReadBack) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     // 40 texels of 4 bytes: rows are padded from 160 to 256 bytes in the copy.
     constexpr std::uint32_t W = 40, H = 30;
     gpu::Texture target = make_texture("ziel", WGPUTextureFormat_RGBA8UnormSrgb, W, H,
@@ -190,7 +157,7 @@ TEST(Gpu, TriangleDrawnIntoSrgbTextureAndReadBack) {
 
     gpu::CommandEncoder encoder = gpu::create_encoder(c.device.get(), "driehoek");
     const WGPURenderPassColorAttachment attachment =
-        color_attachment(view.get(), WGPUColor{0.0, 0.0, 1.0, 1.0});
+        gpu::color_attachment(view.get(), WGPUColor{0.0, 0.0, 1.0, 1.0});
     WGPURenderPassDescriptor pass_desc{};
     pass_desc.colorAttachmentCount = 1;
     pass_desc.colorAttachments = &attachment;
@@ -206,11 +173,11 @@ TEST(Gpu, TriangleDrawnIntoSrgbTextureAndReadBack) {
             .expect("read-back");
     ASSERT_EQ(px.size(), std::size_t{W} * H * 4);
     // Centre of the triangle, and two corners of the image outside it.
-    expect_near(pixel(px, W, W / 2, H / 2), {255, 188, 0, 255}, 1, "inside");
-    expect_near(pixel(px, W, 1, 1), {0, 0, 255, 255}, 0, "top left");
-    expect_near(pixel(px, W, W - 2, H - 2), {0, 0, 255, 255}, 0, "bottom right");
+    expect_near(pixel_at(px, W, W / 2, H / 2), {255, 188, 0, 255}, 1, "inside");
+    expect_near(pixel_at(px, W, 1, 1), {0, 0, 255, 255}, 0, "top left");
+    expect_near(pixel_at(px, W, W - 2, H - 2), {0, 0, 255, 255}, 0, "bottom right");
     // The apex points up (clip +y is the top row): beside it is clear colour.
-    expect_near(pixel(px, W, W / 4, H / 4), {0, 0, 255, 255}, 0, "beside the apex");
+    expect_near(pixel_at(px, W, W / 4, H / 4), {0, 0, 255, 255}, 0, "beside the apex");
 }
 
 // [SECTION] Compute ----------------------------------------------------------------
@@ -237,7 +204,7 @@ fn main(@builtin(global_invocation_id) id: vec3<u32>) {
 )";
 
 TEST(Gpu, ComputeResultReadBack) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     WGPUDevice dev = c.device.get();
     // Not a multiple of the workgroup size: the last group runs partly idle.
     constexpr std::uint32_t N = 300;
@@ -337,7 +304,7 @@ TEST(Gpu, PollingWaitCompletesRequestsAndMapping) {
 }
 
 TEST(Gpu, RejectedAsyncPipelineStopsWithItsLabel) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     gpu::ShaderModule module = gpu::create_wgsl_module(c.device.get(), "driehoek", TRIANGLE_WGSL);
     // The shader writes a float colour; an integer target is refused.
     const TrianglePipelineDesc pipeline("verkeerd-doel", module.get(), WGPUTextureFormat_R32Uint);
@@ -408,7 +375,7 @@ fn fs(@builtin(position) pos: vec4<f32>) -> @location(0) vec4<f32> {
 )";
 
 TEST(Gpu, SmokeEveryRecordKindRendersExpectedPicture) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     WGPUDevice dev = c.device.get();
     constexpr std::uint32_t S = 8;
     const bool timestamps = wgpuDeviceHasFeature(dev, WGPUFeatureName_TimestampQuery) != 0;
@@ -606,7 +573,7 @@ TEST(Gpu, SmokeEveryRecordKindRendersExpectedPicture) {
     }
     {
         WGPURenderPassColorAttachment ca =
-            color_attachment(msaa_view.get(), WGPUColor{0.0, 0.0, 0.0, 0.0});
+            gpu::color_attachment(msaa_view.get(), WGPUColor{0.0, 0.0, 0.0, 0.0});
         ca.resolveTarget = out_view.get();
         ca.storeOp = WGPUStoreOp_Discard;
         WGPURenderPassDescriptor pd{};
@@ -635,7 +602,7 @@ TEST(Gpu, SmokeEveryRecordKindRendersExpectedPicture) {
     for (std::uint32_t y = 0; y < S; ++y) {
         for (std::uint32_t x = 0; x < S; ++x) {
             const std::string where = "pixel " + std::to_string(x) + "," + std::to_string(y);
-            expect_near(pixel(px, S, x, y), {64, 200, 255, 255}, 1, where.c_str());
+            expect_near(pixel_at(px, S, x, y), {64, 200, 255, 255}, 1, where.c_str());
         }
     }
     if (timestamps) {
@@ -651,7 +618,7 @@ TEST(Gpu, SmokeEveryRecordKindRendersExpectedPicture) {
 // [SECTION] Counters and tables ------------------------------------------------------
 
 TEST(Gpu, HandlesKeepTheResourceCounters) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     const gpu::ResourceCounts before = gpu::resource_counts();
     {
         gpu::Buffer buffer = gpu::create_buffer(c.device.get(), "teller", 1024,

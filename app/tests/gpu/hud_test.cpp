@@ -6,71 +6,41 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "app/asset.h"
 #include "app/gpu/gpu.h"
 #include "app/renderer/capture.h"
+#include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/support/fixtures.h"
 
-namespace gpu = mirt::app::gpu;
 namespace fs = std::filesystem;
 using namespace mirt::app::hud;
-using mirt::app::renderer::Shot;
+using mirt::test::Rgba;
 
 namespace {
 
 constexpr std::uint32_t W = 640, H = 400;
-constexpr WGPUTextureFormat FORMAT = WGPUTextureFormat_RGBA8UnormSrgb;
+constexpr WGPUTextureFormat FORMAT = mirt::test::OffscreenHud::FORMAT;
 
-struct Context {
-    gpu::Instance instance;
-    gpu::Adapter adapter;
-    gpu::Device device;
-    gpu::Queue queue;
-};
-
-Context& ctx() {
-    static Context c = [] {
-        Context c{gpu::Instance::create(), {}, {}, {}};
-        c.adapter = gpu::request_adapter(c.instance).expect("adapter");
-        gpu::DeviceOptions options;
-        options.label = "hud-test";
-        c.device = gpu::request_device(c.instance, c.adapter.get(), options).expect("device");
-        c.queue = gpu::device_queue(c.device.get());
-        return c;
-    }();
-    return c;
+// One device and one Hud (one pipeline) for the whole program.
+mirt::test::OffscreenHud& offscreen() {
+    static mirt::test::OffscreenHud o("hud-test", W, H);
+    return o;
 }
 
-// One Hud (one pipeline) for the whole program.
-Hud& hud() {
-    static Hud h(ctx().device.get(), ctx().queue.get(), FORMAT, 1);
-    return h;
-}
+Hud& hud() { return offscreen().hud; }
 
 // The frame's HUD drawn over the near-black clear, read back.
-std::vector<std::uint8_t> draw() {
-    Context& c = ctx();
-    Shot shot(c.device.get(), W, H, FORMAT);
-    shot.clear();
-    hud().render(c.device.get(), c.queue.get(), shot.encoder(), shot.view());
-    return shot.finish(c.instance, c.device.get(), c.queue.get()).expect("read-back");
-}
-
-struct Rgba {
-    int r, g, b, a;
-    bool operator==(const Rgba&) const = default;
-};
+std::vector<std::uint8_t> draw() { return offscreen().draw(); }
 
 Rgba at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = px.data() + (std::size_t{y} * W + x) * 4;
-    return {p[0], p[1], p[2], p[3]};
+    return mirt::test::pixel_at(px, W, x, y);
 }
 
 // The clear colour (0.004, 0.004, 0.0055) as stored in an sRGB target
@@ -164,7 +134,7 @@ TEST(HudGpu, VertexBufferGrowsByPowersOfTwoAndNeverShrinks) {
 }
 
 TEST(HudGpu, HudOnlyCaptureWritesThePng) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = offscreen().gpu;
     Hud& h = hud();
     h.begin_frame(W, H, 1.0f, 0.0f, std::nullopt);
     h.rounded_rect(100, 100, 200, 100, 12, {1, 1, 1, 1});
@@ -174,16 +144,12 @@ TEST(HudGpu, HudOnlyCaptureWritesThePng) {
         c.instance, c.device.get(), c.queue.get(), h, W, H, FORMAT, path);
     ASSERT_TRUE(written.ok()) << written.error();
 
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    const auto image = mirt::app::decode_image_rgba8(bytes);
+    const auto image = mirt::test::read_png(path);
     ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(image->width, W);
     EXPECT_EQ(image->height, H);
     auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-        const std::uint8_t* p = image->pixels.data() + (std::size_t{y} * W + x) * 4;
-        return Rgba{p[0], p[1], p[2], p[3]};
+        return mirt::test::pixel_at(image->pixels, W, x, y);
     };
     EXPECT_EQ(pixel(200, 150), (Rgba{255, 255, 255, 255}));
     EXPECT_NE(pixel(101, 101), (Rgba{255, 255, 255, 255}));  // the rounded corner

@@ -7,61 +7,37 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
-#include "app/asset.h"
 #include "app/boot.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
+#include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/support/fixtures.h"
 #include "core/log.h"
 
 namespace boot = mirt::app::boot;
 namespace ls = mirt::app::loading_scene;
 namespace r = mirt::app::renderer;
 namespace fs = std::filesystem;
+using mirt::test::capture_stderr;
+using mirt::test::Echo;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// What `body` wrote to standard error, also passed on to the test output.
-template <class F>
-std::string capture_stderr(const fs::path& file, F body) {
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    FILE* out = std::fopen(file.c_str(), "w");
-    ::dup2(::fileno(out), STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    std::fclose(out);
-    std::string text = read_file(file);
-    std::fputs(text.c_str(), stderr);
-    return text;
-}
 
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
 TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
-    const fs::path dir = fs::temp_directory_path() / ("mirt-loading-test-" + std::to_string(::getpid()));
-    const fs::path assets = dir / "assets";
+    const mirt::test::TempDir dir("mirt-loading-test");
+    const fs::path assets = dir.path() / "assets";
     fs::create_directories(assets);
-    ::setenv("HOME", dir.c_str(), 1);
+    ::setenv("HOME", dir.path().c_str(), 1);
     ::setenv("MIRT_ASSETS", assets.c_str(), 1);
     ::unsetenv("MIRT_CAPTURE_SIZE");
     ::unsetenv("MIRT_TERRAIN");
@@ -71,9 +47,8 @@ TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
 
     // Renderer start: no image anywhere, the renderer is still built.
     boot::RendererResult made = mirt::core::Err("not started");
-    const std::string start_log = capture_stderr(dir / "start.log", [&] {
-        made = boot::block_on_renderer(boot::start_renderer(nullptr));
-    });
+    const std::string start_log = capture_stderr(
+        [&] { made = boot::block_on_renderer(boot::start_renderer(nullptr)); }, Echo::yes);
     ASSERT_TRUE(made.ok()) << made.error();
     r::Renderer& rd = **made;
     EXPECT_TRUE(contains(start_log, " INFO  mirt_app::app::boot] wolkenruis gebakken in ")) << start_log;
@@ -87,18 +62,16 @@ TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
     ASSERT_EQ(rd.config.height, 600u);
 
     // The photograph is absent.
-    const std::string photo_log = capture_stderr(dir / "photo.log", [&] {
-        boot::block_on(ls::LoadingScene::load_photograph(rd));
-    });
+    const std::string photo_log = capture_stderr(
+        [&] { boot::block_on(ls::LoadingScene::load_photograph(rd)); }, Echo::yes);
     EXPECT_TRUE(contains(photo_log, " WARN  mirt_app::loading_scene] loading photograph unavailable: "
                                     "asset niet gevonden: loading/beam.webp (gezocht: "))
         << photo_log;
     // A file that is there but no image is refused with the decoder's text.
     fs::create_directories(assets / "loading");
     std::ofstream(assets / "loading" / "beam.webp") << "not a picture";
-    const std::string broken_log = capture_stderr(dir / "broken.log", [&] {
-        boot::block_on(ls::LoadingScene::load_photograph(rd));
-    });
+    const std::string broken_log = capture_stderr(
+        [&] { boot::block_on(ls::LoadingScene::load_photograph(rd)); }, Echo::yes);
     EXPECT_TRUE(contains(broken_log, " WARN  mirt_app::loading_scene] loading photograph: "
                                      "unknown image format\n"))
         << broken_log;
@@ -108,21 +81,18 @@ TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
         rd.hud->begin_frame(rd.config.width, rd.config.height, 1.0f, t, std::nullopt);
         ls::draw_loading_screen(*rd.hud, "WAKING THE WILDLIFE", 0.55f);
     }
-    const fs::path png = dir / "load.png";
+    const fs::path png = dir.path() / "load.png";
     const auto saved = r::capture_hud_png(rd.instance, rd.device.get(), rd.queue.get(), *rd.hud,
                                           rd.config.width, rd.config.height, rd.config.view_format,
                                           png);
     ASSERT_TRUE(saved.ok()) << saved.error();
-    const std::string bytes = read_file(png);
-    auto image = mirt::app::decode_image_rgba8(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const auto image = mirt::test::read_png(png);
     ASSERT_TRUE(image.ok()) << image.error();
     ASSERT_EQ(image->width, 960u);
     ASSERT_EQ(image->height, 600u);
 
     auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-        const std::uint8_t* p = image->pixels.data() + (std::size_t{y} * 960 + x) * 4;
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        return mirt::test::pixel_at(image->pixels, 960, x, y);
     };
     // Pixels of a rectangle whose every channel reaches `level`.
     auto bright_in = [&](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
@@ -131,14 +101,14 @@ TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
         for (std::uint32_t y = y0; y < y1; ++y) {
             for (std::uint32_t x = x0; x < x1; ++x) {
                 const auto p = pixel(x, y);
-                if (p[0] >= level && p[1] >= level && p[2] >= level) ++n;
+                if (p.r >= level && p.g >= level && p.b >= level) ++n;
             }
         }
         return n;
     };
 
     // Not one colour.
-    std::set<std::array<int, 4>> colours;
+    std::set<mirt::test::Rgba> colours;
     for (std::uint32_t y = 0; y < 600; y += 7) {
         for (std::uint32_t x = 0; x < 960; x += 7) colours.insert(pixel(x, y));
     }
@@ -158,18 +128,16 @@ TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
     // The bar: blue fill near its left end, the dark track past 55 %.
     const auto bar_y = static_cast<std::uint32_t>(l.bar_top + 2.5f);
     const auto fill = pixel(C + 20, bar_y);
-    EXPECT_GT(fill[2], 200) << fill[0] << "," << fill[1] << "," << fill[2];
-    EXPECT_GT(fill[2], fill[0] + 80);
-    EXPECT_GT(fill[1], fill[0] + 30);
+    EXPECT_GT(fill.b, 200) << fill.r << "," << fill.g << "," << fill.b;
+    EXPECT_GT(fill.b, fill.r + 80);
+    EXPECT_GT(fill.g, fill.r + 30);
     const auto track = pixel(static_cast<std::uint32_t>(l.margin + 0.8f * l.content_width), bar_y);
-    EXPECT_LT(track[2], 90) << track[0] << "," << track[1] << "," << track[2];
+    EXPECT_LT(track.b, 90) << track.r << "," << track.g << "," << track.b;
     // Above the bar the bottom shade is dark again.
     const auto above = pixel(C + 20, static_cast<std::uint32_t>(l.bar_top - 6.0f));
-    EXPECT_LT(above[2], 120);
+    EXPECT_LT(above.b, 120);
 
     made = mirt::core::Err("released");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

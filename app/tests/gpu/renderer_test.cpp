@@ -8,16 +8,14 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "app/asset.h"
 #include "app/renderer/capture.h"
+#include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/support/fixtures.h"
 #include "core/log.h"
 
 namespace r = mirt::app::renderer;
@@ -42,11 +40,6 @@ struct Built {
     }
 };
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 Built build() {
     Built b;
     b.dir = fs::temp_directory_path() / ("mirt-renderer-test-" + std::to_string(::getpid()));
@@ -70,20 +63,10 @@ Built build() {
     init.cloud_detail_edge = 2;
     init.cloud_detail.assign(2 * 2 * 2 * 4, 255);
 
-    // Standard error goes to a file while the renderer is built.
-    const fs::path log_path = b.dir / "construction.log";
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    FILE* capture = std::fopen(log_path.c_str(), "w");
-    ::dup2(::fileno(capture), STDERR_FILENO);
-    auto made = r::renderer_new(nullptr, init);
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    std::fclose(capture);
-
-    b.log = read_file(log_path);
-    std::fputs(b.log.c_str(), stderr);  // keeps the timing line in the test output
+    // Echoed: keeps the timing line in the test output.
+    mirt::core::Result<std::unique_ptr<r::Renderer>> made = mirt::core::Err("not built");
+    b.log = mirt::test::capture_stderr([&] { made = r::renderer_new(nullptr, init); },
+                                       mirt::test::Echo::yes);
     b.renderer = std::move(made).expect("renderer_new");
     return b;
 }
@@ -157,31 +140,28 @@ TEST(Renderer, HudFrameSavedAsPngThenResize) {
                                           rd.config.view_format, png);
     ASSERT_TRUE(saved.ok()) << saved.error();
 
-    const std::string bytes = read_file(png);
-    auto image = mirt::app::decode_image_rgba8(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const auto image = mirt::test::read_png(png);
     ASSERT_TRUE(image.ok()) << image.error();
     ASSERT_EQ(image->width, 640u);
     ASSERT_EQ(image->height, 400u);
 
     auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-        const std::uint8_t* p = image->pixels.data() + (std::size_t{y} * 640 + x) * 4;
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        return mirt::test::pixel_at(image->pixels, 640, x, y);
     };
     // The near-black clear (0.004, 0.004, 0.0055) stored sRGB-encoded.
     for (auto [x, y] : {std::pair{0u, 0u}, {639u, 0u}, {0u, 399u}, {639u, 399u}, {320u, 350u}}) {
         const auto p = pixel(x, y);
-        EXPECT_NEAR(p[0], 13, 1) << x << "," << y;
-        EXPECT_NEAR(p[1], 13, 1);
-        EXPECT_NEAR(p[2], 18, 1);
-        EXPECT_EQ(p[3], 255);
+        EXPECT_NEAR(p.r, 13, 1) << x << "," << y;
+        EXPECT_NEAR(p.g, 13, 1);
+        EXPECT_NEAR(p.b, 18, 1);
+        EXPECT_EQ(p.a, 255);
     }
     // Bright text pixels, all inside the line's box around the centre.
     std::size_t bright = 0, bright_outside = 0;
     for (std::uint32_t y = 0; y < 400; ++y) {
         for (std::uint32_t x = 0; x < 640; ++x) {
             const auto p = pixel(x, y);
-            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+            if (p.r > 200 && p.g > 200 && p.b > 200) {
                 ++bright;
                 bright_outside += !(x > 100 && x < 540 && y >= 140 && y < 260);
             }

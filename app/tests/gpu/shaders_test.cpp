@@ -16,6 +16,7 @@
 #include "app/gpu/gpu.h"
 #include "app/renderer/layouts.h"
 #include "app/renderer/shaders.h"
+#include "app/tests/gpu/support/offscreen.h"
 
 namespace gpu = mirt::app::gpu;
 namespace r = mirt::app::renderer;
@@ -24,22 +25,8 @@ namespace {
 
 // [SECTION] Shared device ------------------------------------------------------
 
-struct Context {
-    gpu::Instance instance;
-    gpu::Adapter adapter;
-    gpu::Device device;
-};
-
-Context& ctx() {
-    static Context c = [] {
-        Context made{gpu::Instance::create(), {}, {}};
-        made.adapter = gpu::request_adapter(made.instance).expect("adapter");
-        gpu::DeviceOptions options;
-        options.label = "shaders-test";
-        made.device =
-            gpu::request_device(made.instance, made.adapter.get(), options).expect("device");
-        return made;
-    }();
+mirt::test::GpuContext& ctx() {
+    static mirt::test::GpuContext c = mirt::test::make_gpu_context({"shaders-test"});
     return c;
 }
 
@@ -63,7 +50,7 @@ TEST(ShaderModules, EveryModuleCompilesAtBothSampleCounts) {
 }
 
 TEST(PipelineCatalogue, EveryPipelineBuildsAgainstTheSharedLayouts) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     WGPUDevice dev = c.device.get();
     for (std::uint32_t samples : SAMPLE_COUNTS) {
         const r::Layouts layouts = r::create_layouts(dev, samples);
@@ -254,7 +241,7 @@ constexpr r::PipelineDef STUB_ROWS[] = {
 };
 
 TEST(PipelineCatalogue, EveryRowShapeBuildsWithStandInShaders) {
-    Context& c = ctx();
+    mirt::test::GpuContext& c = ctx();
     WGPUDevice dev = c.device.get();
     const std::string prelude = r::prelude_text();
     for (std::uint32_t samples : SAMPLE_COUNTS) {

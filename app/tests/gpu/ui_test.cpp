@@ -7,63 +7,31 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/gpu/gpu.h"
 #include "app/hud/hud.h"
 #include "app/menu_backdrop.h"
 #include "app/menu_widgets.h"
-#include "app/renderer/capture.h"
+#include "app/tests/gpu/support/offscreen.h"
 #include "app/wordmark.h"
 
-namespace gpu = mirt::app::gpu;
 using namespace mirt::app;
 using namespace mirt::app::hud;
-using mirt::app::renderer::Shot;
+using mirt::test::Rgba;
 
 namespace {
 
 constexpr std::uint32_t W = 640, H = 400;
-constexpr WGPUTextureFormat FORMAT = WGPUTextureFormat_RGBA8UnormSrgb;
 
-struct Context {
-    gpu::Instance instance;
-    gpu::Adapter adapter;
-    gpu::Device device;
-    gpu::Queue queue;
-};
-
-Context& ctx() {
-    static Context c = [] {
-        Context c{gpu::Instance::create(), {}, {}, {}};
-        c.adapter = gpu::request_adapter(c.instance).expect("adapter");
-        gpu::DeviceOptions options;
-        options.label = "ui-test";
-        c.device = gpu::request_device(c.instance, c.adapter.get(), options).expect("device");
-        c.queue = gpu::device_queue(c.device.get());
-        return c;
-    }();
-    return c;
+mirt::test::OffscreenHud& offscreen() {
+    static mirt::test::OffscreenHud o("ui-test", W, H);
+    return o;
 }
 
-Hud& shared_hud() {
-    static Hud h(ctx().device.get(), ctx().queue.get(), FORMAT, 1);
-    return h;
-}
+Hud& shared_hud() { return offscreen().hud; }
 
-std::vector<std::uint8_t> draw() {
-    Context& c = ctx();
-    Shot shot(c.device.get(), W, H, FORMAT);
-    shot.clear();
-    shared_hud().render(c.device.get(), c.queue.get(), shot.encoder(), shot.view());
-    return shot.finish(c.instance, c.device.get(), c.queue.get()).expect("read-back");
-}
-
-struct Rgba {
-    int r, g, b, a;
-};
+std::vector<std::uint8_t> draw() { return offscreen().draw(); }
 
 Rgba at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = px.data() + (std::size_t{y} * W + x) * 4;
-    return {p[0], p[1], p[2], p[3]};
+    return mirt::test::pixel_at(px, W, x, y);
 }
 
 bool is_dark(Rgba p) { return p.r < 40 && p.g < 40 && p.b < 60; }

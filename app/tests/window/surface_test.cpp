@@ -106,17 +106,7 @@ TEST(Surface, ClearedFramesReachTheScreen) {
         ASSERT_EQ(image.status, gpu::AcquireStatus::Draw) << "frame " << frame;
         gpu::TextureView view = gpu::create_frame_view(image.texture.get(), *config);
         gpu::CommandEncoder encoder = gpu::create_encoder(device.get(), "wissen");
-        WGPURenderPassColorAttachment attachment{};
-        attachment.view = view.get();
-        attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        attachment.loadOp = WGPULoadOp_Clear;
-        attachment.storeOp = WGPUStoreOp_Store;
-        attachment.clearValue = clear;
-        WGPURenderPassDescriptor pass_desc{};
-        pass_desc.colorAttachmentCount = 1;
-        pass_desc.colorAttachments = &attachment;
-        gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_desc));
-        wgpuRenderPassEncoderEnd(pass.get());
+        gpu::clear_pass(encoder.get(), "wissen", view.get(), clear);
         gpu::submit(queue.get(), gpu::finish(encoder.get()));
         gpu::present(surface.get());
         ++drawn;
