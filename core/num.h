@@ -233,4 +233,14 @@ inline double clamp(double x, double lo, double hi) {
     return x;
 }
 
+// The smooth fade c^2 (3 - 2c) with c = clamp(x, 0, 1); NaN passes through.
+inline float smoothstep01(float x) {
+    const float c = clamp(x, 0.0f, 1.0f);
+    return c * c * (3.0f - 2.0f * c);
+}
+inline double smoothstep01(double x) {
+    const double c = clamp(x, 0.0, 1.0);
+    return c * c * (3.0 - 2.0 * c);
+}
+
 }  // namespace mirt::core::num

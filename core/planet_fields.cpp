@@ -52,11 +52,6 @@ double fmax2(double a, double b) { return std::fmax(a, b); }
 
 // [SECTION] Noise
 
-double smoothstep01(double x) {
-    const double c = num::clamp(x, 0.0, 1.0);
-    return c * c * (3.0 - 2.0 * c);
-}
-
 double value_noise3(const glm::dvec3& p, std::uint32_t seed) {
     const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
     const auto ix = static_cast<std::uint64_t>(num::sat_cast<std::int64_t>(fx));
@@ -276,7 +271,7 @@ FurrowRelief crash_furrow_relief(double x, double z, double e) {
         if (d <= 0.0) return {};
     }
     auto c = clamp01;
-    auto ss = smoothstep01;
+    const auto ss = [](double x) { return smoothstep01(x); };
 
     const double na = value_noise3({0.9 * x, 0.37, 0.9 * z}, 11);
     const double nb = value_noise3({2.3 * x, 0.37, 2.3 * z}, 12);

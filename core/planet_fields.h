@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <glm/vec3.hpp>
+#include "core/num.h"
 
 namespace mirt::core {
 
@@ -38,7 +39,7 @@ inline constexpr StripeFrame STRIPE_FRAME{
 // [SECTION] Noise
 
 // c^2 (3 - 2c) with c = clamp(x, 0, 1); NaN passes through.
-double smoothstep01(double x);
+using num::smoothstep01;
 
 // Seeded 3-D value noise in -1..1 (hashed lattice corners, smoothstep
 // trilinear blend).

@@ -24,6 +24,7 @@
 #include "app/renderer/grass_cull.h"
 #include "app/renderer/renderer.h"
 #include "core/mesh_data.h"
+#include "core/num.h"
 
 namespace mirt::app::renderer {
 
@@ -63,8 +64,6 @@ glm::vec3 normalise(const glm::vec3& v) {
 glm::vec4 row(const glm::mat4& m, int r) { return {m[0][r], m[1][r], m[2][r], m[3][r]}; }
 
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
-
-float smoothstep01(float t) { return t * t * (3.0f - 2.0f * t); }
 
 // ============================================================================
 // [SECTION] Sky, sun and temple
@@ -224,7 +223,7 @@ void prepare_globals(const FrameInput& f, const PrepareScene& scene, PreparedFra
         const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
         const float t = clamp01((0.03f + sun_up) / 0.13f);
         const float e = clamp01((std::fmax(std::fabs(ndc.x), std::fabs(ndc.y)) - 1.0f) / 0.7f);
-        god_rays = smoothstep01(t) * (1.0f - smoothstep01(e)) * 0.9f * std::exp(-80.0f * f.extinction);
+        god_rays = core::num::smoothstep01(t) * (1.0f - core::num::smoothstep01(e)) * 0.9f * std::exp(-80.0f * f.extinction);
         g.sun_screen = {ndc.x, ndc.y, god_rays, 0.0f};
     }
 
