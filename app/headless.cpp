@@ -38,6 +38,7 @@ core::Result<void> boot_capture_world(App& capture) {
     if (!booted) return core::Err(booted.error());
     build_play_world(capture, std::move(*booted));
     capture.save_doc.reset();
+    if (capture.renderer) capture.renderer->offline_capture = true;
     return {};
 }
 

@@ -124,6 +124,9 @@ struct Renderer {
     // 1.0 when the output view is not sRGB (the final shaders encode
     // themselves), 0.0 when it is.
     float output_gamma = 0.0f;
+    // Set by the headless capture jobs: lets the frame run the cutscene
+    // depth-of-field pass (read once post-processing exists).
+    bool offline_capture = false;
     GfxSettings gfx;
     Globals globals{};  // CPU copy, filled every frame
     LookParams look;
