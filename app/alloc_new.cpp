@@ -8,7 +8,7 @@
 #include <new>
 
 #include "app/alloc.h"
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/embedded.h"
+#include "core/base/embedded.h"
 #include "save/record.h"
 
 namespace mirt::app {

@@ -14,8 +14,8 @@
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
-#include "core/env.h"
-#include "core/log.h"
+#include "core/base/env.h"
+#include "core/base/log.h"
 
 namespace mirt::app {
 

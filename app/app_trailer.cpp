@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/num.h"
+#include "core/base/num.h"
 #include "save/record.h"
 
 namespace mirt::app {

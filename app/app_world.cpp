@@ -15,7 +15,7 @@
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer.h"
-#include "core/log.h"
+#include "core/base/log.h"
 
 namespace mirt::app {
 

@@ -18,9 +18,9 @@
 #include <webp/decode.h>
 
 #include "app/desktop.h"
-#include "core/env.h"
-#include "core/log.h"
-#include "core/panic.h"
+#include "core/base/env.h"
+#include "core/base/log.h"
+#include "core/base/panic.h"
 #include "desktop/atomic_write.h"
 
 namespace mirt::app {

@@ -17,10 +17,10 @@
 #include "app/platform/window.h"
 #include "app/renderer/cloud_noise.h"
 #include "app/renderer/renderer.h"
-#include "core/env.h"
-#include "core/log.h"
-#include "core/text.h"
-#include "core/utf8.h"
+#include "core/base/env.h"
+#include "core/base/log.h"
+#include "core/base/text.h"
+#include "core/base/utf8.h"
 
 namespace mirt::app::boot {
 

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "app/asset.h"
-#include "core/panic.h"
-#include "core/result.h"
-#include "core/sync.h"
+#include "core/base/panic.h"
+#include "core/base/result.h"
+#include "core/base/sync.h"
 
 namespace mirt::app::platform {
 class Window;

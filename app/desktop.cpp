@@ -25,9 +25,9 @@
 #include <SDL.h>
 
 #include "app/asset.h"
-#include "core/env.h"
-#include "core/log.h"
-#include "core/sync.h"
+#include "core/base/env.h"
+#include "core/base/log.h"
+#include "core/base/sync.h"
 #include "desktop/atomic_write.h"
 #include "desktop/data_dir.h"
 #include "desktop/file_read.h"

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/result.h"
+#include "core/base/result.h"
 
 namespace mirt::save {
 struct Save;

@@ -6,7 +6,7 @@
 
 #include "app/preference_files.h"
 #include "app/renderer/quality.h"
-#include "core/env.h"
+#include "core/base/env.h"
 #include "desktop/atomic_write.h"
 
 namespace mirt::app {

@@ -20,7 +20,7 @@
 #include "app/loading.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
-#include "core/log.h"
+#include "core/base/log.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
 

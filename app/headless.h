@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/switches.h"
-#include "core/result.h"
+#include "core/base/result.h"
 
 namespace mirt::app::headless {
 

@@ -19,8 +19,8 @@
 #include "app/headless.h"
 #include "app/platform/events.h"
 #include "app/platform/window.h"
-#include "core/log.h"
-#include "core/result.h"
+#include "core/base/log.h"
+#include "core/base/result.h"
 
 namespace mirt::app {
 

@@ -19,9 +19,9 @@
 #include "app/menu_widgets.h"
 #include "app/renderer/renderer.h"
 #include "app/wordmark.h"
-#include "core/hash.h"
-#include "core/log.h"
-#include "core/num.h"
+#include "core/base/hash.h"
+#include "core/base/log.h"
+#include "core/base/num.h"
 
 namespace mirt::app::loading_scene {
 

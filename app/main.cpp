@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "app/lib.h"
-#include "core/log.h"
-#include "core/panic.h"
+#include "core/base/log.h"
+#include "core/base/panic.h"
 
 int main() {
     // A write to a closed pipe (a dead ffmpeg) reports EPIPE instead of killing the game.

@@ -11,9 +11,9 @@
 #include <numbers>
 
 #include "app/hud/hud.h"
-#include "core/hash.h"
-#include "core/panic.h"
-#include "core/utf8.h"
+#include "core/base/hash.h"
+#include "core/base/panic.h"
+#include "core/base/utf8.h"
 
 namespace mirt::app::menu_widgets {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/utf8.h"
+#include "core/base/utf8.h"
 #include "desktop/file_read.h"
 
 namespace mirt::app {

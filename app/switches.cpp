@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "core/env.h"
-#include "core/parse.h"
+#include "core/base/env.h"
+#include "core/base/parse.h"
 
 namespace mirt::app {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/hud/hud.h"
-#include "core/utf8.h"
+#include "core/base/utf8.h"
 
 namespace mirt::app::wordmark {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace mirt::core {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/env.h"
+#include "core/base/env.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
 #include "save/json.h"

@@ -19,8 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/panic.h"
-#include "core/utf8.h"
+#include "core/base/panic.h"
+#include "core/base/utf8.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
 #include "desktop/slots.h"

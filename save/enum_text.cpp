@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 #include "save/record.h"
 
 namespace mirt::save::enum_detail {

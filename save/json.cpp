@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace mirt::save::json {
 

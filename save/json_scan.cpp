@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
-#include "core/panic.h"
-#include "core/utf8.h"
+#include "core/base/panic.h"
+#include "core/base/utf8.h"
 
 namespace mirt::save::json::detail {
 

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/text.h"
+#include "core/base/text.h"
 
 namespace mirt::save::record {
 

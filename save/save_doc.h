@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/result.h"
+#include "core/base/result.h"
 #include "save/json.h"
 #include "save/runtime.h"
 #include "save/save_cfg.h"

@@ -20,7 +20,7 @@
 #include "app/renderer/instance_cull.h"
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
-#include "core/log.h"
+#include "core/base/log.h"
 
 namespace r = mirt::app::renderer;
 using mirt::core::InstanceData;

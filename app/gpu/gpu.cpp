@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "core/log.h"
-#include "core/panic.h"
+#include "core/base/log.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::gpu {
 

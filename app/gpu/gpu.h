@@ -21,7 +21,7 @@
 
 #include "app/gpu/counters.h"
 #include "app/gpu/webgpu.h"
-#include "core/result.h"
+#include "core/base/result.h"
 
 namespace mirt::app::gpu {
 

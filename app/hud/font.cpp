@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "core/embedded.h"
-#include "core/panic.h"
+#include "core/base/embedded.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::hud {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::app::hud {
 

@@ -14,10 +14,10 @@
 #include "app/asset.h"
 #include "app/gpu/gpu.h"
 #include "app/hud/hud_shader.h"
-#include "core/embedded.h"
-#include "core/log.h"
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/base/embedded.h"
+#include "core/base/log.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::hud {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "app/hud/raster.h"
-#include "core/num.h"
-#include "core/utf8.h"
+#include "core/base/num.h"
+#include "core/base/utf8.h"
 
 namespace mirt::app::hud {
 

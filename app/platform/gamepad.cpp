@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/platform/window.h"
-#include "core/log.h"
+#include "core/base/log.h"
 
 namespace mirt::app::platform {
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/env.h"
-#include "core/parse.h"
+#include "core/base/env.h"
+#include "core/base/parse.h"
 
 namespace mirt::app::platform {
 

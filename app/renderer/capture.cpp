@@ -15,9 +15,9 @@
 
 #include "app/hud/hud.h"
 #include "app/renderer/targets.h"
-#include "core/env.h"
-#include "core/parse.h"
-#include "core/utf8.h"
+#include "core/base/env.h"
+#include "core/base/parse.h"
+#include "core/base/utf8.h"
 #include "desktop/atomic_write.h"
 
 namespace mirt::app::renderer {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/gpu/gpu.h"
-#include "core/result.h"
+#include "core/base/result.h"
 
 namespace mirt::app::hud {
 class Hud;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::app::renderer {
 

@@ -24,9 +24,9 @@
 #include <glm/vec4.hpp>
 
 #include "app/renderer/renderer.h"
-#include "core/num.h"
-#include "core/panic.h"
-#include "core/planet_ground.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
+#include "core/planet/planet_ground.h"
 
 namespace mirt::app::renderer {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::renderer {
 

@@ -18,8 +18,8 @@
 
 #include "app/renderer/renderer.h"
 #include "app/renderer/shadow_chunks.h"
-#include "core/hash.h"
-#include "core/log.h"
+#include "core/base/hash.h"
+#include "core/base/log.h"
 
 namespace mirt::app::renderer {
 

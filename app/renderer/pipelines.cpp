@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/mesh_data.h"
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::renderer {
 

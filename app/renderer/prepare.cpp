@@ -24,7 +24,7 @@
 #include "app/renderer/grass_cull.h"
 #include "app/renderer/renderer.h"
 #include "core/mesh_data.h"
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::app::renderer {
 

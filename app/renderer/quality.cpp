@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/preference_files.h"
-#include "core/env.h"
-#include "core/num.h"
-#include "core/parse.h"
-#include "core/utf8.h"
+#include "core/base/env.h"
+#include "core/base/num.h"
+#include "core/base/parse.h"
+#include "core/base/utf8.h"
 
 namespace mirt::app::renderer {
 

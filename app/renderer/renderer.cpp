@@ -15,8 +15,8 @@
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/quality.h"
-#include "core/log.h"
-#include "core/text.h"
+#include "core/base/log.h"
+#include "core/base/text.h"
 
 namespace mirt::app::renderer {
 

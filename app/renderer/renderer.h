@@ -37,7 +37,7 @@
 #include "app/renderer/shaders.h"
 #include "app/renderer/skin_cull.h"
 #include "app/renderer/targets.h"
-#include "core/result.h"
+#include "core/base/result.h"
 
 namespace mirt::app::platform {
 class Window;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/embedded.h"
-#include "core/panic.h"
+#include "core/base/embedded.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::renderer {
 

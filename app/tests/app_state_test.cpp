@@ -21,7 +21,7 @@
 #include "app/headless.h"
 #include "app/lib.h"
 #include "app/tests/support/fixtures.h"
-#include "core/log.h"
+#include "core/base/log.h"
 #include "core/tests/support/child_process.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "app/desktop.h"
 #include "app/tests/support/fixtures.h"
-#include "core/log.h"
+#include "core/base/log.h"
 #include "core/tests/support/child_process.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "app/loading.h"
 #include "app/renderer/renderer.h"
 #include "app/tests/support/fixtures.h"
-#include "core/log.h"
-#include "core/sync.h"
+#include "core/base/log.h"
+#include "core/base/sync.h"
 
 namespace boot = mirt::app::boot;
 namespace ls = mirt::app::loading_scene;

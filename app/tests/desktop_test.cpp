@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #include "app/tests/support/fixtures.h"
-#include "core/log.h"
+#include "core/base/log.h"
 #include "core/tests/support/child_process.h"
 #include "desktop/slots.h"
 #include "save/json.h"

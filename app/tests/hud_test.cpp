@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/hud/raster.h"
-#include "core/embedded.h"
+#include "core/base/embedded.h"
 
 using namespace mirt::app::hud;
 

@@ -21,8 +21,8 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/shadow_chunks.h"
 #include "app/renderer/skin_cull.h"
-#include "core/panic.h"
-#include "core/planet_ground.h"
+#include "core/base/panic.h"
+#include "core/planet/planet_ground.h"
 
 namespace r = mirt::app::renderer;
 using mirt::core::InstanceData;

@@ -14,7 +14,7 @@
 #include "app/renderer/cloud_noise.h"
 #include "app/renderer/layouts.h"
 #include "app/renderer/targets.h"
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace r = mirt::app::renderer;
 

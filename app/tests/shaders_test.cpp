@@ -17,7 +17,7 @@
 #include "app/renderer/globals.h"
 #include "app/renderer/quality.h"
 #include "app/tests/support/fixtures.h"
-#include "core/embedded.h"
+#include "core/base/embedded.h"
 
 namespace {
 

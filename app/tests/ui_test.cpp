@@ -21,7 +21,7 @@
 #include "app/menu_backdrop.h"
 #include "app/menu_widgets.h"
 #include "app/wordmark.h"
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 using namespace mirt::app;
 using namespace mirt::app::hud;

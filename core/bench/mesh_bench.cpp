@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/mesh_data.h"
-#include "core/planet.h"
-#include "core/planet_fields.h"
-#include "core/planet_ground.h"
-#include "core/planet_mesh.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
+#include "core/planet/planet_ground.h"
+#include "core/planet/planet_mesh.h"
 
 namespace {
 

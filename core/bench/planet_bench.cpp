@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/hash.h"
-#include "core/planet.h"
-#include "core/planet_ground.h"
+#include "core/base/hash.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_ground.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The colony's eight needs with their levels and messages.
 #include "core/sim/colony_needs.h"
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core::sim {
 

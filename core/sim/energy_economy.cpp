@@ -5,7 +5,7 @@
 // [SECTION] Stock conversion, [SECTION] Build prices
 #include "core/sim/energy_economy.h"
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core::sim {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core::sim {
 

@@ -11,7 +11,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core::sim {
 

@@ -18,7 +18,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "core/planet.h"
+#include "core/planet/planet.h"
 
 namespace mirt::core::sim {
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::core::stadsgen {
 

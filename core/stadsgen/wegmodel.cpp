@@ -6,8 +6,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::core::stadsgen {
 

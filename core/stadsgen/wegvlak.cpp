@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::core::stadsgen {
 

@@ -1,5 +1,5 @@
 // Cliff-face file reading and writing, and the cliff-top ray cast.
-#include "core/cliff_faces.h"
+#include "core/planet/cliff_faces.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace {
 

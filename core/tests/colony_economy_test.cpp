@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hash.h"
+#include "core/base/hash.h"
 #include "core/sim/colony/tick.h"
 #include "core/sim/energy_economy.h"
 

@@ -1,5 +1,5 @@
 // The environment reader.
-#include "core/env.h"
+#include "core/base/env.h"
 
 #include <gtest/gtest.h>
 

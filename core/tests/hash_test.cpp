@@ -1,5 +1,5 @@
 // Hashes and generators against reference values.
-#include "core/hash.h"
+#include "core/base/hash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Logger: filter rules, record text, warnings and the lazy macros.
-#include "core/log.h"
+#include "core/base/log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

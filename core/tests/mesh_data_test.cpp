@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace {
 

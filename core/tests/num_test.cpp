@@ -1,5 +1,5 @@
 // Saturating casts, wrapping and checked integers, float rules.
-#include "core/num.h"
+#include "core/base/num.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace {
 

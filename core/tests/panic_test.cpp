@@ -1,5 +1,5 @@
 // The failure path: panic report, standard message, exit status, worker panics.
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/log.h"
-#include "core/sync.h"
+#include "core/base/log.h"
+#include "core/base/sync.h"
 #include "core/tests/support/child_process.h"
 
 namespace {

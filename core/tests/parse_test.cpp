@@ -1,5 +1,5 @@
 // Number parsing from text.
-#include "core/parse.h"
+#include "core/base/parse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The planet ground mesh, ground vertices, the steep-ground tint and the
 // terrain ground colour.
-#include "core/planet_mesh.h"
+#include "core/planet/planet_mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "core/ground_color.h"
-#include "core/planet.h"
-#include "core/planet_fields.h"
+#include "core/planet/ground_color.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of the planet heightfield, its terrain file, the cube cells, the
 // ground record's walkable height and level pads.
-#include "core/planet.h"
+#include "core/planet/planet.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/panic.h"
-#include "core/planet_fields.h"
-#include "core/planet_ground.h"
-#include "core/planet_pads.h"
+#include "core/base/panic.h"
+#include "core/planet/planet_fields.h"
+#include "core/planet/planet_ground.h"
+#include "core/planet/planet_pads.h"
 
 namespace {
 

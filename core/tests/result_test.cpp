@@ -1,11 +1,11 @@
 // Result<T>: a value or an error text.
-#include "core/result.h"
+#include "core/base/result.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Channels, poisoning, named threads, parking and scoped threads.
-#include "core/sync.h"
+#include "core/base/sync.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

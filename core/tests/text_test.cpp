@@ -1,5 +1,5 @@
 // Text forms of numbers and values.
-#include "core/text.h"
+#include "core/base/text.h"
 
 #include <gtest/gtest.h>
 

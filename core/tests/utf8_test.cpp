@@ -1,5 +1,5 @@
 // UTF-8 helpers: validity, characters, trimming and case.
-#include "core/utf8.h"
+#include "core/base/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/hash.h"
+#include "core/base/hash.h"
 #include "save/json.h"
 #include "save/save_doc.h"
 

@@ -1,7 +1,7 @@
 // Tests of the saved enumerations' spellings and their reading rule.
 #include "save/enum_text.h"
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 #include "save/record.h"
 #include "save/tests/support/record_helpers.h"
 

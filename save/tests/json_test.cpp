@@ -1,7 +1,7 @@
 // Tests of the JSON value tree, its printers and its reader.
 #include "save/json.h"
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 #include "save/tests/support/record_helpers.h"
 
 #include <gtest/gtest.h>

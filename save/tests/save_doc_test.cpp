@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hash.h"
+#include "core/base/hash.h"
 #include "save/record.h"
 #include "save/tests/support/record_helpers.h"
 

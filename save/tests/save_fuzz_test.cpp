@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hash.h"
+#include "core/base/hash.h"
 #include "save/record.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/hash.h"
+#include "core/base/hash.h"
 
 namespace mirt::tools::worldgen {
 

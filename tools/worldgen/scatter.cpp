@@ -13,7 +13,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/hash.h"
+#include "core/base/hash.h"
 #include "save/json.h"
 #include "tools/worldgen/noise.h"
 #include "tools/worldgen/worldgen.h"

@@ -16,8 +16,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/planet.h"
-#include "core/planet_fields.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
 #include "save/placements.h"
 #include "save/roda_config.h"
 #include "save/wildlife_file.h"

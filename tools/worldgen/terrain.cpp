@@ -10,8 +10,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/panic.h"
-#include "core/planet_fields.h"
+#include "core/base/panic.h"
+#include "core/planet/planet_fields.h"
 #include "tools/worldgen/noise.h"
 #include "tools/worldgen/worldgen.h"
 

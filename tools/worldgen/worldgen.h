@@ -10,7 +10,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/planet.h"
+#include "core/planet/planet.h"
 
 namespace mirt::tools::worldgen {
 

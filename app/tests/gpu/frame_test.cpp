@@ -20,10 +20,10 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "app/renderer/capture.h"
-#include "core/log.h"
-#include "core/planet_ground.h"
-#include "core/planet_mesh.h"
-#include "core/panic.h"
+#include "core/base/log.h"
+#include "core/planet/planet_ground.h"
+#include "core/planet/planet_mesh.h"
+#include "core/base/panic.h"
 
 namespace r = mirt::app::renderer;
 namespace fs = std::filesystem;

@@ -17,8 +17,8 @@
 
 #include "app/gpu/counters.h"
 #include "app/tests/gpu/support/offscreen.h"
-#include "core/log.h"
-#include "core/panic.h"
+#include "core/base/log.h"
+#include "core/base/panic.h"
 
 namespace gpu = mirt::app::gpu;
 

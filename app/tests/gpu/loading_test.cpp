@@ -18,7 +18,7 @@
 #include "app/renderer/renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "app/tests/support/fixtures.h"
-#include "core/log.h"
+#include "core/base/log.h"
 
 namespace boot = mirt::app::boot;
 namespace ls = mirt::app::loading_scene;

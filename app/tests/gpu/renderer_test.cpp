@@ -16,7 +16,7 @@
 #include "app/renderer/capture.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "app/tests/support/fixtures.h"
-#include "core/log.h"
+#include "core/base/log.h"
 
 namespace r = mirt::app::renderer;
 namespace fs = std::filesystem;

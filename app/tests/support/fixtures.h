@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/asset.h"
-#include "core/result.h"
+#include "core/base/result.h"
 #include "core/tests/support/child_process.h"
 
 namespace mirt::test {

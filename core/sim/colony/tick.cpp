@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core::sim {
 

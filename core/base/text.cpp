@@ -1,5 +1,5 @@
 // Text forms of numbers and values.
-#include "core/text.h"
+#include "core/base/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "core/utf8.h"
+#include "core/base/utf8.h"
 
 namespace mirt::core::text {
 

@@ -1,4 +1,4 @@
-#include "core/sync.h"
+#include "core/base/sync.h"
 
 #include <pthread.h>
 #include <sched.h>

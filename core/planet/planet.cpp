@@ -2,7 +2,7 @@
 //
 // Sections: [SECTION] Face frames, [SECTION] Planet, [SECTION] Sampling,
 // [SECTION] Terrain file, [SECTION] Cube cells
-#include "core/planet.h"
+#include "core/planet/planet.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::core {
 

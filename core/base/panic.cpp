@@ -1,4 +1,4 @@
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -14,8 +14,8 @@
 #include <mutex>
 #include <typeinfo>
 
-#include "core/log.h"
-#include "core/sync.h"
+#include "core/base/log.h"
+#include "core/base/sync.h"
 
 namespace mirt {
 

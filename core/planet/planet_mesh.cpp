@@ -2,16 +2,16 @@
 //
 // Sections: [SECTION] Helpers, [SECTION] Ground vertices,
 // [SECTION] Refinement level, [SECTION] Ground mesh
-#include "core/planet_mesh.h"
+#include "core/planet/planet_mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "core/ground_color.h"
-#include "core/num.h"
-#include "core/planet.h"
-#include "core/planet_fields.h"
+#include "core/planet/ground_color.h"
+#include "core/base/num.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
 
 namespace mirt::core {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace mirt::core::num {
 

@@ -2,7 +2,7 @@
 //
 // Sections: [SECTION] Decoding, [SECTION] Characters, [SECTION] White space,
 // [SECTION] Case tables, [SECTION] Case mapping
-#include "core/utf8.h"
+#include "core/base/utf8.h"
 
 #include <algorithm>
 #include <cstdint>

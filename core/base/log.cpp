@@ -1,4 +1,4 @@
-#include "core/log.h"
+#include "core/base/log.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "core/env.h"
-#include "core/utf8.h"
+#include "core/base/env.h"
+#include "core/base/utf8.h"
 
 namespace mirt::log {
 

@@ -1,5 +1,5 @@
 // Level pads for structures: the graded site under a round footprint.
-#include "core/planet_pads.h"
+#include "core/planet/planet_pads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <numbers>
 #include <utility>
 
-#include "core/num.h"
-#include "core/text.h"
+#include "core/base/num.h"
+#include "core/base/text.h"
 
 namespace mirt::core {
 

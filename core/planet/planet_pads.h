@@ -7,8 +7,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/planet_ground.h"
-#include "core/planet_sites.h"
+#include "core/planet/planet_ground.h"
+#include "core/planet/planet_sites.h"
 
 namespace mirt::core {
 

@@ -2,15 +2,15 @@
 //
 // Sections: [SECTION] Helpers, [SECTION] Terrain, [SECTION] Sites,
 // [SECTION] Walkable height, [SECTION] Crash site, [SECTION] Ground kinds
-#include "core/planet_ground.h"
+#include "core/planet/planet_ground.h"
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "core/cliff_faces.h"
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/planet/cliff_faces.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::core {
 

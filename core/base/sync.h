@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/panic.h"
+#include "core/base/panic.h"
 
 namespace mirt::sync {
 

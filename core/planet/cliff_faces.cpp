@@ -5,7 +5,7 @@
 // [SECTION] File writer, [SECTION] Vector helpers, [SECTION] Hierarchy,
 // [SECTION] Build, [SECTION] Query
 
-#include "core/cliff_faces.h"
+#include "core/planet/cliff_faces.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +13,8 @@
 #include <limits>
 #include <string>
 
-#include "core/num.h"
-#include "core/panic.h"
+#include "core/base/num.h"
+#include "core/base/panic.h"
 
 namespace mirt::core {
 

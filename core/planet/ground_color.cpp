@@ -2,14 +2,14 @@
 //
 // Sections: [SECTION] Helpers, [SECTION] Ground colour,
 // [SECTION] Probes and fields
-#include "core/ground_color.h"
+#include "core/planet/ground_color.h"
 
 #include <array>
 #include <optional>
 
-#include "core/num.h"
-#include "core/planet.h"
-#include "core/planet_fields.h"
+#include "core/base/num.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
 
 namespace mirt::core {
 

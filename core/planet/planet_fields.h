@@ -14,7 +14,7 @@
 #include <optional>
 
 #include <glm/vec3.hpp>
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core {
 

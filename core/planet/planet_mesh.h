@@ -14,7 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/mesh_data.h"
-#include "core/planet_ground.h"
+#include "core/planet/planet_ground.h"
 
 namespace mirt::core {
 

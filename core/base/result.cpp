@@ -1,8 +1,8 @@
 // Failure path of Result.
-#include "core/result.h"
+#include "core/base/result.h"
 
-#include "core/panic.h"
-#include "core/text.h"
+#include "core/base/panic.h"
+#include "core/base/text.h"
 
 namespace mirt::core::detail {
 

@@ -1,4 +1,4 @@
-#include "core/embedded.h"
+#include "core/base/embedded.h"
 
 namespace mirt::embedded {
 namespace {

@@ -13,8 +13,8 @@
 #include <glm/vec3.hpp>
 
 #include "core/mesh_data.h"
-#include "core/num.h"
-#include "core/planet_ground.h"
+#include "core/base/num.h"
+#include "core/planet/planet_ground.h"
 
 namespace mirt::core {
 

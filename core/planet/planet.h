@@ -16,7 +16,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/result.h"
+#include "core/base/result.h"
 
 namespace mirt::core {
 

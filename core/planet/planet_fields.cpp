@@ -2,14 +2,14 @@
 //
 // Sections: [SECTION] Helpers, [SECTION] Noise, [SECTION] Regions,
 // [SECTION] Crash furrow, [SECTION] Strata
-#include "core/planet_fields.h"
+#include "core/planet/planet_fields.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "core/num.h"
+#include "core/base/num.h"
 
 namespace mirt::core {
 

@@ -1,5 +1,5 @@
 // SipHash-1-3 with a zero key.
-#include "core/hash.h"
+#include "core/base/hash.h"
 
 #include <bit>
 

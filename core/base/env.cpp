@@ -1,9 +1,9 @@
 // The one reader of the process environment.
-#include "core/env.h"
+#include "core/base/env.h"
 
 #include <cstdlib>
 
-#include "core/utf8.h"
+#include "core/base/utf8.h"
 
 namespace mirt::core {
 

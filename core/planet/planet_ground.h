@@ -17,9 +17,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/planet.h"
-#include "core/planet_fields.h"
-#include "core/planet_sites.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
+#include "core/planet/planet_sites.h"
 
 namespace mirt::core {
 
