@@ -27,7 +27,7 @@ constexpr std::string_view PANIC_TARGET = "mirt_roda";
 // absolute. Panic locations below it are shown relative to it.
 std::string_view source_root() {
     constexpr std::string_view self = std::source_location::current().file_name();
-    constexpr std::string_view tail = "core/panic.cpp";
+    constexpr std::string_view tail = "core/base/panic.cpp";
     if (self.size() > tail.size() && self.ends_with(tail) && self.front() == '/') {
         return self.substr(0, self.size() - tail.size());
     }
