@@ -28,7 +28,7 @@
 
 #include "app/app_catalogs.h"
 #include "app/app_features.h"
-#include "app/desktop.h"
+#include "app/storage.h"
 #include "app/preference_files.h"
 #include "app/switches.h"
 #include "desktop/slots.h"
@@ -271,7 +271,7 @@ struct App {
     std::uint64_t frame_counter = 0;  // play frames since start
     std::optional<std::chrono::steady_clock::time_point> last_frame_at;
     bool exit_requested = false;  // end the program after this frame
-    std::optional<desktop::QueuedSlotSwitch> pending_slot_switch;
+    std::optional<storage::QueuedSlotSwitch> pending_slot_switch;
 
     // --- Captures -----------------------------------------------------------
     std::optional<TrailerRecorder> trailer;

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/desktop.h"
+#include "app/storage.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
@@ -36,7 +36,7 @@ void resumed(App& app, EventLoop& loop) {
     if (app.window) return;
 
     const platform::WindowConfig config{"K3STRO", WINDOW_WIDTH, WINDOW_HEIGHT,
-                                        desktop::fullscreen_preference()};
+                                        storage::fullscreen_preference()};
     core::Result<platform::Window> window = platform::Window::create(config);
     app.window = std::make_unique<platform::Window>(std::move(window).expect("venster"));
 

@@ -15,7 +15,7 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
-#include "app/desktop.h"
+#include "app/storage.h"
 #include "app/headless.h"
 #include "app/platform/events.h"
 #include "app/platform/window.h"
@@ -67,8 +67,8 @@ void run_event_loop(App& app) {
 
 bool open_start_up(const App& app) {
     if (app.title) return true;
-    if (core::Result<void> opened = desktop::open_startup_slot(); !opened) {
-        desktop::fatal_save_error(opened.error());
+    if (core::Result<void> opened = storage::open_startup_slot(); !opened) {
+        storage::fatal_save_error(opened.error());
         return false;
     }
     return true;

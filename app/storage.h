@@ -31,7 +31,7 @@ namespace mirt::desktop {
 struct SlotInfo;
 }  // namespace mirt::desktop
 
-namespace mirt::app::desktop {
+namespace mirt::app::storage {
 
 // [SECTION] Build tag and demo worlds
 
@@ -196,4 +196,4 @@ bool message_box_skipped();
 
 }  // namespace detail
 
-}  // namespace mirt::app::desktop
+}  // namespace mirt::app::storage
