@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include <string_view>
+#include <utility>
 
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
@@ -10,11 +11,11 @@
 
 namespace mirt::app {
 
-App::App() = default;
+App::App(core::Result<std::filesystem::path> data_dir) : data_dir(std::move(data_dir)) {}
 App::~App() = default;
 
-std::unique_ptr<App> app_new() {
-    auto app = std::make_unique<App>();
+std::unique_ptr<App> app_new(core::Result<std::filesystem::path> data_dir) {
+    auto app = std::make_unique<App>(std::move(data_dir));
 
     // A failing controller layer has warned already; keyboard and mouse
     // still work.
@@ -36,7 +37,7 @@ std::unique_ptr<App> app_new() {
     app->quality_level = static_cast<std::uint8_t>(renderer::read_quality_level());
     app->render_scale = renderer::read_render_scale().value_or(1.0f);
     app->cheats = load_cheats(switches.home);
-    app->title = title_road(switches);
+    app->title = title_road(switches, app->data_dir);
     return app;
 }
 

@@ -160,9 +160,10 @@ struct TitleState {
 };
 
 // The title screen's state when the run shows it: none when the switches
-// go straight into a world, or when the data folder cannot be found (the
-// start-up slot then reports the problem).
-std::optional<TitleState> title_road(const StartSwitches& switches);
+// go straight into a world, or when there is no data folder (the start-up
+// slot then reports the problem).
+std::optional<TitleState> title_road(const StartSwitches& switches,
+                                     const core::Result<std::filesystem::path>& data_dir);
 
 // ============================================================================
 // [SECTION] Trailer recorder
@@ -217,7 +218,7 @@ std::uint64_t trailer_frame_limit(const TrailerRecorder& recorder);
 // ============================================================================
 
 struct App {
-    App();
+    explicit App(core::Result<std::filesystem::path> data_dir);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
@@ -258,6 +259,9 @@ struct App {
     VoiceBank roda_voices;
 
     // --- Start switches -----------------------------------------------------
+    // The data folder as resolved at start, or why there is none; every use
+    // of the run takes it from here.
+    const core::Result<std::filesystem::path> data_dir;
     bool demo_mode = false;  // closing the window never saves
     std::optional<ShotRequest> shot_request;
     std::uint8_t crowd_level = 1;    // 0 low, 1 medium, 2 high
@@ -287,9 +291,10 @@ struct App {
 // ============================================================================
 
 // Builds the application state from the start switches, the preference
-// files and the built-in catalogs, and decides the road: the title screen or
+// files, the built-in catalogs and the run's data folder (resolved once at
+// start, mirt::desktop::data_dir), and decides the road: the title screen or
 // straight into a world. Never fails as a whole; only an invalid built-in
 // catalog stops the program.
-std::unique_ptr<App> app_new();
+std::unique_ptr<App> app_new(core::Result<std::filesystem::path> data_dir);
 
 }  // namespace mirt::app

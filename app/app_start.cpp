@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "desktop/data_dir.h"
 
 namespace mirt::app {
 
@@ -71,13 +70,13 @@ PlayCore play_core_defaults() { return PlayCore{}; }
 
 // [SECTION] Title road
 
-std::optional<TitleState> title_road(const StartSwitches& switches) {
+std::optional<TitleState> title_road(const StartSwitches& switches,
+                                     const core::Result<std::filesystem::path>& data_dir) {
     if (switches.skips_title_screen()) return std::nullopt;
-    const auto dir = mirt::desktop::data_dir();
-    if (!dir) return std::nullopt;
+    if (!data_dir) return std::nullopt;
     TitleState title;
-    title.slots = mirt::desktop::list_slots(*dir);
-    title.new_slot = mirt::desktop::next_free_slot(*dir);
+    title.slots = mirt::desktop::list_slots(*data_dir);
+    title.new_slot = mirt::desktop::next_free_slot(*data_dir);
     title.open_slot = switches.open_slot;
     return title;
 }

@@ -36,7 +36,7 @@ void resumed(App& app, EventLoop& loop) {
     if (app.window) return;
 
     const platform::WindowConfig config{"K3STRO", WINDOW_WIDTH, WINDOW_HEIGHT,
-                                        storage::fullscreen_preference()};
+                                        storage::fullscreen_preference(app.data_dir)};
     core::Result<platform::Window> window = platform::Window::create(config);
     app.window = std::make_unique<platform::Window>(std::move(window).expect("venster"));
 

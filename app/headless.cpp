@@ -75,7 +75,8 @@ std::filesystem::path trailer_out_dir(const std::optional<std::string>& trailer_
 
 namespace {
 
-core::Result<void> trailer_job(const StartSwitches& switches) {
+core::Result<void> trailer_job(const StartSwitches& switches,
+                               const core::Result<std::filesystem::path>& data_dir) {
     const std::string& path = *switches.trailer;
     mirt::desktop::FileText file = mirt::desktop::read_text_file(path, mirt::desktop::FileKind::any);
     if (!file.ok()) return core::Err(path + ": " + file.error());
@@ -87,7 +88,7 @@ core::Result<void> trailer_job(const StartSwitches& switches) {
         return core::Err(out_dir.string() + ": " + made.error());
     }
 
-    std::unique_ptr<App> capture = app_new();
+    std::unique_ptr<App> capture = app_new(data_dir);
     if (auto booted = boot_capture_world(*capture); !booted) return booted;
 
     capture->trailer = trailer_recorder(std::move(*shot), out_dir);
@@ -165,10 +166,11 @@ core::Result<void> screenshot(App& capture, const ShotRequest& shot, const Start
 // [SECTION] Choice of the job
 // ============================================================================
 
-core::Result<void> run_job(const StartSwitches& switches) {
-    if (switches.trailer) return trailer_job(switches);
+core::Result<void> run_job(const StartSwitches& switches,
+                           const core::Result<std::filesystem::path>& data_dir) {
+    if (switches.trailer) return trailer_job(switches, data_dir);
 
-    std::unique_ptr<App> capture = app_new();
+    std::unique_ptr<App> capture = app_new(data_dir);
     if (!capture->shot_request) return core::Err("MIRT_SHOT=bestand.png:frame is vereist");
     const ShotRequest shot = *capture->shot_request;
     if (switches.loading_preview) return loading_preview(*capture, shot);

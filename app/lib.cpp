@@ -21,6 +21,7 @@
 #include "app/platform/window.h"
 #include "core/base/log.h"
 #include "core/base/result.h"
+#include "desktop/data_dir.h"
 
 namespace mirt::app {
 
@@ -67,7 +68,7 @@ void run_event_loop(App& app) {
 
 bool open_start_up(const App& app) {
     if (app.title) return true;
-    if (core::Result<void> opened = storage::open_startup_slot(); !opened) {
+    if (core::Result<void> opened = storage::open_startup_slot(app.data_dir); !opened) {
         storage::fatal_save_error(opened.error());
         return false;
     }
@@ -75,12 +76,14 @@ bool open_start_up(const App& app) {
 }
 
 void run() {
-    std::unique_ptr<App> app = app_new();
+    // The one read of the data folder in this run.
+    const storage::DataDir data_dir = mirt::desktop::data_dir();
+    std::unique_ptr<App> app = app_new(data_dir);
     if (!open_start_up(*app)) return;
 
     const StartSwitches switches = read_start_switches();
     if (switches.headless) {
-        const core::Result<void> job = headless::run_job(switches);
+        const core::Result<void> job = headless::run_job(switches, data_dir);
         app.reset();
         if (!job) {
             MIRT_ERROR(LOG_TARGET, "headless render: {}", job.error());

@@ -109,8 +109,8 @@ SlotCell* open_cell() { return g_open_slot.load(std::memory_order_acquire); }
 
 }  // namespace
 
-core::Result<void> open_slot(std::string_view id, const std::optional<std::string>& display_name,
-                             bool fresh) {
+core::Result<void> open_slot(const DataDir& data_dir, std::string_view id,
+                             const std::optional<std::string>& display_name, bool fresh) {
     std::optional<fs::path> template_folder;
     for (const fs::path& candidate : template_folder_candidates()) {
         if (is_regular_entry(candidate / "save.json")) {
@@ -121,7 +121,6 @@ core::Result<void> open_slot(std::string_view id, const std::optional<std::strin
     if (!template_folder) return core::Err{std::string(NO_TEMPLATE_TEXT)};
     const std::vector<fs::path> documents = template_document_candidates();
 
-    auto data_dir = desktop::data_dir();
     if (!data_dir) return core::Err{data_dir.error()};
     auto slot = desktop::SaveSlot::open(*data_dir, id, *template_folder, documents, display_name,
                                         BUILD_TAG, fresh);
@@ -135,10 +134,10 @@ core::Result<void> open_slot(std::string_view id, const std::optional<std::strin
     return {};
 }
 
-core::Result<void> open_startup_slot() {
+core::Result<void> open_startup_slot(const DataDir& data_dir) {
     const std::optional<SlotRequest> request = startup_slot_request();
     if (!request) return {};
-    return open_slot(request->id, request->display_name, request->fresh);
+    return open_slot(data_dir, request->id, request->display_name, request->fresh);
 }
 
 core::Result<save::Save> current_save() {
@@ -288,8 +287,7 @@ bool count_down(QueuedSlotSwitch& queued, float frame_seconds) {
     return queued.countdown <= 0.0f;
 }
 
-core::Result<void> open_saves_folder() {
-    auto data_dir = desktop::data_dir();
+core::Result<void> open_saves_folder(const DataDir& data_dir) {
     if (!data_dir) return core::Err{data_dir.error()};
     std::vector<std::string> args = {"xdg-open", (*data_dir / desktop::SAVES_FOLDER).string()};
     std::vector<char*> argv = c_strings(args);
@@ -339,22 +337,19 @@ void fatal_save_error(std::string_view message) {
 // [SECTION] Settings and listing
 //-----------------------------------------------------------------------------
 
-bool fullscreen_preference() {
+bool fullscreen_preference(const DataDir& data_dir) {
     // Demo runs always start in a window.
     if (core::env_flag("MIRT_DEMO")) return false;
-    auto data_dir = desktop::data_dir();
     if (!data_dir) return true;
     return desktop::load_fullscreen(*data_dir);
 }
 
-core::Result<void> set_fullscreen_preference(bool on) {
-    auto data_dir = desktop::data_dir();
+core::Result<void> set_fullscreen_preference(const DataDir& data_dir, bool on) {
     if (!data_dir) return core::Err{data_dir.error()};
     return desktop::save_fullscreen(*data_dir, on);
 }
 
-std::vector<desktop::SlotInfo> list_local_slots() {
-    auto data_dir = desktop::data_dir();
+std::vector<desktop::SlotInfo> list_local_slots(const DataDir& data_dir) {
     if (!data_dir) return {};
     return desktop::list_slots(*data_dir);
 }

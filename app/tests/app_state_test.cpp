@@ -23,6 +23,7 @@
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
 #include "core/tests/support/child_process.h"
+#include "desktop/data_dir.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ const char* const START_VARS[] = {
 };
 
 using Vars = std::vector<mirt::test::EnvVar>;
+
+// The application state as the run builds it, with the data folder resolved
+// from the variables the test set.
+std::unique_ptr<App> make_app() { return app_new(mirt::desktop::data_dir()); }
 
 // A temporary folder used as HOME and (below "data") as MIRT_DATA_DIR, with
 // the start variables cleared; `set` changes variables until the test ends.
@@ -70,7 +75,7 @@ protected:
 // [SECTION] The road
 
 TEST_F(AppState, NoSwitchesAndNoSlotsGiveTheTitleScreenWithGameOne) {
-    const auto app = app_new();
+    const auto app = make_app();
     ASSERT_TRUE(app->title.has_value());
     EXPECT_TRUE(app->title->slots.empty());
     EXPECT_EQ(app->title->new_slot.name, "Game 1");
@@ -84,7 +89,7 @@ TEST_F(AppState, NewGameTakesTheFirstFreeNumber) {
     make_slot("game-1");
     make_slot("game-3");
     set("MIRT_OPEN_SLOT", "game-3");
-    const auto app = app_new();
+    const auto app = make_app();
     ASSERT_TRUE(app->title.has_value());
     EXPECT_EQ(app->title->slots.size(), 2u);
     EXPECT_EQ(app->title->new_slot.name, "Game 2");
@@ -114,20 +119,20 @@ TEST_F(AppState, SwitchesThatSkipTheTitleScreen) {
     for (const Case& c : cases) {
         for (const char* name : START_VARS) ::unsetenv(name);
         set(c.vars);
-        EXPECT_EQ(app_new()->title.has_value(), c.title) << c.vars[0].first << "=" << c.vars[0].second;
+        EXPECT_EQ(make_app()->title.has_value(), c.title) << c.vars[0].first << "=" << c.vars[0].second;
     }
 }
 
 TEST_F(AppState, WithoutADataFolderTheRunGoesStraightIntoAWorld) {
     set({{"MIRT_DATA_DIR", nullptr}, {"HOME", nullptr}});
-    EXPECT_FALSE(app_new()->title.has_value());
+    EXPECT_FALSE(make_app()->title.has_value());
 }
 
 // [SECTION] Start switches and preference files
 
 TEST_F(AppState, StartSwitchFields) {
     set({{"MIRT_SHOT", "C:\\shots\\a.png:120"}, {"MIRT_TEMPLE", "ijs"}, {"MIRT_POM", "0"}});
-    auto app = app_new();
+    auto app = make_app();
     EXPECT_FALSE(app->demo_mode);
     ASSERT_TRUE(app->shot_request.has_value());
     EXPECT_EQ(app->shot_request->path, "C:\\shots\\a.png");
@@ -140,7 +145,7 @@ TEST_F(AppState, StartSwitchFields) {
     EXPECT_FALSE(app->renderer || app->window || app->save_doc);
 
     set({{"MIRT_DEMO", "1"}, {"MIRT_POM", "00"}, {"MIRT_TEMPLE", nullptr}});
-    app = app_new();
+    app = make_app();
     EXPECT_TRUE(app->demo_mode);
     EXPECT_EQ(app->start_temple, NO_TEMPLE);
     EXPECT_TRUE(pom_flags.edge_relief.load());
@@ -166,7 +171,7 @@ TEST_F(AppState, CrowdLevelFromTheSwitchThenTheFile) {
         fs::remove(file);
         if (c.file) write(file, *c.file);
         set("MIRT_DRUKTE", c.drukte);
-        EXPECT_EQ(app_new()->crowd_level, c.level) << (c.drukte ? c.drukte : "(unset)");
+        EXPECT_EQ(make_app()->crowd_level, c.level) << (c.drukte ? c.drukte : "(unset)");
     }
 }
 
@@ -182,7 +187,7 @@ TEST_F(AppState, CheatsFileLines) {
           "stamina=1=1\n"
           "unknown=1\n"
           "duzizoze_vuurstop=1");  // the last line needs no line feed
-    const Cheats cheats = app_new()->cheats;
+    const Cheats cheats = make_app()->cheats;
     Cheats expected;
     expected.god = true;
     expected.noclip = true;
@@ -191,7 +196,7 @@ TEST_F(AppState, CheatsFileLines) {
 
     // Without a home folder no file is read.
     set("HOME", nullptr);
-    EXPECT_EQ(app_new()->cheats, Cheats{});
+    EXPECT_EQ(make_app()->cheats, Cheats{});
 }
 
 TEST(AppWords, LevelWords) {
@@ -297,7 +302,7 @@ TEST_F(AppState, DirectStartCreatesTheDefaultSlotFromTheTemplate) {
     const auto child = mirt::test::run_child(
         {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", assets_text.c_str()}}, [] {
             mirt::log::init();
-            const auto app = app_new();
+            const auto app = make_app();
             return !app->title && open_start_up(*app) ? 0 : 1;
         });
     EXPECT_EQ(child.status, 0) << child.err;
@@ -310,7 +315,7 @@ TEST_F(AppState, AStartUpSlotThatCannotOpenEndsTheRun) {
     const auto child = mirt::test::run_child(
         {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", root_.c_str()}}, [] {
             mirt::log::init();
-            return open_start_up(*app_new()) ? 0 : 1;
+            return open_start_up(*make_app()) ? 0 : 1;
         });
     EXPECT_EQ(child.status, 1) << child.err;
     EXPECT_NE(child.err.find("ERROR mirt_app::desktop] No assets/save.json found next to the game."),

@@ -26,6 +26,7 @@
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
 #include "core/tests/support/child_process.h"
+#include "desktop/data_dir.h"
 #include "desktop/slots.h"
 #include "save/json.h"
 #include "save/save_doc.h"
@@ -36,6 +37,9 @@ namespace fs = std::filesystem;
 namespace storage = mirt::app::storage;
 namespace json = mirt::save::json;
 using mirt::test::run_child;
+
+// The data folder as the run resolves it at start, from the variables set now.
+storage::DataDir run_data_dir() { return mirt::desktop::data_dir(); }
 
 // [SECTION] Helpers
 
@@ -201,7 +205,7 @@ TEST(DesktopNoSlot, EveryUseReportsIt) {
 
     // Demo mode opens nothing, whatever else is set.
     EnvScope scope(SLOT_VARS, Vars{{"MIRT_DEMO", "1"}, {"MIRT_SLOT", "mine"}});
-    EXPECT_TRUE(storage::open_startup_slot().ok());
+    EXPECT_TRUE(storage::open_startup_slot(run_data_dir()).ok());
     EXPECT_EQ(storage::store_save(R"({"cfg":{},"runtime":{}})").error(), "no local save open");
 }
 
@@ -209,7 +213,7 @@ TEST(DesktopNoSlot, EveryUseReportsIt) {
 
 TEST_F(SlotWorld, StartupOpensDefaultAndStoresThroughIt) {
     in_child({}, [&] {
-        ASSERT_TRUE(storage::open_startup_slot().ok());
+        ASSERT_TRUE(storage::open_startup_slot(run_data_dir()).ok());
         EXPECT_EQ(storage::open_slot_id(), "default");
         // Made from MIRT_ASSETS/"save.json", the first document candidate.
         EXPECT_EQ(read_file(slot("default") / "import-original.json"),
@@ -243,14 +247,14 @@ TEST_F(SlotWorld, StartupOpensDefaultAndStoresThroughIt) {
 
 TEST_F(SlotWorld, OneSlotPerRun) {
     in_child({}, [&] {
-        ASSERT_TRUE(storage::open_slot("game-1", "  First ", true).ok());
+        ASSERT_TRUE(storage::open_slot(run_data_dir(), "game-1", "  First ", true).ok());
         EXPECT_EQ(storage::current_save()->name, "First");
         // The same id stops at its lock; another id is opened, then dropped
         // again, releasing its lock.
-        auto same = storage::open_slot("game-1", std::nullopt, true);
+        auto same = storage::open_slot(run_data_dir(), "game-1", std::nullopt, true);
         ASSERT_FALSE(same.ok());
         EXPECT_EQ(same.error(), "This save is already open, or couldn't be locked.");
-        auto other = storage::open_slot("game-2", std::nullopt, true);
+        auto other = storage::open_slot(run_data_dir(), "game-2", std::nullopt, true);
         ASSERT_FALSE(other.ok());
         EXPECT_EQ(other.error(), "save is already open");
         const int fd = ::open((data() / "saves" / "game-2.lock").c_str(), O_RDWR);
@@ -263,7 +267,7 @@ TEST_F(SlotWorld, OneSlotPerRun) {
 
 TEST_F(SlotWorld, DemoWorldSlotIsMadeFresh) {
     in_child({{"MIRT_BUITENPOST", "1"}, {"MIRT_SLOT", "ignored"}}, [&] {
-        ASSERT_TRUE(storage::open_startup_slot().ok());
+        ASSERT_TRUE(storage::open_startup_slot(run_data_dir()).ok());
         EXPECT_EQ(storage::open_slot_id(), "buitenpost");
         EXPECT_EQ(read_file(slot("buitenpost") / "import-original.json"), R"({"cfg":{},"runtime":{}})");
         EXPECT_EQ(storage::current_save()->name, "Outpost (RTS demo)");
@@ -279,7 +283,7 @@ TEST_F(SlotWorld, OpenFailures) {
     const std::string empty_text = empty.native();
     in_child({{"MIRT_ASSETS", empty_text.c_str()}}, [&] {
         fs::current_path(root_);
-        auto r = storage::open_slot("game-1", std::nullopt, false);
+        auto r = storage::open_slot(run_data_dir(), "game-1", std::nullopt, false);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "No assets/save.json found next to the game.");
         EXPECT_FALSE(fs::exists(data() / "saves" / "game-1.lock"));
@@ -289,12 +293,12 @@ TEST_F(SlotWorld, OpenFailures) {
               {"XDG_DATA_HOME", nullptr},
               {"HOME", nullptr}},
              [&] {
-                 auto r = storage::open_slot("game-1", std::nullopt, false);
+                 auto r = storage::open_slot(run_data_dir(), "game-1", std::nullopt, false);
                  ASSERT_FALSE(r.ok());
                  EXPECT_EQ(r.error(), "LOCALAPPDATA is not set");
              });
     in_child({{"MIRT_SLOT", ""}}, [&] {
-        auto r = storage::open_startup_slot();
+        auto r = storage::open_startup_slot(run_data_dir());
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "invalid save id");
         EXPECT_EQ(storage::open_slot_id(), std::nullopt);
@@ -389,7 +393,7 @@ TEST_F(SlotWorld, SavesFolderOpensInTheFileManager) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string path_text = bin.native();
     in_child({{"PATH", path_text.c_str()}}, [&] {
-        ASSERT_TRUE(storage::open_saves_folder().ok());
+        ASSERT_TRUE(storage::open_saves_folder(run_data_dir()).ok());
         // Not waited for by the game: wait for the record here.
         for (int i = 0; i < 500 && !fs::exists(record); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -400,7 +404,7 @@ TEST_F(SlotWorld, SavesFolderOpensInTheFileManager) {
 
     const std::string nowhere = (root_ / "nowhere").native();
     in_child({{"PATH", nowhere.c_str()}}, [&] {
-        auto r = storage::open_saves_folder();
+        auto r = storage::open_saves_folder(run_data_dir());
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
     });
@@ -459,14 +463,14 @@ TEST(DesktopFatal, HeadlessRunOnlyLogs) {
 
 TEST_F(SlotWorld, FullscreenPreference) {
     in_child({}, [&] {
-        EXPECT_TRUE(storage::fullscreen_preference());
-        ASSERT_TRUE(storage::set_fullscreen_preference(false).ok());
-        EXPECT_FALSE(storage::fullscreen_preference());
-        ASSERT_TRUE(storage::set_fullscreen_preference(true).ok());
-        EXPECT_TRUE(storage::fullscreen_preference());
+        EXPECT_TRUE(storage::fullscreen_preference(run_data_dir()));
+        ASSERT_TRUE(storage::set_fullscreen_preference(run_data_dir(), false).ok());
+        EXPECT_FALSE(storage::fullscreen_preference(run_data_dir()));
+        ASSERT_TRUE(storage::set_fullscreen_preference(run_data_dir(), true).ok());
+        EXPECT_TRUE(storage::fullscreen_preference(run_data_dir()));
         ::setenv("MIRT_DEMO", "1", 1);
-        EXPECT_FALSE(storage::fullscreen_preference());
-        EXPECT_TRUE(storage::list_local_slots().empty());
+        EXPECT_FALSE(storage::fullscreen_preference(run_data_dir()));
+        EXPECT_TRUE(storage::list_local_slots(run_data_dir()).empty());
     });
 }
 
