@@ -16,8 +16,8 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
-#include "app/boot.h"
-#include "app/loading.h"
+#include "app/boot/boot.h"
+#include "app/loading_scene.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
 #include "core/base/log.h"
