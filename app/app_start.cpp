@@ -1,8 +1,10 @@
-// The application's start-up readers: the temple word, the crowd and
-// cheats preference files, the play core's defaults and the title road.
+// The application's start-up readers: the temple word and the crowd and
+// cheats preference files.
 #include "app/app.h"
 
 #include <string>
+
+#include "app/preference_files.h"
 
 
 namespace mirt::app {
@@ -62,23 +64,6 @@ Cheats load_cheats(const std::optional<std::string>& home) {
     Cheats cheats;
     if (const auto text = read_preference_file(home, CHEATS_FILE)) apply_cheats_file(cheats, *text);
     return cheats;
-}
-
-// [SECTION] Play core
-
-PlayCore play_core_defaults() { return PlayCore{}; }
-
-// [SECTION] Title road
-
-std::optional<TitleState> title_road(const StartSwitches& switches,
-                                     const core::Result<std::filesystem::path>& data_dir) {
-    if (switches.skips_title_screen()) return std::nullopt;
-    if (!data_dir) return std::nullopt;
-    TitleState title;
-    title.slots = mirt::desktop::list_slots(*data_dir);
-    title.new_slot = mirt::desktop::next_free_slot(*data_dir);
-    title.open_slot = switches.open_slot;
-    return title;
 }
 
 }  // namespace mirt::app

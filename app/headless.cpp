@@ -20,9 +20,11 @@
 #include "app/loading_scene.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
+#include "app/trailer/trailer.h"
 #include "core/base/log.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
+#include "save/save_doc.h"
 
 namespace mirt::app::headless {
 
@@ -80,7 +82,7 @@ core::Result<void> trailer_job(const StartSwitches& switches,
     const std::string& path = *switches.trailer;
     mirt::desktop::FileText file = mirt::desktop::read_text_file(path, mirt::desktop::FileKind::any);
     if (!file.ok()) return core::Err(path + ": " + file.error());
-    core::Result<TrailerShot> shot = read_trailer_shot(file.text);
+    core::Result<trailer::TrailerShot> shot = trailer::read_trailer_shot(file.text);
     if (!shot) return core::Err(shot.error());
 
     const fs::path out_dir = trailer_out_dir(switches.trailer_out, shot->id);
@@ -91,8 +93,9 @@ core::Result<void> trailer_job(const StartSwitches& switches,
     std::unique_ptr<App> capture = app_new(data_dir);
     if (auto booted = boot_capture_world(*capture); !booted) return booted;
 
-    capture->trailer = trailer_recorder(std::move(*shot), out_dir);
-    const std::uint64_t limit = trailer_frame_limit(*capture->trailer);
+    capture->trailer = std::make_unique<trailer::TrailerRecorder>(
+        trailer::trailer_recorder(std::move(*shot), out_dir));
+    const std::uint64_t limit = trailer::trailer_frame_limit(*capture->trailer);
     std::uint64_t frames = 0;
     // The trailer player advances the recorder from inside each frame.
     while (capture->trailer && !capture->trailer->done) {

@@ -18,9 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_catalogs.h"
 #include "app/headless.h"
 #include "app/lib.h"
+#include "app/preference_files.h"
 #include "app/tests/support/fixtures.h"
+#include "app/title/title.h"
+#include "app/trailer/trailer.h"
 #include "core/base/log.h"
 #include "core/tests/support/child_process.h"
 #include "desktop/data_dir.h"
@@ -76,7 +80,7 @@ protected:
 
 TEST_F(AppState, NoSwitchesAndNoSlotsGiveTheTitleScreenWithGameOne) {
     const auto app = make_app();
-    ASSERT_TRUE(app->title.has_value());
+    ASSERT_NE(app->title, nullptr);
     EXPECT_TRUE(app->title->slots.empty());
     EXPECT_EQ(app->title->new_slot.name, "Game 1");
     EXPECT_EQ(app->title->new_slot.id, "game-1");
@@ -90,7 +94,7 @@ TEST_F(AppState, NewGameTakesTheFirstFreeNumber) {
     make_slot("game-3");
     set("MIRT_OPEN_SLOT", "game-3");
     const auto app = make_app();
-    ASSERT_TRUE(app->title.has_value());
+    ASSERT_NE(app->title, nullptr);
     EXPECT_EQ(app->title->slots.size(), 2u);
     EXPECT_EQ(app->title->new_slot.name, "Game 2");
     EXPECT_EQ(app->title->new_slot.id, "game-2");
@@ -119,13 +123,13 @@ TEST_F(AppState, SwitchesThatSkipTheTitleScreen) {
     for (const Case& c : cases) {
         for (const char* name : START_VARS) ::unsetenv(name);
         set(c.vars);
-        EXPECT_EQ(make_app()->title.has_value(), c.title) << c.vars[0].first << "=" << c.vars[0].second;
+        EXPECT_EQ(make_app()->title != nullptr, c.title) << c.vars[0].first << "=" << c.vars[0].second;
     }
 }
 
 TEST_F(AppState, WithoutADataFolderTheRunGoesStraightIntoAWorld) {
     set({{"MIRT_DATA_DIR", nullptr}, {"HOME", nullptr}});
-    EXPECT_FALSE(make_app()->title.has_value());
+    EXPECT_EQ(make_app()->title, nullptr);
 }
 
 // [SECTION] Start switches and preference files
@@ -349,7 +353,7 @@ TEST(CaptureJobs, ScreenshotFramesAndCaptureNames) {
 }
 
 TEST(CaptureJobs, TrailerShotAndFrameBudget) {
-    auto shot = read_trailer_shot(R"({"id":"ci","duration":5})");
+    auto shot = trailer::read_trailer_shot(R"({"id":"ci","duration":5})");
     ASSERT_TRUE(shot.ok()) << shot.error();
     EXPECT_EQ(shot->fps, 60u);
     EXPECT_EQ(shot->warmup, 4.0);
@@ -372,7 +376,7 @@ TEST(CaptureJobs, TrailerShotAndFrameBudget) {
         {R"({"id":"a","duration":1,"motion_blur":65})", "motion_blur moet tussen 1 en 64 liggen"},
     };
     for (const Case& c : errors) {
-        auto r = read_trailer_shot(c.text);
+        auto r = trailer::read_trailer_shot(c.text);
         ASSERT_FALSE(r.ok()) << c.text;
         EXPECT_TRUE(r.error().starts_with(c.error)) << r.error();
     }
@@ -388,16 +392,17 @@ TEST(CaptureJobs, TrailerShotAndFrameBudget) {
         {R"({"id":"ci","duration":0.05,"fps":60,"warmup":0,"keys":[],"input":[]})", 26},
     };
     for (const Budget& b : budgets) {
-        auto s = read_trailer_shot(b.text);
+        auto s = trailer::read_trailer_shot(b.text);
         ASSERT_TRUE(s.ok()) << s.error();
-        EXPECT_EQ(trailer_frame_limit(trailer_recorder(std::move(*s), "out")), b.limit) << b.text;
+        EXPECT_EQ(trailer::trailer_frame_limit(trailer::trailer_recorder(std::move(*s), "out")), b.limit)
+            << b.text;
     }
     // Less than half a frame still counts one output frame.
-    TrailerShot tiny;
+    trailer::TrailerShot tiny;
     tiny.id = "tiny";
     tiny.duration = 0.001;
     tiny.warmup = 0.0;
-    EXPECT_EQ(trailer_frame_limit(trailer_recorder(tiny, "out")), 22u);
+    EXPECT_EQ(trailer::trailer_frame_limit(trailer::trailer_recorder(tiny, "out")), 22u);
 }
 
 }  // namespace
