@@ -302,16 +302,21 @@ TEST_F(AppState, DirectStartCreatesTheDefaultSlotFromTheTemplate) {
     for (std::string_view name : mirt::desktop::WORLD_FILES) write(assets / name, "w");
     const std::string assets_text = assets.native();
 
-    // Headless: the fatal box is only logged.
+    // Headless: the fatal box is only logged. The slot goes into the data
+    // folder resolved when the state was built, whatever the variable says
+    // afterwards.
+    const std::string later = (root_ / "later").native();
     const auto child = mirt::test::run_child(
-        {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", assets_text.c_str()}}, [] {
+        {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", assets_text.c_str()}}, [&] {
             mirt::log::init();
             const auto app = make_app();
+            ::setenv("MIRT_DATA_DIR", later.c_str(), 1);
             return !app->title && open_start_up(*app) ? 0 : 1;
         });
     EXPECT_EQ(child.status, 0) << child.err;
     EXPECT_TRUE(fs::is_regular_file(data() / "saves/default/save.json"));
     EXPECT_TRUE(fs::is_directory(data() / "saves/default/world"));
+    EXPECT_FALSE(fs::exists(later));
 }
 
 TEST_F(AppState, AStartUpSlotThatCannotOpenEndsTheRun) {

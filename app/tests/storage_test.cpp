@@ -110,7 +110,7 @@ protected:
 
 // [SECTION] Switches and the start-up choice
 
-TEST(DesktopSwitch, EnvSwitchOn) {
+TEST(StorageSwitch, EnvSwitchOn) {
     struct Case {
         const char* value;  // nullptr: unset
         bool on;
@@ -126,7 +126,7 @@ TEST(DesktopSwitch, EnvSwitchOn) {
     }
 }
 
-TEST(DesktopStartup, SlotChoice) {
+TEST(StorageStartup, SlotChoice) {
     using Request = storage::SlotRequest;
     struct Case {
         std::vector<std::pair<const char*, const char*>> env;
@@ -172,7 +172,7 @@ TEST(DesktopStartup, SlotChoice) {
     }
 }
 
-TEST(DesktopStartup, TemplateDocumentCandidates) {
+TEST(StorageStartup, TemplateDocumentCandidates) {
     {
         EnvScope scope(SLOT_VARS, Vars{{"MIRT_ASSETS", "/opt/assets"}});
         EXPECT_EQ(storage::template_document_candidates(),
@@ -187,7 +187,7 @@ TEST(DesktopStartup, TemplateDocumentCandidates) {
 
 // [SECTION] Without an open slot
 
-TEST(DesktopNoSlot, EveryUseReportsIt) {
+TEST(StorageNoSlot, EveryUseReportsIt) {
     auto current = storage::current_save();
     ASSERT_FALSE(current.ok());
     EXPECT_EQ(current.error(), "no local save open");
@@ -344,7 +344,7 @@ TEST_F(SlotWorld, WorldOverrideRules) {
 
 // [SECTION] Slot switch
 
-TEST(DesktopSwitch, RestartCommand) {
+TEST(StorageSwitch, RestartCommand) {
     const std::vector<std::string> env = {
         "PATH=/usr/bin",           "MIRT_SLOT=old",           "MIRT_SAVE_NAME=Old",
         "MIRT_METROPOOL=1",        "MIRT_RIDEROVIR=1",        "MIRT_BUITENPOST=1",
@@ -369,7 +369,7 @@ TEST(DesktopSwitch, RestartCommand) {
     EXPECT_EQ(without.env, kept);
 }
 
-TEST(DesktopSwitch, CountdownTakesAtMostAQuarterSecondPerFrame) {
+TEST(StorageSwitch, CountdownTakesAtMostAQuarterSecondPerFrame) {
     // 1.0 s at 2 frames per second: due on the fourth frame after queueing.
     storage::QueuedSlotSwitch queued{1.0f, "game-2"};
     EXPECT_FALSE(storage::count_down(queued, 0.0f));  // first frame of a run
@@ -412,7 +412,7 @@ TEST_F(SlotWorld, SavesFolderOpensInTheFileManager) {
 
 // [SECTION] Fatal save error
 
-TEST(DesktopFatal, BoxTextAndWhenItIsSkipped) {
+TEST(StorageFatal, BoxTextAndWhenItIsSkipped) {
     EXPECT_EQ(storage::detail::fatal_box_text("invalid save id"),
               "invalid save id\n\nYour existing save was not changed. Open the launcher to restore "
               "a backup.");
@@ -446,7 +446,7 @@ TEST(DesktopFatal, BoxTextAndWhenItIsSkipped) {
     }
 }
 
-TEST(DesktopFatal, HeadlessRunOnlyLogs) {
+TEST(StorageFatal, HeadlessRunOnlyLogs) {
     const auto child = run_child({{"MIRT_LOG", "error"}, {"MIRT_HEADLESS", "1"}}, [] {
         mirt::log::init();
         storage::fatal_save_error("This save is already open, or couldn't be locked.");
