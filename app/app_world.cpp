@@ -10,11 +10,11 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/storage.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer.h"
+#include "app/storage.h"
 #include "core/base/log.h"
 
 namespace mirt::app {

@@ -15,10 +15,10 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
-#include "app/storage.h"
 #include "app/headless.h"
 #include "app/platform/events.h"
 #include "app/platform/window.h"
+#include "app/storage.h"
 #include "core/base/log.h"
 #include "core/base/result.h"
 #include "desktop/data_dir.h"
