@@ -2,19 +2,40 @@
 #include "app/app.h"
 
 #include <string_view>
+#include <utility>
 
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer.h"
 
+// Every part the application owns, complete here for its destructor.
+#include "app/app_catalogs.h"
+#include "app/audio/audio.h"
+#include "app/bezoek/visit.h"
+#include "app/build_mode/build_mode.h"
+#include "app/carry_scene.h"
+#include "app/cinematics/cinematic_run.h"
+#include "app/colony_scene/colony_scene.h"
+#include "app/deep/world.h"
+#include "app/film/film_mode.h"
+#include "app/menu/pause_menu.h"
+#include "app/play/play_core.h"
+#include "app/roda_scene.h"
+#include "app/snow_scene.h"
+#include "app/storage.h"
+#include "app/temple/run.h"
+#include "app/title/title.h"
+#include "app/trailer/trailer.h"
+#include "save/save_doc.h"
+
 namespace mirt::app {
 
-App::App() = default;
+App::App(core::Result<std::filesystem::path> data_dir) : data_dir(std::move(data_dir)) {}
 App::~App() = default;
 
-std::unique_ptr<App> app_new() {
-    auto app = std::make_unique<App>();
+std::unique_ptr<App> app_new(core::Result<std::filesystem::path> data_dir) {
+    auto app = std::make_unique<App>(std::move(data_dir));
 
     // A failing controller layer has warned already; keyboard and mouse
     // still work.
@@ -23,9 +44,9 @@ std::unique_ptr<App> app_new() {
     const StartSwitches switches = read_start_switches();
     app->demo_mode = switches.demo;
     app->shot_request = switches.shot;
-    app->play = play_core_defaults();
-    app->cinematics = CinematicCatalog::load();
-    app->roda_voices = VoiceBank::load();
+    app->play = std::make_unique<play::PlayCore>(play::play_core_defaults());
+    app->cinematics = std::make_unique<CinematicCatalog>(CinematicCatalog::load());
+    app->roda_voices = std::make_unique<VoiceBank>(VoiceBank::load());
     app->crowd_level = crowd_level_from(switches.drukte, switches.home);
 
     // One read of MIRT_POM for each flag.
@@ -36,7 +57,7 @@ std::unique_ptr<App> app_new() {
     app->quality_level = static_cast<std::uint8_t>(renderer::read_quality_level());
     app->render_scale = renderer::read_render_scale().value_or(1.0f);
     app->cheats = load_cheats(switches.home);
-    app->title = title_road(switches);
+    app->title = title::title_road(switches, app->data_dir);
     return app;
 }
 

@@ -5,12 +5,14 @@
 // a second one for itself); handlers and the frame get it by reference and
 // it is never copied.
 //
+// The application holds its scenes, modes and other parts through forward
+// declarations: each lives in its own folder with its own header, which only
+// the sources that use it include.
+//
+// [SECTION] Parts
 // [SECTION] Start-up words
 // [SECTION] Crowd level
 // [SECTION] Cheats
-// [SECTION] Play core
-// [SECTION] Title road
-// [SECTION] Trailer recorder
 // [SECTION] App
 // [SECTION] Construction
 
@@ -23,16 +25,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "app/app_catalogs.h"
-#include "app/app_features.h"
-#include "app/desktop.h"
-#include "app/preference_files.h"
 #include "app/switches.h"
-#include "desktop/slots.h"
-#include "save/save_doc.h"
+#include "core/base/result.h"
+
+// ============================================================================
+// [SECTION] Parts
+// ============================================================================
+
+// What the application holds, each defined in its own module's header.
+
+namespace mirt::save {
+struct Save;
+}  // namespace mirt::save
 
 namespace mirt::app::platform {
 class Window;
@@ -41,15 +46,82 @@ class Gamepads;
 
 namespace mirt::app::renderer {
 struct Renderer;
-}
+}  // namespace mirt::app::renderer
+
+namespace mirt::app {
+struct CinematicCatalog;
+struct VoiceBank;
+}  // namespace mirt::app
+
+namespace mirt::app::audio {
+struct Audio;
+}  // namespace mirt::app::audio
+
+namespace mirt::app::bezoek {
+struct Visit;
+}  // namespace mirt::app::bezoek
+
+namespace mirt::app::build_mode {
+struct BuildMode;
+}  // namespace mirt::app::build_mode
+
+namespace mirt::app::carry_scene {
+struct CarryScene;
+}  // namespace mirt::app::carry_scene
+
+namespace mirt::app::cinematics {
+struct CinematicRun;
+}  // namespace mirt::app::cinematics
+
+namespace mirt::app::colony_scene {
+struct ColonyScene;
+}  // namespace mirt::app::colony_scene
+
+namespace mirt::app::deep {
+struct DeepWorld;
+}  // namespace mirt::app::deep
+
+namespace mirt::app::film {
+struct FilmMode;
+}  // namespace mirt::app::film
+
+namespace mirt::app::menu {
+struct PauseMenu;
+}  // namespace mirt::app::menu
+
+namespace mirt::app::play {
+struct PlayCore;
+}  // namespace mirt::app::play
+
+namespace mirt::app::roda_scene {
+struct RodaScene;
+}  // namespace mirt::app::roda_scene
+
+namespace mirt::app::snow_scene {
+struct SnowTest;
+}  // namespace mirt::app::snow_scene
+
+namespace mirt::app::storage {
+struct QueuedSlotSwitch;
+}  // namespace mirt::app::storage
+
+namespace mirt::app::temple {
+struct TempleRun;
+}  // namespace mirt::app::temple
+
+namespace mirt::app::title {
+struct TitleState;
+}  // namespace mirt::app::title
+
+namespace mirt::app::trailer {
+struct TrailerRecorder;
+}  // namespace mirt::app::trailer
 
 namespace mirt::app {
 
 // ============================================================================
 // [SECTION] Start-up words
 // ============================================================================
-
-// The level words (parse_level_word) come with app/preference_files.h.
 
 // No temple to enter at start.
 inline constexpr std::uint8_t NO_TEMPLE = 255;
@@ -133,131 +205,56 @@ void apply_cheats_file(Cheats& cheats, std::string_view text);
 Cheats load_cheats(const std::optional<std::string>& home);
 
 // ============================================================================
-// [SECTION] Play core
-// ============================================================================
-
-// The player's state and controls.
-struct PlayCore {
-    Player player;
-    InputState input;
-    FollowCamera camera;
-    double play_clock = 0.0;  // s of play since the world was entered
-    Basissen basissen;
-};
-
-PlayCore play_core_defaults();
-
-// ============================================================================
-// [SECTION] Title road
-// ============================================================================
-
-// The title screen's start: what the data folder holds. The title screen
-// adds its own animation and menu state.
-struct TitleState {
-    std::vector<mirt::desktop::SlotInfo> slots;  // as the storage lists them
-    mirt::desktop::NewSlot new_slot;             // proposal for a new game
-    std::optional<std::string> open_slot;        // MIRT_OPEN_SLOT: open at once
-};
-
-// The title screen's state when the run shows it: none when the switches
-// go straight into a world, or when the data folder cannot be found (the
-// start-up slot then reports the problem).
-std::optional<TitleState> title_road(const StartSwitches& switches);
-
-// ============================================================================
-// [SECTION] Trailer recorder
-// ============================================================================
-
-// A trailer shot as the headless trailer job reads it. The trailer player
-// gives the camera keys, input keys and lens fields their meaning; until it
-// exists they are kept as read.
-struct TrailerShot {
-    std::string id;
-    std::optional<std::string> note;
-    double duration = 0.0;          // s
-    std::uint32_t fps = 60;
-    double warmup = 4.0;            // s
-    std::uint32_t motion_blur = 1;  // sub-frames per output frame
-    double shutter = 0.5;
-    save::json::Value ease;   // "smooth" when absent
-    save::json::Value keys;   // camera keys
-    save::json::Value input;  // input keys
-    double fov = 45.0;        // degrees
-    std::optional<double> f_stop;
-    save::json::Value env;
-};
-
-// Errors: "shot-json: " and the reader's text; then the first failed check
-// of the id (letters, digits, "-" and "_" only: it names the output folder)
-// and of the numbers' ranges, with its own text.
-core::Result<TrailerShot> read_trailer_shot(std::string_view text);
-
-// The recording of a headless trailer job; the trailer player advances it
-// from inside each frame and sets `done` (and the exit request) after the
-// last frame.
-struct TrailerRecorder {
-    TrailerShot shot;
-    std::filesystem::path out_dir;
-    std::uint32_t fps = 60;
-    std::uint32_t sub_frames = 1;     // motion_blur
-    std::uint64_t warmup_frames = 0;  // round(motion_blur × warmup × fps)
-    std::uint64_t written = 0;
-    bool done = false;
-};
-
-TrailerRecorder trailer_recorder(TrailerShot shot, std::filesystem::path out_dir);
-
-// Frames a trailer job may run before it counts as not finishing:
-// 2 × (main × motion_blur + warm-up sub-frames) + 20, where main is
-// round(fps × duration), at least 1 and at most 4294967295.
-std::uint64_t trailer_frame_limit(const TrailerRecorder& recorder);
-
-// ============================================================================
 // [SECTION] App
 // ============================================================================
 
 struct App {
-    App();
+    explicit App(core::Result<std::filesystem::path> data_dir);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
+
+    // Every part held by pointer is absent (null) unless said otherwise.
 
     // --- Platform handles ---------------------------------------------------
     // Declared first so that they are released last: the renderer draws on
     // the window.
     std::unique_ptr<platform::Window> window;      // created on the first resume
     std::unique_ptr<renderer::Renderer> renderer;  // created on resume or by the boot
-    std::optional<Audio> audio;                    // created by the boot
+    std::unique_ptr<audio::Audio> audio;           // created by the boot
     std::unique_ptr<platform::Gamepads> gamepad;   // null when the library failed
 
     // --- Title --------------------------------------------------------------
-    std::optional<TitleState> title;  // present only on the title road
+    std::unique_ptr<title::TitleState> title;  // present only on the title road
 
     // --- Modes --------------------------------------------------------------
-    std::optional<TempleRun> temple;
-    std::optional<PauseMenu> pause_menu;
+    std::unique_ptr<temple::TempleRun> temple;
+    std::unique_ptr<menu::PauseMenu> pause_menu;
     bool pause_menu_open = false;
-    std::optional<FilmMode> film;
-    std::optional<CinematicRun> cinematic;
+    std::unique_ptr<film::FilmMode> film;
+    std::unique_ptr<cinematics::CinematicRun> cinematic;
     bool cinematic_paused = false;
-    std::optional<Visit> visit;
-    std::optional<DeepWorld> deep_world;
-    std::optional<BuildMode> build;
-    std::optional<CarryScene> carry;
+    std::unique_ptr<bezoek::Visit> visit;
+    std::unique_ptr<deep::DeepWorld> deep_world;
+    std::unique_ptr<build_mode::BuildMode> build;
+    std::unique_ptr<carry_scene::CarryScene> carry;
 
     // --- Play core and world ------------------------------------------------
-    PlayCore play;
+    std::unique_ptr<play::PlayCore> play;  // always present, made by app_new
     // The open slot's document: the base that the save command refreshes
     // and writes. Absent: there is nothing to save.
-    std::optional<save::Save> save_doc;
-    std::optional<RodaScene> roda;
-    std::optional<ColonyScene> colony;
+    std::unique_ptr<save::Save> save_doc;
+    std::unique_ptr<roda_scene::RodaScene> roda;
+    std::unique_ptr<colony_scene::ColonyScene> colony;
 
-    // --- Catalogs -----------------------------------------------------------
-    CinematicCatalog cinematics;
-    VoiceBank roda_voices;
+    // --- Catalogs (always present, loaded by app_new) -----------------------
+    std::unique_ptr<CinematicCatalog> cinematics;
+    std::unique_ptr<VoiceBank> roda_voices;
 
     // --- Start switches -----------------------------------------------------
+    // The data folder as resolved at start, or why there is none; every use
+    // of the run takes it from here.
+    const core::Result<std::filesystem::path> data_dir;
     bool demo_mode = false;  // closing the window never saves
     std::optional<ShotRequest> shot_request;
     std::uint8_t crowd_level = 1;    // 0 low, 1 medium, 2 high
@@ -271,11 +268,11 @@ struct App {
     std::uint64_t frame_counter = 0;  // play frames since start
     std::optional<std::chrono::steady_clock::time_point> last_frame_at;
     bool exit_requested = false;  // end the program after this frame
-    std::optional<desktop::QueuedSlotSwitch> pending_slot_switch;
+    std::unique_ptr<storage::QueuedSlotSwitch> pending_slot_switch;
 
     // --- Captures -----------------------------------------------------------
-    std::optional<TrailerRecorder> trailer;
-    std::optional<SnowTest> snow_test;
+    std::unique_ptr<trailer::TrailerRecorder> trailer;
+    std::unique_ptr<snow_scene::SnowTest> snow_test;
     std::uint32_t snow_foot_contacts = 0;
 
     // Advances the application by one displayed frame.
@@ -287,9 +284,10 @@ struct App {
 // ============================================================================
 
 // Builds the application state from the start switches, the preference
-// files and the built-in catalogs, and decides the road: the title screen or
+// files, the built-in catalogs and the run's data folder (resolved once at
+// start, mirt::desktop::data_dir), and decides the road: the title screen or
 // straight into a world. Never fails as a whole; only an invalid built-in
 // catalog stops the program.
-std::unique_ptr<App> app_new();
+std::unique_ptr<App> app_new(core::Result<std::filesystem::path> data_dir);
 
 }  // namespace mirt::app

@@ -1,10 +1,11 @@
-// The application's start-up readers: the temple word, the crowd and
-// cheats preference files, the play core's defaults and the title road.
+// The application's start-up readers: the temple word and the crowd and
+// cheats preference files.
 #include "app/app.h"
 
 #include <string>
 
-#include "desktop/data_dir.h"
+#include "app/preference_files.h"
+
 
 namespace mirt::app {
 
@@ -63,23 +64,6 @@ Cheats load_cheats(const std::optional<std::string>& home) {
     Cheats cheats;
     if (const auto text = read_preference_file(home, CHEATS_FILE)) apply_cheats_file(cheats, *text);
     return cheats;
-}
-
-// [SECTION] Play core
-
-PlayCore play_core_defaults() { return PlayCore{}; }
-
-// [SECTION] Title road
-
-std::optional<TitleState> title_road(const StartSwitches& switches) {
-    if (switches.skips_title_screen()) return std::nullopt;
-    const auto dir = mirt::desktop::data_dir();
-    if (!dir) return std::nullopt;
-    TitleState title;
-    title.slots = mirt::desktop::list_slots(*dir);
-    title.new_slot = mirt::desktop::next_free_slot(*dir);
-    title.open_slot = switches.open_slot;
-    return title;
 }
 
 }  // namespace mirt::app

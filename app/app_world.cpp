@@ -10,11 +10,11 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/desktop.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer.h"
+#include "app/storage.h"
 #include "core/base/log.h"
 
 namespace mirt::app {
@@ -36,7 +36,7 @@ void resumed(App& app, EventLoop& loop) {
     if (app.window) return;
 
     const platform::WindowConfig config{"K3STRO", WINDOW_WIDTH, WINDOW_HEIGHT,
-                                        desktop::fullscreen_preference()};
+                                        storage::fullscreen_preference(app.data_dir)};
     core::Result<platform::Window> window = platform::Window::create(config);
     app.window = std::make_unique<platform::Window>(std::move(window).expect("venster"));
 

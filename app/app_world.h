@@ -2,7 +2,7 @@
 // Play-world construction from the world boot's result, and the event-loop
 // side of the application: the first resume and the window's events.
 
-#include "app/boot.h"
+#include "app/boot/boot.h"
 #include "app/platform/events.h"
 
 namespace mirt::app {

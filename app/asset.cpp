@@ -17,7 +17,7 @@
 #include <stb_image.h>
 #include <webp/decode.h>
 
-#include "app/desktop.h"
+#include "app/storage.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/panic.h"
@@ -136,7 +136,7 @@ FileBytes read_whole_file(const fs::path& path) {
 core::Result<std::vector<std::uint8_t>> read(std::string_view path_in) {
     const std::string path = detail::redirect_asset_path(path_in);
 
-    if (const auto own = desktop::world_override_path(path)) {
+    if (const auto own = storage::world_override_path(path)) {
         FileBytes file = read_whole_file(*own);
         if (file.error != 0) {
             return core::Err(own->string() + ": " + mirt::desktop::os_error_text(file.error));

@@ -33,7 +33,7 @@ namespace asset {
 
 // The bytes of the asset at the relative path `path` ("textures/stone.webp").
 // "protos/proto.future-*" is looked up under "stadskit-future-v1/". The open
-// slot's own world file (desktop::world_override_path) wins (a failed read of
+// slot's own world file (storage::world_override_path) wins (a failed read of
 // it is the error, without a fallback);
 // otherwise the first readable candidate of `MIRT_ASSETS`, the executable's
 // "../Resources/assets" and "assets", "public/mirt-roda/assets" and

@@ -16,13 +16,15 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
-#include "app/boot.h"
-#include "app/loading.h"
+#include "app/boot/boot.h"
+#include "app/loading_scene.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
+#include "app/trailer/trailer.h"
 #include "core/base/log.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
+#include "save/save_doc.h"
 
 namespace mirt::app::headless {
 
@@ -75,11 +77,12 @@ std::filesystem::path trailer_out_dir(const std::optional<std::string>& trailer_
 
 namespace {
 
-core::Result<void> trailer_job(const StartSwitches& switches) {
+core::Result<void> trailer_job(const StartSwitches& switches,
+                               const core::Result<std::filesystem::path>& data_dir) {
     const std::string& path = *switches.trailer;
     mirt::desktop::FileText file = mirt::desktop::read_text_file(path, mirt::desktop::FileKind::any);
     if (!file.ok()) return core::Err(path + ": " + file.error());
-    core::Result<TrailerShot> shot = read_trailer_shot(file.text);
+    core::Result<trailer::TrailerShot> shot = trailer::read_trailer_shot(file.text);
     if (!shot) return core::Err(shot.error());
 
     const fs::path out_dir = trailer_out_dir(switches.trailer_out, shot->id);
@@ -87,11 +90,12 @@ core::Result<void> trailer_job(const StartSwitches& switches) {
         return core::Err(out_dir.string() + ": " + made.error());
     }
 
-    std::unique_ptr<App> capture = app_new();
+    std::unique_ptr<App> capture = app_new(data_dir);
     if (auto booted = boot_capture_world(*capture); !booted) return booted;
 
-    capture->trailer = trailer_recorder(std::move(*shot), out_dir);
-    const std::uint64_t limit = trailer_frame_limit(*capture->trailer);
+    capture->trailer = std::make_unique<trailer::TrailerRecorder>(
+        trailer::trailer_recorder(std::move(*shot), out_dir));
+    const std::uint64_t limit = trailer::trailer_frame_limit(*capture->trailer);
     std::uint64_t frames = 0;
     // The trailer player advances the recorder from inside each frame.
     while (capture->trailer && !capture->trailer->done) {
@@ -165,10 +169,11 @@ core::Result<void> screenshot(App& capture, const ShotRequest& shot, const Start
 // [SECTION] Choice of the job
 // ============================================================================
 
-core::Result<void> run_job(const StartSwitches& switches) {
-    if (switches.trailer) return trailer_job(switches);
+core::Result<void> run_job(const StartSwitches& switches,
+                           const core::Result<std::filesystem::path>& data_dir) {
+    if (switches.trailer) return trailer_job(switches, data_dir);
 
-    std::unique_ptr<App> capture = app_new();
+    std::unique_ptr<App> capture = app_new(data_dir);
     if (!capture->shot_request) return core::Err("MIRT_SHOT=bestand.png:frame is vereist");
     const ShotRequest shot = *capture->shot_request;
     if (switches.loading_preview) return loading_preview(*capture, shot);

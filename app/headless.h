@@ -37,9 +37,10 @@ std::optional<ShotRequest> capture_request(const ShotRequest& shot, std::string_
 std::filesystem::path trailer_out_dir(const std::optional<std::string>& trailer_out,
                                       std::string_view shot_id);
 
-// Runs the job the switches choose to its end. The error is the job's
-// report, which the run logs after "headless render: " before it ends the
-// process with status 1.
-core::Result<void> run_job(const StartSwitches& switches);
+// Runs the job the switches choose to its end; its capture state gets the
+// run's data folder. The error is the job's report, which the run logs after
+// "headless render: " before it ends the process with status 1.
+core::Result<void> run_job(const StartSwitches& switches,
+                           const core::Result<std::filesystem::path>& data_dir);
 
 }  // namespace mirt::app::headless

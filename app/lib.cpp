@@ -15,12 +15,13 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
-#include "app/desktop.h"
 #include "app/headless.h"
 #include "app/platform/events.h"
 #include "app/platform/window.h"
+#include "app/storage.h"
 #include "core/base/log.h"
 #include "core/base/result.h"
+#include "desktop/data_dir.h"
 
 namespace mirt::app {
 
@@ -67,20 +68,22 @@ void run_event_loop(App& app) {
 
 bool open_start_up(const App& app) {
     if (app.title) return true;
-    if (core::Result<void> opened = desktop::open_startup_slot(); !opened) {
-        desktop::fatal_save_error(opened.error());
+    if (core::Result<void> opened = storage::open_startup_slot(app.data_dir); !opened) {
+        storage::fatal_save_error(opened.error());
         return false;
     }
     return true;
 }
 
 void run() {
-    std::unique_ptr<App> app = app_new();
+    // The one read of the data folder in this run.
+    const storage::DataDir data_dir = mirt::desktop::data_dir();
+    std::unique_ptr<App> app = app_new(data_dir);
     if (!open_start_up(*app)) return;
 
     const StartSwitches switches = read_start_switches();
     if (switches.headless) {
-        const core::Result<void> job = headless::run_job(switches);
+        const core::Result<void> job = headless::run_job(switches, data_dir);
         app.reset();
         if (!job) {
             MIRT_ERROR(LOG_TARGET, "headless render: {}", job.error());

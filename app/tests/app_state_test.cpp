@@ -18,11 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_catalogs.h"
 #include "app/headless.h"
 #include "app/lib.h"
+#include "app/preference_files.h"
 #include "app/tests/support/fixtures.h"
+#include "app/title/title.h"
+#include "app/trailer/trailer.h"
 #include "core/base/log.h"
 #include "core/tests/support/child_process.h"
+#include "desktop/data_dir.h"
 
 namespace {
 
@@ -42,6 +47,10 @@ const char* const START_VARS[] = {
 };
 
 using Vars = std::vector<mirt::test::EnvVar>;
+
+// The application state as the run builds it, with the data folder resolved
+// from the variables the test set.
+std::unique_ptr<App> make_app() { return app_new(mirt::desktop::data_dir()); }
 
 // A temporary folder used as HOME and (below "data") as MIRT_DATA_DIR, with
 // the start variables cleared; `set` changes variables until the test ends.
@@ -70,8 +79,8 @@ protected:
 // [SECTION] The road
 
 TEST_F(AppState, NoSwitchesAndNoSlotsGiveTheTitleScreenWithGameOne) {
-    const auto app = app_new();
-    ASSERT_TRUE(app->title.has_value());
+    const auto app = make_app();
+    ASSERT_NE(app->title, nullptr);
     EXPECT_TRUE(app->title->slots.empty());
     EXPECT_EQ(app->title->new_slot.name, "Game 1");
     EXPECT_EQ(app->title->new_slot.id, "game-1");
@@ -84,8 +93,8 @@ TEST_F(AppState, NewGameTakesTheFirstFreeNumber) {
     make_slot("game-1");
     make_slot("game-3");
     set("MIRT_OPEN_SLOT", "game-3");
-    const auto app = app_new();
-    ASSERT_TRUE(app->title.has_value());
+    const auto app = make_app();
+    ASSERT_NE(app->title, nullptr);
     EXPECT_EQ(app->title->slots.size(), 2u);
     EXPECT_EQ(app->title->new_slot.name, "Game 2");
     EXPECT_EQ(app->title->new_slot.id, "game-2");
@@ -114,20 +123,20 @@ TEST_F(AppState, SwitchesThatSkipTheTitleScreen) {
     for (const Case& c : cases) {
         for (const char* name : START_VARS) ::unsetenv(name);
         set(c.vars);
-        EXPECT_EQ(app_new()->title.has_value(), c.title) << c.vars[0].first << "=" << c.vars[0].second;
+        EXPECT_EQ(make_app()->title != nullptr, c.title) << c.vars[0].first << "=" << c.vars[0].second;
     }
 }
 
 TEST_F(AppState, WithoutADataFolderTheRunGoesStraightIntoAWorld) {
     set({{"MIRT_DATA_DIR", nullptr}, {"HOME", nullptr}});
-    EXPECT_FALSE(app_new()->title.has_value());
+    EXPECT_EQ(make_app()->title, nullptr);
 }
 
 // [SECTION] Start switches and preference files
 
 TEST_F(AppState, StartSwitchFields) {
     set({{"MIRT_SHOT", "C:\\shots\\a.png:120"}, {"MIRT_TEMPLE", "ijs"}, {"MIRT_POM", "0"}});
-    auto app = app_new();
+    auto app = make_app();
     EXPECT_FALSE(app->demo_mode);
     ASSERT_TRUE(app->shot_request.has_value());
     EXPECT_EQ(app->shot_request->path, "C:\\shots\\a.png");
@@ -140,7 +149,7 @@ TEST_F(AppState, StartSwitchFields) {
     EXPECT_FALSE(app->renderer || app->window || app->save_doc);
 
     set({{"MIRT_DEMO", "1"}, {"MIRT_POM", "00"}, {"MIRT_TEMPLE", nullptr}});
-    app = app_new();
+    app = make_app();
     EXPECT_TRUE(app->demo_mode);
     EXPECT_EQ(app->start_temple, NO_TEMPLE);
     EXPECT_TRUE(pom_flags.edge_relief.load());
@@ -166,7 +175,7 @@ TEST_F(AppState, CrowdLevelFromTheSwitchThenTheFile) {
         fs::remove(file);
         if (c.file) write(file, *c.file);
         set("MIRT_DRUKTE", c.drukte);
-        EXPECT_EQ(app_new()->crowd_level, c.level) << (c.drukte ? c.drukte : "(unset)");
+        EXPECT_EQ(make_app()->crowd_level, c.level) << (c.drukte ? c.drukte : "(unset)");
     }
 }
 
@@ -182,7 +191,7 @@ TEST_F(AppState, CheatsFileLines) {
           "stamina=1=1\n"
           "unknown=1\n"
           "duzizoze_vuurstop=1");  // the last line needs no line feed
-    const Cheats cheats = app_new()->cheats;
+    const Cheats cheats = make_app()->cheats;
     Cheats expected;
     expected.god = true;
     expected.noclip = true;
@@ -191,7 +200,7 @@ TEST_F(AppState, CheatsFileLines) {
 
     // Without a home folder no file is read.
     set("HOME", nullptr);
-    EXPECT_EQ(app_new()->cheats, Cheats{});
+    EXPECT_EQ(make_app()->cheats, Cheats{});
 }
 
 TEST(AppWords, LevelWords) {
@@ -293,16 +302,21 @@ TEST_F(AppState, DirectStartCreatesTheDefaultSlotFromTheTemplate) {
     for (std::string_view name : mirt::desktop::WORLD_FILES) write(assets / name, "w");
     const std::string assets_text = assets.native();
 
-    // Headless: the fatal box is only logged.
+    // Headless: the fatal box is only logged. The slot goes into the data
+    // folder resolved when the state was built, whatever the variable says
+    // afterwards.
+    const std::string later = (root_ / "later").native();
     const auto child = mirt::test::run_child(
-        {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", assets_text.c_str()}}, [] {
+        {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", assets_text.c_str()}}, [&] {
             mirt::log::init();
-            const auto app = app_new();
+            const auto app = make_app();
+            ::setenv("MIRT_DATA_DIR", later.c_str(), 1);
             return !app->title && open_start_up(*app) ? 0 : 1;
         });
     EXPECT_EQ(child.status, 0) << child.err;
     EXPECT_TRUE(fs::is_regular_file(data() / "saves/default/save.json"));
     EXPECT_TRUE(fs::is_directory(data() / "saves/default/world"));
+    EXPECT_FALSE(fs::exists(later));
 }
 
 TEST_F(AppState, AStartUpSlotThatCannotOpenEndsTheRun) {
@@ -310,7 +324,7 @@ TEST_F(AppState, AStartUpSlotThatCannotOpenEndsTheRun) {
     const auto child = mirt::test::run_child(
         {{"MIRT_HEADLESS", "1"}, {"MIRT_ASSETS", root_.c_str()}}, [] {
             mirt::log::init();
-            return open_start_up(*app_new()) ? 0 : 1;
+            return open_start_up(*make_app()) ? 0 : 1;
         });
     EXPECT_EQ(child.status, 1) << child.err;
     EXPECT_NE(child.err.find("ERROR mirt_app::desktop] No assets/save.json found next to the game."),
@@ -344,7 +358,7 @@ TEST(CaptureJobs, ScreenshotFramesAndCaptureNames) {
 }
 
 TEST(CaptureJobs, TrailerShotAndFrameBudget) {
-    auto shot = read_trailer_shot(R"({"id":"ci","duration":5})");
+    auto shot = trailer::read_trailer_shot(R"({"id":"ci","duration":5})");
     ASSERT_TRUE(shot.ok()) << shot.error();
     EXPECT_EQ(shot->fps, 60u);
     EXPECT_EQ(shot->warmup, 4.0);
@@ -367,7 +381,7 @@ TEST(CaptureJobs, TrailerShotAndFrameBudget) {
         {R"({"id":"a","duration":1,"motion_blur":65})", "motion_blur moet tussen 1 en 64 liggen"},
     };
     for (const Case& c : errors) {
-        auto r = read_trailer_shot(c.text);
+        auto r = trailer::read_trailer_shot(c.text);
         ASSERT_FALSE(r.ok()) << c.text;
         EXPECT_TRUE(r.error().starts_with(c.error)) << r.error();
     }
@@ -383,16 +397,17 @@ TEST(CaptureJobs, TrailerShotAndFrameBudget) {
         {R"({"id":"ci","duration":0.05,"fps":60,"warmup":0,"keys":[],"input":[]})", 26},
     };
     for (const Budget& b : budgets) {
-        auto s = read_trailer_shot(b.text);
+        auto s = trailer::read_trailer_shot(b.text);
         ASSERT_TRUE(s.ok()) << s.error();
-        EXPECT_EQ(trailer_frame_limit(trailer_recorder(std::move(*s), "out")), b.limit) << b.text;
+        EXPECT_EQ(trailer::trailer_frame_limit(trailer::trailer_recorder(std::move(*s), "out")), b.limit)
+            << b.text;
     }
     // Less than half a frame still counts one output frame.
-    TrailerShot tiny;
+    trailer::TrailerShot tiny;
     tiny.id = "tiny";
     tiny.duration = 0.001;
     tiny.warmup = 0.0;
-    EXPECT_EQ(trailer_frame_limit(trailer_recorder(tiny, "out")), 22u);
+    EXPECT_EQ(trailer::trailer_frame_limit(trailer::trailer_recorder(tiny, "out")), 22u);
 }
 
 }  // namespace

@@ -13,10 +13,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/desktop.h"
+#include "app/storage.h"
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
 #include "core/tests/support/child_process.h"
+#include "desktop/data_dir.h"
 
 namespace {
 
@@ -224,7 +225,8 @@ TEST_F(AssetTree, OpenSlotWorldOverridesBareDataFiles) {
         auto closed = mirt::app::asset::read("placements.json");
         EXPECT_TRUE(closed.ok() && text_of(*closed) == "assets");
 
-        const auto opened = mirt::app::desktop::open_slot("game-1", std::nullopt, true);
+        const auto opened =
+            mirt::app::storage::open_slot(mirt::desktop::data_dir(), "game-1", std::nullopt, true);
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
         const fs::path world = data / "saves/game-1/world";
         fs::create_directories(world / "folder.json");

@@ -3,7 +3,7 @@
 // the loading scene's progress smoothing and draw pacing, and the loading
 // screen's layout on a HUD without GPU resources.
 
-#include "app/boot.h"
+#include "app/boot/boot.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/hud/hud.h"
-#include "app/loading.h"
+#include "app/loading_scene.h"
 #include "app/renderer/renderer.h"
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"

@@ -3,7 +3,7 @@
 // and one captured frame with the wordmark, the stage text and the bar
 // where the layout puts them.
 
-#include "app/loading.h"
+#include "app/loading_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "app/boot.h"
+#include "app/boot/boot.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
 #include "app/tests/gpu/support/offscreen.h"

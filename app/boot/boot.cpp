@@ -8,12 +8,12 @@
 // [SECTION] Renderer start
 // [SECTION] World boot
 // [SECTION] Runners
-#include "app/boot.h"
+#include "app/boot/boot.h"
 
 #include <chrono>
 #include <string>
 
-#include "app/loading.h"
+#include "app/loading_scene.h"
 #include "app/platform/window.h"
 #include "app/renderer/cloud_noise.h"
 #include "app/renderer/renderer.h"

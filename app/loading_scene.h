@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/boot.h"
+#include "app/boot/boot.h"
 
 namespace mirt::app::hud {
 class Hud;

@@ -31,9 +31,14 @@ namespace mirt::desktop {
 struct SlotInfo;
 }  // namespace mirt::desktop
 
-namespace mirt::app::desktop {
+namespace mirt::app::storage {
 
 // [SECTION] Build tag and demo worlds
+
+// The run's data directory (mirt::desktop::data_dir), resolved once at start
+// and handed to every operation below that needs it: the folder, or the text
+// of why there is none.
+using DataDir = core::Result<std::filesystem::path>;
 
 // The running program's build tag, written into "build" of every world file.
 // A slot whose file carries another tag gets a before-update copy when it is
@@ -86,15 +91,15 @@ std::vector<std::filesystem::path> template_folder_candidates();
 // "../public/mirt-roda/assets/save.json".
 std::vector<std::filesystem::path> template_document_candidates();
 
-// Opens the slot `id` (made from the template world when missing) as the
-// run's one open slot. Errors: "No assets/save.json found next to the
-// game.", the data directory's text, the slot's texts, or "save is already
-// open" when a slot is open already.
-core::Result<void> open_slot(std::string_view id, const std::optional<std::string>& display_name,
-                             bool fresh);
+// Opens the slot `id` (made from the template world when missing) under
+// `data_dir` as the run's one open slot. Errors: "No assets/save.json found
+// next to the game.", the data directory's text, the slot's texts, or "save
+// is already open" when a slot is open already.
+core::Result<void> open_slot(const DataDir& data_dir, std::string_view id,
+                             const std::optional<std::string>& display_name, bool fresh);
 
 // Opens the slot of startup_slot_request(); nothing at all in demo mode.
-core::Result<void> open_startup_slot();
+core::Result<void> open_startup_slot(const DataDir& data_dir);
 
 // [SECTION] Open slot
 
@@ -140,7 +145,7 @@ bool count_down(QueuedSlotSwitch& queued, float frame_seconds);
 // Shows data_dir/"saves" in the file manager (xdg-open), without waiting
 // for it. Errors: the data directory's text, or the system's text when the
 // file manager does not start.
-core::Result<void> open_saves_folder();
+core::Result<void> open_saves_folder(const DataDir& data_dir);
 
 // [SECTION] Fatal save error
 
@@ -154,11 +159,11 @@ void fatal_save_error(std::string_view message);
 
 // The full-screen preference: false for MIRT_DEMO "1", else the stored one
 // (true without a data directory).
-bool fullscreen_preference();
-core::Result<void> set_fullscreen_preference(bool on);
+bool fullscreen_preference(const DataDir& data_dir);
+core::Result<void> set_fullscreen_preference(const DataDir& data_dir, bool on);
 
 // The slots of the data directory, newest first; empty without one.
-std::vector<mirt::desktop::SlotInfo> list_local_slots();
+std::vector<mirt::desktop::SlotInfo> list_local_slots(const DataDir& data_dir);
 
 // [SECTION] Parts of the above taken from given inputs
 
@@ -196,4 +201,4 @@ bool message_box_skipped();
 
 }  // namespace detail
 
-}  // namespace mirt::app::desktop
+}  // namespace mirt::app::storage

@@ -1,6 +1,6 @@
 // The trailer shot as the headless trailer job reads it, and the recorder's
 // frame budget.
-#include "app/app.h"
+#include "app/trailer/trailer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "core/base/num.h"
 #include "save/record.h"
 
-namespace mirt::app {
+namespace mirt::app::trailer {
 
 namespace rec = save::record;
 
@@ -100,4 +100,4 @@ std::uint64_t trailer_frame_limit(const TrailerRecorder& recorder) {
     return 2 * expected + 20;
 }
 
-}  // namespace mirt::app
+}  // namespace mirt::app::trailer

@@ -5,7 +5,7 @@
 // [SECTION] LoadingScene
 // [SECTION] Photograph
 // [SECTION] Drawing
-#include "app/loading.h"
+#include "app/loading_scene.h"
 
 #include <algorithm>
 #include <cmath>

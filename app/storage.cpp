@@ -8,7 +8,7 @@
 //   [SECTION] Fatal save error
 //   [SECTION] Settings and listing
 
-#include "app/desktop.h"
+#include "app/storage.h"
 
 #include <atomic>
 #include <cerrno>
@@ -37,13 +37,13 @@
 
 extern char** environ;
 
-namespace mirt::app::desktop {
+namespace mirt::app::storage {
 
 namespace fs = std::filesystem;
-namespace storage = ::mirt::desktop;
 
 namespace {
 
+// The target the slot messages have always been logged under.
 constexpr std::string_view LOG_TARGET = "mirt_app::desktop";
 
 constexpr std::string_view NO_TEMPLATE_TEXT = "No assets/save.json found next to the game.";
@@ -98,7 +98,7 @@ std::vector<fs::path> template_document_candidates() {
 
 namespace {
 
-using SlotCell = sync::PoisonableMutex<storage::SaveSlot>;
+using SlotCell = sync::PoisonableMutex<desktop::SaveSlot>;
 
 // The run's one open slot: filled at most once, never emptied. The slot
 // lives until the process ends (so does its lock), hence never deleted.
@@ -109,8 +109,8 @@ SlotCell* open_cell() { return g_open_slot.load(std::memory_order_acquire); }
 
 }  // namespace
 
-core::Result<void> open_slot(std::string_view id, const std::optional<std::string>& display_name,
-                             bool fresh) {
+core::Result<void> open_slot(const DataDir& data_dir, std::string_view id,
+                             const std::optional<std::string>& display_name, bool fresh) {
     std::optional<fs::path> template_folder;
     for (const fs::path& candidate : template_folder_candidates()) {
         if (is_regular_entry(candidate / "save.json")) {
@@ -121,9 +121,8 @@ core::Result<void> open_slot(std::string_view id, const std::optional<std::strin
     if (!template_folder) return core::Err{std::string(NO_TEMPLATE_TEXT)};
     const std::vector<fs::path> documents = template_document_candidates();
 
-    auto data_dir = storage::data_dir();
     if (!data_dir) return core::Err{data_dir.error()};
-    auto slot = storage::SaveSlot::open(*data_dir, id, *template_folder, documents, display_name,
+    auto slot = desktop::SaveSlot::open(*data_dir, id, *template_folder, documents, display_name,
                                         BUILD_TAG, fresh);
     if (!slot) return core::Err{slot.error()};
     MIRT_INFO(LOG_TARGET, "Lokaal potje: {}", slot->folder.string());
@@ -135,10 +134,10 @@ core::Result<void> open_slot(std::string_view id, const std::optional<std::strin
     return {};
 }
 
-core::Result<void> open_startup_slot() {
+core::Result<void> open_startup_slot(const DataDir& data_dir) {
     const std::optional<SlotRequest> request = startup_slot_request();
     if (!request) return {};
-    return open_slot(request->id, request->display_name, request->fresh);
+    return open_slot(data_dir, request->id, request->display_name, request->fresh);
 }
 
 core::Result<save::Save> current_save() {
@@ -157,7 +156,7 @@ core::Result<std::string> store_save(std::string_view text) {
     auto guard = cell->lock();
     if (guard.poisoned()) return core::Err{std::string(POISONED_TEXT)};
     if (auto r = guard->store_world(std::move(doc).value()); !r) return core::Err{r.error()};
-    return (guard->folder / storage::SAVE_FILE).string();
+    return (guard->folder / desktop::SAVE_FILE).string();
 }
 
 namespace {
@@ -186,7 +185,7 @@ namespace detail {
 std::optional<fs::path> world_override_in(const std::optional<fs::path>& slot_folder,
                                           std::string_view path) {
     if (!may_come_from_world(path) || !slot_folder) return std::nullopt;
-    fs::path candidate = *slot_folder / storage::WORLD_FOLDER / fs::path(path);
+    fs::path candidate = *slot_folder / desktop::WORLD_FOLDER / fs::path(path);
     if (!is_regular_entry(candidate)) return std::nullopt;
     return candidate;
 }
@@ -234,8 +233,8 @@ namespace {
 
 // This process's arguments after the program name, from /proc/self/cmdline.
 std::vector<std::string> own_arguments() {
-    const storage::FileText file =
-        storage::read_text_file("/proc/self/cmdline", storage::FileKind::any);
+    const desktop::FileText file =
+        desktop::read_text_file("/proc/self/cmdline", desktop::FileKind::any);
     std::vector<std::string> out;
     if (file.error_number != 0) return out;
     std::string_view rest = file.text;
@@ -268,7 +267,7 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
 core::Result<void> pending_slot_switch(const std::optional<std::string>& id) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return core::Err{storage::os_error_text(ec.value())};
+    if (ec) return core::Err{desktop::os_error_text(ec.value())};
 
     detail::RestartCommand command =
         detail::restart_command(exe, own_arguments(), own_environment(), id);
@@ -279,7 +278,7 @@ core::Result<void> pending_slot_switch(const std::optional<std::string>& id) {
     // is not waited for: this process ends right after.
     pid_t pid = 0;
     const int e = ::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data());
-    if (e != 0) return core::Err{"Couldn't restart the game: " + storage::os_error_text(e)};
+    if (e != 0) return core::Err{"Couldn't restart the game: " + desktop::os_error_text(e)};
     return {};
 }
 
@@ -288,14 +287,13 @@ bool count_down(QueuedSlotSwitch& queued, float frame_seconds) {
     return queued.countdown <= 0.0f;
 }
 
-core::Result<void> open_saves_folder() {
-    auto data_dir = storage::data_dir();
+core::Result<void> open_saves_folder(const DataDir& data_dir) {
     if (!data_dir) return core::Err{data_dir.error()};
-    std::vector<std::string> args = {"xdg-open", (*data_dir / storage::SAVES_FOLDER).string()};
+    std::vector<std::string> args = {"xdg-open", (*data_dir / desktop::SAVES_FOLDER).string()};
     std::vector<char*> argv = c_strings(args);
     pid_t pid = 0;
     const int e = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-    if (e != 0) return core::Err{storage::os_error_text(e)};
+    if (e != 0) return core::Err{desktop::os_error_text(e)};
     // Not waited for here; its exit status is of no interest, but the child
     // is reaped so that it leaves no zombie behind.
     std::thread([pid] {
@@ -339,24 +337,21 @@ void fatal_save_error(std::string_view message) {
 // [SECTION] Settings and listing
 //-----------------------------------------------------------------------------
 
-bool fullscreen_preference() {
+bool fullscreen_preference(const DataDir& data_dir) {
     // Demo runs always start in a window.
     if (core::env_flag("MIRT_DEMO")) return false;
-    auto data_dir = storage::data_dir();
     if (!data_dir) return true;
-    return storage::load_fullscreen(*data_dir);
+    return desktop::load_fullscreen(*data_dir);
 }
 
-core::Result<void> set_fullscreen_preference(bool on) {
-    auto data_dir = storage::data_dir();
+core::Result<void> set_fullscreen_preference(const DataDir& data_dir, bool on) {
     if (!data_dir) return core::Err{data_dir.error()};
-    return storage::save_fullscreen(*data_dir, on);
+    return desktop::save_fullscreen(*data_dir, on);
 }
 
-std::vector<storage::SlotInfo> list_local_slots() {
-    auto data_dir = storage::data_dir();
+std::vector<desktop::SlotInfo> list_local_slots(const DataDir& data_dir) {
     if (!data_dir) return {};
-    return storage::list_slots(*data_dir);
+    return desktop::list_slots(*data_dir);
 }
 
-}  // namespace mirt::app::desktop
+}  // namespace mirt::app::storage

@@ -5,7 +5,7 @@
 // A process opens at most one slot, so every test that opens one runs in a
 // forked child; this process never opens a slot.
 
-#include "app/desktop.h"
+#include "app/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
 #include "core/tests/support/child_process.h"
+#include "desktop/data_dir.h"
 #include "desktop/slots.h"
 #include "save/json.h"
 #include "save/save_doc.h"
@@ -33,9 +34,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace desktop = mirt::app::desktop;
+namespace storage = mirt::app::storage;
 namespace json = mirt::save::json;
 using mirt::test::run_child;
+
+// The data folder as the run resolves it at start, from the variables set now.
+storage::DataDir run_data_dir() { return mirt::desktop::data_dir(); }
 
 // [SECTION] Helpers
 
@@ -98,7 +102,7 @@ protected:
         EXPECT_EQ(child.status, 0) << child.err;
     }
 
-    const mirt::test::TempDir tmp_{"mirt-desktop"};
+    const mirt::test::TempDir tmp_{"mirt-storage"};
     const fs::path root_ = tmp_.path();
     std::string data_text_;
     std::string assets_text_;
@@ -106,7 +110,7 @@ protected:
 
 // [SECTION] Switches and the start-up choice
 
-TEST(DesktopSwitch, EnvSwitchOn) {
+TEST(StorageSwitch, EnvSwitchOn) {
     struct Case {
         const char* value;  // nullptr: unset
         bool on;
@@ -118,12 +122,12 @@ TEST(DesktopSwitch, EnvSwitchOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "<unset>");
         EnvScope scope(SLOT_VARS, Vars{{"MIRT_TEST_SWITCH", c.value}});
-        EXPECT_EQ(desktop::env_switch_on("MIRT_TEST_SWITCH"), c.on);
+        EXPECT_EQ(storage::env_switch_on("MIRT_TEST_SWITCH"), c.on);
     }
 }
 
-TEST(DesktopStartup, SlotChoice) {
-    using Request = desktop::SlotRequest;
+TEST(StorageStartup, SlotChoice) {
+    using Request = storage::SlotRequest;
     struct Case {
         std::vector<std::pair<const char*, const char*>> env;
         std::optional<Request> expected;
@@ -150,123 +154,123 @@ TEST(DesktopStartup, SlotChoice) {
         for (const auto& [n, v] : c.env) trace += std::string(n) + "=" + v + " ";
         SCOPED_TRACE(trace);
         EnvScope scope(SLOT_VARS, c.env);
-        EXPECT_EQ(desktop::startup_slot_request(), c.expected);
+        EXPECT_EQ(storage::startup_slot_request(), c.expected);
     }
 
     // Each demo world alone, and the table's order decides between two.
-    for (std::size_t i = 0; i < std::size(desktop::DEMO_WORLDS); ++i) {
-        const desktop::DemoWorld& demo = desktop::DEMO_WORLDS[i];
+    for (std::size_t i = 0; i < std::size(storage::DEMO_WORLDS); ++i) {
+        const storage::DemoWorld& demo = storage::DEMO_WORLDS[i];
         SCOPED_TRACE(demo.env);
         std::string env(demo.env);
         std::vector<std::pair<const char*, const char*>> vars = {{env.c_str(), "1"}};
-        if (i + 1 < std::size(desktop::DEMO_WORLDS)) {
-            vars.emplace_back(desktop::DEMO_WORLDS[i + 1].env.data(), "1");
+        if (i + 1 < std::size(storage::DEMO_WORLDS)) {
+            vars.emplace_back(storage::DEMO_WORLDS[i + 1].env.data(), "1");
         }
         EnvScope scope(SLOT_VARS, vars);
-        EXPECT_EQ(desktop::startup_slot_request(),
+        EXPECT_EQ(storage::startup_slot_request(),
                   (Request{std::string(demo.id), std::string(demo.name), true}));
     }
 }
 
-TEST(DesktopStartup, TemplateDocumentCandidates) {
+TEST(StorageStartup, TemplateDocumentCandidates) {
     {
         EnvScope scope(SLOT_VARS, Vars{{"MIRT_ASSETS", "/opt/assets"}});
-        EXPECT_EQ(desktop::template_document_candidates(),
+        EXPECT_EQ(storage::template_document_candidates(),
                   (std::vector<fs::path>{"/opt/assets/save.json", "public/mirt-roda/assets/save.json",
                                          "../public/mirt-roda/assets/save.json"}));
     }
     EnvScope scope(SLOT_VARS, Vars{{"MIRT_ASSETS", nullptr}});
-    EXPECT_EQ(desktop::template_document_candidates(),
+    EXPECT_EQ(storage::template_document_candidates(),
               (std::vector<fs::path>{"public/mirt-roda/assets/save.json",
                                      "../public/mirt-roda/assets/save.json"}));
 }
 
 // [SECTION] Without an open slot
 
-TEST(DesktopNoSlot, EveryUseReportsIt) {
-    auto current = desktop::current_save();
+TEST(StorageNoSlot, EveryUseReportsIt) {
+    auto current = storage::current_save();
     ASSERT_FALSE(current.ok());
     EXPECT_EQ(current.error(), "no local save open");
 
     // The text is read first: a broken one is reported as such.
-    auto broken = desktop::store_save("{");
+    auto broken = storage::store_save("{");
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().rfind("save.json: ", 0), 0u) << broken.error();
-    auto stored = desktop::store_save(R"({"cfg":{},"runtime":{}})");
+    auto stored = storage::store_save(R"({"cfg":{},"runtime":{}})");
     ASSERT_FALSE(stored.ok());
     EXPECT_EQ(stored.error(), "no local save open");
 
-    EXPECT_EQ(desktop::world_override_path("roda.json"), std::nullopt);
-    EXPECT_EQ(desktop::open_slot_id(), std::nullopt);
+    EXPECT_EQ(storage::world_override_path("roda.json"), std::nullopt);
+    EXPECT_EQ(storage::open_slot_id(), std::nullopt);
 
     // Demo mode opens nothing, whatever else is set.
     EnvScope scope(SLOT_VARS, Vars{{"MIRT_DEMO", "1"}, {"MIRT_SLOT", "mine"}});
-    EXPECT_TRUE(desktop::open_startup_slot().ok());
-    EXPECT_EQ(desktop::store_save(R"({"cfg":{},"runtime":{}})").error(), "no local save open");
+    EXPECT_TRUE(storage::open_startup_slot(run_data_dir()).ok());
+    EXPECT_EQ(storage::store_save(R"({"cfg":{},"runtime":{}})").error(), "no local save open");
 }
 
 // [SECTION] The open slot
 
 TEST_F(SlotWorld, StartupOpensDefaultAndStoresThroughIt) {
     in_child({}, [&] {
-        ASSERT_TRUE(desktop::open_startup_slot().ok());
-        EXPECT_EQ(desktop::open_slot_id(), "default");
+        ASSERT_TRUE(storage::open_startup_slot(run_data_dir()).ok());
+        EXPECT_EQ(storage::open_slot_id(), "default");
         // Made from MIRT_ASSETS/"save.json", the first document candidate.
         EXPECT_EQ(read_file(slot("default") / "import-original.json"),
                   R"({"cfg":{},"runtime":{},"name":"Template"})");
         const json::Value top = json::read(read_file(slot("default") / "save.json")).value();
-        EXPECT_EQ(*top.find("build"), json::Value(desktop::BUILD_TAG));
+        EXPECT_EQ(*top.find("build"), json::Value(storage::BUILD_TAG));
 
-        auto doc = desktop::current_save();
+        auto doc = storage::current_save();
         ASSERT_TRUE(doc.ok()) << doc.error();
         EXPECT_EQ(doc->name, "Template");
 
         doc->name = "Renamed";
-        auto path = desktop::store_save(doc->write_json());
+        auto path = storage::store_save(doc->write_json());
         ASSERT_TRUE(path.ok()) << path.error();
         EXPECT_EQ(*path, (slot("default") / "save.json").string());
         EXPECT_TRUE(fs::exists(slot("default") / "backup-1.json"));
-        EXPECT_EQ(desktop::current_save()->name, "Renamed");
+        EXPECT_EQ(storage::current_save()->name, "Renamed");
 
         // A store the reader refuses changes nothing.
-        auto refused = desktop::store_save(R"({"gameVersion":2,"cfg":{},"runtime":{}})");
+        auto refused = storage::store_save(R"({"gameVersion":2,"cfg":{},"runtime":{}})");
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error(), "save version 2 is not supported; this game reads version 1");
-        EXPECT_EQ(desktop::current_save()->name, "Renamed");
+        EXPECT_EQ(storage::current_save()->name, "Renamed");
 
         // The slot's world files win for bare data-file names.
-        EXPECT_EQ(desktop::world_override_path("roda.json"), slot("default") / "world" / "roda.json");
-        EXPECT_EQ(desktop::world_override_path("planet-terrain.bin"), std::nullopt);
-        EXPECT_EQ(desktop::world_override_path("nothing.json"), std::nullopt);
+        EXPECT_EQ(storage::world_override_path("roda.json"), slot("default") / "world" / "roda.json");
+        EXPECT_EQ(storage::world_override_path("planet-terrain.bin"), std::nullopt);
+        EXPECT_EQ(storage::world_override_path("nothing.json"), std::nullopt);
     });
 }
 
 TEST_F(SlotWorld, OneSlotPerRun) {
     in_child({}, [&] {
-        ASSERT_TRUE(desktop::open_slot("game-1", "  First ", true).ok());
-        EXPECT_EQ(desktop::current_save()->name, "First");
+        ASSERT_TRUE(storage::open_slot(run_data_dir(), "game-1", "  First ", true).ok());
+        EXPECT_EQ(storage::current_save()->name, "First");
         // The same id stops at its lock; another id is opened, then dropped
         // again, releasing its lock.
-        auto same = desktop::open_slot("game-1", std::nullopt, true);
+        auto same = storage::open_slot(run_data_dir(), "game-1", std::nullopt, true);
         ASSERT_FALSE(same.ok());
         EXPECT_EQ(same.error(), "This save is already open, or couldn't be locked.");
-        auto other = desktop::open_slot("game-2", std::nullopt, true);
+        auto other = storage::open_slot(run_data_dir(), "game-2", std::nullopt, true);
         ASSERT_FALSE(other.ok());
         EXPECT_EQ(other.error(), "save is already open");
         const int fd = ::open((data() / "saves" / "game-2.lock").c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         ::close(fd);
-        EXPECT_EQ(desktop::open_slot_id(), "game-1");
+        EXPECT_EQ(storage::open_slot_id(), "game-1");
     });
 }
 
 TEST_F(SlotWorld, DemoWorldSlotIsMadeFresh) {
     in_child({{"MIRT_BUITENPOST", "1"}, {"MIRT_SLOT", "ignored"}}, [&] {
-        ASSERT_TRUE(desktop::open_startup_slot().ok());
-        EXPECT_EQ(desktop::open_slot_id(), "buitenpost");
+        ASSERT_TRUE(storage::open_startup_slot(run_data_dir()).ok());
+        EXPECT_EQ(storage::open_slot_id(), "buitenpost");
         EXPECT_EQ(read_file(slot("buitenpost") / "import-original.json"), R"({"cfg":{},"runtime":{}})");
-        EXPECT_EQ(desktop::current_save()->name, "Outpost (RTS demo)");
+        EXPECT_EQ(storage::current_save()->name, "Outpost (RTS demo)");
     });
 }
 
@@ -279,7 +283,7 @@ TEST_F(SlotWorld, OpenFailures) {
     const std::string empty_text = empty.native();
     in_child({{"MIRT_ASSETS", empty_text.c_str()}}, [&] {
         fs::current_path(root_);
-        auto r = desktop::open_slot("game-1", std::nullopt, false);
+        auto r = storage::open_slot(run_data_dir(), "game-1", std::nullopt, false);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "No assets/save.json found next to the game.");
         EXPECT_FALSE(fs::exists(data() / "saves" / "game-1.lock"));
@@ -289,15 +293,15 @@ TEST_F(SlotWorld, OpenFailures) {
               {"XDG_DATA_HOME", nullptr},
               {"HOME", nullptr}},
              [&] {
-                 auto r = desktop::open_slot("game-1", std::nullopt, false);
+                 auto r = storage::open_slot(run_data_dir(), "game-1", std::nullopt, false);
                  ASSERT_FALSE(r.ok());
                  EXPECT_EQ(r.error(), "LOCALAPPDATA is not set");
              });
     in_child({{"MIRT_SLOT", ""}}, [&] {
-        auto r = desktop::open_startup_slot();
+        auto r = storage::open_startup_slot(run_data_dir());
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "invalid save id");
-        EXPECT_EQ(desktop::open_slot_id(), std::nullopt);
+        EXPECT_EQ(storage::open_slot_id(), std::nullopt);
     });
 }
 
@@ -332,15 +336,15 @@ TEST_F(SlotWorld, WorldOverrideRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto found = desktop::detail::world_override_in(folder, c.path);
+        const auto found = storage::detail::world_override_in(folder, c.path);
         EXPECT_EQ(found, c.found ? std::optional<fs::path>(world / c.path) : std::nullopt);
-        EXPECT_EQ(desktop::detail::world_override_in(std::nullopt, c.path), std::nullopt);
+        EXPECT_EQ(storage::detail::world_override_in(std::nullopt, c.path), std::nullopt);
     }
 }
 
 // [SECTION] Slot switch
 
-TEST(DesktopSwitch, RestartCommand) {
+TEST(StorageSwitch, RestartCommand) {
     const std::vector<std::string> env = {
         "PATH=/usr/bin",           "MIRT_SLOT=old",           "MIRT_SAVE_NAME=Old",
         "MIRT_METROPOOL=1",        "MIRT_RIDEROVIR=1",        "MIRT_BUITENPOST=1",
@@ -354,28 +358,28 @@ TEST(DesktopSwitch, RestartCommand) {
                                            "MIRT_SANDBOUND_DEMO=1", "MIRT_RIMELING_DEMO=1",
                                            "MIRT_SLOTS=kept",       "HOME=/root"};
 
-    const auto with_id = desktop::detail::restart_command("/opt/mirt/mirt", args, env, "game-2");
+    const auto with_id = storage::detail::restart_command("/opt/mirt/mirt", args, env, "game-2");
     EXPECT_EQ(with_id.argv, (std::vector<std::string>{"/opt/mirt/mirt", "--flag", "two words", ""}));
     std::vector<std::string> expected = kept;
     expected.push_back("MIRT_OPEN_SLOT=game-2");
     EXPECT_EQ(with_id.env, expected);
 
-    const auto without = desktop::detail::restart_command("/opt/mirt/mirt", {}, env, std::nullopt);
+    const auto without = storage::detail::restart_command("/opt/mirt/mirt", {}, env, std::nullopt);
     EXPECT_EQ(without.argv, std::vector<std::string>{"/opt/mirt/mirt"});
     EXPECT_EQ(without.env, kept);
 }
 
-TEST(DesktopSwitch, CountdownTakesAtMostAQuarterSecondPerFrame) {
+TEST(StorageSwitch, CountdownTakesAtMostAQuarterSecondPerFrame) {
     // 1.0 s at 2 frames per second: due on the fourth frame after queueing.
-    desktop::QueuedSlotSwitch queued{1.0f, "game-2"};
-    EXPECT_FALSE(desktop::count_down(queued, 0.0f));  // first frame of a run
-    for (int frame = 1; frame <= 3; ++frame) EXPECT_FALSE(desktop::count_down(queued, 0.5f)) << frame;
-    EXPECT_TRUE(desktop::count_down(queued, 0.5f));
+    storage::QueuedSlotSwitch queued{1.0f, "game-2"};
+    EXPECT_FALSE(storage::count_down(queued, 0.0f));  // first frame of a run
+    for (int frame = 1; frame <= 3; ++frame) EXPECT_FALSE(storage::count_down(queued, 0.5f)) << frame;
+    EXPECT_TRUE(storage::count_down(queued, 0.5f));
 
     // A long frame counts as a quarter second only.
-    desktop::QueuedSlotSwitch quick{0.3f, std::nullopt};
-    EXPECT_FALSE(desktop::count_down(quick, 5.0f));
-    EXPECT_TRUE(desktop::count_down(quick, 5.0f));
+    storage::QueuedSlotSwitch quick{0.3f, std::nullopt};
+    EXPECT_FALSE(storage::count_down(quick, 5.0f));
+    EXPECT_TRUE(storage::count_down(quick, 5.0f));
 }
 
 // [SECTION] Saves folder
@@ -389,7 +393,7 @@ TEST_F(SlotWorld, SavesFolderOpensInTheFileManager) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string path_text = bin.native();
     in_child({{"PATH", path_text.c_str()}}, [&] {
-        ASSERT_TRUE(desktop::open_saves_folder().ok());
+        ASSERT_TRUE(storage::open_saves_folder(run_data_dir()).ok());
         // Not waited for by the game: wait for the record here.
         for (int i = 0; i < 500 && !fs::exists(record); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -400,7 +404,7 @@ TEST_F(SlotWorld, SavesFolderOpensInTheFileManager) {
 
     const std::string nowhere = (root_ / "nowhere").native();
     in_child({{"PATH", nowhere.c_str()}}, [&] {
-        auto r = desktop::open_saves_folder();
+        auto r = storage::open_saves_folder(run_data_dir());
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
     });
@@ -408,8 +412,8 @@ TEST_F(SlotWorld, SavesFolderOpensInTheFileManager) {
 
 // [SECTION] Fatal save error
 
-TEST(DesktopFatal, BoxTextAndWhenItIsSkipped) {
-    EXPECT_EQ(desktop::detail::fatal_box_text("invalid save id"),
+TEST(StorageFatal, BoxTextAndWhenItIsSkipped) {
+    EXPECT_EQ(storage::detail::fatal_box_text("invalid save id"),
               "invalid save id\n\nYour existing save was not changed. Open the launcher to restore "
               "a backup.");
 
@@ -438,14 +442,14 @@ TEST(DesktopFatal, BoxTextAndWhenItIsSkipped) {
                             {"DISPLAY", c.display},
                             {"WAYLAND_DISPLAY", c.wayland},
                             {"CI", c.ci}});
-        EXPECT_EQ(desktop::detail::message_box_skipped(), c.skipped);
+        EXPECT_EQ(storage::detail::message_box_skipped(), c.skipped);
     }
 }
 
-TEST(DesktopFatal, HeadlessRunOnlyLogs) {
+TEST(StorageFatal, HeadlessRunOnlyLogs) {
     const auto child = run_child({{"MIRT_LOG", "error"}, {"MIRT_HEADLESS", "1"}}, [] {
         mirt::log::init();
-        desktop::fatal_save_error("This save is already open, or couldn't be locked.");
+        storage::fatal_save_error("This save is already open, or couldn't be locked.");
         return 0;
     });
     EXPECT_EQ(child.status, 0);
@@ -459,14 +463,14 @@ TEST(DesktopFatal, HeadlessRunOnlyLogs) {
 
 TEST_F(SlotWorld, FullscreenPreference) {
     in_child({}, [&] {
-        EXPECT_TRUE(desktop::fullscreen_preference());
-        ASSERT_TRUE(desktop::set_fullscreen_preference(false).ok());
-        EXPECT_FALSE(desktop::fullscreen_preference());
-        ASSERT_TRUE(desktop::set_fullscreen_preference(true).ok());
-        EXPECT_TRUE(desktop::fullscreen_preference());
+        EXPECT_TRUE(storage::fullscreen_preference(run_data_dir()));
+        ASSERT_TRUE(storage::set_fullscreen_preference(run_data_dir(), false).ok());
+        EXPECT_FALSE(storage::fullscreen_preference(run_data_dir()));
+        ASSERT_TRUE(storage::set_fullscreen_preference(run_data_dir(), true).ok());
+        EXPECT_TRUE(storage::fullscreen_preference(run_data_dir()));
         ::setenv("MIRT_DEMO", "1", 1);
-        EXPECT_FALSE(desktop::fullscreen_preference());
-        EXPECT_TRUE(desktop::list_local_slots().empty());
+        EXPECT_FALSE(storage::fullscreen_preference(run_data_dir()));
+        EXPECT_TRUE(storage::list_local_slots(run_data_dir()).empty());
     });
 }
 
