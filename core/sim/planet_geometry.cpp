@@ -226,21 +226,21 @@ glm::dmat4 dmat4_mul(const glm::dmat4& a, const glm::dmat4& b) {
 namespace {
 
 // The spiral's centre on the flat map around the north pole, metres.
-constexpr double kSpiralX = 40.0;
-constexpr double kSpiralZ = -210.0;
-constexpr int kSpiralRings = 20;
-constexpr double kRingStep = 5.0;  // metres between rings
+constexpr double SPIRAL_X = 40.0;
+constexpr double SPIRAL_Z = -210.0;
+constexpr int SPIRAL_RINGS = 20;
+constexpr double RING_STEP = 5.0;  // metres between rings
 
 }  // namespace
 
 glm::dvec3 demo_war_site(double radius, const SiteTest& site_ok) {
     for (double clearance : {14.0, 8.0, 3.0}) {
-        for (int k = 0; k <= kSpiralRings; ++k) {
+        for (int k = 0; k <= SPIRAL_RINGS; ++k) {
             const int count = k == 0 ? 1 : 8 * k;
             for (int m = 0; m < count; ++m) {
                 const double phi = 2.0 * std::numbers::pi * m / count;
-                const double x = kSpiralX + kRingStep * k * std::cos(phi);
-                const double z = kSpiralZ + kRingStep * k * std::sin(phi);
+                const double x = SPIRAL_X + RING_STEP * k * std::cos(phi);
+                const double z = SPIRAL_Z + RING_STEP * k * std::sin(phi);
                 // Azimuthal equidistant projection around (0, 1, 0).
                 const double theta = std::sqrt(x * x + z * z) / radius;
                 const double alpha = std::atan2(z, x);
