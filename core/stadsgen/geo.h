@@ -1,7 +1,7 @@
 #pragma once
-// Shared geometry of the city generator: plane points and planet directions
-// in double precision, polygon helpers, and the surface frame that joins the
-// city's flat plane to the planet.
+// Shared geometry of the city generator (stadsgen): plane points and planet
+// directions in double precision, polygon helpers, and the surface frame that
+// joins the city's flat plane to the planet.
 //
 // Sections: [SECTION] Vectors, [SECTION] Polygons, [SECTION] Surface frame
 
