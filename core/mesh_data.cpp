@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/base/panic.h"
+#include "core/base/vec.h"
 
 namespace mirt::core {
 
@@ -398,11 +399,9 @@ UnitIcosphere unit_icosphere(std::uint32_t level) {
             if (n == SLOTS) mirt::panic("unit_icosphere: a vertex with more than six edges");
             const glm::dvec3 p = ico.directions[i];
             const glm::dvec3 q = ico.directions[j];
-            glm::dvec3 m{0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z)};
-            double len = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
-            if (len == 0.0) len = 1.0;
+            const glm::dvec3 m{0.5 * (p.x + q.x), 0.5 * (p.y + q.y), 0.5 * (p.z + q.z)};
             const auto index = static_cast<std::uint32_t>(ico.directions.size());
-            ico.directions.push_back({m.x / len, m.y / len, m.z / len});
+            ico.directions.push_back(vec::normalise(m));
             other[base + n] = hi;
             mid[base + n] = index;
             used[lo] = static_cast<std::uint8_t>(n + 1);

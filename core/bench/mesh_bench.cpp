@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/vec.h"
 #include "core/mesh_data.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_fields.h"
@@ -18,8 +19,6 @@ namespace {
 
 using glm::dvec3;
 using namespace mirt::core;
-
-double dot(const dvec3& a, const dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // A template-like world of N cells per face edge, radius 5000 m: rolling
 // relief, a desert around the desert centre, a shore channel toward the
@@ -36,14 +35,14 @@ PlanetGround template_world(std::uint64_t n) {
                 const dvec3 d = planet_vertex_dir(n, f, i, j);
                 heights.push_back(
                     static_cast<float>(40.0 * std::sin(7.0 * d.x) * std::cos(6.0 * d.z) + 15.0 * d.y + 8.0));
-                const auto sand = static_cast<std::uint8_t>(std::clamp((dot(d, DESERT_CENTRE) - 0.6) * 800.0, 0.0, 255.0));
-                const auto shore = static_cast<std::uint8_t>(std::clamp((dot(d, SEA_CENTRE) - 0.8) * 900.0, 0.0, 255.0));
+                const auto sand = static_cast<std::uint8_t>(std::clamp((vec::dot(d, DESERT_CENTRE) - 0.6) * 800.0, 0.0, 255.0));
+                const auto shore = static_cast<std::uint8_t>(std::clamp((vec::dot(d, SEA_CENTRE) - 0.8) * 900.0, 0.0, 255.0));
                 biomes.push_back({static_cast<std::uint8_t>(255 - sand), sand, 0, shore});
                 rock.push_back(d.x > 0.6 ? 160 : 0);
                 wall.push_back(d.z < -0.8 ? 120 : 0);
                 std::uint8_t level = 0;
                 for (const dvec3& s : spots) {
-                    const double a = dot(d, s) / std::sqrt(dot(s, s));
+                    const double a = vec::dot(d, s) / std::sqrt(vec::dot(s, s));
                     level = std::max<std::uint8_t>(level, a > 0.999 ? 2 : a > 0.995 ? 1 : 0);
                 }
                 refine.push_back(level);

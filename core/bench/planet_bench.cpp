@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/hash.h"
+#include "core/base/vec.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_ground.h"
 
@@ -28,8 +29,7 @@ PlanetGround make_ground(std::uint64_t n, bool with_desert) {
             for (std::uint64_t i = 0; i < side; ++i) {
                 const dvec3 d = mirt::core::planet_vertex_dir(n, f, i, j);
                 heights.push_back(static_cast<float>(30.0 * std::sin(5.0 * d.x) * std::cos(4.0 * d.z) + 8.0 * d.y));
-                const double desert_dot = d.x * mirt::core::DESERT_CENTRE.x + d.y * mirt::core::DESERT_CENTRE.y +
-                                          d.z * mirt::core::DESERT_CENTRE.z;
+                const double desert_dot = mirt::core::vec::dot(d, mirt::core::DESERT_CENTRE);
                 const auto desert = static_cast<std::uint8_t>(with_desert && desert_dot > 0.8 ? 255 : 0);
                 biomes.push_back({static_cast<std::uint8_t>(255 - desert), desert, 0, 0});
                 rock.push_back(0);
@@ -49,7 +49,7 @@ std::vector<dvec3> random_dirs(std::size_t count) {
     out.reserve(count);
     while (out.size() < count) {
         const dvec3 p{2.0 * rng.next_f64() - 1.0, 2.0 * rng.next_f64() - 1.0, 2.0 * rng.next_f64() - 1.0};
-        const double len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        const double len = mirt::core::vec::length(p);
         if (len > 0.05 && len <= 1.0) out.push_back(p / len);
     }
     return out;

@@ -2,7 +2,7 @@
 // (per-variant triangle hierarchies, placed bounds, cell hash, ray cast).
 //
 // Sections: [SECTION] Little-endian fields, [SECTION] File reader,
-// [SECTION] File writer, [SECTION] Vector helpers, [SECTION] Hierarchy,
+// [SECTION] File writer, [SECTION] Transforms, [SECTION] Hierarchy,
 // [SECTION] Build, [SECTION] Query
 
 #include "core/planet/cliff_faces.h"
@@ -15,6 +15,7 @@
 
 #include "core/base/num.h"
 #include "core/base/panic.h"
+#include "core/base/vec.h"
 
 namespace mirt::core {
 
@@ -187,28 +188,12 @@ std::vector<std::uint8_t> CliffFaceSet::to_bytes() const {
     return out;
 }
 
-// [SECTION] Vector helpers
+// [SECTION] Transforms
 
 namespace {
 
 using Vec = CliffPoint;
 using Mat = std::array<double, 16>;  // column-major
-
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec scale(const Vec& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double length(const Vec& a) { return std::sqrt(dot(a, a)); }
-
-// A zero length divides by 1.
-Vec normalise(const Vec& a) {
-    double l = length(a);
-    if (l == 0.0) l = 1.0;
-    return {a[0] / l, a[1] / l, a[2] / l};
-}
 
 Vec transform_point(const Mat& m, const Vec& p) {
     return {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12],
@@ -277,7 +262,7 @@ std::uint32_t build_triangle_bvh(std::vector<CliffTriangle>& triangles, std::siz
     Vec bmax = {-INF, -INF, -INF};
     for (std::size_t t = lo; t < hi; ++t) {
         for (const Vec& v : triangles[t]) {
-            for (std::size_t a = 0; a < 3; ++a) {
+            for (int a = 0; a < 3; ++a) {
                 bmin[a] = std::fmin(bmin[a], v[a]);
                 bmax[a] = std::fmax(bmax[a], v[a]);
             }
@@ -288,7 +273,7 @@ std::uint32_t build_triangle_bvh(std::vector<CliffTriangle>& triangles, std::siz
         const double ex = bmax[0] - bmin[0];
         const double ey = bmax[1] - bmin[1];
         const double ez = bmax[2] - bmin[2];
-        const std::size_t axis = (ex >= ey && ex >= ez) ? 0 : (ey >= ez ? 1 : 2);
+        const int axis = (ex >= ey && ex >= ez) ? 0 : (ey >= ez ? 1 : 2);
         const auto key = [axis](const CliffTriangle& t) {
             return t[0][axis] + t[1][axis] + t[2][axis];
         };
@@ -346,14 +331,14 @@ CliffFaces CliffFaces::build(const CliffFaceSet& set, double R) {
             Vec lo = {INF, INF, INF};
             Vec hi = {-INF, -INF, -INF};
             for (const auto& p : pos) {
-                for (std::size_t a = 0; a < 3; ++a) {
+                for (int a = 0; a < 3; ++a) {
                     lo[a] = std::fmin(lo[a], static_cast<double>(p[a]));
                     hi[a] = std::fmax(hi[a], static_cast<double>(p[a]));
                 }
             }
-            sphere.centre = scale(add(lo, hi), 0.5);
+            sphere.centre = (lo + hi) * 0.5;
             for (const auto& p : pos) {
-                sphere.radius = std::fmax(sphere.radius, length(sub(widen(p), sphere.centre)));
+                sphere.radius = std::fmax(sphere.radius, vec::length(widen(p) - sphere.centre));
             }
         }
         geo->meshes.push_back(std::move(mesh));
@@ -376,9 +361,9 @@ CliffFaces CliffFaces::build(const CliffFaceSet& set, double R) {
         geo->to_world.push_back(m);
         geo->to_local.push_back(inverse(m));
         const CliffSphere& vs = variant_bounds[face.variant];
-        const double s0 = length({m[0], m[1], m[2]});
-        const double s1 = length({m[4], m[5], m[6]});
-        const double s2 = length({m[8], m[9], m[10]});
+        const double s0 = vec::length(Vec{m[0], m[1], m[2]});
+        const double s1 = vec::length(Vec{m[4], m[5], m[6]});
+        const double s2 = vec::length(Vec{m[8], m[9], m[10]});
         geo->bounds.push_back({transform_point(m, vs.centre),
                                vs.radius * std::fmax(std::fmax(s0, s1), s2)});
     }
@@ -388,7 +373,7 @@ CliffFaces CliffFaces::build(const CliffFaceSet& set, double R) {
     const double s = geo->cell_size;
     for (std::size_t f = 0; f < face_count; ++f) {
         const CliffSphere& b = geo->bounds[f];
-        const double d = length(b.centre);
+        const double d = vec::length(b.centre);
         const Vec c = {b.centre[0] / d * R, b.centre[1] / d * R, b.centre[2] / d * R};
         const double reach = R * b.radius / std::fmax(d - b.radius, 1.0);
         CliffCellKey lo{floor_i64((c[0] - reach) / s), floor_i64((c[1] - reach) / s),
@@ -445,7 +430,7 @@ double nearest_hit(const CliffCollisionMesh& mesh, const Vec& o, const Vec& e) {
         double t_near = -INF;
         double t_far = INF;
         bool outside = false;
-        for (std::size_t a = 0; a < 3; ++a) {
+        for (int a = 0; a < 3; ++a) {
             if (e[a] == 0.0) {
                 outside = outside || o[a] < node.box_min[a] || o[a] > node.box_max[a];
                 continue;
@@ -467,19 +452,19 @@ double nearest_hit(const CliffCollisionMesh& mesh, const Vec& o, const Vec& e) {
         }
         for (std::uint32_t t = node.first; t < node.second; ++t) {
             const CliffTriangle& tri = mesh.triangles[t];
-            const Vec e1 = sub(tri[1], tri[0]);
-            const Vec e2 = sub(tri[2], tri[0]);
-            const Vec pv = cross(e, e2);
-            const double det = dot(e1, pv);
+            const Vec e1 = tri[1] - tri[0];
+            const Vec e2 = tri[2] - tri[0];
+            const Vec pv = vec::cross(e, e2);
+            const double det = vec::dot(e1, pv);
             if (std::fabs(det) < 1e-12) continue;
             const double inv_det = 1.0 / det;
-            const Vec tv = sub(o, tri[0]);
-            const double u = dot(tv, pv) * inv_det;
+            const Vec tv = o - tri[0];
+            const double u = vec::dot(tv, pv) * inv_det;
             if (u < 0.0 || u > 1.0) continue;
-            const Vec qv = cross(tv, e1);
-            const double v = dot(e, qv) * inv_det;
+            const Vec qv = vec::cross(tv, e1);
+            const double v = vec::dot(e, qv) * inv_det;
             if (v < 0.0 || u + v > 1.0) continue;
-            const double dist = dot(e2, qv) * inv_det;
+            const double dist = vec::dot(e2, qv) * inv_det;
             if (dist >= 0.0 && dist < best) best = dist;
         }
     }
@@ -511,7 +496,7 @@ double CliffFaces::top_radius_at(const CliffPoint& p, double H) const {
     }
 
     const double G = std::fmax(2.0 * R, H + (R * 50.0) / 320.0);
-    const Vec O = scale(p, G);
+    const Vec O = p * G;
     const std::size_t face_count = geo.bounds.size();
     double J = 0.0;
 
@@ -523,20 +508,20 @@ double CliffFaces::top_radius_at(const CliffPoint& p, double H) const {
         }
         if (hidden[f] != 0) return;
         const CliffSphere& b = geo.bounds[f];
-        const double m = dot(sub(O, b.centre), p);
-        const Vec closest = m < 0.0 ? O : sub(O, scale(p, m));
-        if (length(sub(closest, b.centre)) > b.radius) return;
+        const double m = vec::dot(O - b.centre, p);
+        const Vec closest = m < 0.0 ? O : O - p * m;
+        if (vec::length(closest - b.centre) > b.radius) return;
         const std::uint64_t variant = (*faces)[f].variant;
         if (variant >= geo.meshes.size()) panic("cliff face names a missing variant");
         const CliffCollisionMesh& mesh = geo.meshes[variant];
         if (mesh.nodes.empty()) return;
         const Mat& to_local = geo.to_local[f];
         const Vec o = transform_point(to_local, O);
-        const Vec e = normalise(sub(transform_point(to_local, sub(O, p)), o));
+        const Vec e = vec::normalise(transform_point(to_local, O - p) - o);
         const double t = nearest_hit(mesh, o, e);
         if (t == std::numeric_limits<double>::infinity()) return;
-        const Vec hit = transform_point(geo.to_world[f], add(o, scale(e, t)));
-        J = std::fmax(J, length(hit));
+        const Vec hit = transform_point(geo.to_world[f], o + e * t);
+        J = std::fmax(J, vec::length(hit));
     };
 
     if (listed != nullptr) {

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "core/base/result.h"
 
 namespace mirt::core {
@@ -72,7 +74,7 @@ Result<float> cliff_read_f32(std::span<const std::uint8_t> bytes, std::size_t& c
 
 // [SECTION] Collision field
 
-using CliffPoint = std::array<double, 3>;
+using CliffPoint = glm::dvec3;
 using CliffTriangle = std::array<CliffPoint, 3>;
 
 struct BvhNode {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/base/num.h"
+#include "core/base/vec.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_fields.h"
 
@@ -18,18 +19,6 @@ namespace {
 // [SECTION] Helpers
 
 using C3 = glm::dvec3;
-
-double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-glm::dvec3 cross3(const glm::dvec3& a, const glm::dvec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-glm::dvec3 normalise(const glm::dvec3& v) {
-    double len = std::sqrt(dot3(v, v));
-    if (len == 0.0) len = 1.0;
-    return {v.x / len, v.y / len, v.z / len};
-}
 
 double clamp01(double x) { return num::clamp(x, 0.0, 1.0); }
 
@@ -145,8 +134,8 @@ HollowRise ground_hollow_probe(const PlanetGround& ground, const glm::dvec3& d, 
     const double R = std::fmax(ground.radius, 1.0);
     const double h0 = x - ground.radius;
     const glm::dvec3 ref = std::fabs(d.y) >= 0.99 ? glm::dvec3{1.0, 0.0, 0.0} : glm::dvec3{0.0, 1.0, 0.0};
-    const glm::dvec3 t1 = normalise(cross3(ref, d));
-    const glm::dvec3 t2 = cross3(d, t1);
+    const glm::dvec3 t1 = vec::normalise(vec::cross(ref, d));
+    const glm::dvec3 t2 = vec::cross(d, t1);
     const double a = 7.0 / R;
     const double ca = std::cos(a), sa = std::sin(a);
 
@@ -162,8 +151,8 @@ HollowRise ground_hollow_probe(const PlanetGround& ground, const glm::dvec3& d, 
     HollowRise out;
     out.hollow = num::clamp(sum / 6.0 - h0, -2.5, 2.5);
     const glm::dvec3 u = glm::dvec3{0.0, 1.0, 0.0} - d * d.y;
-    const double w = std::sqrt(dot3(u, u));
-    out.rise = w > 0.000001 ? clamp01(3.0 * dot3(gradient, u) / w) : 0.0;
+    const double w = vec::length(u);
+    out.rise = w > 0.000001 ? clamp01(3.0 * vec::dot(gradient, u) / w) : 0.0;
     return out;
 }
 
@@ -180,8 +169,8 @@ glm::dvec3 blend_dry_ground(const glm::dvec3& color, double a, double b) {
 
 ShoreWeights shore_weight_at(const glm::dvec3& p, double h) {
     if (!(h >= -1.5 && h < 9.0)) return {};
-    const glm::dvec3 n = normalise(p);
-    const double d = ss((std::acos(num::clamp(dot3(n, SEA_CENTRE), -1.0, 1.0)) - 1.35) / -0.18);
+    const glm::dvec3 n = vec::normalise(p);
+    const double d = ss((vec::angle_between(n, SEA_CENTRE) - 1.35) / -0.18);
     if (!(d > 0.0)) return {};
     const double f = 0.7 * value_noise3(40.0 * p, 6203) + 0.3 * value_noise3(130.0 * p, 6211);
     const double g0 = h + 0.9 * f;

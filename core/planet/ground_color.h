@@ -14,6 +14,7 @@
 
 #include "core/mesh_data.h"
 #include "core/base/num.h"
+#include "core/base/vec.h"
 #include "core/planet/planet_ground.h"
 
 namespace mirt::core {
@@ -71,20 +72,11 @@ PaleCover pale_patch_cover_at(const glm::dvec3& d, double a, double b);
 // ring distances are measured on. Calls `height` 13 times.
 template <class Height>
 double ground_slope_probe(Height&& height, const glm::dvec3& p, double R) {
-    const auto dot = [](const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
-    const auto unit = [&](const glm::dvec3& v) {
-        double len = std::sqrt(dot(v, v));
-        if (len == 0.0) len = 1.0;
-        return glm::dvec3{v.x / len, v.y / len, v.z / len};
-    };
-    const auto cross = [](const glm::dvec3& a, const glm::dvec3& b) {
-        return glm::dvec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    };
-    const glm::dvec3 n = unit(p);
+    const glm::dvec3 n = vec::normalise(p);
     const double h0 = height(n);
     const glm::dvec3 ref = std::fabs(n.y) < 0.9 ? glm::dvec3{0.0, 1.0, 0.0} : glm::dvec3{1.0, 0.0, 0.0};
-    const glm::dvec3 u = unit(cross(ref, n));
-    const glm::dvec3 v = cross(n, u);
+    const glm::dvec3 u = vec::normalise(vec::cross(ref, n));
+    const glm::dvec3 v = vec::cross(n, u);
     double result = 0.0;
     for (const double r : {10.0, 28.0}) {
         double sum = 0.0;
@@ -92,8 +84,9 @@ double ground_slope_probe(Height&& height, const glm::dvec3& p, double R) {
             const double theta = static_cast<double>(k) * (3.141592653589793 / 3.0);
             const double c = std::cos(theta), s = std::sin(theta);
             const double f = r / R;
-            sum += height(unit({n.x + f * (c * u.x + s * v.x), n.y + f * (c * u.y + s * v.y),
-                                n.z + f * (c * u.z + s * v.z)}));
+            sum += height(vec::normalise(glm::dvec3{n.x + f * (c * u.x + s * v.x),
+                                                    n.y + f * (c * u.y + s * v.y),
+                                                    n.z + f * (c * u.z + s * v.z)}));
         }
         const double term = (sum / 6.0 - h0) / (0.15 * r);
         result += 0.5 * num::clamp(term, -1.0, 1.0);

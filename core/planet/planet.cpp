@@ -15,6 +15,7 @@
 
 #include "core/base/num.h"
 #include "core/base/panic.h"
+#include "core/base/vec.h"
 
 namespace mirt::core {
 
@@ -36,8 +37,6 @@ constexpr std::array<FaceFrame, 6> FACES{{
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
     {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 }};
-
-double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Face of the planet grid: x wins ties over y, y over z; a zero (also -0.0)
 // counts as positive.
@@ -176,10 +175,10 @@ PlanetGridPos planet_cube_cell(std::uint64_t resolution, const glm::dvec3& dir) 
     p.face = planet_face(dir);
     if (resolution == 0) return p;
     const FaceFrame& f = FACES[p.face];
-    const double nd = dot3(f.n, dir);
+    const double nd = vec::dot(f.n, dir);
     const double n = static_cast<double>(resolution);
-    double u = ((dot3(f.u, dir) / nd + 1.0) * 0.5) * n;
-    double v = ((dot3(f.v, dir) / nd + 1.0) * 0.5) * n;
+    double u = ((vec::dot(f.u, dir) / nd + 1.0) * 0.5) * n;
+    double v = ((vec::dot(f.v, dir) / nd + 1.0) * 0.5) * n;
     const double hi = n + (-1e-9);
     u = num::clamp(u, 0.0, hi);
     v = num::clamp(v, 0.0, hi);
@@ -198,7 +197,7 @@ glm::dvec3 planet_vertex_dir(std::uint64_t resolution, std::uint8_t face, std::u
     const double a = resolution == 0 ? 0.0 : 2.0 * static_cast<double>(i) / n - 1.0;
     const double b = resolution == 0 ? 0.0 : 2.0 * static_cast<double>(j) / n - 1.0;
     const glm::dvec3 p = f.n + a * f.u + b * f.v;
-    const double len = std::sqrt(dot3(p, p));
+    const double len = vec::length(p);
     return p * (1.0 / len);
 }
 
@@ -344,9 +343,8 @@ std::vector<std::uint8_t> encode_terrain_file(const Planet& planet) {
 // [SECTION] Cube cells
 
 CubeCell cube_cell_of_dir(const glm::dvec3& dir, std::int64_t n) {
-    double len = std::sqrt(dot3(dir, dir));
-    if (len == 0.0) len = 1.0;
-    const double x = dir.x / len, y = dir.y / len, z = dir.z / len;
+    const glm::dvec3 u = vec::normalise(dir);
+    const double x = u.x, y = u.y, z = u.z;
     const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
 
     CubeCell c;

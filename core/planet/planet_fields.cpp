@@ -10,25 +10,13 @@
 #include <numbers>
 
 #include "core/base/num.h"
+#include "core/base/vec.h"
 
 namespace mirt::core {
 
 namespace {
 
 // [SECTION] Helpers
-
-double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-glm::dvec3 cross3(const glm::dvec3& a, const glm::dvec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// Unit vector; a zero vector is divided by 1 (stays zero).
-glm::dvec3 normalise(const glm::dvec3& v) {
-    double len = std::sqrt(dot3(v, v));
-    if (len == 0.0) len = 1.0;
-    return {v.x / len, v.y / len, v.z / len};
-}
 
 double clamp01(double x) { return num::clamp(x, 0.0, 1.0); }
 
@@ -126,8 +114,8 @@ const SeaCap& sea_cap() {
     static const SeaCap cap = [] {
         SeaCap s;
         s.a = {-0.5017087194241238, 0.06020504633089485, -0.8629389974094929};
-        s.c = normalise({-s.a.z, 0.0, s.a.x});
-        s.b = normalise(cross3(s.a, s.c));
+        s.c = vec::normalise(glm::dvec3{-s.a.z, 0.0, s.a.x});
+        s.b = vec::normalise(vec::cross(s.a, s.c));
         return s;
     }();
     return cap;
@@ -140,19 +128,19 @@ constexpr double SEA_CAP_GATE = 0.8775825618903728;      // cos 0.5
 
 double ground_biome_cap_at(const glm::dvec3& v) {
     const SeaCap& cap = sea_cap();
-    const glm::dvec3 n = normalise(v);
-    const double ca = dot3(cap.a, n);
+    const glm::dvec3 n = vec::normalise(v);
+    const double ca = vec::dot(cap.a, n);
     if (ca < SEA_CAP_GATE) return 0.0;
     const double h = std::acos(num::clamp(ca, -1.0, 1.0));
-    const double az = std::atan2(dot3(cap.b, n), dot3(cap.c, n));
+    const double az = std::atan2(vec::dot(cap.b, n), vec::dot(cap.c, n));
     const double t = fbm3(n, 8.0, 55.0);
     const double w = 0.029 * std::sin(3.0 * az + 0.4) + 0.08 * (t - 0.5) + 0.014 * std::sin(5.0 * az - 1.1);
     return smoothstep_edges(0.3 + w, 0.105 + w, h);
 }
 
 double ground_biome_noise_at(const glm::dvec3& v) {
-    const glm::dvec3 n = normalise(v);
-    const double cd = dot3(SEA_CENTRE, n);
+    const glm::dvec3 n = vec::normalise(v);
+    const double cd = vec::dot(SEA_CENTRE, n);
     if (cd < SEA_REGION_GATE) return 0.0;
     const double a = std::acos(num::clamp(cd, -1.0, 1.0));
     const double m = fbm3(v, 1.5, 120.0);
@@ -170,7 +158,7 @@ std::optional<double> climate_band_at(const glm::dvec3& dir) {
 }
 
 std::array<double, 4> desert_cover_at(const glm::dvec3& p, double s) {
-    const glm::dvec3 n = normalise(p);
+    const glm::dvec3 n = vec::normalise(p);
     const glm::dvec3& D = DESERT_CENTRE;
 
     double g = 0.0;
@@ -180,14 +168,14 @@ std::array<double, 4> desert_cover_at(const glm::dvec3& p, double s) {
         return sea;
     };
     const double h = smoothstep01((0.82 - n.y) / 0.32);
-    if (dot3(n, D) >= -0.3108846598237247 && h > 0.0) {
+    if (vec::dot(n, D) >= -0.3108846598237247 && h > 0.0) {
         const glm::dvec3 w0 = n + 0.2 * glm::dvec3(fbm3(n, 7.0, 11.0) - 0.5, fbm3(n, 7.0, 23.0) - 0.5,
                                                    fbm3(n, 7.0, 37.0) - 0.5) +
                               0.06 * glm::dvec3(fbm3(n, 19.0, 51.0) - 0.5, fbm3(n, 19.0, 63.0) - 0.5,
                                                 fbm3(n, 19.0, 79.0) - 0.5);
-        const glm::dvec3 w = normalise(w0);
+        const glm::dvec3 w = vec::normalise(w0);
         const double L = (fbm3(n, 1.6, 40.0) - 0.5) * 0.34;
-        const double angle = std::acos(num::clamp(dot3(w, D), -1.0, 1.0));
+        const double angle = vec::angle_between(w, D);
         const double M = (0.72 + L - angle) / 0.324;
         const double s1 = smoothstep01((1.1 - M) / 0.7);
         const double n0 = clamp01(((fbm3(n, 2.0, 91.0) - 0.5) * 2.0 * s1 + M + 2.08) / 2.83);

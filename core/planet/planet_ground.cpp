@@ -11,6 +11,7 @@
 #include "core/planet/cliff_faces.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
+#include "core/base/vec.h"
 
 namespace mirt::core {
 
@@ -19,18 +20,6 @@ namespace {
 // [SECTION] Helpers
 
 constexpr double INF = std::numeric_limits<double>::infinity();
-
-double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-glm::dvec3 normalise(const glm::dvec3& v) {
-    double len = std::sqrt(dot3(v, v));
-    if (len == 0.0) len = 1.0;
-    return {v.x / len, v.y / len, v.z / len};
-}
-
-double angle_between(const glm::dvec3& a, const glm::dvec3& b) {
-    return std::acos(num::clamp(dot3(a, b), -1.0, 1.0));
-}
 
 // Sand and the desert channel it came from.
 struct Sand {
@@ -45,8 +34,8 @@ struct StrataCoords {
 };
 
 StrataCoords strata_coords(const glm::dvec3& p, double R) {
-    return {R * std::asin(num::clamp(dot3(p, STRIPE_FRAME.e1), -1.0, 1.0)),
-            R * std::asin(num::clamp(dot3(p, STRIPE_FRAME.e2), -1.0, 1.0))};
+    return {R * std::asin(num::clamp(vec::dot(p, STRIPE_FRAME.e1), -1.0, 1.0)),
+            R * std::asin(num::clamp(vec::dot(p, STRIPE_FRAME.e2), -1.0, 1.0))};
 }
 
 double hardness(double desert) { return smoothstep01((desert - 0.6) / 0.4); }
@@ -61,7 +50,7 @@ Sand sand_of(const Planet& planet, double R, const glm::dvec3& p) {
     if (r > 0.0) r *= 1.0 - smoothstep01((b - 0.3) / 0.39999999999999997);
     double s = d * (1.0 - r);
     if (s <= 0.0) return out;
-    if (const auto band = climate_band_at(normalise(p))) {
+    if (const auto band = climate_band_at(vec::normalise(p))) {
         s *= 1.0 - smoothstep01((*band - 0.6) / 0.28);
         if (s <= 0.0) return out;
     }
@@ -71,7 +60,7 @@ Sand sand_of(const Planet& planet, double R, const glm::dvec3& p) {
         s *= smoothstep01((h - (L + 2.0)) / ((L + 7.0) - (L + 2.0)));
     }
     for (const PlanetFeature& lake : planet.features) {
-        s *= smoothstep01((angle_between(p, lake.dir) - lake.angular_radius) * R / 5.0);
+        s *= smoothstep01((vec::angle_between(p, lake.dir) - lake.angular_radius) * R / 5.0);
     }
     out.sigma = s;
     return out;
@@ -109,7 +98,7 @@ double PlanetGround::formation_height(const glm::dvec3& p) const {
     double sigma = sand.sigma;
     if (!(sigma > 0.0)) return 0.0;
     for (const PlanetFeature& lake : planet->features) {
-        sigma *= smoothstep01((angle_between(p, lake.dir) - lake.angular_radius) * radius / 45.0);
+        sigma *= smoothstep01((vec::angle_between(p, lake.dir) - lake.angular_radius) * radius / 45.0);
     }
     if (!(sigma > 0.0)) return 0.0;
     const StrataCoords c = strata_coords(p, radius);
@@ -147,15 +136,15 @@ std::array<double, 4> PlanetGround::desert_cover_base_at(const glm::dvec3& p) co
 // [SECTION] Sites
 
 double GradedSite::footprint_distance(const glm::dvec3& dir, double R) const {
-    if (footprint == SiteFootprint::Round) return R * angle_between(dir, centre);
-    const double c = dot3(dir, centre);
+    if (footprint == SiteFootprint::Round) return R * vec::angle_between(dir, centre);
+    const double c = vec::dot(dir, centre);
     if (!(c > 0.0)) return INF;
     // Tangent-plane position of dir at the centre, metres.
     const glm::dvec3 q = (dir * (1.0 / c) - centre) * R;
     const glm::dvec3 side{centre.y * axis.z - centre.z * axis.y, centre.z * axis.x - centre.x * axis.z,
                           centre.x * axis.y - centre.y * axis.x};
-    const double ox = std::fmax(std::fabs(dot3(q, axis)) - half_x, 0.0);
-    const double oz = std::fmax(std::fabs(dot3(q, side)) - half_z, 0.0);
+    const double ox = std::fmax(std::fabs(vec::dot(q, axis)) - half_x, 0.0);
+    const double oz = std::fmax(std::fabs(vec::dot(q, side)) - half_z, 0.0);
     return std::hypot(ox, oz) + radius;
 }
 
@@ -189,10 +178,10 @@ double PlanetGround::terrain_height_at(const glm::dvec3& p) const {
     double c = 0.0;
     if (crash_site) {
         const CrashSite& cs = *crash_site;
-        const double cd = dot3(cs.dir, p);
+        const double cd = vec::dot(cs.dir, p);
         if (cd >= std::cos(70.4 / cs.radius)) {
-            const double x = cs.radius * dot3(cs.across, p) / cd;
-            const double z = cs.radius * dot3(cs.along, p) / cd;
+            const double x = cs.radius * vec::dot(cs.across, p) / cd;
+            const double z = cs.radius * vec::dot(cs.along, p) / cd;
             c = crash_furrow_relief(x, z, cs.furrow_front).height;
         }
     }
@@ -275,7 +264,7 @@ double PlanetGround::surface_height_at(const glm::dvec3& p) const {
     double H = radius + terrain_height_at(p);
     // Cliff tops; a city road surface would skip them, but no road network
     // takes part yet.
-    if (cliffs) H = cliffs->top_radius_at({p.x, p.y, p.z}, H);
+    if (cliffs) H = cliffs->top_radius_at(p, H);
     // Carriageway, sidewalk and verge offsets join with the road network.
     return H;
 }
@@ -291,9 +280,9 @@ struct Local {
 };
 
 Local local_of(const CrashSite& cs, const glm::dvec3& p) {
-    const double c = dot3(cs.dir, p);
+    const double c = vec::dot(cs.dir, p);
     if (!(c >= std::cos(70.4 / cs.radius))) return {};
-    return {true, cs.radius * dot3(cs.across, p) / c, cs.radius * dot3(cs.along, p) / c};
+    return {true, cs.radius * vec::dot(cs.across, p) / c, cs.radius * vec::dot(cs.along, p) / c};
 }
 
 bool furrow_ground(double x, double z) {
@@ -320,7 +309,7 @@ bool CrashSite::on_scar(const glm::dvec3& p) const {
 // [SECTION] Ground kinds
 
 GroundKindWeights ground_kind_weights(const glm::dvec3& p) {
-    const double theta = angle_between(normalise(p), DESERT_CENTRE);
+    const double theta = vec::angle_between(vec::normalise(p), DESERT_CENTRE);
     const double h = value_noise3_fbm(1.6 * p.x + 40.0, 1.6 * p.y + 40.0, 1.6 * p.z + 40.0, 3, 0.5, 2.0);
     const double l = value_noise3_fbm(1.3 * p.x + 71.0, 1.3 * p.y + 71.0, 1.3 * p.z + 71.0, 3, 0.5, 2.0);
     const double m = ground_biome_noise_at(p);

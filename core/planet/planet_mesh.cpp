@@ -10,6 +10,7 @@
 
 #include "core/planet/ground_color.h"
 #include "core/base/num.h"
+#include "core/base/vec.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_fields.h"
 
@@ -18,8 +19,6 @@ namespace mirt::core {
 namespace {
 
 // [SECTION] Helpers
-
-double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Layers of other owners that the ground mesh reads once they exist. The
 // road network and the graded-site, park and clearing queries are not part
@@ -190,11 +189,11 @@ std::uint8_t ground_refinement_level(const PlanetGround& ground, const glm::dvec
 
     if (const CrashSite* cs = ground.crash_site.get()) {
         const double R = cs->radius;
-        const double up = dot3(dir, cs->dir);
+        const double up = vec::dot(dir, cs->dir);
         if (up >= std::cos(70.4 / R)) {
             // Gnomonic projection onto the site's tangent plane, metres.
-            const double x = std::fabs(R * dot3(cs->across, dir) / up);
-            const double z = R * dot3(cs->along, dir) / up;
+            const double x = std::fabs(R * vec::dot(cs->across, dir) / up);
+            const double z = R * vec::dot(cs->along, dir) / up;
             if (x < 15.0 && z >= -47.0 && z < 15.0) return 2;
             if (x < 19.0 && z >= -51.0 && z < 19.0) level = std::max<std::uint8_t>(level, 1);
         }
@@ -223,10 +222,7 @@ MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level) {
         edges.clear();
         auto split = [&](std::uint32_t a, std::uint32_t b) {
             if (!edges.insert(a, b, static_cast<std::uint32_t>(dirs.size()))) return;
-            const glm::dvec3 s = dirs[a] + dirs[b];
-            double len = std::sqrt(dot3(s, s));
-            if (len == 0.0) len = 1.0;
-            dirs.push_back(s / len);
+            dirs.push_back(vec::normalise(dirs[a] + dirs[b]));
         };
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
             const std::uint32_t a = tris[t], b = tris[t + 1], c = tris[t + 2];

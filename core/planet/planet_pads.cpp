@@ -10,22 +10,11 @@
 
 #include "core/base/num.h"
 #include "core/base/text.h"
+#include "core/base/vec.h"
 
 namespace mirt::core {
 
 namespace {
-
-double dot3(const glm::dvec3& a, const glm::dvec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-glm::dvec3 cross3(const glm::dvec3& a, const glm::dvec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-glm::dvec3 normalise(const glm::dvec3& v) {
-    double len = std::sqrt(dot3(v, v));
-    if (len == 0.0) len = 1.0;
-    return {v.x / len, v.y / len, v.z / len};
-}
 
 // fmin/fmax form: a NaN x gives lo.
 double clamp_total(double x, double lo, double hi) { return std::fmin(std::fmax(x, lo), hi); }
@@ -36,7 +25,7 @@ GradedSite site_grade_pad(const PlanetGround& terrain, std::string id, const glm
                           double radius, bool animated) {
     constexpr double PI = std::numbers::pi;
     const double R = terrain.radius;
-    const glm::dvec3 n = normalise(direction);
+    const glm::dvec3 n = vec::normalise(direction);
     auto ground = [&](const glm::dvec3& p) { return R + terrain.height_at(p); };
 
     bool on_land = false;
@@ -59,8 +48,8 @@ GradedSite site_grade_pad(const PlanetGround& terrain, std::string id, const glm
     double hi = std::isnan(rc) ? -std::numeric_limits<double>::infinity() : rc;
 
     const glm::dvec3 h = std::fabs(n.y) < 0.99 ? glm::dvec3{0.0, 1.0, 0.0} : glm::dvec3{1.0, 0.0, 0.0};
-    const glm::dvec3 T = normalise(cross3(h, n));
-    const glm::dvec3 B = cross3(n, T);
+    const glm::dvec3 T = vec::normalise(vec::cross(h, n));
+    const glm::dvec3 B = vec::cross(n, T);
 
     for (std::int64_t k = 1; k <= rings; ++k) {
         const double rho = static_cast<double>(k) * l;
@@ -72,7 +61,7 @@ GradedSite site_grade_pad(const PlanetGround& terrain, std::string id, const glm
         const double ca = std::cos(a), sa = std::sin(a);
         for (std::int64_t j = 0; j < D; ++j) {
             const double theta = static_cast<double>(j) / static_cast<double>(D) * (2.0 * PI);
-            const glm::dvec3 dir = normalise(ca * n + sa * (std::cos(theta) * T + std::sin(theta) * B));
+            const glm::dvec3 dir = vec::normalise(ca * n + sa * (std::cos(theta) * T + std::sin(theta) * B));
             const double r = ground(dir);
             sum += weight * r;
             weights += weight;

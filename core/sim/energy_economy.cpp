@@ -13,28 +13,28 @@ namespace mirt::core::sim {
 
 namespace {
 
-constexpr std::string_view kDefaultEnergy = "energy";
+constexpr std::string_view DEFAULT_ENERGY = "energy";
 
 // Energy per unit of each earlier resource.
 struct LegacyFactor {
     std::string_view id;
     double energy;
 };
-constexpr LegacyFactor kLegacyFactors[] = {
+constexpr LegacyFactor LEGACY_FACTORS[] = {
     {"credits", 0.5},
     {"mineral", 1.0},
     {"material", 1.0},
 };
 
 std::optional<double> legacy_factor(std::string_view id) {
-    for (const auto& f : kLegacyFactors) {
+    for (const auto& f : LEGACY_FACTORS) {
         if (f.id == id) return f.energy;
     }
     return std::nullopt;
 }
 
 // Recipes whose earlier-resource outputs are dropped rather than converted.
-constexpr std::string_view kFarmRecipes[] = {"farmRaw", "farm", "silo"};
+constexpr std::string_view FARM_RECIPES[] = {"farmRaw", "farm", "silo"};
 
 // The colony's own production rules (per second); the energy resource is
 // filled in at insertion.
@@ -46,7 +46,7 @@ struct BuiltinRecipe {
     std::string_view extra_out;  // empty: none
     double extra_amount;
 };
-constexpr BuiltinRecipe kBuiltinRecipes[] = {
+constexpr BuiltinRecipe BUILTIN_RECIPES[] = {
     {"mine", "", 0.0, 1.2, "", 0.0},
     // A zero energy entry beside the mineral output, kept on purpose.
     {"mineshaft", "", 0.0, 0.0, "mineral", 0.2},
@@ -57,13 +57,13 @@ constexpr BuiltinRecipe kBuiltinRecipes[] = {
 };
 
 // The lowest cap of the energy resource.
-constexpr double kEnergyCapFloor = 3000.0;
+constexpr double ENERGY_CAP_FLOOR = 3000.0;
 
 struct BasePrice {
     std::string_view kind;
     double base;
 };
-constexpr BasePrice kBasePrices[] = {
+constexpr BasePrice BASE_PRICES[] = {
     {"biomass", 60},     {"clonebay", 70},         {"kapselstapel", 40},   {"cisterne", 50},
     {"voedseldepot", 40}, {"mine", 50},            {"silo", 60},           {"school", 80},
     {"waterpomp", 60},   {"slachterij", 70},       {"bioreactor", 120},    {"reservaat", 110},
@@ -120,7 +120,7 @@ CostTable default_level_up_cost(std::string_view energy) {
 
 EconomyConfig EconomyConfig::with_default_rules(EconomyConfig config,
                                                 std::optional<std::string_view> energy_resource) {
-    const std::string_view energy = energy_resource.value_or(kDefaultEnergy);
+    const std::string_view energy = energy_resource.value_or(DEFAULT_ENERGY);
 
     if (!config.recipes) config.recipes.emplace();
     RecipeTable& recipes = *config.recipes;
@@ -128,11 +128,11 @@ EconomyConfig EconomyConfig::with_default_rules(EconomyConfig config,
         rule.inputs = fold_legacy_amounts(rule.inputs, energy, true);
         if (rule.inputs && rule.inputs->empty()) rule.inputs.reset();
         bool farm = false;
-        for (std::string_view f : kFarmRecipes) farm = farm || name == f;
+        for (std::string_view f : FARM_RECIPES) farm = farm || name == f;
         rule.outputs = fold_legacy_amounts(rule.outputs, energy, farm);
     }
 
-    for (const BuiltinRecipe& b : kBuiltinRecipes) {
+    for (const BuiltinRecipe& b : BUILTIN_RECIPES) {
         RecipeDef rule;
         if (!b.input.empty()) rule.inputs = amount_map({{b.input, b.input_amount}});
         rule.outputs = b.extra_out.empty()
@@ -152,7 +152,7 @@ EconomyConfig EconomyConfig::with_default_rules(EconomyConfig config,
 
     for (ResourceDef& def : config.resources) {
         if (def.id != energy) continue;
-        def.cap = def.cap ? num::max(*def.cap, kEnergyCapFloor) : kEnergyCapFloor;
+        def.cap = def.cap ? num::max(*def.cap, ENERGY_CAP_FLOOR) : ENERGY_CAP_FLOOR;
         break;
     }
     return config;
@@ -161,7 +161,7 @@ EconomyConfig EconomyConfig::with_default_rules(EconomyConfig config,
 // [SECTION] Stock conversion
 
 double ColonyEconomy::convert_legacy_stock(std::optional<std::string_view> energy_resource) {
-    const std::string_view energy = energy_resource.value_or(kDefaultEnergy);
+    const std::string_view energy = energy_resource.value_or(DEFAULT_ENERGY);
     double sum = 0.0;
     // "mineral" stays a resource of its own.
     for (std::string_view id : {std::string_view("credits"), std::string_view("material")}) {
@@ -178,12 +178,12 @@ double ColonyEconomy::convert_legacy_stock(std::optional<std::string_view> energ
 
 std::map<std::string, double, std::less<>> base_build_prices() {
     std::map<std::string, double, std::less<>> out;
-    for (const auto& p : kBasePrices) out.emplace(std::string(p.kind), p.base);
+    for (const auto& p : BASE_PRICES) out.emplace(std::string(p.kind), p.base);
     return out;
 }
 
 std::optional<double> colony_build_price(std::string_view kind, std::optional<double> fallback_base) {
-    for (const auto& p : kBasePrices) {
+    for (const auto& p : BASE_PRICES) {
         if (p.kind == kind) return num::max(p.base, 5.0 * num::round(1.2 * p.base / 5.0));
     }
     if (fallback_base && *fallback_base > 0.0) {

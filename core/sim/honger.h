@@ -1,7 +1,8 @@
 #pragma once
-// Hunger of a group of people over a time step: everyone grows hungrier, the
-// hungriest eat first from a shared food stock (more readily at meal times),
-// and those who stay at full hunger are counted towards starving.
+// Hunger (honger) of a group of people over a time step: everyone grows
+// hungrier, the hungriest eat first from a shared food stock (more readily
+// at meal times), and those who stay at full hunger are counted towards
+// starving.
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 // Shared planet and cube-grid geometry.
 //
-// Sections: [SECTION] Vectors, [SECTION] Roads and bearings,
-// [SECTION] Cube grid, [SECTION] Matrices, [SECTION] Demo war site
+// Sections: [SECTION] Roads and bearings, [SECTION] Cube grid,
+// [SECTION] Matrices, [SECTION] Demo war site
 #include "core/sim/planet_geometry.h"
 
 #include <algorithm>
@@ -9,31 +9,10 @@
 #include <limits>
 #include <numbers>
 
-#include <glm/geometric.hpp>
-
 #include "core/base/num.h"
+#include "core/base/vec.h"
 
 namespace mirt::core::sim {
-
-// [SECTION] Vectors
-
-namespace {
-
-constexpr double kQuarterPi = std::numbers::pi / 4.0;
-
-// Divides by the length, or by 1 for a zero vector.
-glm::dvec3 normalise(const glm::dvec3& v) {
-    double len = std::sqrt(glm::dot(v, v));
-    if (len == 0.0) len = 1.0;
-    return v / len;
-}
-
-// The angle between two unit directions.
-double angle_between(const glm::dvec3& a, const glm::dvec3& b) {
-    return std::acos(num::clamp(glm::dot(a, b), -1.0, 1.0));
-}
-
-}  // namespace
 
 // [SECTION] Roads and bearings
 
@@ -41,18 +20,18 @@ namespace {
 
 // The surface angle from `p` to the great-circle arc a-b.
 double angle_to_arc(const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b) {
-    const glm::dvec3 axb = glm::cross(a, b);
-    if (glm::dot(axb, axb) < 1e-16) return angle_between(p, a);  // a point, not an arc
-    const glm::dvec3 normal = normalise(axb);
-    const glm::dvec3 proj = normalise(p - glm::dot(p, normal) * normal);
-    const double arc = angle_between(a, b);
+    const glm::dvec3 axb = vec::cross(a, b);
+    if (vec::dot(axb, axb) < 1e-16) return vec::angle_between(p, a);  // a point, not an arc
+    const glm::dvec3 normal = vec::normalise(axb);
+    const glm::dvec3 proj = vec::normalise(p - vec::dot(p, normal) * normal);
+    const double arc = vec::angle_between(a, b);
     glm::dvec3 at;
-    if (std::fabs(angle_between(proj, a) + angle_between(proj, b) - arc) <= 1e-8) {
+    if (std::fabs(vec::angle_between(proj, a) + vec::angle_between(proj, b) - arc) <= 1e-8) {
         at = proj;
     } else {
-        at = glm::dot(a, p) >= glm::dot(b, p) ? a : b;  // the nearer end
+        at = vec::dot(a, p) >= vec::dot(b, p) ? a : b;  // the nearer end
     }
-    return angle_between(p, at);
+    return vec::angle_between(p, at);
 }
 
 }  // namespace
@@ -81,12 +60,12 @@ NearestRoad nearest_polyline_within(std::span<const RoadLine> roads, const glm::
 glm::dvec3 sphere_offset_by_bearing(const glm::dvec3& centre, double bearing_deg, double distance,
                                     double radius) {
     const glm::dvec3 ref = std::fabs(centre.y) < 0.99 ? glm::dvec3(0.0, 1.0, 0.0) : glm::dvec3(1.0, 0.0, 0.0);
-    const glm::dvec3 east = normalise(glm::cross(ref, centre));
-    const glm::dvec3 north = glm::cross(centre, east);
+    const glm::dvec3 east = vec::normalise(vec::cross(ref, centre));
+    const glm::dvec3 north = vec::cross(centre, east);
     const double b = bearing_deg * (std::numbers::pi / 180.0);
     const glm::dvec3 t = std::cos(b) * east + std::sin(b) * north;
     const double theta = distance / radius;
-    return normalise(std::cos(theta) * centre + std::sin(theta) * normalise(t));
+    return vec::normalise(std::cos(theta) * centre + std::sin(theta) * vec::normalise(t));
 }
 
 // [SECTION] Cube grid
@@ -96,6 +75,8 @@ glm::dvec3 sphere_offset_by_bearing(const glm::dvec3& centre, double bearing_deg
 // tan((k / n x 2 - 1) x pi/4).
 
 namespace {
+
+constexpr double QUARTER_PI = std::numbers::pi / 4.0;
 
 // The unnormalised direction of the face ratios (U, V); faces other than
 // 0..4 count as face 5.
@@ -117,12 +98,12 @@ double grid_ratio(double k, std::int64_t n) {
     // gave the same corner different keys.
     if (k == 0.0) return -1.0;
     if (k == static_cast<double>(n)) return 1.0;
-    return std::tan((k / static_cast<double>(n) * 2.0 - 1.0) * kQuarterPi);
+    return std::tan((k / static_cast<double>(n) * 2.0 - 1.0) * QUARTER_PI);
 }
 
 // The unit direction at grid coordinates (ki, kj) of a face.
 glm::dvec3 grid_direction(std::int64_t face, double ki, double kj, std::int64_t n) {
-    return normalise(face_direction(face, grid_ratio(ki, n), grid_ratio(kj, n)));
+    return vec::normalise(face_direction(face, grid_ratio(ki, n), grid_ratio(kj, n)));
 }
 
 glm::dvec3 cell_centre(const CubeCell& c, std::int64_t n) {
@@ -132,7 +113,7 @@ glm::dvec3 cell_centre(const CubeCell& c, std::int64_t n) {
 // The grid vertex nearest a direction: the cell mapping with rounding (halves
 // away from zero) in place of floor, clamped to 0..n.
 CubeVertex cube_vertex_of_dir(const glm::dvec3& dir, std::int64_t n) {
-    const glm::dvec3 d = normalise(dir);
+    const glm::dvec3 d = vec::normalise(dir);
     const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
     CubeVertex v;
     double u = 0.0, w = 0.0;
@@ -150,7 +131,7 @@ CubeVertex cube_vertex_of_dir(const glm::dvec3& dir, std::int64_t n) {
         w = d.z > 0.0 ? d.y / d.z : d.y / -d.z;
     }
     const auto index = [n](double r) {
-        const double s = std::atan(r) / kQuarterPi * 0.5 + 0.5;
+        const double s = std::atan(r) / QUARTER_PI * 0.5 + 0.5;
         const std::int64_t k = num::sat_cast<std::int64_t>(num::round(s * static_cast<double>(n)));
         return std::clamp<std::int64_t>(k, 0, std::max<std::int64_t>(n, 0));
     };
@@ -245,21 +226,21 @@ glm::dmat4 dmat4_mul(const glm::dmat4& a, const glm::dmat4& b) {
 namespace {
 
 // The spiral's centre on the flat map around the north pole, metres.
-constexpr double kSpiralX = 40.0;
-constexpr double kSpiralZ = -210.0;
-constexpr int kSpiralRings = 20;
-constexpr double kRingStep = 5.0;  // metres between rings
+constexpr double SPIRAL_X = 40.0;
+constexpr double SPIRAL_Z = -210.0;
+constexpr int SPIRAL_RINGS = 20;
+constexpr double RING_STEP = 5.0;  // metres between rings
 
 }  // namespace
 
 glm::dvec3 demo_war_site(double radius, const SiteTest& site_ok) {
     for (double clearance : {14.0, 8.0, 3.0}) {
-        for (int k = 0; k <= kSpiralRings; ++k) {
+        for (int k = 0; k <= SPIRAL_RINGS; ++k) {
             const int count = k == 0 ? 1 : 8 * k;
             for (int m = 0; m < count; ++m) {
                 const double phi = 2.0 * std::numbers::pi * m / count;
-                const double x = kSpiralX + kRingStep * k * std::cos(phi);
-                const double z = kSpiralZ + kRingStep * k * std::sin(phi);
+                const double x = SPIRAL_X + RING_STEP * k * std::cos(phi);
+                const double z = SPIRAL_Z + RING_STEP * k * std::sin(phi);
                 // Azimuthal equidistant projection around (0, 1, 0).
                 const double theta = std::sqrt(x * x + z * z) / radius;
                 const double alpha = std::atan2(z, x);

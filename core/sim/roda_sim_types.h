@@ -1,6 +1,7 @@
 #pragma once
-// Records of the colony's city simulation that other models name: its
-// events, its display summary and the residents figures it is stepped with.
+// Records of the colony's city (roda) simulation that other models name:
+// its events, its display summary and the residents figures it is stepped
+// with.
 
 #include <cstdint>
 #include <string>

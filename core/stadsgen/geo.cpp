@@ -3,12 +3,6 @@
 
 namespace mirt::core::stadsgen {
 
-DVec3 normalise(DVec3 a) {
-    const double sq = dot(a, a);
-    const double len = sq == 0.0 ? 1.0 : std::sqrt(sq);
-    return {a.x / len, a.y / len, a.z / len};
-}
-
 double signed_area(std::span<const Vec2> ring) {
     const std::size_t n = ring.size();
     if (n < 3) return 0.0;

@@ -1,7 +1,7 @@
 #pragma once
-// Shared geometry of the city generator: plane points and planet directions
-// in double precision, polygon helpers, and the surface frame that joins the
-// city's flat plane to the planet.
+// Shared geometry of the city generator (stadsgen): plane points and planet
+// directions in double precision, polygon helpers, and the surface frame that
+// joins the city's flat plane to the planet.
 //
 // Sections: [SECTION] Vectors, [SECTION] Polygons, [SECTION] Surface frame
 
@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "core/base/vec.h"
 
 namespace mirt::core::stadsgen {
 
@@ -47,15 +49,11 @@ struct DVec3 {
 inline DVec3 operator+(DVec3 a, DVec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline DVec3 operator-(DVec3 a, DVec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline DVec3 operator*(double s, DVec3 a) { return {s * a.x, s * a.y, s * a.z}; }
-inline double dot(DVec3 a, DVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline DVec3 cross(DVec3 a, DVec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline double length(DVec3 a) { return std::sqrt(dot(a, a)); }
-
-// Divides by the length; a vector of squared length exactly 0 is divided by
-// 1, so a zero vector stays zero and nothing divides by zero.
-DVec3 normalise(DVec3 a);
+// dot, cross, length and normalise (a zero vector stays zero) of DVec3.
+using vec::cross;
+using vec::dot;
+using vec::length;
+using vec::normalise;
 
 // [SECTION] Polygons
 

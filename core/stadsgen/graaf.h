@@ -1,8 +1,8 @@
 #pragma once
-// The street graph of a generated city: roads given on the planet become
-// nodes and directed road edges in the city plane, with crossings split and
-// shared stretches merged. Also the road class of a road type id and the
-// street profile that divides a road's side allowance.
+// The street graph (graaf) of a generated city: roads given on the planet
+// become nodes and directed road edges in the city plane, with crossings
+// split and shared stretches merged. Also the road class of a road type id
+// and the street profile that divides a road's side allowance.
 //
 // Sections: [SECTION] Road class, [SECTION] Street profile, [SECTION] Graph
 

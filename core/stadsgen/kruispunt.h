@@ -1,8 +1,8 @@
 #pragma once
-// Junction geometry: the arms of a group of street-graph nodes, the curb and
-// sidewalk corner curves between neighbouring arms, and the junction record
-// built from them (setbacks, carriageway outline, corner sidewalks, islands,
-// kind, crossing flags and markers).
+// Junction (kruispunt) geometry: the arms of a group of street-graph nodes,
+// the curb and sidewalk corner curves between neighbouring arms, and the
+// junction record built from them (setbacks, carriageway outline, corner
+// sidewalks, islands, kind, crossing flags and markers).
 //
 // Sections: [SECTION] Arms and corners, [SECTION] Corner table,
 // [SECTION] Junction

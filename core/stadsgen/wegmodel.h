@@ -1,8 +1,8 @@
 #pragma once
-// The road model: a city's paved ground in its flat plane, kept for point
-// queries. Surfaces of asphalt and sidewalk from the road areas, the curb
-// edges where asphalt ends, the outline edges where the paved area ends, and
-// 4 m bucket grids over all three.
+// The road model (wegmodel): a city's paved ground in its flat plane, kept
+// for point queries. Surfaces of asphalt and sidewalk from the road areas,
+// the curb edges where asphalt ends, the outline edges where the paved area
+// ends, and 4 m bucket grids over all three.
 //
 // Sections: [SECTION] Bucket grid, [SECTION] Surfaces, [SECTION] Model
 

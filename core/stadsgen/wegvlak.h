@@ -1,8 +1,9 @@
 #pragma once
-// Road areas of a street graph: one junction area per node group and one road
-// strip (carriageway, sidewalks, crossing bands) per edge between two
-// junctions, with the junctions fitted to the streets between them; and the
-// flat list of "asfalt" and "stoep" polygons.
+// Road areas (wegvlakken) of a street graph: one junction area per node
+// group and one road strip (carriageway, sidewalks, crossing bands) per edge
+// between two junctions, with the junctions fitted to the streets between
+// them; and the flat list of "asfalt" (asphalt) and "stoep" (sidewalk)
+// polygons.
 
 #include <cstdint>
 #include <optional>

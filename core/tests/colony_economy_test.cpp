@@ -18,8 +18,8 @@ namespace {
 
 using namespace mirt::core::sim;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double QNAN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
 
 ResourceDef res(std::string id, std::optional<double> cap) {
     return ResourceDef{id, id, std::nullopt, cap};
@@ -55,10 +55,10 @@ TEST(ColonyEconomy, AddClampsToTheCap) {
         {"energy", -30.0, 950.0},
         {"water", 1020.0, 1030.0},  // cap 0 means unbounded
         {"food", 1026.0, 1030.0},   // no cap
-        {"energy", kNaN, 980.0},  // NaN changes nothing
-        {"energy", kInf, 1000.0},  // infinities saturate
-        {"energy", -kInf, 0.0},
-        {"food", kInf, std::numeric_limits<double>::max()},
+        {"energy", QNAN, 980.0},  // NaN changes nothing
+        {"energy", INF, 1000.0},  // infinities saturate
+        {"energy", -INF, 0.0},
+        {"food", INF, std::numeric_limits<double>::max()},
     };
     for (const auto& c : cases) {
         ColonyEconomy e = fixture();
@@ -123,9 +123,9 @@ TEST(ColonyEconomy, PricesOfUnknownAndOddEntries) {
         {{{"gold", 1.0}}, false},   // unknown id counts as 0
         {{{"gold", 0.0}}, true},
         {{{"gold", -3.0}}, true},
-        {{{"food", kNaN}}, false},
-        {{{"food", kInf}}, false},
-        {{{"food", -kInf}}, false},  // would raise the stock without bound
+        {{{"food", QNAN}}, false},
+        {{{"food", INF}}, false},
+        {{{"food", -INF}}, false},  // would raise the stock without bound
         {{{"food", 4.0}}, true},
         {{{"food", 4.000000000000001}}, false},  // no tolerance
     };
@@ -156,7 +156,7 @@ TEST(ColonyEconomy, LotPrices) {
     const struct {
         double level;
         double factor;
-    } cases[] = {{1.0, 1.0}, {2.0, 1.0}, {0.0, 1.0}, {3.0, 2.0}, {4.0, 3.0}, {5.0, 4.0}, {kNaN, 1.0}};
+    } cases[] = {{1.0, 1.0}, {2.0, 1.0}, {0.0, 1.0}, {3.0, 2.0}, {4.0, 3.0}, {5.0, 4.0}, {QNAN, 1.0}};
     for (const auto& c : cases) {
         EXPECT_EQ(e.level_up_cost("c", c.level), (CostMap{{"energy", 24.0 * c.factor}, {"wood", 2.0 * c.factor}}))
             << c.level;
@@ -172,7 +172,7 @@ TEST(ColonyEconomy, FromConfigGivesEveryResourceAnEntryWithinItsCap) {
     EconomyConfig cfg;
     cfg.resources = {res("energy", 100.0), res("wood", std::nullopt), res("stone", std::nullopt),
                      res("ice", std::nullopt)};
-    cfg.start = CostMap{{"energy", 500.0}, {"wood", -4.0}, {"gold", 9.0}, {"ice", kNaN}};
+    cfg.start = CostMap{{"energy", 500.0}, {"wood", -4.0}, {"gold", 9.0}, {"ice", QNAN}};
     const ColonyEconomy e = ColonyEconomy::from_config(cfg);
     EXPECT_EQ(e.stock, (CostMap{{"energy", 100.0}, {"ice", 0.0}, {"stone", 0.0}, {"wood", 0.0}}));
     EXPECT_TRUE(e.recipes.empty());
@@ -236,8 +236,8 @@ TEST(ColonyProduction, ItemsThatProduceNothing) {
         {{0.0, std::nullopt, "solar"}},
         {{std::nullopt, 0.0, "solar"}},
         {{std::nullopt, -2.0, "solar"}},
-        {{kNaN, std::nullopt, "solar"}},
-        {{kInf, std::nullopt, "solar"}},
+        {{QNAN, std::nullopt, "solar"}},
+        {{INF, std::nullopt, "solar"}},
         {{std::nullopt, std::nullopt, "no such kind"}},
     };
     for (const auto& items : lists) {
@@ -249,7 +249,7 @@ TEST(ColonyProduction, ItemsThatProduceNothing) {
         e.apply_building_production(1.0, items);
         EXPECT_EQ(e.stock, before);
     }
-    for (double dt : {0.0, -1.0, kNaN, kInf}) {
+    for (double dt : {0.0, -1.0, QNAN, INF}) {
         ColonyEconomy e = fixture();
         const CostMap before = e.stock;
         e.apply_building_production(dt, {{std::nullopt, std::nullopt, "solar"}});
@@ -367,7 +367,7 @@ TEST(ColonyTick, ShortFramesAccumulate) {
     ColonyEconomy::tick(sim, 0.03, in);
     EXPECT_DOUBLE_EQ(sim.economy.amount("energy"), start + 0.16);
     // Time that is not time is ignored.
-    for (double dt : {kNaN, kInf, -5.0}) ColonyEconomy::tick(sim, dt, in);
+    for (double dt : {QNAN, INF, -5.0}) ColonyEconomy::tick(sim, dt, in);
     EXPECT_EQ(sim.tick_accumulator, 0.03 + 0.03 + 0.03);
     ColonyEconomy::tick(sim, 0.03, in);
     EXPECT_DOUBLE_EQ(sim.economy.amount("energy"), start + 0.16 + 1.6 * 0.12);
@@ -379,8 +379,8 @@ TEST(ColonyTick, CreditedEnergyBecomesASmoothedMineRate) {
     ColonyTickInput in;
     credit_energy(sim, 3.0);
     credit_energy(sim, -1.0);
-    credit_energy(sim, kNaN);
-    credit_energy(sim, kInf);
+    credit_energy(sim, QNAN);
+    credit_energy(sim, INF);
     EXPECT_EQ(sim.economy.amount("energy"), 3.0);
     ColonyEconomy::tick(sim, 0.1, in);
     // 3 over 0.1 s is 30/s; the rate moves 0.1/30 of the way there.
@@ -409,7 +409,7 @@ TEST(ColonyTick, PopulationCaps) {
         {"food gone: no growth", 25.0, 0.0, true, 0.0, 25.0},
         {"food, no water source", 25.0, 50.0, false, 0.0, 30.0},
         {"small colony", 10.0, 50.0, true, 1.0, 16.0},
-        {"nothing limits", 25.0, 50.0, true, 0.0, kInf},
+        {"nothing limits", 25.0, 50.0, true, 0.0, INF},
     };
     for (const auto& c : cases) {
         ColonySim sim = sim_fixture();
@@ -474,7 +474,7 @@ TEST(ColonyTick, TheCityPaysThroughTheEconomyUnlessBoosted) {
         EXPECT_EQ(city.served, boost);
         EXPECT_EQ(city.condition, 0.3);
         EXPECT_EQ(city.last_share, 0.5);
-        EXPECT_EQ(city.last_cap, boost ? kInf : 0.0);  // no residents, no early housing
+        EXPECT_EQ(city.last_cap, boost ? INF : 0.0);  // no residents, no early housing
     }
 }
 
@@ -581,7 +581,7 @@ TEST(ColonyTick, RemediesRunInOrderAndTheirEffectsApply) {
 TEST(ColonyEconomyProperty, AmountsStayFiniteAndNeverNegative) {
     using mirt::core::hash::splitmix64_next;
     const double values[] = {0.0,  1.0,  -1.0, 0.5,   -0.5,  7.25, -12.0, 1e6, -1e6, 1e300, -1e300,
-                             1e-300, kNaN, kInf, -kInf, std::numeric_limits<double>::max(),
+                             1e-300, QNAN, INF, -INF, std::numeric_limits<double>::max(),
                              -std::numeric_limits<double>::max()};
     const char* ids[] = {"energy", "food", "water", "wood", "mineral", "credits", "material", "gold"};
     const char* kinds[] = {"solar", "burner", "mine", "mineshaft", "i", "r", "nothing"};

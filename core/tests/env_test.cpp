@@ -9,14 +9,14 @@ namespace {
 
 using namespace mirt::core;
 
-constexpr const char* kName = "MIRT_TOOLKIT_ENV_TEST";
+constexpr const char* NAME = "MIRT_TOOLKIT_ENV_TEST";
 
 // Sets (or, for nullptr, removes) the test variable for one case.
 void put(const char* value) {
     if (value == nullptr) {
-        unsetenv(kName);
+        unsetenv(NAME);
     } else {
-        setenv(kName, value, 1);
+        setenv(NAME, value, 1);
     }
 }
 
@@ -44,10 +44,10 @@ TEST(Env, Tests) {
     for (const auto& c : cases) {
         put(c.value);
         const std::string label = c.value ? c.value : "(unset)";
-        EXPECT_EQ(env_var(kName), c.var) << label;
-        EXPECT_EQ(env_present(kName), c.present) << label;
-        EXPECT_EQ(env_flag(kName), c.flag) << label;
-        EXPECT_EQ(env_world_switch(kName), c.world) << label;
+        EXPECT_EQ(env_var(NAME), c.var) << label;
+        EXPECT_EQ(env_present(NAME), c.present) << label;
+        EXPECT_EQ(env_flag(NAME), c.flag) << label;
+        EXPECT_EQ(env_world_switch(NAME), c.world) << label;
     }
     put(nullptr);
 }

@@ -14,16 +14,16 @@ namespace {
 using namespace mirt::core;
 using num::sat_cast;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double QNAN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
 
 TEST(Num, SatCastToU32) {
     const struct {
         double x;
         std::uint32_t want;
     } cases[] = {
-        {1e20, 4294967295u}, {-5.7, 0u},          {kNaN, 0u},          {kInf, 4294967295u},
-        {-kInf, 0u},         {3.99, 3u},          {-0.5, 0u},          {-0.0, 0u},
+        {1e20, 4294967295u}, {-5.7, 0u},          {QNAN, 0u},          {INF, 4294967295u},
+        {-INF, 0u},         {3.99, 3u},          {-0.5, 0u},          {-0.0, 0u},
         {4294967295.0, 4294967295u},              {4294967295.9, 4294967295u},
         {4294967296.0, 4294967295u},
     };
@@ -35,10 +35,10 @@ TEST(Num, SatCastToSigned) {
         double x;
         std::int32_t want;
     } cases[] = {
-        {3e9, 2147483647},           {-3e9, -2147483647 - 1},      {kNaN, 0},
+        {3e9, 2147483647},           {-3e9, -2147483647 - 1},      {QNAN, 0},
         {-5.7, -5},                  {5.7, 5},                     {2147483647.5, 2147483647},
         {-2147483648.9, -2147483647 - 1},                          {-2147483649.0, -2147483647 - 1},
-        {kInf, 2147483647},          {-kInf, -2147483647 - 1},
+        {INF, 2147483647},          {-INF, -2147483647 - 1},
     };
     for (const auto& c : cases) EXPECT_EQ(sat_cast<std::int32_t>(c.x), c.want) << c.x;
 
@@ -115,10 +115,10 @@ TEST(Num, EuclideanDivision) {
 }
 
 TEST(Num, TotalOrderSortsEveryClassOfFloat) {
-    const double neg_nan = -kNaN;
-    const double pos_nan = std::bit_cast<double>(std::bit_cast<std::uint64_t>(kNaN) & ~(1ull << 63));
-    const std::vector<double> sorted = {neg_nan, -kInf, -1e300, -1.0, -5e-324, -0.0,
-                                        0.0,     5e-324, 1.0,   1e300, kInf,    pos_nan};
+    const double neg_nan = -QNAN;
+    const double pos_nan = std::bit_cast<double>(std::bit_cast<std::uint64_t>(QNAN) & ~(1ull << 63));
+    const std::vector<double> sorted = {neg_nan, -INF, -1e300, -1.0, -5e-324, -0.0,
+                                        0.0,     5e-324, 1.0,   1e300, INF,    pos_nan};
     std::vector<double> v(sorted.rbegin(), sorted.rend());
     std::stable_sort(v.begin(), v.end(), [](double a, double b) { return num::total_cmp(a, b) < 0; });
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -147,13 +147,13 @@ TEST(Num, FloatHelpers) {
         EXPECT_EQ(num::signum(static_cast<float>(c.x)), static_cast<float>(c.signum)) << c.x;
     }
     EXPECT_TRUE(std::signbit(num::round(-0.4)));
-    EXPECT_TRUE(std::isnan(num::signum(kNaN)));
-    EXPECT_TRUE(std::isnan(num::fract(kInf)));
+    EXPECT_TRUE(std::isnan(num::signum(QNAN)));
+    EXPECT_TRUE(std::isnan(num::fract(INF)));
 
-    EXPECT_EQ(num::max(kNaN, 1.0), 1.0);
+    EXPECT_EQ(num::max(QNAN, 1.0), 1.0);
     EXPECT_EQ(num::min(2.0f, std::numeric_limits<float>::quiet_NaN()), 2.0f);
     EXPECT_EQ(num::max(-3.0, 2.0), 2.0);
-    EXPECT_TRUE(std::isnan(num::clamp(kNaN, 0.0, 1.0)));
+    EXPECT_TRUE(std::isnan(num::clamp(QNAN, 0.0, 1.0)));
     EXPECT_EQ(num::clamp(5.0, 0.0, 1.0), 1.0);
     EXPECT_EQ(num::clamp(-5.0f, 0.0f, 1.0f), 0.0f);
     EXPECT_EQ(num::clamp(0.25f, 0.0f, 1.0f), 0.25f);

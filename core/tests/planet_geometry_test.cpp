@@ -15,12 +15,12 @@ namespace {
 using namespace mirt::core;
 using namespace mirt::core::sim;
 
-constexpr double kR = 1000.0;
+constexpr double RADIUS = 1000.0;
 
 // The direction `metres` east of (1, 0, 0) along the equator.
-glm::dvec3 equator(double metres) { return {std::cos(metres / kR), 0.0, -std::sin(metres / kR)}; }
+glm::dvec3 equator(double metres) { return {std::cos(metres / RADIUS), 0.0, -std::sin(metres / RADIUS)}; }
 glm::dvec3 north_of(double east, double north) {
-    return glm::normalize(glm::dvec3(std::cos(east / kR), std::sin(north / kR), -std::sin(east / kR)));
+    return glm::normalize(glm::dvec3(std::cos(east / RADIUS), std::sin(north / RADIUS), -std::sin(east / RADIUS)));
 }
 
 TEST(PlanetGeometry, NearestRoad) {
@@ -30,40 +30,40 @@ TEST(PlanetGeometry, NearestRoad) {
     const std::vector<RoadLine> roads = {{lone, 100.0}, {main_road, 0.0}, {side, 8.0}};
 
     // On the centre line: distance 0 qualifies even with no width or margin.
-    EXPECT_EQ(nearest_polyline_within(roads, equator(50.0), kR, 0.0).index, 1u);
-    EXPECT_TRUE(nearest_polyline_within(roads, equator(50.0), kR, 0.0).found);
+    EXPECT_EQ(nearest_polyline_within(roads, equator(50.0), RADIUS, 0.0).index, 1u);
+    EXPECT_TRUE(nearest_polyline_within(roads, equator(50.0), RADIUS, 0.0).found);
     // 5 m north: beyond the main road's reach without a margin, within the
     // side road's 4 m + 1 m.
-    const NearestRoad n = nearest_polyline_within(roads, north_of(50.0, 5.0), kR, 1.0);
+    const NearestRoad n = nearest_polyline_within(roads, north_of(50.0, 5.0), RADIUS, 1.0);
     EXPECT_TRUE(n.found);
     EXPECT_EQ(n.index, 2u);
     // Beyond the end the distance runs to the end point (3 m), not to the
     // extended great circle (0 m).
-    EXPECT_FALSE(nearest_polyline_within(roads, equator(103.0), kR, 2.9).found);
-    EXPECT_EQ(nearest_polyline_within(roads, equator(103.0), kR, 3.1).index, 1u);
+    EXPECT_FALSE(nearest_polyline_within(roads, equator(103.0), RADIUS, 2.9).found);
+    EXPECT_EQ(nearest_polyline_within(roads, equator(103.0), RADIUS, 3.1).index, 1u);
     // A single-point road never qualifies.
-    EXPECT_FALSE(nearest_polyline_within(std::span(roads).first(1), north_of(50.0, 1.0), kR, 10.0).found);
+    EXPECT_FALSE(nearest_polyline_within(std::span(roads).first(1), north_of(50.0, 1.0), RADIUS, 10.0).found);
     // Equal distances: the earlier road.
     const std::vector<RoadLine> twins = {{main_road, 2.0}, {main_road, 2.0}};
-    EXPECT_EQ(nearest_polyline_within(twins, equator(10.0), kR, 0.0).index, 0u);
+    EXPECT_EQ(nearest_polyline_within(twins, equator(10.0), RADIUS, 0.0).index, 0u);
 }
 
 TEST(PlanetGeometry, SphereOffsetByBearing) {
     const glm::dvec3 c = glm::normalize(glm::dvec3(1.0, 0.2, 0.3));
-    EXPECT_NEAR(glm::distance(sphere_offset_by_bearing(c, 37.0, 0.0, kR), c), 0.0, 1e-15);
+    EXPECT_NEAR(glm::distance(sphere_offset_by_bearing(c, 37.0, 0.0, RADIUS), c), 0.0, 1e-15);
 
     // On the equator at (1, 0, 0): east is (0, 0, -1), north (0, 1, 0).
-    const double quarter = kR * std::numbers::pi / 2.0;
-    const glm::dvec3 east = sphere_offset_by_bearing({1, 0, 0}, 0.0, quarter, kR);
-    const glm::dvec3 north = sphere_offset_by_bearing({1, 0, 0}, 90.0, quarter, kR);
+    const double quarter = RADIUS * std::numbers::pi / 2.0;
+    const glm::dvec3 east = sphere_offset_by_bearing({1, 0, 0}, 0.0, quarter, RADIUS);
+    const glm::dvec3 north = sphere_offset_by_bearing({1, 0, 0}, 90.0, quarter, RADIUS);
     EXPECT_NEAR(glm::distance(east, glm::dvec3(0, 0, -1)), 0.0, 1e-12);
     EXPECT_NEAR(glm::distance(north, glm::dvec3(0, 1, 0)), 0.0, 1e-12);
     // At the pole the east axis comes from (1, 0, 0): east is (0, 0, 1).
-    const glm::dvec3 pole = sphere_offset_by_bearing({0, 1, 0}, 0.0, quarter, kR);
+    const glm::dvec3 pole = sphere_offset_by_bearing({0, 1, 0}, 0.0, quarter, RADIUS);
     EXPECT_NEAR(glm::distance(pole, glm::dvec3(0, 0, 1)), 0.0, 1e-12);
     // The walked arc has the asked length.
-    const glm::dvec3 p = sphere_offset_by_bearing(c, 200.0, 120.0, kR);
-    EXPECT_NEAR(std::acos(glm::dot(p, c)) * kR, 120.0, 1e-9);
+    const glm::dvec3 p = sphere_offset_by_bearing(c, 200.0, 120.0, RADIUS);
+    EXPECT_NEAR(std::acos(glm::dot(p, c)) * RADIUS, 120.0, 1e-9);
 }
 
 TEST(PlanetGeometry, CornersOfAnInnerCell) {
@@ -141,12 +141,12 @@ TEST(PlanetGeometry, MatrixProduct) {
 TEST(PlanetGeometry, DemoWarSite) {
     // Nothing passes: the fixed spiral centre, after 3 full spirals.
     int calls = 0;
-    const glm::dvec3 fallback = demo_war_site(kR, [&](const glm::dvec3&, double) {
+    const glm::dvec3 fallback = demo_war_site(RADIUS, [&](const glm::dvec3&, double) {
         ++calls;
         return false;
     });
     EXPECT_EQ(calls, 3 * (1 + 8 * (20 * 21 / 2)));
-    const double theta = std::sqrt(40.0 * 40.0 + 210.0 * 210.0) / kR;
+    const double theta = std::sqrt(40.0 * 40.0 + 210.0 * 210.0) / RADIUS;
     EXPECT_NEAR(fallback.x, 40.0 / 213.7755832643195 * std::sin(theta), 1e-15);
     EXPECT_NEAR(fallback.y, std::cos(theta), 1e-15);
     EXPECT_NEAR(fallback.z, -210.0 / 213.7755832643195 * std::sin(theta), 1e-15);
@@ -154,13 +154,13 @@ TEST(PlanetGeometry, DemoWarSite) {
     // Only an 8 m clearance passes, and only off the centre: the first point
     // of ring 1 (phi = 0, 5 m east on the map) in the second spiral.
     std::vector<double> clearances;
-    const glm::dvec3 site = demo_war_site(kR, [&](const glm::dvec3& d, double clearance) {
+    const glm::dvec3 site = demo_war_site(RADIUS, [&](const glm::dvec3& d, double clearance) {
         clearances.push_back(clearance);
         return clearance == 8.0 && glm::distance(d, fallback) > 1e-9;
     });
     EXPECT_EQ(clearances.size(), 1681u + 2u);
     EXPECT_EQ(clearances.back(), 8.0);
-    const double t1 = std::sqrt(45.0 * 45.0 + 210.0 * 210.0) / kR;
+    const double t1 = std::sqrt(45.0 * 45.0 + 210.0 * 210.0) / RADIUS;
     const double a1 = std::atan2(-210.0, 45.0);
     EXPECT_NEAR(glm::distance(site, glm::dvec3(std::cos(a1) * std::sin(t1), std::cos(t1), std::sin(a1) * std::sin(t1))),
                 0.0, 1e-15);

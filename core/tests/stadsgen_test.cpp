@@ -23,8 +23,8 @@ using mirt::test::alive_edges;
 using mirt::test::hash_roads;
 
 constexpr double R = 2000.0;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double QNAN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
 
 SurfaceFrame test_frame() { return SurfaceFrame::make({0.3, 0.8, -0.5}, R); }
 
@@ -99,7 +99,7 @@ TEST(StadsgenFrame, CutOffNearEightyFiveDegrees) {
     EXPECT_TRUE(f.dir_to_plane(at_degrees(85.0)).has_value());
     EXPECT_FALSE(f.dir_to_plane(at_degrees(86.0)).has_value());
     EXPECT_FALSE(f.dir_to_plane({0, 0, -1}).has_value());
-    EXPECT_FALSE(f.dir_to_plane({kNaN, 0, 1}).has_value());
+    EXPECT_FALSE(f.dir_to_plane({QNAN, 0, 1}).has_value());
 }
 
 TEST(StadsgenFrame, ZeroCentreGivesZeroAxes) {
@@ -399,17 +399,17 @@ TEST(StadsgenDegenerate, NeverCrashesNorLeavesNonFiniteCoordinates) {
          })},
          0, 0, 0, 0, 0},
         {"a point that is not a number", {with(plain, [](RoadInput& r) {
-             r.points.insert(r.points.begin() + 1, DVec3{kNaN, 0, 0});
+             r.points.insert(r.points.begin() + 1, DVec3{QNAN, 0, 0});
          })},
          2, 1, 1, 2, 1},
         {"an infinite point", {with(plain, [](RoadInput& r) {
-             r.points.push_back(DVec3{kInf, 1, 1});
+             r.points.push_back(DVec3{INF, 1, 1});
          })},
          2, 1, 1, 2, 1},
         {"zero carriageway", {with(plain, [](RoadInput& r) { r.carriageway_width = 0; })}, 0, 0, 0, 0, 0},
-        {"NaN carriageway", {with(plain, [](RoadInput& r) { r.carriageway_width = kNaN; })}, 0, 0, 0, 0, 0},
-        {"infinite carriageway", {with(plain, [](RoadInput& r) { r.carriageway_width = kInf; })}, 0, 0, 0, 0, 0},
-        {"NaN sidewalk", {with(plain, [](RoadInput& r) { r.sidewalk_width = kNaN; })}, 0, 0, 0, 0, 0},
+        {"NaN carriageway", {with(plain, [](RoadInput& r) { r.carriageway_width = QNAN; })}, 0, 0, 0, 0, 0},
+        {"infinite carriageway", {with(plain, [](RoadInput& r) { r.carriageway_width = INF; })}, 0, 0, 0, 0, 0},
+        {"NaN sidewalk", {with(plain, [](RoadInput& r) { r.sidewalk_width = QNAN; })}, 0, 0, 0, 0, 0},
         {"negative sidewalk", {with(plain, [](RoadInput& r) { r.sidewalk_width = -5; })}, 2, 1, 1, 2, 1},
         {"zero side allowance", {with(plain, [](RoadInput& r) { r.sidewalk_width = r.verge_width = 0; })},
          2, 1, 1, 2, 1},

@@ -10,10 +10,10 @@ namespace {
 
 using namespace mirt::core;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-const float kNaNf = std::numeric_limits<float>::quiet_NaN();
-const float kInff = std::numeric_limits<float>::infinity();
+const double QNAN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
+const float QNAN_F = std::numeric_limits<float>::quiet_NaN();
+const float INF_F = std::numeric_limits<float>::infinity();
 
 struct F64Case {
     double x;
@@ -41,10 +41,10 @@ TEST(Text, F64PlainAndDebug) {
         {-1.5e-7, "-0.00000015", "-1.5e-7"},
         {5e-324, nullptr, "5e-324"},
         {1.7976931348623157e308, nullptr, "1.7976931348623157e308"},
-        {kNaN, "NaN", "NaN"},
-        {-kNaN, "NaN", "NaN"},
-        {kInf, "inf", "inf"},
-        {-kInf, "-inf", "-inf"},
+        {QNAN, "NaN", "NaN"},
+        {-QNAN, "NaN", "NaN"},
+        {INF, "inf", "inf"},
+        {-INF, "-inf", "-inf"},
     };
     for (const auto& c : cases) {
         if (c.plain) {
@@ -76,9 +76,9 @@ TEST(Text, F32PlainAndDebugUseOwnWidth) {
         // 1e-4 as f32 lies just below 1e-4 but is not below the f32 limit.
         {1e-4f, "0.0001", "0.0001"},
         {9e-5f, "0.00009", "9e-5"},
-        {kNaNf, "NaN", "NaN"},
-        {kInff, "inf", "inf"},
-        {-kInff, "-inf", "-inf"},
+        {QNAN_F, "NaN", "NaN"},
+        {INF_F, "inf", "inf"},
+        {-INF_F, "-inf", "-inf"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::plain(c.x), c.plain) << c.debug;
@@ -108,9 +108,9 @@ TEST(Text, FixedRoundsTiesToEvenOnTheExactValue) {
         {1e21, 1, "1000000000000000000000.0"},
         {123.456, 0, "123"},
         {0.5, -1, "0"},
-        {kNaN, 2, "NaN"},
-        {kInf, 2, "inf"},
-        {-kInf, 0, "-inf"},
+        {QNAN, 2, "NaN"},
+        {INF, 2, "inf"},
+        {-INF, 0, "-inf"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::fixed(c.x, c.decimals), c.text) << c.x << " " << c.decimals;
@@ -118,7 +118,7 @@ TEST(Text, FixedRoundsTiesToEvenOnTheExactValue) {
     // An f32 is rounded on its own exact value: 0.1f is 0.100000001490116...
     EXPECT_EQ(text::fixed(0.1f, 9), "0.100000001");
     EXPECT_EQ(text::fixed(2.5f, 0), "2");
-    EXPECT_EQ(text::fixed(kNaNf, 1), "NaN");
+    EXPECT_EQ(text::fixed(QNAN_F, 1), "NaN");
 }
 
 TEST(Text, DebugStringEscapes) {

@@ -15,7 +15,7 @@ namespace mirt::core::sim {
 
 namespace {
 
-constexpr double kMaxFinite = std::numeric_limits<double>::max();
+constexpr double MAX_FINITE = std::numeric_limits<double>::max();
 
 // The cap of a definition when it bounds the stock: positive (NaN is not).
 std::optional<double> bounding_cap(const ResourceTable& resources, std::string_view id) {
@@ -101,7 +101,7 @@ void ColonyEconomy::clamp_to_cap(const ResourceTable& resources, CostMap& stock,
     if (it == stock.end()) return;
     double& x = it->second;
     if (std::isnan(x)) x = 0.0;
-    if (x > kMaxFinite) x = kMaxFinite;  // +inf
+    if (x > MAX_FINITE) x = MAX_FINITE;  // +inf
     const std::optional<double> c = bounding_cap(resources, id);
     if (c && *c < x) {
         x = *c;
@@ -127,7 +127,7 @@ bool ColonyEconomy::try_spend(const CostMap& price) {
         if (it == stock.end()) continue;
         // A negative entry raises the stock without the cap; it saturates at
         // the largest finite amount.
-        it->second = num::min(it->second - p, kMaxFinite);
+        it->second = num::min(it->second - p, MAX_FINITE);
     }
     return true;
 }

@@ -14,17 +14,17 @@ namespace mirt::core::sim {
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kMaxFinite = std::numeric_limits<double>::max();
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double MAX_FINITE = std::numeric_limits<double>::max();
 
 // The shortest step; shorter frames accumulate.
-constexpr double kMinStep = 0.1;
+constexpr double MIN_STEP = 0.1;
 
 // Time constant of the smoothed credited-energy rate, seconds.
-constexpr double kCreditedRateSeconds = 30.0;
+constexpr double CREDITED_RATE_SECONDS = 30.0;
 
 // The city runs this much faster in boosted mode.
-constexpr double kBoostSpeed = 14.0;
+constexpr double BOOST_SPEED = 14.0;
 
 std::optional<std::string_view> zone_key(std::uint8_t kind) {
     if (kind < 3) return ZONE_KEYS[kind];
@@ -59,7 +59,7 @@ void credit_energy(ColonySim& sim, double amount) {
     // NaN and infinity would poison the smoothed rate for good.
     if (!(amount > 0.0) || !std::isfinite(amount)) return;
     sim.economy.add(sim.energy_resource, amount);
-    sim.energy_credited = num::min(sim.energy_credited + amount, kMaxFinite);
+    sim.energy_credited = num::min(sim.energy_credited + amount, MAX_FINITE);
 }
 
 // [SECTION] Step
@@ -67,7 +67,7 @@ void credit_energy(ColonySim& sim, double amount) {
 std::vector<RodaSimEvent> ColonyEconomy::tick(ColonySim& sim, double dt, const ColonyTickInput& in) {
     // 1. Step gate. A negative or non-finite frame time is not time.
     if (dt > 0.0 && std::isfinite(dt)) sim.tick_accumulator += dt;
-    if (!(sim.tick_accumulator >= kMinStep)) {
+    if (!(sim.tick_accumulator >= MIN_STEP)) {
         sim.power_alert = sim.power_shortage;
         return {};
     }
@@ -100,7 +100,7 @@ std::vector<RodaSimEvent> ColonyEconomy::tick(ColonySim& sim, double dt, const C
     // 4. Credited energy, smoothed into a rate.
     const double credited_rate = sim.energy_credited / num::max(T, 0.000001);
     sim.external_energy_rate +=
-        num::min(T / kCreditedRateSeconds, 1.0) * (credited_rate - sim.external_energy_rate);
+        num::min(T / CREDITED_RATE_SECONDS, 1.0) * (credited_rate - sim.external_energy_rate);
     sim.energy_produced += sim.energy_credited;
     sim.energy_credited = 0.0;
 
@@ -136,7 +136,7 @@ std::vector<RodaSimEvent> ColonyEconomy::tick(ColonySim& sim, double dt, const C
     if (in.energy_upkeep > 0.0) eco.add(energy, -in.energy_upkeep * T);
 
     // 10. Food and the first cap: no growth while the food is gone.
-    double cap = kInf;
+    double cap = INF;
     if (sim.food_per_resident > 0.0) {
         eco.add(food, -sim.food_per_resident * in.residents.food_consumers * T);
         if (!(eco.amount(food) > 0.0)) cap = R;
@@ -248,7 +248,7 @@ std::vector<RodaSimEvent> ColonyEconomy::tick(ColonySim& sim, double dt, const C
     // 17. Boost.
     if (in.roda_boost) {
         sim.power_shortage = false;
-        cap = kInf;
+        cap = INF;
     }
 
     // 18. Research.
@@ -293,7 +293,7 @@ std::vector<RodaSimEvent> ColonyEconomy::tick(ColonySim& sim, double dt, const C
             p.low_condition_share =
                 static_cast<double>(low) / static_cast<double>(sim.condition_table->size());
         }
-        events = sim.roda->step(boost ? kBoostSpeed * T : T, p);
+        events = sim.roda->step(boost ? BOOST_SPEED * T : T, p);
     }
 
     // 21.
