@@ -1,36 +1,10 @@
 // The renderer's interface stays light: including app/renderer/renderer.h
-// brings in no window layer, no GPU declarations, no save records and no
+// brings in no window library, no GPU declarations, no save records and no
 // other part of the application. The interface is included first, so the
-// compile-time checks below see exactly what it pulls in; the tests walk
-// its quoted includes through the source tree.
-
+// compile-time checks see exactly what it pulls in; the tests walk its
+// quoted includes through the source tree.
 #include "app/renderer/renderer.h"
-
-#if defined(SDL_h_) || defined(SDL_stdinc_h_)
-#error "app/renderer/renderer.h pulls in SDL"
-#endif
-
-#include <type_traits>
-
-// The GPU declarations leave no macro behind. Qualified lookup looks into a
-// namespace nominated by a using-directive only when the name is not
-// declared in the namespace itself, so these stand-ins are what it finds
-// unless the real declarations are visible.
-namespace interface_probe {
-struct Absent {};
-inline constexpr Absent wgpuDeviceCreateBuffer{};  // app/gpu/webgpu.h
-struct Instance {};                                // app/gpu/gpu.h
-}  // namespace interface_probe
-
-using namespace interface_probe;
-namespace mirt::app::gpu {
-using namespace ::interface_probe;
-}
-
-static_assert(std::is_same_v<decltype(::wgpuDeviceCreateBuffer), const interface_probe::Absent>,
-              "app/renderer/renderer.h pulls in the GPU declarations (app/gpu/webgpu.h)");
-static_assert(std::is_same_v<mirt::app::gpu::Instance, interface_probe::Instance>,
-              "app/renderer/renderer.h pulls in the GPU layer (app/gpu/gpu.h)");
+#include "app/tests/support/header_check.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +15,34 @@ static_assert(std::is_same_v<mirt::app::gpu::Instance, interface_probe::Instance
 #include <string>
 #include <vector>
 
+namespace mirt::save {
+struct Save;
+}  // namespace mirt::save
+
+namespace mirt::save::json {
+class Value;
+}  // namespace mirt::save::json
+
+namespace mirt::app::renderer {
+struct RendererState;
+}  // namespace mirt::app::renderer
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace mirt::app;
+using mirt::test::COMPLETE;
+
+// The GPU layer's handles, the save tree, and the parts the interface only names.
+static_assert(!COMPLETE<gpu::Buffer> && !COMPLETE<gpu::BindGroup>,
+              "app/renderer/renderer.h brings in the GPU layer (app/gpu/gpu.h)");
+static_assert(!COMPLETE<mirt::save::Save> && !COMPLETE<mirt::save::json::Value>,
+              "app/renderer/renderer.h brings in the save tree");
+static_assert(!COMPLETE<platform::Window> && !COMPLETE<hud::Hud>);
+static_assert(!COMPLETE<renderer::RendererState> && !COMPLETE<renderer::RendererInit>);
+static_assert(!COMPLETE<renderer::MeshKind> && !COMPLETE<renderer::FrameInput>);
+static_assert(!COMPLETE<renderer::TexturedMeshDesc> && !COMPLETE<RgbaImage>);
 
 // The source root: this file is app/tests/renderer_interface_test.cpp.
 fs::path source_root() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
