@@ -14,6 +14,7 @@
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 
@@ -29,7 +30,7 @@ float ui_scale(const App& app) {
 }
 
 void begin_hud_frame(App& app) {
-    renderer::Renderer& r = *app.renderer;
+    renderer::RendererState& r = renderer::state_of(*app.renderer);
     r.hud->begin_frame(r.config.width, r.config.height, ui_scale(app), 0.0f, std::nullopt);
 }
 
@@ -60,7 +61,7 @@ void play_frame(App& app) {
     app.frame_counter += 1;
     app.last_frame_at = std::chrono::steady_clock::now();
     if (!app.renderer) return;
-    renderer::Renderer& r = *app.renderer;
+    renderer::RendererState& r = renderer::state_of(*app.renderer);
 
     const bool headless = core::env_flag("MIRT_HEADLESS");
     if (headless && core::env_flag("MIRT_CAPTURE_FAST") && app.shot_request &&

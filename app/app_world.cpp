@@ -14,6 +14,7 @@
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "app/storage.h"
 #include "core/base/log.h"
 
@@ -47,7 +48,7 @@ void resumed(App& app, EventLoop& loop) {
             loop.exit();
             return;
         }
-        renderer::Renderer& r = **made;
+        renderer::RendererState& r = renderer::state_of(**made);
         const float scale = std::clamp(app.render_scale, renderer::MIN_RENDER_SCALE,
                                        renderer::MAX_RENDER_SCALE);
         if (std::fabs(scale - r.render_scale) >= 0.0001f) {

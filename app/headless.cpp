@@ -20,6 +20,7 @@
 #include "app/loading_scene.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "app/trailer/trailer.h"
 #include "core/base/log.h"
 #include "desktop/atomic_write.h"
@@ -40,7 +41,7 @@ core::Result<void> boot_capture_world(App& capture) {
     if (!booted) return core::Err(booted.error());
     build_play_world(capture, std::move(*booted));
     capture.save_doc.reset();
-    if (capture.renderer) capture.renderer->offline_capture = true;
+    if (capture.renderer) renderer::state_of(*capture.renderer).offline_capture = true;
     return {};
 }
 
@@ -114,7 +115,7 @@ core::Result<void> loading_preview(App& capture, const ShotRequest& shot) {
     boot::RendererResult made = boot::block_on_renderer(boot::start_renderer(nullptr));
     if (!made) return core::Err(made.error());
     capture.renderer = std::move(*made);
-    renderer::Renderer& r = *capture.renderer;
+    renderer::RendererState& r = renderer::state_of(*capture.renderer);
 
     boot::block_on(loading_scene::LoadingScene::load_photograph(r));
 

@@ -18,6 +18,7 @@
 #include "app/menu_backdrop.h"
 #include "app/menu_widgets.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "app/wordmark.h"
 #include "core/base/hash.h"
 #include "core/base/log.h"
@@ -109,8 +110,8 @@ void LoadingScene::set_stage(renderer::Renderer& renderer, std::string_view text
     if (!advance(text, progress, now) || !renderer.hud) return;
 
     hud::Hud& h = *renderer.hud;
-    h.begin_frame(renderer.config.width, renderer.config.height, ui_scale_, hud_time(now),
-                  std::nullopt);
+    h.begin_frame(renderer.output_size().width, renderer.output_size().height, ui_scale_,
+                  hud_time(now), std::nullopt);
     draw_loading_screen(h, text_, shown_);
     switch (renderer.render_title()) {
         case renderer::FrameStatus::Ok: break;
@@ -162,7 +163,7 @@ bool draw_loading_photograph(hud::Hud& hud, float alpha) {
 }  // namespace
 
 boot::Task<boot::Unit> LoadingScene::load_photograph(renderer::Renderer& renderer) {
-    return boot::ready_task([r = &renderer] {
+    return boot::ready_task([r = &renderer::state_of(renderer)] {
         core::Result<std::vector<std::uint8_t>> bytes = asset::read(PHOTOGRAPH_PATH);
         if (!bytes) {
             MIRT_WARN(LOG_TARGET, "loading photograph unavailable: {}", bytes.error());

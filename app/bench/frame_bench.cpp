@@ -19,7 +19,7 @@
 
 #include "app/renderer/instance_cull.h"
 #include "app/renderer/prepare.h"
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "core/base/log.h"
 
 namespace r = mirt::app::renderer;
@@ -88,7 +88,7 @@ BENCHMARK(BM_PrepareGlobals);
 
 // A headless renderer with one cullable slot of 10,000 crates and 200
 // plain slots, built once.
-r::Renderer* scene_renderer() {
+r::RendererState* scene_renderer() {
     static std::unique_ptr<r::Renderer> rd = [] {
         const std::filesystem::path home =
             std::filesystem::temp_directory_path() / ("mirt-frame-bench-" + std::to_string(::getpid()));
@@ -118,13 +118,13 @@ r::Renderer* scene_renderer() {
         for (int i = 0; i < 200; ++i) out->add_mesh(cube, "blok");
         return out;
     }();
-    return rd.get();
+    return rd ? &r::state_of(*rd) : nullptr;
 }
 
 // arg 0: still camera (subsets unchanged after the first frame);
 // arg 1: the camera turns every frame (a new camera subset each frame).
 void BM_CullAndPrepareFrame(benchmark::State& state) {
-    r::Renderer* rd = scene_renderer();
+    r::RendererState* rd = scene_renderer();
     if (rd == nullptr) {
         state.SkipWithError("no GPU adapter");
         return;

@@ -17,6 +17,7 @@
 #include "app/platform/window.h"
 #include "app/renderer/cloud_noise.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"

@@ -113,13 +113,22 @@ using ComputePass =
 // A surface's frame texture: released, but not counted (the surface owns its memory).
 using SurfaceTexture = Handle<WGPUTexture, wgpuTextureRelease, wgpuTextureAddRef>;
 
-using Buffer = Handle<WGPUBuffer, wgpuBufferRelease, wgpuBufferAddRef, kind(ResourceKind::Buffer)>;
+// Buffers and bind groups are classes rather than aliases so that headers
+// which only name them (the renderer's interface) can forward-declare them.
+class Buffer
+    : public Handle<WGPUBuffer, wgpuBufferRelease, wgpuBufferAddRef, kind(ResourceKind::Buffer)> {
+public:
+    using Handle::Handle;
+};
 using Texture =
     Handle<WGPUTexture, wgpuTextureRelease, wgpuTextureAddRef, kind(ResourceKind::Texture)>;
 using TextureView = Handle<WGPUTextureView, wgpuTextureViewRelease, wgpuTextureViewAddRef,
                            kind(ResourceKind::View)>;
-using BindGroup =
-    Handle<WGPUBindGroup, wgpuBindGroupRelease, wgpuBindGroupAddRef, kind(ResourceKind::BindGroup)>;
+class BindGroup : public Handle<WGPUBindGroup, wgpuBindGroupRelease, wgpuBindGroupAddRef,
+                                kind(ResourceKind::BindGroup)> {
+public:
+    using Handle::Handle;
+};
 using CommandEncoder = Handle<WGPUCommandEncoder, wgpuCommandEncoderRelease,
                               wgpuCommandEncoderAddRef, kind(ResourceKind::Encoder)>;
 

@@ -23,7 +23,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/planet/planet_ground.h"
@@ -75,7 +75,7 @@ struct MainDraw {
 
 // The main loop's choice for one slot; nothing when the slot is skipped or
 // its material does not exist yet.
-std::optional<MainDraw> main_draw(const Renderer& r, const MeshSlot& s, std::size_t index) {
+std::optional<MainDraw> main_draw(const RendererState& r, const MeshSlot& s, std::size_t index) {
     const InstancePayload& inst = s.kind.instances;
     switch (s.kind.tag) {
         case MeshKindTag::Plain: {
@@ -149,8 +149,8 @@ std::optional<MainDraw> main_draw(const Renderer& r, const MeshSlot& s, std::siz
 // One simple loop: `pipeline` over the slots of `tag` that `pass_slot` lets
 // through. Nothing when the pipeline is not built yet.
 template <class Pred>
-void draw_loop(const Renderer& r, WGPURenderPassEncoder pass, PipelineId pipeline, Pred pass_slot,
-               bool instanced) {
+void draw_loop(const RendererState& r, WGPURenderPassEncoder pass, PipelineId pipeline,
+               Pred pass_slot, bool instanced) {
     const WGPURenderPipeline p = r.pipelines.get(pipeline);
     if (p == nullptr) return;
     bool set = false;
@@ -206,8 +206,8 @@ void end_pass(gpu::RenderPass& pass) {
 // [SECTION] Pass sequence
 // ============================================================================
 
-void Renderer::record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
-                             const FrameInput& frame) {
+void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
+                                  const FrameInput& frame) {
     (void)frame;  // read by the ocean and frost steps once they exist
     const std::uint32_t layer = active_layer;
 
@@ -361,34 +361,35 @@ void Renderer::record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
 // ============================================================================
 
 FrameStatus Renderer::render_frame(const FrameInput& frame) {
-    camera_position = frame.camera_position;
-    if (!surface) {
+    RendererState& r = state_of(*this);
+    r.camera_position = frame.camera_position;
+    if (!r.surface) {
         prepare_frame(frame);
         return FrameStatus::Ok;
     }
-    const SurfaceImage image = acquire_image();
+    const RendererState::SurfaceImage image = r.acquire_image();
     if (!image.texture) return image.status;
 
     prepare_frame(frame);
-    gpu::TextureView view = gpu::create_frame_view(image.texture.get(), config);
-    gpu::CommandEncoder encoder = gpu::create_encoder(device.get(), "frame");
-    record_passes(encoder.get(), view.get(), frame);
-    hud->render(device.get(), queue.get(), encoder.get(), view.get());
+    gpu::TextureView view = gpu::create_frame_view(image.texture.get(), r.config);
+    gpu::CommandEncoder encoder = gpu::create_encoder(r.device.get(), "frame");
+    r.record_passes(encoder.get(), view.get(), frame);
+    hud->render(r.device.get(), r.queue.get(), encoder.get(), view.get());
 
     // The preview request lives for this frame only. Its targets, pipelines
     // and globals come with the preview builder; until then nothing is drawn.
-    const std::optional<PreviewRequest> request = std::exchange(preview_request, std::nullopt);
-    if (request && preview) {
-        (void)preview_rect(request->rect, config.width, config.height);
+    const std::optional<PreviewRequest> request = std::exchange(r.preview_request, std::nullopt);
+    if (request && r.preview) {
+        (void)preview_rect(request->rect, r.config.width, r.config.height);
     }
 
     // The GPU timers resolve here when the device has timestamp queries
     // (they are absent until their builder exists); the flag is read and
     // cleared each frame.
-    cascades_recorded = false;
+    r.cascades_recorded = false;
 
-    gpu::submit(queue.get(), gpu::finish(encoder.get()));
-    gpu::present(surface.get());
+    gpu::submit(r.queue.get(), gpu::finish(encoder.get()));
+    gpu::present(r.surface.get());
     return FrameStatus::Ok;
 }
 
@@ -396,9 +397,14 @@ FrameStatus Renderer::render_frame(const FrameInput& frame) {
 // [SECTION] Statistics and screen positions
 // ============================================================================
 
-std::uint64_t Renderer::visible_mesh_count() const { return renderer::visible_mesh_count(slots); }
+std::uint64_t Renderer::visible_mesh_count() const {
+    return renderer::visible_mesh_count(state_of(*this).slots);
+}
 
-DrawStats Renderer::scene_draw_stats() const { return renderer::scene_draw_stats(slots, active_layer); }
+DrawStats Renderer::scene_draw_stats() const {
+    const RendererState& r = state_of(*this);
+    return renderer::scene_draw_stats(r.slots, r.active_layer);
+}
 
 std::optional<PreviewRect> preview_rect(const std::array<float, 4>& rect,
                                         std::uint32_t surface_width, std::uint32_t surface_height) {
@@ -421,8 +427,9 @@ std::optional<glm::dvec2> world_to_screen(const ScreenView& app, const glm::mat4
         width = std::max((*app.window_size)[0], 1);
         height = std::max((*app.window_size)[1], 1);
     } else if (app.renderer != nullptr) {
-        width = app.renderer->config.width;
-        height = app.renderer->config.height;
+        const OutputSize size = app.renderer->output_size();
+        width = size.width;
+        height = size.height;
     }
     if (app.ground == nullptr) return std::nullopt;
 

@@ -1,7 +1,8 @@
 #pragma once
 // Frame services around Renderer::render_frame: the screen position of a
-// point on the planet, and the preview rectangle rule. (render_frame,
-// record_passes and the draw statistics are Renderer members, frame.cpp.)
+// point on the planet, and the preview rectangle rule. (render_frame and the
+// draw statistics are Renderer members, record_passes a RendererState member,
+// all in frame.cpp.)
 
 #include <array>
 #include <cstdint>

@@ -9,11 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace mirt::app::renderer {
+#include "app/renderer/renderer_types.h"
 
-using GpuVec4 = std::array<float, 4>;
-using GpuUVec4 = std::array<std::uint32_t, 4>;
-using GpuMat4 = std::array<float, 16>;  // column-major
+namespace mirt::app::renderer {
 
 inline constexpr std::size_t PUSHER_SLOTS = 16;
 inline constexpr std::size_t PUDDLE_SLOTS = 32;

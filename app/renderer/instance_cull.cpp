@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 
 namespace mirt::app::renderer {
 
@@ -62,7 +62,7 @@ bool same_instances(std::span<const core::InstanceData> a, std::span<const core:
 
 namespace {
 
-void upload_shadow_subset(const Renderer& r, ShadowInstanceBuffer& sb,
+void upload_shadow_subset(const RendererState& r, ShadowInstanceBuffer& sb,
                           std::span<const core::InstanceData> subset) {
     if (same_instances(subset, sb.last)) return;
     const WGPUBufferUsage usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst;
@@ -81,7 +81,7 @@ void upload_shadow_subset(const Renderer& r, ShadowInstanceBuffer& sb,
 
 }  // namespace
 
-std::vector<Frustum> Renderer::frame_frustums(const FrameInput& frame) const {
+std::vector<Frustum> RendererState::frame_frustums(const FrameInput& frame) const {
     std::vector<Frustum> list{frustum_planes(frame.view_proj)};
     if (gfx.shadows && !temple.active) {
         // The fitted cascades of the frame (none until the cascade fitting exists).
@@ -91,20 +91,23 @@ std::vector<Frustum> Renderer::frame_frustums(const FrameInput& frame) const {
 }
 
 void Renderer::update_instance_culling(const FrameInput& frame) {
-    const bool sun_shadows = gfx.shadows && !temple.active;
+    RendererState& r = state_of(*this);
+    const bool sun_shadows = r.gfx.shadows && !r.temple.active;
     std::vector<Frustum> camera_list;
     std::vector<Frustum> cascade_frustums;
     if (sun_shadows) {
         camera_list.push_back(frustum_planes(frame.view_proj));
-        for (const SunCascade& c : cascades) cascade_frustums.push_back(frustum_planes(c.view_proj));
+        for (const SunCascade& c : r.cascades) {
+            cascade_frustums.push_back(frustum_planes(c.view_proj));
+        }
     } else {
-        camera_list = frame_frustums(frame);
+        camera_list = r.frame_frustums(frame);
     }
-    const std::uint32_t layer = renderer::active_layer(frame, temple);
+    const std::uint32_t layer = renderer::active_layer(frame, r.temple);
 
     std::vector<core::InstanceData> subset;
-    for (std::size_t index = 0; index < slots.meshes.size(); ++index) {
-        MeshSlot& slot = slots.meshes[index];
+    for (std::size_t index = 0; index < r.slots.meshes.size(); ++index) {
+        MeshSlot& slot = r.slots.meshes[index];
         if (!slot.visible || !layer_passes(slot.layer, layer) || !slot.cullable) continue;
         // Taken out while processed: the upload below refits the slot.
         CullableInstances c = std::move(*slot.cullable);
@@ -116,12 +119,12 @@ void Renderer::update_instance_culling(const FrameInput& frame) {
             while (c.shadow_buffers.size() <= k) {
                 ShadowInstanceBuffer sb;
                 const core::InstanceData one = placeholder_instance();
-                sb.buffer = gpu::create_buffer(device.get(), "schaduw-instanties", sizeof(one),
+                sb.buffer = gpu::create_buffer(r.device.get(), "schaduw-instanties", sizeof(one),
                                                WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
-                wgpuQueueWriteBuffer(queue.get(), sb.buffer.get(), 0, &one, sizeof(one));
+                wgpuQueueWriteBuffer(r.queue.get(), sb.buffer.get(), 0, &one, sizeof(one));
                 c.shadow_buffers.push_back(std::move(sb));
             }
-            upload_shadow_subset(*this, c.shadow_buffers[k], subset);
+            upload_shadow_subset(r, c.shadow_buffers[k], subset);
         }
 
         cull_instances(c.all, centre, c.radius, camera_list, subset);
@@ -133,8 +136,8 @@ void Renderer::update_instance_culling(const FrameInput& frame) {
         }
         slot.cullable = std::move(c);
     }
-    shadow_cull_valid = sun_shadows;
-    shadow_cull_frame = shadow_frame_counter;
+    r.shadow_cull_valid = sun_shadows;
+    r.shadow_cull_frame = r.shadow_frame_counter;
 }
 
 }  // namespace mirt::app::renderer

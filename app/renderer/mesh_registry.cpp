@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "app/renderer/shadow_chunks.h"
 #include "core/base/hash.h"
 #include "core/base/log.h"
@@ -53,7 +53,7 @@ gpu::Buffer buffer_of(WGPUDevice device, std::string_view label, std::span<const
 }
 
 // A "textuur" group: the texture's view and the shared linear sampler.
-std::shared_ptr<const gpu::BindGroup> texture_group(const Renderer& r, WGPUTextureView view,
+std::shared_ptr<const gpu::BindGroup> texture_group(const RendererState& r, WGPUTextureView view,
                                                     std::string_view label) {
     const WGPUBindGroupEntry entries[] = {gpu::view_entry(0, view),
                                           gpu::sampler_entry(1, r.samplers.lineair.get())};
@@ -61,7 +61,7 @@ std::shared_ptr<const gpu::BindGroup> texture_group(const Renderer& r, WGPUTextu
         gpu::create_bind_group(r.device.get(), label, r.layouts.textuur.get(), entries));
 }
 
-std::shared_ptr<const gpu::BindGroup> image_group(const Renderer& r, const RgbaImage& image,
+std::shared_ptr<const gpu::BindGroup> image_group(const RendererState& r, const RgbaImage& image,
                                                   bool srgb, std::string_view texture_label,
                                                   std::string_view group_label) {
     // The texture handle is released here; the bind group keeps it alive.
@@ -102,9 +102,10 @@ std::uint64_t image_content_key(const RgbaImage& image) {
 MeshHandle Renderer::insert_mesh(gpu::Buffer vertex_buffer, gpu::Buffer index_buffer,
                                  std::uint32_t index_count, MeshKind kind,
                                  std::string_view label) {
-    const WGPUDevice dev = device.get();
-    const WGPUBindGroupLayout model_layout = layouts.model.get();
-    return insert_slot(slots, std::move(vertex_buffer), std::move(index_buffer), index_count,
+    RendererState& r = state_of(*this);
+    const WGPUDevice dev = r.device.get();
+    const WGPUBindGroupLayout model_layout = r.layouts.model.get();
+    return insert_slot(r.slots, std::move(vertex_buffer), std::move(index_buffer), index_count,
                        std::move(kind), label, [dev, model_layout](std::string_view l) {
                            ModelBinding b;
                            b.buffer = gpu::create_buffer(
@@ -116,23 +117,27 @@ MeshHandle Renderer::insert_mesh(gpu::Buffer vertex_buffer, gpu::Buffer index_bu
                        });
 }
 
-void Renderer::remove_mesh(MeshHandle slot) { remove_slot(slots, slot, SlotClock::now()); }
+void Renderer::remove_mesh(MeshHandle slot) {
+    remove_slot(state_of(*this).slots, slot, SlotClock::now());
+}
 
-void Renderer::free_mesh_slot(MeshHandle slot) { free_slot(slots, slot); }
+void RendererState::free_mesh_slot(MeshHandle slot) { free_slot(slots, slot); }
 
-void Renderer::destroy_mesh(MeshHandle slot) { destroy_slot(slots, slot, SlotClock::now()); }
+void Renderer::destroy_mesh(MeshHandle slot) {
+    destroy_slot(state_of(*this).slots, slot, SlotClock::now());
+}
 
 std::uint32_t Renderer::mesh_generation(MeshHandle slot) const {
-    return slot_generation(slots, slot);
+    return slot_generation(state_of(*this).slots, slot);
 }
 
 std::vector<TapeRecord> Renderer::take_tape_frame() {
-    return renderer::take_tape_frame(slots, SlotClock::now());
+    return renderer::take_tape_frame(state_of(*this).slots, SlotClock::now());
 }
 
 std::pair<gpu::Buffer, gpu::Buffer> Renderer::create_mesh_buffers(const core::MeshData& mesh,
                                                                  std::string_view label) {
-    const WGPUDevice dev = device.get();
+    const WGPUDevice dev = state_of(*this).device.get();
     gpu::Buffer vb;
     if (mesh.vertices.empty()) {
         core::MeshVertex v;
@@ -154,17 +159,18 @@ std::pair<gpu::Buffer, gpu::Buffer> Renderer::create_mesh_buffers(const core::Me
 
 std::pair<gpu::Buffer, std::uint64_t> Renderer::create_instance_buffer(
     std::span<const core::InstanceData> instances, std::string_view label) {
+    const WGPUDevice dev = state_of(*this).device.get();
     const WGPUBufferUsage usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst;
     if (instances.empty()) {
         const core::InstanceData one = placeholder_instance();
-        return {buffer_with(device.get(), label, &one, sizeof(one), usage), 1};
+        return {buffer_with(dev, label, &one, sizeof(one), usage), 1};
     }
-    return {buffer_of(device.get(), label, instances, usage), instances.size()};
+    return {buffer_of(dev, label, instances, usage), instances.size()};
 }
 
 void Renderer::set_mesh_bounds(MeshHandle slot, std::span<const core::MeshVertex> vertices,
                                std::span<const core::InstanceData> instances) {
-    set_slot_bounds(slot_at(slots, slot), vertices, instances);
+    set_slot_bounds(slot_at(state_of(*this).slots, slot), vertices, instances);
 }
 
 // ============================================================================
@@ -210,7 +216,7 @@ MeshHandle Renderer::add_instanced_mesh(const core::MeshData& mesh,
                                         std::string_view label) {
     const MeshHandle slot =
         register_instances(*this, mesh, instances, label, MeshKindTag::Instanced, Bounds::Mesh);
-    slots.meshes[slot].tint = {1.0f, 1.0f, 1.0f, 0.0f};
+    state_of(*this).slots.meshes[slot].tint = {1.0f, 1.0f, 1.0f, 0.0f};
     return slot;
 }
 
@@ -227,6 +233,12 @@ MeshHandle Renderer::add_smoke_instances(const core::MeshData& mesh,
     return register_instances(*this, mesh, instances, label, MeshKindTag::Smoke, Bounds::None);
 }
 
+MeshHandle Renderer::upload_mesh(const core::MeshData& mesh,
+                                 std::span<const core::InstanceData> instances,
+                                 std::string_view label) {
+    return add_smoke_instances(mesh, instances, label);
+}
+
 MeshHandle Renderer::add_fire_instances(const core::MeshData& mesh,
                                         std::span<const core::InstanceData> instances,
                                         std::string_view label) {
@@ -239,7 +251,7 @@ MeshHandle Renderer::add_ground_blob_instances(const core::MeshData& mesh,
                                                float opacity, std::string_view label) {
     const MeshHandle slot = register_instances(*this, mesh, instances, label,
                                                MeshKindTag::GroundBlobs, Bounds::None);
-    slots.meshes[slot].tint = {0.0f, 0.0f, 0.0f, opacity};
+    state_of(*this).slots.meshes[slot].tint = {0.0f, 0.0f, 0.0f, opacity};
     return slot;
 }
 
@@ -248,7 +260,7 @@ MeshHandle Renderer::add_grass_instances(const core::MeshData& mesh,
                                          float height_class, std::string_view label) {
     const MeshHandle slot =
         register_instances(*this, mesh, instances, label, MeshKindTag::Grass, Bounds::None);
-    MeshSlot& s = slots.meshes[slot];
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.grass_bounds = grass_bounds(instances);
     // From 1.5 up the class follows the tall-grass setting.
     s.tint = {1.0f, 1.0f, 1.0f, height_class};
@@ -260,7 +272,7 @@ MeshHandle Renderer::add_foliage_instances(const core::MeshData& mesh,
                                            const GpuVec4& fade, std::string_view label) {
     const MeshHandle slot =
         register_instances(*this, mesh, instances, label, MeshKindTag::Foliage, Bounds::Mesh);
-    slots.meshes[slot].tint = fade;
+    state_of(*this).slots.meshes[slot].tint = fade;
     return slot;
 }
 
@@ -269,7 +281,7 @@ MeshHandle Renderer::add_insect_instances(const core::MeshData& mesh,
                                           float species, std::string_view label) {
     const MeshHandle slot =
         register_instances(*this, mesh, instances, label, MeshKindTag::Insects, Bounds::None);
-    slots.meshes[slot].tint = {1.0f, 1.0f, 1.0f, species};
+    state_of(*this).slots.meshes[slot].tint = {1.0f, 1.0f, 1.0f, species};
     return slot;
 }
 
@@ -293,6 +305,7 @@ gpu::Buffer chunk_index_buffer(WGPUDevice device, std::span<const std::uint32_t>
 }  // namespace
 
 MeshHandle Renderer::add_terrain_mesh(const core::MeshData& mesh, std::string_view label) {
+    RendererState& r = state_of(*this);
     const MeshHandle slot = register_plain(*this, mesh, label, MeshKindTag::Terrain);
     if (mesh.indices.size() < TERRAIN_CHUNK_MIN_INDICES) return slot;  // cast whole
     TerrainShadowChunks chunks;
@@ -303,14 +316,14 @@ MeshHandle Renderer::add_terrain_mesh(const core::MeshData& mesh, std::string_vi
     }
     ChunkedIndices built = build_shadow_chunks(chunks.positions, chunks.centre, mesh.indices);
     chunks.chunks = std::move(built.chunks);
-    chunks.chunk_indices = chunk_index_buffer(device.get(), built.indices);
-    slots.meshes[slot].shadow_chunks = std::move(chunks);
+    chunks.chunk_indices = chunk_index_buffer(r.device.get(), built.indices);
+    r.slots.meshes[slot].shadow_chunks = std::move(chunks);
     return slot;
 }
 
 MeshHandle Renderer::add_sea_ice_mesh(const core::MeshData& mesh, float sea_level_radius) {
     const MeshHandle slot = register_plain(*this, mesh, "zee-ijs", MeshKindTag::Plain);
-    MeshSlot& s = slots.meshes[slot];
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.sea_ice = true;
     s.tint = {sea_level_radius, 0.0f, 0.0f, 1.0f};
     return slot;
@@ -340,7 +353,7 @@ MeshHandle register_textured(Renderer& r, const core::MeshData& mesh,
 }
 
 // The cache's group for the image, made (sRGB) and inserted on a miss.
-std::shared_ptr<const gpu::BindGroup> cached_group(Renderer& r, const RgbaImage& image,
+std::shared_ptr<const gpu::BindGroup> cached_group(RendererState& r, const RgbaImage& image,
                                                    std::string_view label) {
     const std::uint64_t key = image_content_key(image);
     auto it = r.texture_cache.find(key);
@@ -358,10 +371,10 @@ MeshHandle Renderer::add_textured_mesh(const TexturedMeshDesc& desc,
     static const RgbaImage EMPTY_IMAGE{{0, 0, 0, 0}, 1, 1};
     const RgbaImage& image = desc.image ? *desc.image : EMPTY_IMAGE;
     if (desc.city_surface) {
-        const MeshHandle slot = register_textured(*this, desc.mesh, instances,
-                                                  cached_group(*this, image, label), label,
-                                                  Bounds::Mesh);
-        MeshSlot& s = slots.meshes[slot];
+        const MeshHandle slot =
+            register_textured(*this, desc.mesh, instances,
+                              cached_group(state_of(*this), image, label), label, Bounds::Mesh);
+        MeshSlot& s = state_of(*this).slots.meshes[slot];
         s.roda_surface = true;
         s.tint = {1.0f, 1.0f, 1.0f, 0.0f};
         // Weathering stays below 0.5, above which the shader reads fx.z as the print clip.
@@ -380,10 +393,11 @@ MeshHandle Renderer::add_textured_instanced_mesh(const core::MeshData& mesh,
                                                  std::span<const core::InstanceData> instances,
                                                  const RgbaImage& image, float cutoff,
                                                  std::string_view label) {
-    const MeshHandle slot = register_textured(*this, mesh, instances,
-                                              image_group(*this, image, true, label, label),
-                                              label, Bounds::Mesh);
-    MeshSlot& s = slots.meshes[slot];
+    const MeshHandle slot =
+        register_textured(*this, mesh, instances,
+                          image_group(state_of(*this), image, true, label, label), label,
+                          Bounds::Mesh);
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.tint = {1.0f, 1.0f, 1.0f, cutoff};
     s.bark = cutoff == BARK_CUTOFF;
     return slot;
@@ -393,10 +407,10 @@ MeshHandle Renderer::add_cached_textured_mesh(const core::MeshData& mesh,
                                               std::span<const core::InstanceData> instances,
                                               const RgbaImage& image, float cutoff,
                                               std::string_view label) {
-    const MeshHandle slot = register_textured(*this, mesh, instances,
-                                              cached_group(*this, image, label), label,
-                                              Bounds::Mesh);
-    MeshSlot& s = slots.meshes[slot];
+    const MeshHandle slot =
+        register_textured(*this, mesh, instances, cached_group(state_of(*this), image, label),
+                          label, Bounds::Mesh);
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.tint = {1.0f, 1.0f, 1.0f, cutoff};
     s.bark = cutoff == BARK_CUTOFF;
     return slot;
@@ -408,7 +422,7 @@ MeshHandle Renderer::add_willow_mesh(const core::MeshData& mesh,
                                      std::uint8_t part, std::string_view label) {
     const MeshHandle slot =
         register_textured(*this, mesh, instances, std::move(texture), label, Bounds::Mesh);
-    MeshSlot& s = slots.meshes[slot];
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.tint = {1.0f, 1.0f, 1.0f, WILLOW_CUTOFF};
     s.willow_variant = static_cast<std::uint8_t>(part + 1);
     return slot;
@@ -420,7 +434,7 @@ MeshHandle Renderer::add_sandstone_mesh(const core::MeshData& mesh,
                                         std::string_view label) {
     const MeshHandle slot =
         register_textured(*this, mesh, instances, std::move(texture), label, Bounds::None);
-    MeshSlot& s = slots.meshes[slot];
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.tint = {1.0f, 1.0f, 1.0f, 0.0f};
     s.sandstone_variant = near ? 1 : 2;
     return slot;
@@ -432,7 +446,7 @@ MeshHandle Renderer::add_rock_kit_mesh(const core::MeshData& mesh,
                                        std::string_view label) {
     const MeshHandle slot =
         register_textured(*this, mesh, instances, std::move(texture), label, Bounds::Mesh);
-    MeshSlot& s = slots.meshes[slot];
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.tint = {1.0f, 1.0f, 1.0f, 0.0f};
     s.rock_material = true;
     return slot;
@@ -441,19 +455,19 @@ MeshHandle Renderer::add_rock_kit_mesh(const core::MeshData& mesh,
 MeshHandle Renderer::add_impostor_card(const RgbaImage& image, const std::array<float, 3>& centre,
                                        float half_size, std::string_view label) {
     const MeshHandle slot = add_textured_instanced_mesh(card_quad(), {}, image, 0.0f, label);
-    MeshSlot& s = slots.meshes[slot];
+    MeshSlot& s = state_of(*this).slots.meshes[slot];
     s.kind.tag = MeshKindTag::ImpostorCard;  // same payload
     s.fx = {centre[0], centre[1], centre[2], half_size};
     return slot;
 }
 
 std::shared_ptr<const gpu::BindGroup> Renderer::create_rock_kit_bind_group(const RgbaImage& image) {
-    return image_group(*this, image, false, "rots-kit", "rots-kit");
+    return image_group(state_of(*this), image, false, "rots-kit", "rots-kit");
 }
 
 std::shared_ptr<const gpu::BindGroup> Renderer::create_sandstone_bind_group(
     const RgbaImage& image) {
-    return image_group(*this, image, true, "zandsteen", "zandsteen");
+    return image_group(state_of(*this), image, true, "zandsteen", "zandsteen");
 }
 
 // ============================================================================
@@ -462,7 +476,8 @@ std::shared_ptr<const gpu::BindGroup> Renderer::create_sandstone_bind_group(
 
 MeshHandle Renderer::upload_water_mesh(const core::MeshData& mesh, std::span<const Wave> waves,
                                        const WaterParams& params, std::string_view label) {
-    const WGPUDevice dev = device.get();
+    RendererState& r = state_of(*this);
+    const WGPUDevice dev = r.device.get();
     auto [vb, ib] = create_mesh_buffers(mesh, label);
     const Wave calm{};
     const std::span<const Wave> wave_list = waves.empty() ? std::span<const Wave>(&calm, 1) : waves;
@@ -473,13 +488,14 @@ MeshHandle Renderer::upload_water_mesh(const core::MeshData& mesh, std::span<con
     MeshKind kind = MeshKind::of(MeshKindTag::Water);
     kind.water.ocean = false;
     // The bind group keeps both buffers alive.
-    kind.water.bind_group = gpu::create_bind_group(dev, label, layouts.water.get(), entries);
+    kind.water.bind_group = gpu::create_bind_group(dev, label, r.layouts.water.get(), entries);
     return insert_mesh(std::move(vb), std::move(ib),
                        static_cast<std::uint32_t>(mesh.indices.size()), std::move(kind), label);
 }
 
 MeshHandle Renderer::add_skinned_mesh(const core::SkinnedMeshData& mesh, std::string_view label) {
-    const WGPUDevice dev = device.get();
+    RendererState& r = state_of(*this);
+    const WGPUDevice dev = r.device.get();
     // No placeholders: an empty mesh gets zero-length buffers and is never drawn.
     gpu::Buffer vb = buffer_of<core::SkinnedVertex>(dev, label, mesh.vertices, WGPUBufferUsage_Vertex);
     gpu::Buffer ib = buffer_of<std::uint32_t>(dev, label, mesh.indices, WGPUBufferUsage_Index);
@@ -492,35 +508,37 @@ MeshHandle Renderer::add_skinned_mesh(const core::SkinnedMeshData& mesh, std::st
                                       WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
     const WGPUBindGroupEntry entries[2] = {gpu::buffer_entry(0, skinned.joints.get()),
                                            gpu::buffer_entry(1, skinned.face.get())};
-    skinned.joints_bind_group = gpu::create_bind_group(dev, label, layouts.joints.get(), entries);
+    skinned.joints_bind_group = gpu::create_bind_group(dev, label, r.layouts.joints.get(), entries);
     MeshKind kind = MeshKind::of(MeshKindTag::Skinned);
     kind.skinned = std::move(skinned);
 
     const MeshHandle slot = insert_mesh(std::move(vb), std::move(ib),
                                         static_cast<std::uint32_t>(mesh.indices.size()),
                                         std::move(kind), label);
-    slots.meshes[slot].tint = {1.0f, 1.0f, 1.0f, 0.0f};
-    skin_cull.register_slot(slot, skin_cull_record(mesh.vertices));
+    r.slots.meshes[slot].tint = {1.0f, 1.0f, 1.0f, 0.0f};
+    r.skin_cull.register_slot(slot, skin_cull_record(mesh.vertices));
     return slot;
 }
 
 void Renderer::create_terrain_detail_buffers(MeshHandle slot,
                                              std::span<const std::uint32_t> indices) {
-    MeshSlot& s = slot_at(slots, slot);
+    RendererState& r = state_of(*this);
+    MeshSlot& s = slot_at(r.slots, slot);
     const std::uint64_t bytes = indices.size_bytes();
     const WGPUBuffer old = s.index_buffer.get();
     const bool writable = old != nullptr &&
                           (wgpuBufferGetUsage(old) & WGPUBufferUsage_CopyDst) != 0 &&
                           wgpuBufferGetSize(old) >= bytes;
     if (writable) {
-        if (!indices.empty()) wgpuQueueWriteBuffer(queue.get(), old, 0, indices.data(), bytes);
+        if (!indices.empty()) wgpuQueueWriteBuffer(r.queue.get(), old, 0, indices.data(), bytes);
     } else {
         const WGPUBufferUsage usage = WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst;
         if (indices.empty()) {
             constexpr std::uint32_t ZERO[3] = {0, 0, 0};
-            s.index_buffer = buffer_with(device.get(), "terrein-detail-indices", ZERO, sizeof(ZERO), usage);
+            s.index_buffer = buffer_with(r.device.get(), "terrein-detail-indices", ZERO,
+                                         sizeof(ZERO), usage);
         } else {
-            s.index_buffer = buffer_of(device.get(), "terrein-detail-indices", indices, usage);
+            s.index_buffer = buffer_of(r.device.get(), "terrein-detail-indices", indices, usage);
         }
     }
     s.index_count = static_cast<std::uint32_t>(indices.size());
@@ -528,7 +546,7 @@ void Renderer::create_terrain_detail_buffers(MeshHandle slot,
         TerrainShadowChunks& chunks = *s.shadow_chunks;
         ChunkedIndices built = build_shadow_chunks(chunks.positions, chunks.centre, indices);
         chunks.chunks = std::move(built.chunks);
-        chunks.chunk_indices = chunk_index_buffer(device.get(), built.indices);
+        chunks.chunk_indices = chunk_index_buffer(r.device.get(), built.indices);
     }
 }
 
@@ -537,10 +555,11 @@ void Renderer::create_terrain_detail_buffers(MeshHandle slot,
 // ============================================================================
 
 void Renderer::apply_graphics_settings(const GfxSettings& settings) {
-    gfx = settings;
+    RendererState& r = state_of(*this);
+    r.gfx = settings;
     // The post-processing copy of bloom and dof is taken here once
     // post-processing exists; its passes read them from the next frame.
-    MIRT_INFO(LOG_TARGET, "{}", gfx_summary(gfx));
+    MIRT_INFO(LOG_TARGET, "{}", gfx_summary(r.gfx));
 }
 
 // ============================================================================
@@ -548,19 +567,20 @@ void Renderer::apply_graphics_settings(const GfxSettings& settings) {
 // ============================================================================
 
 void Renderer::set_instances(MeshHandle slot, std::span<const core::InstanceData> instances) {
-    if (slots.tape && instances.size() <= MAX_TAPED_INSTANCES) {
-        const bool unlisted = slot >= slots.meshes.size() ||
-                              (slots.meshes[slot].kind.tag != MeshKindTag::Grass &&
-                               slots.meshes[slot].kind.tag != MeshKindTag::Foliage);
+    RendererState& r = state_of(*this);
+    if (r.slots.tape && instances.size() <= MAX_TAPED_INSTANCES) {
+        const bool unlisted = slot >= r.slots.meshes.size() ||
+                              (r.slots.meshes[slot].kind.tag != MeshKindTag::Grass &&
+                               r.slots.meshes[slot].kind.tag != MeshKindTag::Foliage);
         if (unlisted) {
             TapeRecord rec;
             rec.kind = TapeRecord::Kind::Instances;
             rec.slot = slot;
             rec.instances.assign(instances.begin(), instances.end());
-            slots.tape->push_back(std::move(rec));
+            r.slots.tape->push_back(std::move(rec));
         }
     }
-    MeshSlot& s = slot_at(slots, slot);
+    MeshSlot& s = slot_at(r.slots, slot);
     if (s.kind.tag == MeshKindTag::Grass) s.grass_bounds = grass_bounds(instances);
     if (s.cullable) {
         s.cullable->all.assign(instances.begin(), instances.end());
@@ -570,7 +590,8 @@ void Renderer::set_instances(MeshHandle slot, std::span<const core::InstanceData
 }
 
 void Renderer::upload_instances(MeshHandle slot, std::span<const core::InstanceData> instances) {
-    MeshSlot& s = slot_at(slots, slot);
+    RendererState& r = state_of(*this);
+    MeshSlot& s = slot_at(r.slots, slot);
     if (!carries_instances(s.kind.tag)) return;
     InstancePayload& p = s.kind.instances;
     const std::uint64_t n = instances.size();
@@ -578,10 +599,11 @@ void Renderer::upload_instances(MeshHandle slot, std::span<const core::InstanceD
         p.capacity = std::bit_ceil(n);
         std::vector<core::InstanceData> filled(instances.begin(), instances.end());
         filled.resize(p.capacity, placeholder_instance());
-        p.buffer = buffer_of<core::InstanceData>(device.get(), "instances", filled,
+        p.buffer = buffer_of<core::InstanceData>(r.device.get(), "instances", filled,
                                                  WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
     } else if (n > 0) {
-        wgpuQueueWriteBuffer(queue.get(), p.buffer.get(), 0, instances.data(), instances.size_bytes());
+        wgpuQueueWriteBuffer(r.queue.get(), p.buffer.get(), 0, instances.data(),
+                             instances.size_bytes());
     }
     p.count = static_cast<std::uint32_t>(n);
     fit_instance_bounds(s, instances);
@@ -589,7 +611,7 @@ void Renderer::upload_instances(MeshHandle slot, std::span<const core::InstanceD
 
 void Renderer::set_cullable_instances(MeshHandle slot, std::span<const core::InstanceData> instances,
                                       const std::array<float, 3>& centre, float radius) {
-    MeshSlot& s = slot_at(slots, slot);
+    MeshSlot& s = slot_at(state_of(*this).slots, slot);
     CullableInstances c;
     c.all.assign(instances.begin(), instances.end());
     c.centre = centre;
@@ -598,7 +620,8 @@ void Renderer::set_cullable_instances(MeshHandle slot, std::span<const core::Ins
 }
 
 void Renderer::set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices) {
-    if (slots.tape) {
+    RendererState& r = state_of(*this);
+    if (r.slots.tape) {
         TapeRecord rec;
         rec.kind = TapeRecord::Kind::SkinPose;
         rec.slot = slot;
@@ -609,14 +632,14 @@ void Renderer::set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices)
                                   m.begin() + static_cast<std::ptrdiff_t>(col * 4 + 3));
             }
         }
-        slots.tape->push_back(std::move(rec));
+        r.slots.tape->push_back(std::move(rec));
     }
-    skin_cull.set_pose(slot, matrices);
-    MeshSlot& s = slot_at(slots, slot);
+    r.skin_cull.set_pose(slot, matrices);
+    MeshSlot& s = slot_at(r.slots, slot);
     if (s.kind.tag != MeshKindTag::Skinned) return;
     const std::size_t m = std::min<std::size_t>(s.kind.skinned.joint_capacity, matrices.size());
     if (m > 0) {
-        wgpuQueueWriteBuffer(queue.get(), s.kind.skinned.joints.get(), 0, matrices.data(),
+        wgpuQueueWriteBuffer(r.queue.get(), s.kind.skinned.joints.get(), 0, matrices.data(),
                              m * sizeof(GpuMat4));
     }
 }

@@ -27,13 +27,10 @@
 
 #include "app/gpu/gpu.h"
 #include "app/renderer/globals.h"
+#include "app/renderer/renderer_types.h"
 #include "core/mesh_data.h"
 
 namespace mirt::app::renderer {
-
-// The slot index. It carries no generation: a scene that removes a mesh
-// forgets its handle. The index stays valid for the whole run.
-using MeshHandle = std::uint64_t;
 
 // ============================================================================
 // [SECTION] Kinds and payloads

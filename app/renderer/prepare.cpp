@@ -22,7 +22,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/renderer/grass_cull.h"
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "core/mesh_data.h"
 #include "core/base/num.h"
 
@@ -311,78 +311,82 @@ void prepare_globals(const FrameInput& f, const PrepareScene& scene, PreparedFra
 // ============================================================================
 
 void Renderer::prepare_frame(const FrameInput& frame) {
+    RendererState& r = state_of(*this);
     // Exposure time step: wall time since the last call, 0 on the first.
     const SlotClock::time_point now = SlotClock::now();
-    float dt = previous_prepare ? std::chrono::duration<float>(now - *previous_prepare).count() : 0.0f;
-    previous_prepare = now;
-    frame_dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
+    float dt = r.previous_prepare
+                   ? std::chrono::duration<float>(now - *r.previous_prepare).count()
+                   : 0.0f;
+    r.previous_prepare = now;
+    r.frame_dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
     // The exposure, lens and far-lens uploads and the glare-lamp choice
     // join here with post-processing and the clustered lights.
 
-    active_layer = renderer::active_layer(frame, temple);
+    r.active_layer = renderer::active_layer(frame, r.temple);
     bool reflecting_ice = false;
-    for (const MeshSlot& s : slots.meshes) {
+    for (const MeshSlot& s : r.slots.meshes) {
         if (s.visible && s.index_count > 0 && (s.layer == 1 || s.layer == 2) && s.ice) {
             reflecting_ice = true;
             break;
         }
     }
-    PrepareScene scene{&look, &temple, &scene_uniforms, &gfx, output_gamma, reflecting_ice};
+    PrepareScene scene{&r.look, &r.temple, &r.scene_uniforms, &r.gfx, r.output_gamma,
+                       reflecting_ice};
     PreparedFrame prepared;
     prepare_globals(frame, scene, prepared);
-    desert_grading = prepared.desert_grading;
+    r.desert_grading = prepared.desert_grading;
 
     const Frustum camera = frustum_planes(frame.view_proj);
-    grass_codes(grass_draw_codes, slots, camera, frame.camera_position, prepared.globals);
+    grass_codes(r.grass_draw_codes, r.slots, camera, frame.camera_position, prepared.globals);
 
-    weather = prepared.weather;
-    pass_flags = prepared.flags;
-    depth_pass = prepared.rain_camera;
-    const WGPUQueue q = queue.get();
-    wgpuQueueWriteBuffer(q, rain_occlusion.camera.buffer.get(), 0, &prepared.rain_camera,
+    r.weather = prepared.weather;
+    r.pass_flags = prepared.flags;
+    r.depth_pass = prepared.rain_camera;
+    const WGPUQueue q = r.queue.get();
+    wgpuQueueWriteBuffer(q, r.rain_occlusion.camera.buffer.get(), 0, &prepared.rain_camera,
                          sizeof(ShadowGlobals));
 
-    globals = prepared.globals;
-    wgpuQueueWriteBuffer(q, globals_buffers.globals.buffer.get(), 0, &globals, sizeof(Globals));
+    r.globals = prepared.globals;
+    wgpuQueueWriteBuffer(q, r.globals_buffers.globals.buffer.get(), 0, &r.globals, sizeof(Globals));
     // Clustered lights and point shadows are prepared here once they exist.
 
     // Sun cascades: the fit replaces `cascades` once it exists. Cascade 1
     // may be kept on even frames when the camera has hardly moved.
-    const std::uint32_t counter = shadow_frame_counter++;
-    cascade_reused = false;
-    if (counter % 2 == 0 && cascade_cache && cascades.size() >= 2) {
-        const float moved = glm::length(cascades[1].centre - cascade_cache->centre);
-        if (moved < 0.15f * cascades[1].half_extent) {
-            cascades[1] = *cascade_cache;
-            cascade_reused = true;
+    const std::uint32_t counter = r.shadow_frame_counter++;
+    r.cascade_reused = false;
+    if (counter % 2 == 0 && r.cascade_cache && r.cascades.size() >= 2) {
+        const float moved = glm::length(r.cascades[1].centre - r.cascade_cache->centre);
+        if (moved < 0.15f * r.cascades[1].half_extent) {
+            r.cascades[1] = *r.cascade_cache;
+            r.cascade_reused = true;
         }
     }
-    camera_position = frame.camera_position;
+    r.camera_position = frame.camera_position;
 
     ShadowParams shadow{};
-    if (!cascades.empty()) {
-        shadow.vp0 = mat(cascades[0].view_proj);
-        shadow.radius[0] = cascades[0].filter_radius;
+    if (!r.cascades.empty()) {
+        shadow.vp0 = mat(r.cascades[0].view_proj);
+        shadow.radius[0] = r.cascades[0].filter_radius;
     }
-    if (cascades.size() >= 2) {
-        shadow.vp1 = mat(cascades[1].view_proj);
-        shadow.radius[1] = cascades[1].filter_radius;
+    if (r.cascades.size() >= 2) {
+        shadow.vp1 = mat(r.cascades[1].view_proj);
+        shadow.radius[1] = r.cascades[1].filter_radius;
     }
-    shadow.split = {CASCADE_SPLIT, gfx.shadows ? look.sun_shadow_strength : 0.0f,
+    shadow.split = {CASCADE_SPLIT, r.gfx.shadows ? r.look.sun_shadow_strength : 0.0f,
                     SHADOW_NORMAL_OFFSET, 0.0f};
-    wgpuQueueWriteBuffer(q, sun_shadow.params.buffer.get(), 0, &shadow, sizeof(shadow));
+    wgpuQueueWriteBuffer(q, r.sun_shadow.params.buffer.get(), 0, &shadow, sizeof(shadow));
 
     std::vector<Frustum> cascade_frustums;
-    for (const SunCascade& c : cascades) cascade_frustums.push_back(frustum_planes(c.view_proj));
-    skin_cull_frame(skin_cull, slots, camera, frame.camera_position, cascade_frustums);
+    for (const SunCascade& c : r.cascades) cascade_frustums.push_back(frustum_planes(c.view_proj));
+    skin_cull_frame(r.skin_cull, r.slots, camera, frame.camera_position, cascade_frustums);
     // The crowd renderer's frame update joins here once it exists.
 
     // Model uniforms of the drawn slots; skin-culled figures that nothing
     // sees keep last frame's (except layer 3 and point-shadow frames).
-    for (std::size_t i = 0; i < slots.meshes.size(); ++i) {
-        const MeshSlot& s = slots.meshes[i];
+    for (std::size_t i = 0; i < r.slots.meshes.size(); ++i) {
+        const MeshSlot& s = r.slots.meshes[i];
         if (!s.visible || !s.model_buffer) continue;
-        const bool refresh = s.layer == 3 || point_shadows_active || skin_cull.flag(i) != 0;
+        const bool refresh = s.layer == 3 || r.point_shadows_active || r.skin_cull.flag(i) != 0;
         if (!refresh) continue;
         const ModelUniform u = model_uniform(s);
         wgpuQueueWriteBuffer(q, s.model_buffer.get(), 0, &u, sizeof(u));

@@ -2,6 +2,7 @@
 
 // Renderer construction and the two small frames (title, empty).
 //
+// [SECTION] Subsystems not built yet
 // [SECTION] Construction helpers
 // [SECTION] renderer_new
 // [SECTION] Frames
@@ -15,10 +16,36 @@
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/quality.h"
+#include "app/renderer/renderer_state.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
 
 namespace mirt::app::renderer {
+
+// ============================================================================
+// [SECTION] Subsystems not built yet
+// ============================================================================
+
+// Empty until their builders exist; each then moves to its own folder, whose
+// header takes the place of its line here.
+struct TerrainMaterials {};
+struct RockMaterials {};
+struct GpuTimer {};
+struct Underwater {};
+struct CrowdRenderer {};
+struct Preview {};
+struct PostProcessing {};
+struct Ssr {};
+
+Renderer::~Renderer() = default;
+
+RendererState::RendererState() = default;
+
+RendererState::~RendererState() {
+    // The HUD's GPU objects go before the device and the library instance
+    // (members of this record, released after this body).
+    hud.reset();
+}
 
 namespace {
 
@@ -67,7 +94,7 @@ std::size_t count_built(const Set& set) {
 
 core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
                                                      const RendererInit& init) {
-    auto r = std::make_unique<Renderer>();
+    auto r = std::make_unique<RendererState>();
 
     // Output size and density.
     std::uint32_t width = 0;
@@ -177,7 +204,7 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     r->depth_target = std::move(targets.depth);
     r->msaa_target = std::move(targets.msaa);
     r->godrays_bind_group = create_godrays_bind_group(dev, r->layouts, r->depth_target.view.get());
-    r->hud.emplace(dev, queue, r->config.view_format, 1);
+    r->hud = std::make_unique<hud::Hud>(dev, queue, r->config.view_format, 1);
     return r;
 }
 
@@ -185,7 +212,7 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
 // [SECTION] Frames
 // ============================================================================
 
-Renderer::SurfaceImage Renderer::acquire_image() {
+RendererState::SurfaceImage RendererState::acquire_image() {
     gpu::SurfaceFrame frame = gpu::acquire_frame(surface.get());
     switch (frame.status) {
         case gpu::AcquireStatus::Draw: return {std::move(frame.texture), FrameStatus::Ok};
@@ -199,21 +226,30 @@ Renderer::SurfaceImage Renderer::acquire_image() {
     return {{}, FrameStatus::SurfaceValidation};
 }
 
+OutputSize Renderer::output_size() const {
+    const RendererState& r = state_of(*this);
+    return {r.config.width, r.config.height};
+}
+
 FrameStatus Renderer::render_title() {
-    if (!surface) return FrameStatus::Ok;
-    const SurfaceImage image = acquire_image();
+    RendererState& r = state_of(*this);
+    if (!r.surface) return FrameStatus::Ok;
+    const RendererState::SurfaceImage image = r.acquire_image();
     if (!image.texture) return image.status;
 
-    gpu::TextureView view = gpu::create_frame_view(image.texture.get(), config);
-    gpu::CommandEncoder encoder = gpu::create_encoder(device.get(), "title");
+    gpu::TextureView view = gpu::create_frame_view(image.texture.get(), r.config);
+    gpu::CommandEncoder encoder = gpu::create_encoder(r.device.get(), "title");
     gpu::clear_pass(encoder.get(), "title-clear", view.get(), HUD_ONLY_CLEAR);
-    hud->render(device.get(), queue.get(), encoder.get(), view.get());
-    gpu::submit(queue.get(), gpu::finish(encoder.get()));
-    gpu::present(surface.get());
+    hud->render(r.device.get(), r.queue.get(), encoder.get(), view.get());
+    gpu::submit(r.queue.get(), gpu::finish(encoder.get()));
+    gpu::present(r.surface.get());
     return FrameStatus::Ok;
 }
 
-void Renderer::submit_empty() { gpu::submit_empty(device.get(), queue.get(), "leeg"); }
+void Renderer::submit_empty() {
+    const RendererState& r = state_of(*this);
+    gpu::submit_empty(r.device.get(), r.queue.get(), "leeg");
+}
 
 // ============================================================================
 // [SECTION] Resize
@@ -221,15 +257,18 @@ void Renderer::submit_empty() { gpu::submit_empty(device.get(), queue.get(), "le
 
 void Renderer::resize(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) return;
-    config.width = width;
-    config.height = height;
-    if (surface) gpu::configure_surface(surface, device.get(), config);
+    RendererState& r = state_of(*this);
+    r.config.width = width;
+    r.config.height = height;
+    if (r.surface) gpu::configure_surface(r.surface, r.device.get(), r.config);
 
-    const ScaledSize size = scaled_target_size(width, height, render_scale);
-    FrameTargets targets = create_frame_targets(device.get(), size.width, size.height, sample_count);
-    depth_target = std::move(targets.depth);
-    msaa_target = std::move(targets.msaa);
-    godrays_bind_group = create_godrays_bind_group(device.get(), layouts, depth_target.view.get());
+    const ScaledSize size = scaled_target_size(width, height, r.render_scale);
+    FrameTargets targets =
+        create_frame_targets(r.device.get(), size.width, size.height, r.sample_count);
+    r.depth_target = std::move(targets.depth);
+    r.msaa_target = std::move(targets.msaa);
+    r.godrays_bind_group =
+        create_godrays_bind_group(r.device.get(), r.layouts, r.depth_target.view.get());
     // Post-processing and SSR rebuild their size-dependent targets here once
     // they exist.
 }

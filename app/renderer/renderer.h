@@ -1,43 +1,53 @@
 #pragma once
-// The one renderer of the run: GPU device and output surface, shader
-// modules, shared layouts and resources, pipelines, scene render targets and
-// the HUD, built once by renderer_new; the mesh-slot table with its
-// registration and instance operations; the per-frame preparation and the
-// frame driver. The members are implemented in renderer.cpp (construction,
-// title frame, resize), mesh_registry.cpp (slots, registration, instances),
+// The renderer's interface, the part scenes and the application use: mesh
+// registration, instance and pose writes, the frame entries, resize and the
+// HUD. Everything it names is forward-declared, so including it brings in no
+// GPU declarations, no window layer and no subsystem. The renderer's state
+// and its internal steps are in renderer_state.h, which only renderer
+// sources, the boot, the loading and headless code and tests include. The
+// members are implemented in renderer.cpp (construction, title frame,
+// resize), mesh_registry.cpp (slots, registration, instances),
 // instance_cull.cpp, prepare.cpp and frame.cpp.
 //
-// [SECTION] Construction input
-// [SECTION] Subsystems not built yet
-// [SECTION] Frame records
+// [SECTION] Forward declarations
 // [SECTION] Renderer
 // [SECTION] Construction
 
 #include <array>
-#include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/asset.h"
-#include "app/gfx_settings.h"
-#include "app/gpu/gpu.h"
-#include "app/hud/hud.h"
-#include "app/renderer/globals.h"
-#include "app/renderer/layouts.h"
-#include "app/renderer/mesh_registry.h"
-#include "app/renderer/mesh_slots.h"
-#include "app/renderer/pipelines.h"
-#include "app/renderer/prepare.h"
-#include "app/renderer/shaders.h"
-#include "app/renderer/skin_cull.h"
-#include "app/renderer/targets.h"
+#include "app/renderer/renderer_types.h"
 #include "core/base/result.h"
+
+// ============================================================================
+// [SECTION] Forward declarations
+// ============================================================================
+
+namespace mirt::core {
+struct InstanceData;
+struct MeshData;
+struct MeshVertex;
+struct SkinnedMeshData;
+}  // namespace mirt::core
+
+namespace mirt::app {
+struct GfxSettings;
+struct RgbaImage;
+}  // namespace mirt::app
+
+namespace mirt::app::gpu {
+class BindGroup;
+class Buffer;
+}  // namespace mirt::app::gpu
+
+namespace mirt::app::hud {
+class Hud;
+}
 
 namespace mirt::app::platform {
 class Window;
@@ -45,56 +55,14 @@ class Window;
 
 namespace mirt::app::renderer {
 
-// ============================================================================
-// [SECTION] Construction input
-// ============================================================================
-
-// Prepared by the boot: the baked cloud noise and the decoded stone images.
-struct RendererInit {
-    std::vector<std::uint8_t> cloud_base;    // cloud_base_edge³ × 4 bytes RGBA8
-    std::vector<std::uint8_t> cloud_detail;  // cloud_detail_edge³ × 4 bytes RGBA8
-    std::uint32_t cloud_base_edge = 0;
-    std::uint32_t cloud_detail_edge = 0;
-    std::optional<RgbaImage> limestone;  // absent when it failed to load
-    std::optional<RgbaImage> slate;
-};
-
-// ============================================================================
-// [SECTION] Subsystems not built yet
-// ============================================================================
-
-// States made by builders of other subsystems. They stay absent until those
-// subsystems exist; the renderer skips what they would draw.
-struct TerrainMaterials {};
-struct RockMaterials {};
-struct GpuTimer {};
-struct Underwater {};
-struct CrowdRenderer {};
-struct Preview {};
-struct PostProcessing {};
-struct Ssr {};
-
-// ============================================================================
-// [SECTION] Frame records
-// ============================================================================
-
-// One fitted sun cascade. The list stays empty until the cascade fitting
-// exists; everything that reads it then sees no cascades.
-struct SunCascade {
-    glm::mat4 view_proj{1.0f};     // world to light clip, depth 0..1
-    float filter_radius = 0.0f;    // soft-shadow disc, uv units
-    glm::vec3 centre{0.0f};        // snapped window centre
-    float half_extent = 0.0f;      // m
-    float depth_range = 0.0f;      // m
-};
-
-// A figure preview for one frame (the colonist preview of the pause menu).
-struct PreviewRequest {
-    glm::mat4 view_proj{1.0f};  // forward depth 0..1
-    std::array<float, 4> rect{};  // x, y, width, height, physical pixels
-    glm::vec3 camera{0.0f};
-    glm::vec3 sun_dir{0.0f, 1.0f, 0.0f};
-};
+struct DrawStats;         // mesh_slots.h
+struct FrameInput;        // prepare.h
+struct MeshKind;          // mesh_slots.h
+struct RendererInit;      // renderer_state.h
+struct TapeRecord;        // mesh_slots.h
+struct TexturedMeshDesc;  // mesh_registry.h
+struct Wave;              // mesh_registry.h
+struct WaterParams;       // mesh_registry.h
 
 // ============================================================================
 // [SECTION] Renderer
@@ -107,93 +75,25 @@ enum class FrameStatus : std::uint8_t {
     Ok = 2,                 // drawn, or skipped (no surface, no image)
 };
 
+// The output's size in physical pixels.
+struct OutputSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The one renderer of the run. Its state (RendererState, renderer_state.h)
+// derives from it; renderer_new makes the only one.
 struct Renderer {
-    // The library instance stays alive for the renderer's whole life: every
-    // wait and callback goes through it. Declared first, released last.
-    gpu::Instance instance;
-    // Absent when headless. The window it was made for must outlive it.
-    gpu::Surface surface;
-    // The surface's configuration (size in physical pixels, format, view
-    // format); headless, the offscreen output of the capture size.
-    gpu::SurfaceConfig config;
-    gpu::Device device;
-    gpu::Queue queue;
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    std::uint32_t sample_count = 1;  // 1, or 4 with MSAA; fixed for the run
-    float render_scale = 1.0f;       // 0.25..1, the scene's share of the output size
-    // 1.0 when the output view is not sRGB (the final shaders encode
-    // themselves), 0.0 when it is.
-    float output_gamma = 0.0f;
-    // Set by the headless capture jobs: lets the frame run the cutscene
-    // depth-of-field pass (read once post-processing exists).
-    bool offline_capture = false;
-    GfxSettings gfx;
-    Globals globals{};  // CPU copy, filled every frame
-    LookParams look;
-    TempleLighting temple;
-    SceneUniforms scene_uniforms;
+    // The overlay every screen draws into. Always present once renderer_new
+    // has returned.
+    std::unique_ptr<hud::Hud> hud;
 
-    // Shader modules, layouts, samplers and built-in resources.
-    ShaderModules modules;
-    Layouts layouts;
-    Samplers samplers;
-    SunShadowMap sun_shadow;
-    RainOcclusion rain_occlusion;
-    PointShadowTargets point_shadows;
-    BuiltinTextures textures;
-    FarmProjection farm_projection;
-    PipelineLayouts pipeline_layouts;
-    PipelineSet pipelines;
-    GlobalsBuffers globals_buffers;
-    gpu::BindGroup globals_bind_group;   // "globals"
-    gpu::BindGroup preview_bind_group;   // "voorbeeld-globals"; needs the preview
-
-    // Scene targets at the render size, and the screen effects' depth group.
-    RenderTarget depth_target;
-    RenderTarget msaa_target;
-    gpu::BindGroup godrays_bind_group;   // "godrays"
-
-    std::optional<TerrainMaterials> terrain_materials;
-    std::optional<RockMaterials> rock_materials;
-    std::optional<GpuTimer> timer_forward;  // present only with timestamp queries
-    std::optional<GpuTimer> timer_shadow;
-    std::optional<Underwater> underwater;
-    std::optional<CrowdRenderer> crowd;
-    std::optional<Preview> preview;
-    std::optional<PostProcessing> post;
-    std::optional<Ssr> ssr;
-    gpu::RenderPipeline temple_haze;   // "temple-haze"
-    gpu::RenderPipeline orbit_atmos;   // "orbit-atmos"
-    gpu::RenderPipeline cloud_front;   // "cloud-front"
-
-    // Always present once renderer_new has returned.
-    std::optional<hud::Hud> hud;
-
-    // Mesh slots, their culling data and the texture cache (content key ->
-    // shared "textuur" bind group; entries are never removed).
-    MeshSlots slots;
-    SkinCull skin_cull;
-    std::vector<std::uint8_t> grass_draw_codes;  // per slot, rebuilt every frame
-    std::map<std::uint64_t, std::shared_ptr<const gpu::BindGroup>> texture_cache;
-
-    // Per-frame state kept between frames.
-    glm::vec3 camera_position{0.0f};
-    std::uint32_t active_layer = 0;
-    std::optional<SlotClock::time_point> previous_prepare;
-    float frame_dt = 0.0f;          // s, the exposure's time step
-    float desert_grading = 0.0f;
-    WeatherCounts weather;
-    PassFlags pass_flags;
-    ShadowGlobals depth_pass{};     // wind, wind2, time of the depth passes
-    std::vector<SunCascade> cascades;
-    std::optional<SunCascade> cascade_cache;
-    std::uint32_t shadow_frame_counter = 0;
-    bool cascade_reused = false;
-    bool cascades_recorded = false;
-    bool shadow_cull_valid = false;
-    std::uint32_t shadow_cull_frame = 0;
-    bool point_shadows_active = false;  // set by the point-shadow preparation
-    std::optional<PreviewRequest> preview_request;
+    // The surface's size; headless, the size of the offscreen output.
+    OutputSize output_size() const;
 
     // --- Mesh-slot table (mesh_registry.cpp) ---------------------------------
 
@@ -202,7 +102,6 @@ struct Renderer {
                            std::uint32_t index_count, MeshKind kind, std::string_view label);
     // Immediate release without a film tape, deferred (60 s) while it records.
     void remove_mesh(MeshHandle slot);
-    void free_mesh_slot(MeshHandle slot);
     // Removal that also frees the vertex and index memory at once.
     void destroy_mesh(MeshHandle slot);
     std::uint32_t mesh_generation(MeshHandle slot) const;
@@ -232,9 +131,7 @@ struct Renderer {
                                    std::string_view label);
     // The name other subsystems give add_smoke_instances.
     MeshHandle upload_mesh(const core::MeshData& mesh,
-                           std::span<const core::InstanceData> instances, std::string_view label) {
-        return add_smoke_instances(mesh, instances, label);
-    }
+                           std::span<const core::InstanceData> instances, std::string_view label);
     MeshHandle add_fire_instances(const core::MeshData& mesh,
                                   std::span<const core::InstanceData> instances,
                                   std::string_view label);
@@ -306,36 +203,22 @@ struct Renderer {
                                 const std::array<float, 3>& centre, float radius);
     // Once per frame, after the scenes wrote their instances.
     void update_instance_culling(const FrameInput& frame);
-    // The camera frustum, then one per sun cascade while sun shadows are on.
-    std::vector<Frustum> frame_frustums(const FrameInput& frame) const;
     // Uploads the first 128 matrices and refreshes the skin bounds.
     void set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices);
 
-    // --- Frame (prepare.cpp, frame.cpp) ---------------------------------------
+    // --- Frame (prepare.cpp, frame.cpp, renderer.cpp) --------------------------
 
     // Fills Globals and the culling decisions of the frame and uploads them.
     void prepare_frame(const FrameInput& frame);
     // Acquires, prepares, records, draws the HUD, submits and presents.
     // Headless it only prepares.
     FrameStatus render_frame(const FrameInput& frame);
-    // Every pass of the scene onto `target`.
-    void record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
-                       const FrameInput& frame);
     std::uint64_t visible_mesh_count() const;
     DrawStats scene_draw_stats() const;
 
     // The title and loading screens' frame: a near-black clear with the HUD.
     // Headless it draws nothing.
     FrameStatus render_title();
-
-    // The surface's next image to draw on. Without one the texture is empty
-    // and `status` is what the frame returns; a time-out first submits the
-    // "geen-beeld" encoder and waits 16 ms.
-    struct SurfaceImage {
-        gpu::SurfaceTexture texture;
-        FrameStatus status = FrameStatus::Ok;
-    };
-    SurfaceImage acquire_image();
 
     // Submits an empty command buffer "leeg" (frames that draw nothing).
     void submit_empty();
@@ -344,6 +227,9 @@ struct Renderer {
     // and rebuilds the scene targets at the render size (each side times the
     // render scale, rounded, at least 1). A zero side changes nothing.
     void resize(std::uint32_t width, std::uint32_t height);
+
+protected:
+    Renderer() = default;  // made as a RendererState only
 };
 
 // ============================================================================
@@ -351,9 +237,10 @@ struct Renderer {
 // ============================================================================
 
 // Opens the GPU (with a surface for `window`, or headless at the
-// MIRT_CAPTURE_SIZE size when it is null) and builds everything. Errors:
-// "surface: …", "no GPU adapter found: …", "device: …", "surface not
-// supported". A shader or pipeline the library rejects stops the program.
+// MIRT_CAPTURE_SIZE size when it is null) and builds everything from `init`
+// (renderer_state.h). Errors: "surface: …", "no GPU adapter found: …",
+// "device: …", "surface not supported". A shader or pipeline the library
+// rejects stops the program.
 core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
                                                      const RendererInit& init);
 

@@ -3,38 +3,18 @@
 // declarations, no save records and no scene's header. This file includes
 // nothing else of the game and does not compile when one of them comes in.
 #include "app/app.h"
-
-#ifdef SDL_h_
-#error "app/app.h brings in SDL"
-#endif
+#include "app/tests/support/header_check.h"
 
 #include <gtest/gtest.h>
-
-#include <type_traits>
 
 namespace mirt::save::json {
 class Value;
 }  // namespace mirt::save::json
 
-// The GPU declarations take their macros back at their end, so their device
-// handle tells: ::WGPUDevice is theirs when they came in, else this stand-in
-// (a name declared in the global namespace itself hides the using-directive's).
-namespace gpu_absent {
-struct WGPUDevice;
-}  // namespace gpu_absent
-using namespace gpu_absent;
-static_assert(std::is_same_v<::WGPUDevice, gpu_absent::WGPUDevice>,
-              "app/app.h brings in the GPU declarations");
-
 namespace {
 
 using namespace mirt::app;
-
-// Whether T's definition has been seen in this file.
-template <class T, class = void>
-constexpr bool COMPLETE = false;
-template <class T>
-constexpr bool COMPLETE<T, std::void_t<decltype(sizeof(T))>> = true;
+using mirt::test::COMPLETE;
 
 // The save tree: the document and the JSON values every save record holds.
 static_assert(!COMPLETE<mirt::save::Save>, "app/app.h brings in the save document");

@@ -20,7 +20,7 @@
 
 #include "app/hud/hud.h"
 #include "app/loading_scene.h"
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
 #include "core/base/sync.h"
@@ -273,7 +273,7 @@ TEST(BootStages, OrderTextsAndProgress) {
 TEST(BootStages, WindowlessBootHandsTheRendererBack) {
     ensure_logger();
     // A renderer without a device: nothing may draw on it without a window.
-    auto renderer = std::make_unique<mirt::app::renderer::Renderer>();
+    auto renderer = std::make_unique<mirt::app::renderer::RendererState>();
     const auto* raw = renderer.get();
     ::setenv("MIRT_ASSETS", "/nonexistent-mirt-assets", 1);
     std::optional<boot::BootResult> result;

@@ -3,7 +3,7 @@
 // their GPU payloads; the pass sequence records and validates on an
 // offscreen target; an empty vertex buffer stops a draw.
 
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ Built& built() {
     return b;
 }
 
-r::Renderer& renderer() { return *built().renderer; }
+r::RendererState& renderer() { return r::state_of(*built().renderer); }
 
 // A small latitude-longitude sphere: the stand-in for the planet's ground mesh.
 MeshData sphere_mesh(float radius, std::uint32_t rings, std::uint32_t segments) {
@@ -131,7 +131,7 @@ r::FrameInput frame_input() {
 // [SECTION] Frame ------------------------------------------------------------------
 
 TEST(RenderFrame, HeadlessRenderFrameIsOkAfterPrepare) {
-    r::Renderer& rd = renderer();
+    r::RendererState& rd = renderer();
     mirt::core::PlanetGround ground;
     ground.radius = PLANET_RADIUS;
     const MeshData planet = mirt::core::planet_ground_mesh(ground, 3);
@@ -155,7 +155,7 @@ TEST(RenderFrame, HeadlessRenderFrameIsOkAfterPrepare) {
 }
 
 TEST(RenderFrame, RegistrationByKindCreatesPayloads) {
-    r::Renderer& rd = renderer();
+    r::RendererState& rd = renderer();
     const MeshData quad = quad_mesh();
     const std::vector<InstanceData> five{at(0, 0, 0), at(4, 0, 0), at(8, 0, 0), at(0, 0, 4),
                                          at(0, 0, 8)};
@@ -276,7 +276,7 @@ TEST(RenderFrame, RegistrationByKindCreatesPayloads) {
 }
 
 TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
-    r::Renderer& rd = renderer();
+    r::RendererState& rd = renderer();
     rd.add_terrain_mesh(sphere_mesh(PLANET_RADIUS, 12, 24), "terrein");
     // A lake blocks the rain: the rain map draws it with "shadow-static".
     const r::MeshHandle lake = rd.upload_water_mesh(quad_mesh(), {}, r::WaterParams{}, "meer");
@@ -300,7 +300,7 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
 }
 
 TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {
-    r::Renderer& rd = renderer();
+    r::RendererState& rd = renderer();
     const r::MeshHandle lake = rd.upload_water_mesh(quad_mesh(), {}, r::WaterParams{}, "meer");
     rd.slots.meshes[lake].vertex_buffer =
         mirt::app::gpu::create_buffer(rd.device.get(), "leeg", 0, WGPUBufferUsage_Vertex);

@@ -15,7 +15,7 @@
 
 #include "app/boot/boot.h"
 #include "app/renderer/capture.h"
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
@@ -50,7 +50,7 @@ TEST(LoadingScreenGpu, PreviewFrameWithoutAssets) {
     const std::string start_log = capture_stderr(
         [&] { made = boot::block_on_renderer(boot::start_renderer(nullptr)); }, Echo::yes);
     ASSERT_TRUE(made.ok()) << made.error();
-    r::Renderer& rd = **made;
+    r::RendererState& rd = r::state_of(**made);
     EXPECT_TRUE(contains(start_log, " INFO  mirt_app::app::boot] wolkenruis gebakken in ")) << start_log;
     EXPECT_TRUE(contains(start_log, " WARN  mirt_app::app::boot] textures/stone.webp: asset niet gevonden: "
                                     "textures/stone.webp (gezocht: "))

@@ -2,7 +2,7 @@
 // lines, every module and pipeline of the catalogue, a HUD-only frame saved
 // as a PNG through the capture, and resize of the scene targets.
 
-#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ Built& built() {
     return b;
 }
 
-r::Renderer& renderer() { return *built().renderer; }
+r::RendererState& renderer() { return r::state_of(*built().renderer); }
 
 // [SECTION] Construction ---------------------------------------------------------------
 
@@ -96,7 +96,7 @@ TEST(Renderer, HeadlessConstruction) {
         << log;
     EXPECT_NE(log.find(" pijplijnen in "), std::string::npos) << log;
 
-    const r::Renderer& rd = renderer();
+    const r::RendererState& rd = renderer();
     EXPECT_FALSE(rd.surface);
     EXPECT_EQ(rd.config.width, 640u);
     EXPECT_EQ(rd.config.height, 400u);
@@ -118,15 +118,15 @@ TEST(Renderer, HeadlessConstruction) {
     EXPECT_TRUE(rd.globals_bind_group);
     EXPECT_TRUE(rd.godrays_bind_group);
     EXPECT_TRUE(rd.farm_projection.bind_group);
-    EXPECT_TRUE(rd.hud.has_value());
+    EXPECT_NE(rd.hud, nullptr);
     // Lavapipe has no timestamp queries: the timers stay absent.
-    EXPECT_FALSE(rd.timer_forward.has_value());
+    EXPECT_EQ(rd.timer_forward, nullptr);
 }
 
 // [SECTION] HUD frame and resize -----------------------------------------------------------
 
 TEST(Renderer, HudFrameSavedAsPngThenResize) {
-    r::Renderer& rd = renderer();
+    r::RendererState& rd = renderer();
     rd.hud->begin_frame(640, 400, 1.0f, 0.0f, std::nullopt);
     rd.hud->text(mirt::app::hud::FONT_BOLD, "K3STRO", 320.0f, 150.0f, 72.0f,
                  {1.0f, 1.0f, 1.0f, 1.0f}, mirt::app::hud::ALIGN_CENTER);
