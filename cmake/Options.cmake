@@ -31,13 +31,17 @@ function(mirt_warnings target)
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wdouble-promotion -Wfloat-conversion>)
 endfunction()
 
-# Adds a GoogleTest executable and registers its tests with CTest.
-#   mirt_test(NAME name SOURCES ... LIBS ... [LABELS ...] [PROPERTIES ...])
+# Adds a GoogleTest executable and registers each of its tests with CTest.
+#   mirt_test(NAME name SOURCES ... LIBS ... [LABELS ...] [PROPERTIES ...] [LAUNCHER ...])
+# LAUNCHER is a command that runs the executable, both to list and to run its tests.
 function(mirt_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;PROPERTIES;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   mirt_warnings(${T_NAME})
+  if(T_LAUNCHER)
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
+  endif()
   set(props "")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
