@@ -18,6 +18,7 @@ function(mirt_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   mirt_warnings(${name})
+  mirt_precompile(${name} KIND libraries)
 endfunction()
 
 # One test executable for every *_test.cpp of a folder; CTest still runs and
