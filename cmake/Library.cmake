@@ -1,5 +1,5 @@
 # Each library takes every source below its folder except tests/ and bench/;
-# each tests/<name>_test.cpp becomes one test executable, and each
+# the tests/*_test.cpp of a folder form one test executable, and each
 # bench/<name>_bench.cpp one benchmark executable (built, never timed by CI).
 
 function(mirt_library name)
@@ -18,20 +18,20 @@ function(mirt_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   mirt_warnings(${name})
+  mirt_precompile(${name} KIND libraries)
 endfunction()
 
-#   mirt_tests(PREFIX core LIBS ... [DIR tests] [LABELS ...] [PROPERTIES ...])
+# One test executable for every *_test.cpp of a folder; CTest still runs and
+# reports each test case on its own.
+#   mirt_tests(NAME core_tests LIBS ... [DIR tests] [LABELS ...] [PROPERTIES ...] [LAUNCHER ...])
 function(mirt_tests)
-  cmake_parse_arguments(T "" "PREFIX;DIR" "LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR" "LIBS;LABELS;PROPERTIES;LAUNCHER" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR tests)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*_test.cpp")
-  foreach(src IN LISTS tests)
-    get_filename_component(stem "${src}" NAME_WE)
-    mirt_test(NAME ${T_PREFIX}_${stem} SOURCES "${src}" LIBS ${T_LIBS}
-              LABELS ${T_LABELS} PROPERTIES ${T_PROPERTIES})
-  endforeach()
+  mirt_test(NAME ${T_NAME} SOURCES ${tests} LIBS ${T_LIBS}
+            LABELS ${T_LABELS} PROPERTIES ${T_PROPERTIES} LAUNCHER ${T_LAUNCHER})
 endfunction()
 
 function(mirt_benches)
