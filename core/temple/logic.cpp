@@ -113,7 +113,7 @@ double TempleRun::tide_surface(const WaterVolume& v) const {
 }
 
 Box TempleRun::platform_position(std::uint64_t index) const {
-    const Platform& p = level.platforms.at(index);
+    const Platform& p = checked_at(level.platforms, index);
     Vec3 centre = p.base;
     if (level.kind == LEVEL_CORE) {
         if (index < 2) {
@@ -130,7 +130,7 @@ Box TempleRun::platform_position(std::uint64_t index) const {
         const double surface = tide_surface(level.water_volumes[volume]);
         centre.y = std::max(p.base.y, surface + FLOAT_CLEARANCE - p.half.y);
     } else {
-        centre.y -= platform_sink.at(index).depth;
+        centre.y -= checked_at(platform_sink, index).depth;
         if (p.kind == PLATFORM_CIRCLE) circle_offset(centre, p, clock);
         if (p.kind == PLATFORM_SHUTTLE) shuttle_offset(centre, p, clock);
     }
@@ -234,7 +234,7 @@ std::vector<RunSolid> TempleRun::solid_boxes() const {
         if (floor_states[i].state != FLOOR_BROKEN) plain(level.crumbling_floors[i]);
     }
     for (const LeverBarrier& b : level.lever_barriers) {
-        const LeverState& lever = lever_states.at(b.lever);
+        const LeverState& lever = checked_at(lever_states, b.lever);
         if (lever.pulled && lever.time >= b.start && lever.time < b.start + b.duration) plain(b.box);
     }
     for (const IceBlock& block : ice_blocks) {
@@ -273,7 +273,7 @@ bool TempleRun::condition_met(const TempleCondition& c) const {
         case CONDITION_LIGHT_TARGET_LIT: return i < target_cooldowns.size() && target_cooldowns[i] > 0.0;
         case CONDITION_SWORD_TAKEN: return sword_taken != 0;
         case CONDITION_TIDE_AT:
-            return tide_target == c.param && std::abs(tide_level - c.param) <= 1e-6;
+            return tide_target == c.param && std::abs(tide_level - c.param) < 1e-6;
         case CONDITION_ARENA_IDLE: return i >= arenas.size() || arenas[i].phase != ARENA_FIGHTING;
         case CONDITION_ARENA_CLEARED: return i < arenas.size() && arenas[i].phase == ARENA_CLEARED;
         case CONDITION_ALL:
@@ -297,7 +297,7 @@ void TempleRun::step_platforms(double dt) {
     }
     for (std::uint64_t i = 0; i < level.platforms.size(); ++i) {
         if (level.platforms[i].kind != PLATFORM_FIXED) continue;
-        PlatformSink& s = platform_sink.at(i);
+        PlatformSink& s = checked_at(platform_sink, i);
         if (stands_on_platform(body, i)) {
             s.stand += dt;
             s.away = 0.0;
@@ -311,8 +311,8 @@ void TempleRun::step_platforms(double dt) {
     Vec3 carry{0.0};
     for (std::uint64_t p = 0; p < level.platforms.size(); ++p) {
         const Vec3 centre = platform_position(p).centre();
-        if (stands_on_platform(body, p)) carry = centre - platform_centres.at(p);
-        platform_centres.at(p) = centre;
+        if (stands_on_platform(body, p)) carry = centre - checked_at(platform_centres, p);
+        checked_at(platform_centres, p) = centre;
     }
     platform_carry = carry;
 }
@@ -333,8 +333,7 @@ void TempleRun::respawn(double dt) {
         hearts = max_hearts;
         say(REFILL_LINE);
     }
-    if (room >= level.rooms.size()) panic("temple run: the current room is not in the level");
-    const Room& r = level.rooms[room];
+    const Room& r = checked_at(level.rooms, room);
     body = MoverBody{};
     body.pos = r.respawn;
     player_facing = r.facing;
@@ -348,8 +347,8 @@ void TempleRun::respawn(double dt) {
     traverse = TraverseMode{};
 
     for (std::size_t b = 0; b < bosses.size(); ++b) {
-        if (bosses_started.at(b) && !bosses_done.at(b)) {
-            bosses[b] = BossState::make(level.bosses.at(b).data);
+        if (checked_at(bosses_started, b) && !checked_at(bosses_done, b)) {
+            bosses[b] = BossState::make(checked_at(level.bosses, b).data);
             bosses_started[b] = 0;
             // The leviathan's tide stage comes with its arena record.
         }
@@ -357,7 +356,7 @@ void TempleRun::respawn(double dt) {
     for (std::uint64_t a = 0; a < ambush_states.size(); ++a) {
         if (!ambush_states[a].triggered || ambush_states[a].cleared) continue;
         for (std::size_t c = 0; c < creatures.size(); ++c) {
-            if (creature_ambush.at(c) == a) creatures[c].reset();
+            if (checked_at(creature_ambush, c) == a) creatures[c].reset();
         }
         ambush_states[a] = AmbushState{};
         attack_turn.reset();
@@ -371,7 +370,7 @@ void TempleRun::respawn(double dt) {
     }
     for (FloorState& f : floor_states) f = FloorState{};
     for (std::size_t l = 0; l < lever_states.size(); ++l) {
-        if (level.levers.at(l).kind == LEVER_TIMED_RELEASE) lever_states[l].pulled = 0;
+        if (checked_at(level.levers, l).kind == LEVER_TIMED_RELEASE) lever_states[l].pulled = 0;
     }
     for (IceBlock& block : ice_blocks) block.push_timer = 0.0;
     wind_push = Vec3{0.0};
@@ -451,8 +450,8 @@ void TempleRun::step_doors(double dt) {
 }
 
 void TempleRun::release_barricade(std::uint64_t index) {
-    const Barricade& b = level.barricades.at(index);
-    BarricadeState& s = barricade_states.at(index);
+    const Barricade& b = checked_at(level.barricades, index);
+    BarricadeState& s = checked_at(barricade_states, index);
     if (s.state != BARRICADE_STANDING) return;
     if (b.condition.kind != CONDITION_NONE && !condition_met(b.condition)) return;
     s.state = BARRICADE_RELEASED;
@@ -489,7 +488,7 @@ void TempleRun::track_rooms_and_exit() {
     for (std::uint64_t z = 0; z < level.zones.size(); ++z) {
         const Zone& zone = level.zones[z];
         if (!zone.box.holds(probe)) continue;
-        zones_visited.at(z) = 1;
+        checked_at(zones_visited, z) = 1;
         if (current_zone == z) break;
         current_zone = z;
         TempleEvent e;

@@ -2,7 +2,10 @@
 #include "core/temple/run.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "core/base/panic.h"
 
 namespace mirt::core::temple {
 
@@ -50,6 +53,10 @@ double full_health(std::uint8_t kind, std::uint8_t subtype) {
 }
 
 }  // namespace
+
+void index_beyond(std::uint64_t index, std::size_t size) {
+    panic("temple run: index " + std::to_string(index) + " beyond a list of " + std::to_string(size));
+}
 
 // [SECTION] Fighting state
 

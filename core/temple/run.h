@@ -110,7 +110,7 @@ struct TempleEvent {
 // One frame's input snapshot, in level space.
 struct TempleInput {
     Vec3 move{0.0};  // (x, 0, z), length at most 1
-    Vec3 aim{0.0, 0.0, 1.0};
+    Vec3 aim{0.0};  // unit; zero in the snapshot of a withheld frame
     std::uint8_t sprint_held = 0;
     std::uint8_t jump_pressed = 0;
     std::uint8_t jump_held = 0;
@@ -316,6 +316,23 @@ struct BeamSegment {
 };
 
 // [SECTION] Run
+
+// The element at `index`. The run's lists run parallel to the level's and
+// hold the indices the level gives; an index beyond a list is a broken
+// invariant and stops the program.
+[[noreturn]] void index_beyond(std::uint64_t index, std::size_t size);
+
+template <class T>
+T& checked_at(std::vector<T>& list, std::uint64_t index) {
+    if (index >= list.size()) index_beyond(index, list.size());
+    return list[index];
+}
+
+template <class T>
+const T& checked_at(const std::vector<T>& list, std::uint64_t index) {
+    if (index >= list.size()) index_beyond(index, list.size());
+    return list[index];
+}
 
 constexpr double MAX_FRAME_STEP = 0.05;  // s, longer time steps are clamped
 constexpr double DOWN_TIME = 0.9;        // s of the down timer; the respawn comes halfway

@@ -272,14 +272,14 @@ void TempleRun::step_on_foot(double dt, const TempleInput& input, const std::vec
             if (s.kind == MATERIAL_GRIP) grip = true;
             if (s.kind == MATERIAL_ICE) ice = true;
         }
-        if (body.ground.kind == GroundKind::Platform && level.platforms.at(body.ground.platform).icy) ice = true;
+        if (body.ground.kind == GroundKind::Platform && checked_at(level.platforms, body.ground.platform).icy) ice = true;
         for (const LeverBarrier& b : level.lever_barriers) {
-            const LeverState& lever = lever_states.at(b.lever);
+            const LeverState& lever = checked_at(lever_states, b.lever);
             const bool solid_now = lever.pulled && lever.time >= b.start && lever.time < b.start + b.duration;
             if (solid_now && stands_on(feet, b.box)) ice = true;
         }
         for (std::size_t i = 0; i < level.crumbling_floors.size(); ++i) {
-            if (floor_states.at(i).state != FLOOR_BROKEN && stands_on(feet, level.crumbling_floors[i])) ice = true;
+            if (checked_at(floor_states, i).state != FLOOR_BROKEN && stands_on(feet, level.crumbling_floors[i])) ice = true;
         }
         for (const IceBlock& block : ice_blocks) {
             const Box top{Vec3{block.pos.x - 0.95, block.pos.y, block.pos.z - 0.95},

@@ -390,15 +390,20 @@ TEST(TempleRun, PlatformPositions) {
     EXPECT_EQ(run.water_volume_at(Vec3{0, -1.005, 0}), std::optional<std::uint64_t>{0});
 }
 
-TEST(TempleRun, SinkingPlatform) {
+// A sinking platform 5 m over the floor, its top at 5.25.
+TempleLevel sinking_level(Vec3 start) {
     TempleLevel l = flat_level();
     Platform p;
     p.kind = PLATFORM_FIXED;
     p.base = Vec3{0, 5, 0};
     p.half = Vec3{2, 0.25, 2};
     l.platforms.push_back(p);
-    l.start = Vec3{0, 5.25, 0};
-    TempleRun run(l);
+    l.start = start;
+    return l;
+}
+
+TEST(TempleRun, SinkingPlatform) {
+    TempleRun run(sinking_level(Vec3{0, 5.25, 0}));
     run.update(0.05, {});  // lands: stand timer starts next frame
     for (int i = 0; i < 6; ++i) run.update(0.05, {});  // 0.30 s on it
     EXPECT_EQ(run.platform_sink[0].depth, 0.0);
@@ -410,6 +415,61 @@ TEST(TempleRun, SinkingPlatform) {
     for (int i = 0; i < 10; ++i) run.update(0.05, {});
     EXPECT_NEAR(run.body.pos.y, 5.25 - run.platform_sink[0].depth, 1e-9);
     EXPECT_EQ(run.body.ground, (Ground{GroundKind::Platform, 0}));
+}
+
+TEST(TempleRun, SteppingOffBrieflyKeepsTheDepth) {
+    TempleRun run(sinking_level(Vec3{0, 0, 0}));  // under it, not on it
+    run.platform_sink[0] = PlatformSink{3.0, 1.0, 0.0};
+    for (int i = 0; i < 40; ++i) run.update(0.05, {});  // 2 s away
+    EXPECT_EQ(run.platform_sink[0].depth, 3.0);
+    EXPECT_EQ(run.platform_sink[0].stand, 0.0);
+    for (int i = 0; i < 20; ++i) run.update(0.05, {});  // past 2.5 s it rises at 1.6 m/s
+    EXPECT_NEAR(run.platform_sink[0].depth, 3.0 - 1.6 * 0.05 * 10, 1e-9);
+}
+
+// The Core Cathedral's counterweights sit on fixed rails; the other platforms
+// turn with the rotor, not with the clock.
+TempleLevel core_level() {
+    TempleLevel l = flat_level();
+    l.kind = LEVEL_CORE;
+    Platform weight;
+    weight.half = Vec3{2, 0.3, 2};
+    Platform ring = weight;
+    ring.kind = PLATFORM_CIRCLE;
+    ring.base = Vec3{0, 5, 0};
+    ring.p[0] = 4;
+    ring.p[1] = 10;
+    l.platforms = {weight, weight, ring};
+    return l;
+}
+
+TEST(TempleRun, CoreCathedralPlatformsAndTractorAim) {
+    TempleRun run(core_level());
+    EXPECT_EQ(run.platform_position(0).centre(), (Vec3{-22, 8.4, -23}));
+    run.counterweight_progress[1] = 0.5;
+    EXPECT_EQ(run.platform_position(1).centre(), (Vec3{22, 40.4, 23.5}));
+    const Vec3 ring = run.platform_position(2).centre();
+    run.clock = 30.0;
+    EXPECT_EQ(run.platform_position(2).centre(), ring);
+    run.rotor_angle = 0.24 * 2.5;  // a quarter of the ring's period
+    EXPECT_NEAR(run.platform_position(2).centre().x, 4.0, 1e-12);
+
+    // Aim along -z at counterweight 0 from 30 m and from 40 m.
+    const Vec3 aim{0, 0, -1};
+    run.body.pos = Vec3{-22, 8.4 + 0.8 - 1.2, 7};
+    EXPECT_EQ(run.tractor_aim(aim), std::optional<std::uint64_t>{0});
+    run.body.pos.z = 17;
+    EXPECT_EQ(run.tractor_aim(aim), std::nullopt);
+    run.body.pos.z = 7;
+    run.counterweight_progress[0] = 1.0;
+    EXPECT_EQ(run.tractor_aim(aim), std::nullopt);
+    run.counterweight_progress[0] = 0.0;
+    run.level.zudadi.push_back(SolidBox{Box{Vec3{-30, 0, -10}, Vec3{-10, 20, -9}}, MATERIAL_MASONRY, 1});
+    run.fixed_zudadi.push_back(RunSolid{OWNER_SOLID, 0, run.level.zudadi.back().box});
+    EXPECT_EQ(run.tractor_aim(aim), std::nullopt);  // a wall in between
+
+    TempleRun elsewhere(flat_level());
+    EXPECT_EQ(elsewhere.tractor_aim(aim), std::nullopt);
 }
 
 // [SECTION] Solid boxes
