@@ -241,7 +241,9 @@ std::vector<RunSolid> TempleRun::solid_boxes() const {
         plain(Box{Vec3{block.pos.x - 0.95, block.pos.y, block.pos.z - 0.95},
                   Vec3{block.pos.x + 0.95, block.pos.y + 1.9, block.pos.z + 0.95}});
     }
-    // Boss bodies (the golem's armour) come with the boss phases.
+    for (const BossState& boss : bosses) {
+        for (const Box& b : boss.body_boxes()) plain(b);
+    }
     return out;
 }
 

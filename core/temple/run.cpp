@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "core/base/panic.h"
 
@@ -104,6 +105,17 @@ BossState BossState::make(const BossData& data) {
     BossState s;
     s.data = data;
     return s;
+}
+
+std::vector<Box> BossState::body_boxes() const {
+    std::vector<Box> out;
+    if (const GolemArena* golem = std::get_if<GolemArena>(&data)) {
+        const std::size_t n = std::min(parts.size(), golem->parts.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (parts[i]) out.push_back(golem->parts[i]);
+        }
+    }
+    return out;
 }
 
 // [SECTION] Creation

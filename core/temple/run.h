@@ -190,9 +190,12 @@ struct BossState {
     BossData data;
     std::uint8_t awake = 0;
     double phase_timer = 0.0;
+    std::vector<std::uint8_t> parts;  // golem: armoured part i still in place
     bool operator==(const BossState&) const = default;
 
     static BossState make(const BossData& data);
+    // The boxes the body presents to movement: the golem's armoured parts in place.
+    std::vector<Box> body_boxes() const;
 };
 
 constexpr std::uint8_t ARENA_WAITING = 0;

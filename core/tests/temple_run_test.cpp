@@ -515,6 +515,22 @@ TEST(TempleRun, SolidBoxesOfDoorsChestsAndBarriers) {
     }
 }
 
+TEST(TempleRun, GolemArmourIsSolidWhileInPlace) {
+    TempleLevel l = flat_level();
+    GolemArena golem;
+    golem.parts = {Box{Vec3{0, 0, 0}, Vec3{1, 1, 1}}, Box{Vec3{2, 0, 0}, Vec3{3, 1, 1}}};
+    Boss boss;
+    boss.data = golem;
+    l.bosses.push_back(boss);
+    TempleRun run(l);
+    const std::size_t base = run.fixed_zudadi.size();
+    EXPECT_EQ(run.solid_boxes().size(), base);
+    run.bosses[0].parts = {0, 1, 1};  // more flags than parts: the extra one counts for nothing
+    const std::vector<RunSolid> solids = run.solid_boxes();
+    ASSERT_EQ(solids.size(), base + 1);
+    EXPECT_EQ(solids.back().box, golem.parts[1]);
+}
+
 // [SECTION] Going down
 
 TempleLevel small_floor() {
