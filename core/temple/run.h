@@ -450,10 +450,13 @@ struct TempleRun {
     // One frame of `dt` seconds (clamped to 0.05; nothing at all when dt <= 0).
     void update(double dt, const TempleInput& input);
 
-    // [run.cpp] Lines and events.
+    // [run.cpp] Lines and events. A line is a built-in text: it is kept by
+    // reference in `said_lines` and in its event, never copied.
     void post(TempleEvent event);
     void post(EventKind kind);
+    // Shows the line again and moves it to the end of `said_lines`.
     void say(Text line);
+    // Shows the line only when it was never said in this run.
     void say_once(Text line);
 
     // [logic.cpp] Where things are now.

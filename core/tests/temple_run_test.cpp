@@ -183,6 +183,13 @@ TempleLevel water(double surface) {
 TempleLevel wading() { return water(1.25); }
 TempleLevel shallow() { return water(0.3); }
 
+TempleLevel current() {
+    TempleLevel l = wading();
+    l.currents.push_back(Current{TempleCondition{CONDITION_ALWAYS, 0, 0, {}},
+                                 Box{Vec3{-5, -1, -5}, Vec3{5, 3, 5}}, Vec3{0, 0, 2}});
+    return l;
+}
+
 TempleLevel icy() {
     TempleLevel l = flat_level();
     l.zudadi[0].kind = MATERIAL_ICE;
@@ -191,6 +198,22 @@ TempleLevel icy() {
 TempleLevel icy_with_grip() {
     TempleLevel l = icy();
     l.zudadi.push_back(SolidBox{Box{Vec3{-50, -1, -50}, Vec3{50, 0, 50}}, MATERIAL_GRIP, 1});
+    return l;
+}
+
+// The Core Cathedral's counterweights sit on fixed rails; the other platforms
+// turn with the rotor, not with the clock.
+TempleLevel core_level() {
+    TempleLevel l = flat_level();
+    l.kind = LEVEL_CORE;
+    Platform weight;
+    weight.half = Vec3{2, 0.3, 2};
+    Platform ring = weight;
+    ring.kind = PLATFORM_CIRCLE;
+    ring.base = Vec3{0, 5, 0};
+    ring.p[0] = 4;
+    ring.p[1] = 10;
+    l.platforms = {weight, weight, ring};
     return l;
 }
 
@@ -227,6 +250,9 @@ TEST(TempleRun, ScriptedMovementTable) {
         {"wading 1.25 m", wading, nothing, {{10, walk(1, 0)}}, {1.1345, 0, 0}},
         {"shallow 0.3 m", shallow, nothing, {{10, walk(1, 0)}}, {1.965, 0, 0}},
         {"guarding", plain, raise_guard, {{10, guard_walk()}}, {0.4851, 0, 0}},
+        // 2 m/s of current, 0.6 of it without the boots: 0.06 m per frame,
+        // the settling frame included.
+        {"carried by a current", current, nothing, {{10, {}}}, {0, 0, 0.66}},
     };
     for (const MoveCase& c : cases) {
         TempleRun run(c.level());
@@ -239,6 +265,33 @@ TEST(TempleRun, ScriptedMovementTable) {
         EXPECT_NEAR(run.body.pos.x, c.expected.x, 1e-9) << c.name;
         EXPECT_NEAR(run.body.pos.y, c.expected.y, 1e-9) << c.name;
         EXPECT_NEAR(run.body.pos.z, c.expected.z, 1e-9) << c.name;
+    }
+}
+
+TEST(TempleRun, JetpackThrustsOnlyInTheCoreCathedral) {
+    TempleInput up;
+    up.jetpack_held = 1;
+    TempleInput down = up;
+    down.dive_held = 1;
+    struct Case {
+        TempleLevel (*level)();
+        std::uint8_t cutscene;
+        TempleInput input;
+        double vel_y;  // after 1 s in the air, 20 m over the floor
+    };
+    const Case cases[] = {
+        {core_level, 0, up, 8.0},
+        {core_level, 0, down, -6.0},
+        {core_level, 1, up, -24.0},
+        {plain, 0, up, -24.0},
+    };
+    for (const Case& c : cases) {
+        TempleRun run(c.level());
+        run.body.pos.y = 20.0;
+        run.cutscene_active = c.cutscene;
+        for (int i = 0; i < 20; ++i) run.update(0.05, c.input);
+        EXPECT_NEAR(run.body.vel.y, c.vel_y, 1e-9);
+        EXPECT_EQ(run.jetpack_on, c.vel_y > -24.0);
     }
 }
 
@@ -425,22 +478,6 @@ TEST(TempleRun, SteppingOffBrieflyKeepsTheDepth) {
     EXPECT_EQ(run.platform_sink[0].stand, 0.0);
     for (int i = 0; i < 20; ++i) run.update(0.05, {});  // past 2.5 s it rises at 1.6 m/s
     EXPECT_NEAR(run.platform_sink[0].depth, 3.0 - 1.6 * 0.05 * 10, 1e-9);
-}
-
-// The Core Cathedral's counterweights sit on fixed rails; the other platforms
-// turn with the rotor, not with the clock.
-TempleLevel core_level() {
-    TempleLevel l = flat_level();
-    l.kind = LEVEL_CORE;
-    Platform weight;
-    weight.half = Vec3{2, 0.3, 2};
-    Platform ring = weight;
-    ring.kind = PLATFORM_CIRCLE;
-    ring.base = Vec3{0, 5, 0};
-    ring.p[0] = 4;
-    ring.p[1] = 10;
-    l.platforms = {weight, weight, ring};
-    return l;
 }
 
 TEST(TempleRun, CoreCathedralPlatformsAndTractorAim) {
