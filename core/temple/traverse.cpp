@@ -1,0 +1,366 @@
+// The box mover of temple bodies and the player's movement on foot: speed
+// while swinging or guarding, ice, wading, the Tide Boots, the jetpack and the
+// pushes of wind, platforms and currents.
+//
+// Sections: [SECTION] Mover, [SECTION] On foot
+#include "core/temple/traverse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/base/num.h"
+#include "core/temple/run.h"
+
+namespace mirt::core::temple {
+
+namespace {
+
+constexpr double SUB_STEP = 0.2;       // m, longest sub-step of a sweep
+constexpr double OVERLAP_SHRINK = 1e-6;
+constexpr double LIFT = 1e-4;          // m left between a body and what it was lifted onto
+constexpr double RELEASED_JUMP_GRAVITY = 1.9;
+constexpr int RESOLVE_PASSES = 4;
+
+const RunSolid* first_overlap(const Box& body, std::span<const RunSolid> zudadi) {
+    for (const RunSolid& s : zudadi) {
+        if (body_overlaps(body, s.box)) return &s;
+    }
+    return nullptr;
+}
+
+// Moves `value` toward `target` by at most `limit`.
+double approach(double value, double target, double limit) {
+    if (value < target) return std::min(target, value + limit);
+    return std::max(target, value - limit);
+}
+
+}  // namespace
+
+// [SECTION] Mover
+
+bool body_overlaps(const Box& body, const Box& solid) {
+    for (int a = 0; a < 3; ++a) {
+        if (!(body.min[a] + OVERLAP_SHRINK < solid.max[a] && body.max[a] - OVERLAP_SHRINK > solid.min[a])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Box MoverBody::box(double half_width, double height) const {
+    return Box{Vec3{pos.x - half_width, pos.y, pos.z - half_width},
+               Vec3{pos.x + half_width, pos.y + height, pos.z + half_width}};
+}
+
+void MoverBody::step(const MoverParams& params, const MoverInput& input, double dt,
+                     std::span<const RunSolid> zudadi, Vec3 carry) {
+    jumped = false;
+    landing_speed = 0.0;
+    if (!(dt > 0.0)) return;
+    if (carry != Vec3{0.0}) sweep(params.half_width, params.height, carry, zudadi, false);
+
+    const double m = std::hypot(input.move_x, input.move_z);
+    const double amount = std::min(m, 1.0);
+    double target_x = 0.0;
+    double target_z = 0.0;
+    if (m >= 1e-9 && amount > 1e-6) {
+        const double top = input.speed == 1 ? params.run_speed : params.walk_speed;
+        target_x = input.move_x / m * amount * top;
+        target_z = input.move_z / m * amount * top;
+    }
+    const double limit = (on_ground ? params.ground_accel : params.air_accel) * dt;
+    vel.x = approach(vel.x, target_x, limit);
+    vel.z = approach(vel.z, target_z, limit);
+
+    coyote = on_ground ? params.coyote_time : std::max(0.0, coyote - dt);
+    jump_buffer = input.jump_pressed ? params.jump_buffer_time : std::max(0.0, jump_buffer - dt);
+    if (coyote > 0.0 && jump_buffer > 0.0 && params.jump_speed > 0.0) {
+        coyote = 0.0;
+        jump_buffer = 0.0;
+        on_ground = false;
+        ground = Ground{};
+        jumped = true;
+        vel.y = params.jump_speed;
+    }
+
+    if (vel.y > 0.0) {
+        vel.y -= (input.jump_held ? 1.0 : RELEASED_JUMP_GRAVITY) * params.gravity * dt;
+    } else {
+        vel.y -= params.gravity * dt;
+    }
+    vel.y = std::max(vel.y, -MAX_FALL_SPEED);
+    sweep(params.half_width, params.height, vel * dt, zudadi, true);
+}
+
+void MoverBody::sweep(double half_width, double height, Vec3 displacement,
+                      std::span<const RunSolid> zudadi, bool track_ground) {
+    const double largest =
+        std::max({std::abs(displacement.x), std::abs(displacement.y), std::abs(displacement.z)});
+    const int n = std::max(1, num::sat_cast<int>(std::ceil(largest / SUB_STEP)));
+    const Vec3 sub = displacement / static_cast<double>(n);
+    const bool started_on_ground = on_ground;
+    std::optional<Ground> contact;
+
+    if (displacement.y != 0.0) {
+        for (int k = 0; k < n; ++k) {
+            const bool steps = started_on_ground || contact.has_value();
+            if (sub.x != 0.0) move_axis(half_width, height, 0, sub.x, zudadi, steps);
+            if (sub.z != 0.0) move_axis(half_width, height, 2, sub.z, zudadi, steps);
+            if (auto c = move_axis(half_width, height, 1, sub.y, zudadi, false)) contact = c;
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            if (sub.x != 0.0) move_axis(half_width, height, 0, sub.x, zudadi, started_on_ground);
+            if (sub.z != 0.0) move_axis(half_width, height, 2, sub.z, zudadi, started_on_ground);
+        }
+    }
+
+    if (!track_ground) return;
+    if (contact) {
+        if (!on_ground) landing_speed = vel.y < 0.0 ? -vel.y : 0.0;
+        on_ground = true;
+        ground = *contact;
+        vel.y = 0.0;
+    } else if (displacement.y < 0.0) {
+        on_ground = false;
+        ground = Ground{};
+    }
+}
+
+std::optional<Ground> MoverBody::move_axis(double half_width, double height, int axis, double delta,
+                                           std::span<const RunSolid> zudadi, bool steps_allowed) {
+    pos[axis] += delta;
+    std::optional<Ground> contact;
+    for (int pass = 0; pass < RESOLVE_PASSES; ++pass) {
+        const RunSolid* hit = first_overlap(box(half_width, height), zudadi);
+        if (hit == nullptr) break;
+        const Box& s = hit->box;
+        if (axis == 1) {
+            if (delta < 0.0) {
+                pos.y = s.max.y;
+                contact = hit->owner == OWNER_PLATFORM ? Ground{GroundKind::Platform, hit->platform}
+                                                       : Ground{GroundKind::Solid, 0};
+            } else {
+                pos.y = s.min.y - height;
+                vel.y = std::min(vel.y, 0.0);
+            }
+            continue;
+        }
+        const double rise = s.max.y - pos.y;
+        if (steps_allowed && rise > 0.0 && rise <= MAX_STEP_UP) {
+            MoverBody raised = *this;
+            raised.pos.y = s.max.y + LIFT;
+            if (first_overlap(raised.box(half_width, height), zudadi) == nullptr) {
+                pos.y = raised.pos.y;
+                continue;
+            }
+        }
+        pos[axis] = delta > 0.0 ? s.min[axis] - half_width : s.max[axis] + half_width;
+        vel[axis] = 0.0;
+    }
+    return contact;
+}
+
+void MoverBody::push_out(const MoverParams& params, const Box& solid) {
+    const Box b = box(params.half_width, params.height);
+    if (!body_overlaps(b, solid)) return;
+    const double depths[4] = {solid.max.x - b.min.x, b.max.x - solid.min.x, solid.max.z - b.min.z,
+                              b.max.z - solid.min.z};
+    int best = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (depths[i] < depths[best]) best = i;
+    }
+    const double up = solid.max.y - pos.y;
+    if (up <= MAX_STEP_UP && depths[best] > up) {
+        pos.y = solid.max.y + LIFT;
+        return;
+    }
+    const double d = depths[best] + LIFT;
+    switch (best) {
+        case 0: pos.x += d; break;
+        case 1: pos.x -= d; break;
+        case 2: pos.z += d; break;
+        default: pos.z -= d; break;
+    }
+}
+
+// [SECTION] On foot
+
+namespace {
+
+constexpr double GUARD_SPEED = 0.42;
+constexpr double SHIELD_SPEED = 0.55;
+constexpr double SWING_SPEED = 0.3;
+constexpr double ICE_GRIP = 0.14;           // share of the ground acceleration left on ice
+constexpr double WADE_DEPTH = 0.3;          // m of water before wading slows
+constexpr double WADE_SLOW = 0.45;
+constexpr double WADE_FULL_DEPTH = 1.25;
+constexpr double BOOTS_DEEP = 1.05;         // m of water before the boots sink the player
+constexpr double CURRENT_DEPTH = 0.2;
+constexpr double LANDING_CUE_SPEED = 2.0;   // m/s
+constexpr double TURN_RATE = 15.0;          // rad/s
+constexpr double ICE_TURN_RATE = 8.0;
+constexpr double SWING_TURN_RATE = 30.0;
+constexpr double FEET_HALF = 0.2;           // m, the feet box that finds the surface stood on
+constexpr double SURFACE_SLACK = 0.03;
+
+// Seconds of a swing during which the player cannot walk.
+double swing_lock(const MeleeDefence& m) {
+    if (m.phase == MELEE_HEAVY || m.phase == MELEE_THIRD) return 0.34 + 0.06;
+    switch (m.combo_step) {
+        case 1: return 0.07 + 0.05;
+        case 2: return 0.13 + 0.06;
+        default: return 0.10 + 0.05;
+    }
+}
+
+double speed_factor(const MeleeDefence& m, bool guarding) {
+    double f = 0.0;
+    if (m.recovery_timer > 0.0 || m.phase >= MELEE_DODGE) {
+        f = 0.0;
+    } else if (m.phase == MELEE_REST) {
+        f = m.guard ? GUARD_SPEED : 1.0;
+    } else {
+        f = m.swing_timer < swing_lock(m) ? 0.0 : SWING_SPEED;
+    }
+    return guarding ? f * SHIELD_SPEED : f;
+}
+
+// The feet stand on `top` of a box whose footprint overlaps the feet's.
+bool stands_on(const Vec3& feet, const Box& b) {
+    if (std::abs(b.max.y - feet.y) > SURFACE_SLACK) return false;
+    const Box foot{Vec3{feet.x - FEET_HALF, feet.y - 0.05, feet.z - FEET_HALF},
+                   Vec3{feet.x + FEET_HALF, feet.y + 0.01, feet.z + FEET_HALF}};
+    return foot.min.x + OVERLAP_SHRINK < b.max.x && foot.max.x - OVERLAP_SHRINK > b.min.x &&
+           foot.min.z + OVERLAP_SHRINK < b.max.z && foot.max.z - OVERLAP_SHRINK > b.min.z;
+}
+
+// Turns `facing` toward the horizontal `dir` by at most rate * dt.
+Vec3 turn_toward(const Vec3& facing, const Vec3& dir, double rate, double dt) {
+    double a = std::atan2(facing.z, facing.x);
+    const double b = std::atan2(dir.z, dir.x);
+    double d = b - a;
+    while (d > std::numbers::pi) d -= 2.0 * std::numbers::pi;
+    while (d < -std::numbers::pi) d += 2.0 * std::numbers::pi;
+    a += num::clamp(d, -rate * dt, rate * dt);
+    return Vec3{std::cos(a), 0.0, std::sin(a)};
+}
+
+}  // namespace
+
+void TempleRun::step_on_foot(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi) {
+    const MeleeDefence& m = player_defence;
+    const bool ready = m.phase == MELEE_REST && !m.guard;
+
+    const double f = speed_factor(m, guarding != 0);
+    MoverInput mi;
+    mi.move_x = f * input.move.x;
+    mi.move_z = f * input.move.z;
+    mi.speed = (input.sprint_held && ready) ? 1 : 0;
+    mi.jump_pressed = input.jump_pressed && ready;
+    mi.jump_held = input.jump_held != 0;
+
+    const bool was_on_ground = body.on_ground;
+    on_ice = 0;
+    if (was_on_ground) {
+        const Vec3& feet = body.pos;
+        bool grip = false;
+        bool ice = false;
+        for (const SolidBox& s : level.zudadi) {
+            if (s.solid != 1 || !stands_on(feet, s.box)) continue;
+            if (s.kind == MATERIAL_GRIP) grip = true;
+            if (s.kind == MATERIAL_ICE) ice = true;
+        }
+        if (body.ground.kind == GroundKind::Platform && checked_at(level.platforms, body.ground.platform).icy) ice = true;
+        for (const LeverBarrier& b : level.lever_barriers) {
+            const LeverState& lever = checked_at(lever_states, b.lever);
+            const bool solid_now = lever.pulled && lever.time >= b.start && lever.time < b.start + b.duration;
+            if (solid_now && stands_on(feet, b.box)) ice = true;
+        }
+        for (std::size_t i = 0; i < level.crumbling_floors.size(); ++i) {
+            if (checked_at(floor_states, i).state != FLOOR_BROKEN && stands_on(feet, level.crumbling_floors[i])) ice = true;
+        }
+        for (const IceBlock& block : ice_blocks) {
+            const Box top{Vec3{block.pos.x - 0.95, block.pos.y, block.pos.z - 0.95},
+                          Vec3{block.pos.x + 0.95, block.pos.y + 1.9, block.pos.z + 0.95}};
+            if (stands_on(feet, top)) ice = true;
+        }
+        on_ice = (ice && !grip) ? 1 : 0;
+    }
+
+    MoverParams params = mover_params;
+    const std::optional<double> surface = water_level_at(body.pos);
+    const double depth = surface ? *surface - body.pos.y : -1.0;
+    if (boots_on) {
+        params.walk_speed = 2.6;
+        params.run_speed = 3.3;
+        if (depth > BOOTS_DEEP) {
+            params.gravity = 13.0;
+            params.jump_speed = 5.2;
+        }
+    } else if (depth > WADE_DEPTH) {
+        const double slow = 1.0 - WADE_SLOW * std::min(1.0, depth / WADE_FULL_DEPTH);
+        params.walk_speed *= slow;
+        params.run_speed *= slow;
+    }
+    if (on_ice) params.ground_accel *= ICE_GRIP;
+    jetpack_on = false;
+    if (level.kind == LEVEL_CORE) {
+        jetpack_on = input.jetpack_held && !cutscene_active && ready;
+        if (jetpack_on) {
+            params.gravity = 0.0;
+            params.walk_speed = 11.0;
+            params.run_speed = 16.0;
+            params.air_accel = 22.0;
+            body.vel.y = approach(body.vel.y, input.dive_held ? -6.0 : 8.0, 36.0 * dt);
+            body.on_ground = false;
+            body.ground = Ground{};
+        }
+    }
+
+    Vec3 carry = wind_push * dt + platform_carry;
+    if (depth > CURRENT_DEPTH) {
+        Vec3 flow{0.0};
+        const Vec3 probe = body.pos + Vec3{0.0, 0.5, 0.0};
+        for (const Current& c : level.currents) {
+            if (!c.box.holds(probe)) continue;
+            if (c.condition.kind == CONDITION_NONE || condition_met(c.condition)) flow += c.push;
+        }
+        carry += flow * (boots_on ? 0.2 : 0.6) * dt;
+    }
+
+    body.step(params, mi, dt, zudadi, carry);
+
+    for (std::uint64_t p = 0; p < level.platforms.size(); ++p) {
+        if (body.ground.kind == GroundKind::Platform && body.ground.platform == p) continue;
+        body.push_out(params, platform_position(p));
+    }
+
+    if (body.jumped) post(EventKind::Jumped);
+    if (!was_on_ground && body.on_ground && body.landing_speed > LANDING_CUE_SPEED) {
+        TempleEvent e;
+        e.kind = EventKind::Landed;
+        e.value = body.landing_speed;
+        post(e);
+    }
+    // Grabbing handholds and ledges comes with climbing.
+
+    std::optional<Vec3> lock_point;
+    if (m.lock_target) lock_point = target_point(*m.lock_target);
+    if (lock_point) {
+        const Vec3 d{lock_point->x - body.pos.x, 0.0, lock_point->z - body.pos.z};
+        const double len = std::hypot(d.x, d.z);
+        if (len >= 1e-9) player_facing = d / len;
+    } else if (m.phase >= MELEE_REST) {
+        if (std::hypot(input.move.x, input.move.z) > 0.05) {
+            player_facing = turn_toward(player_facing, input.move, on_ice ? ICE_TURN_RATE : TURN_RATE, dt);
+        }
+    } else if (std::hypot(m.swing_dir.x, m.swing_dir.z) >= 1e-9) {
+        player_facing = turn_toward(player_facing, m.swing_dir, SWING_TURN_RATE, dt);
+    }
+
+    check_fall();
+}
+
+}  // namespace mirt::core::temple
