@@ -73,7 +73,7 @@ struct SpaceAnchor {
     enum class Kind : std::uint8_t { Home, Orbit, Body, Moon };
     Kind kind = Kind::Home;
     double radius = 0.0;     // Orbit: radius of a circle about the sun
-    std::string_view name;   // Body: the planet's name
+    std::string_view name;   // Body: the planet's name (constant text)
     std::uint64_t index = 0; // Moon: index into `moons`
 
     static constexpr SpaceAnchor home() { return {}; }

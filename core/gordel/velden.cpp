@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "core/base/num.h"
 #include "core/base/panic.h"
@@ -89,6 +90,10 @@ const std::array<Veld, FIELD_COUNT> VELDEN = {{
 const Veld& veld(std::size_t index) {
     if (index >= FIELD_COUNT) mirt::panic("gordel: field index out of range");
     return VELDEN[index];
+}
+
+std::function<stelsel::StelselPose(std::uint8_t)> start_anchor_poses(stelsel::Stelsel stelsel) {
+    return [stelsel = std::move(stelsel)](std::uint8_t field) { return veld(field).anchor_pose(stelsel, 0.0); };
 }
 
 stelsel::StelselPose Veld::anchor_pose(const stelsel::Stelsel& stelsel, double t) const {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -109,5 +110,9 @@ extern const std::array<Veld, FIELD_COUNT> VELDEN;
 
 // The field of an index; an index above 5 stops the program.
 const Veld& veld(std::size_t index);
+
+// For the demo worlds: a field index to its anchor's pose at t = 0 (an
+// index above 5 stops the program).
+std::function<stelsel::StelselPose(std::uint8_t)> start_anchor_poses(stelsel::Stelsel stelsel);
 
 }  // namespace mirt::core::gordel

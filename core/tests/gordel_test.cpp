@@ -99,6 +99,9 @@ TEST(Velden, EntryAlongACourse) {
 TEST(Velden, IndexBeyondTheTableStops) {
     EXPECT_EQ(veld(5).name, "Duzizoze Wake");
     EXPECT_THROW(veld(6), mirt::PanicUnwind);
+    const auto poses = start_anchor_poses(stelsel::Stelsel::default_system());
+    EXPECT_EQ(poses(3).position, stelsel::Stelsel::default_system().moon_pose(0, 0.0).position);
+    EXPECT_THROW(poses(6), mirt::PanicUnwind);
 }
 
 // [SECTION] Rocks
