@@ -1,0 +1,95 @@
+// A* lane route search with lane changes, industrial discount and an avoided lane.
+#include "core/verkeer/route.h"
+
+#include <algorithm>
+#include <queue>
+#include <string>
+#include <unordered_map>
+
+#include "core/base/num.h"
+#include "core/base/panic.h"
+#include "core/verkeer/net.h"
+
+namespace mirt::core::verkeer {
+
+namespace {
+
+struct Entry {
+    double estimate;
+    std::uint32_t lane;
+};
+
+// Orders the heap so that the least estimate, then the lower lane, pops first.
+struct Later {
+    bool operator()(const Entry& a, const Entry& b) const {
+        const auto c = num::total_cmp(a.estimate, b.estimate);
+        if (c != 0) return c > 0;
+        return a.lane > b.lane;
+    }
+};
+
+struct Visit {
+    double g = 0.0;
+    std::optional<std::uint32_t> previous;
+};
+
+const Rijstrook& lane_at(std::span<const Rijstrook> lanes, std::uint32_t i) {
+    if (i >= lanes.size()) mirt::panic("verkeer: route lane " + std::to_string(i) + " out of range");
+    return lanes[i];
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> lane_route(std::span<const Rijstrook> lanes,
+                                                     std::uint32_t start, std::uint32_t goal,
+                                                     std::optional<std::uint32_t> avoid,
+                                                     double factor) {
+    lane_at(lanes, start);
+    const Rijstrook& goal_lane = lane_at(lanes, goal);
+    if (start == goal) return std::vector<std::uint32_t>{start};
+
+    const Vec2 target = goal_lane.points.at(goal_lane.points.size() / 2);
+    const double w = num::min(factor, 1.0);
+    auto h = [&](std::uint32_t n) {
+        return stadsgen::distance(lane_at(lanes, n).points.back(), target) * w;
+    };
+
+    std::unordered_map<std::uint32_t, Visit> seen;
+    seen.reserve(256);
+    std::priority_queue<Entry, std::vector<Entry>, Later> heap;
+    seen[start] = {0.0, std::nullopt};
+    heap.push({h(start), start});
+    std::uint32_t expansions = 0;
+
+    while (!heap.empty()) {
+        const std::uint32_t c = heap.top().lane;
+        heap.pop();
+        if (c == goal) {
+            std::vector<std::uint32_t> route{goal};
+            for (auto p = seen.at(goal).previous; p; p = seen.at(*p).previous) route.push_back(*p);
+            std::reverse(route.begin(), route.end());
+            return route;
+        }
+        if (++expansions > MAX_ROUTE_EXPANSIONS) return std::nullopt;
+        const double x = seen.at(c).g;
+        const Rijstrook& cur = lane_at(lanes, c);
+        auto relax = [&](std::uint32_t n, double m) {
+            if (avoid && n == *avoid) return;
+            const auto it = seen.find(n);
+            if (it != seen.end() && x + m >= it->second.g - 1e-9) return;
+            seen[n] = {x + m, c};
+            heap.push({x + m + h(n), n});
+        };
+        for (const std::uint32_t s : cur.successors) {
+            const Rijstrook& next = lane_at(lanes, s);
+            relax(s, next.industrial ? next.length * factor : next.length);
+        }
+        if (cur.length >= LANE_CHANGE_MIN_LENGTH) {
+            if (cur.inner) relax(*cur.inner, LANE_CHANGE_COST);
+            if (cur.outer) relax(*cur.outer, LANE_CHANGE_COST);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace mirt::core::verkeer
