@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <queue>
 #include <string>
-#include <unordered_map>
+#include <limits>
 
 #include "core/base/num.h"
 #include "core/base/panic.h"
@@ -28,10 +28,7 @@ struct Later {
     }
 };
 
-struct Visit {
-    double g = 0.0;
-    std::optional<std::uint32_t> previous;
-};
+constexpr std::uint32_t NO_LANE = std::numeric_limits<std::uint32_t>::max();
 
 const Rijstrook& lane_at(std::span<const Rijstrook> lanes, std::uint32_t i) {
     if (i >= lanes.size()) mirt::panic("verkeer: route lane " + std::to_string(i) + " out of range");
@@ -54,10 +51,11 @@ std::optional<std::vector<std::uint32_t>> lane_route(std::span<const Rijstrook> 
         return stadsgen::distance(lane_at(lanes, n).points.back(), target) * w;
     };
 
-    std::unordered_map<std::uint32_t, Visit> seen;
-    seen.reserve(256);
+    // Best known cost and previous lane per lane; +infinity when not reached.
+    std::vector<double> g(lanes.size(), std::numeric_limits<double>::infinity());
+    std::vector<std::uint32_t> previous(lanes.size(), NO_LANE);
     std::priority_queue<Entry, std::vector<Entry>, Later> heap;
-    seen[start] = {0.0, std::nullopt};
+    g[start] = 0.0;
     heap.push({h(start), start});
     std::uint32_t expansions = 0;
 
@@ -66,18 +64,19 @@ std::optional<std::vector<std::uint32_t>> lane_route(std::span<const Rijstrook> 
         heap.pop();
         if (c == goal) {
             std::vector<std::uint32_t> route{goal};
-            for (auto p = seen.at(goal).previous; p; p = seen.at(*p).previous) route.push_back(*p);
+            for (std::uint32_t p = previous[goal]; p != NO_LANE; p = previous[p]) route.push_back(p);
             std::reverse(route.begin(), route.end());
             return route;
         }
         if (++expansions > MAX_ROUTE_EXPANSIONS) return std::nullopt;
-        const double x = seen.at(c).g;
+        const double x = g[c];
         const Rijstrook& cur = lane_at(lanes, c);
         auto relax = [&](std::uint32_t n, double m) {
             if (avoid && n == *avoid) return;
-            const auto it = seen.find(n);
-            if (it != seen.end() && x + m >= it->second.g - 1e-9) return;
-            seen[n] = {x + m, c};
+            lane_at(lanes, n);
+            if (x + m >= g[n] - 1e-9) return;
+            g[n] = x + m;
+            previous[n] = c;
             heap.push({x + m + h(n), n});
         };
         for (const std::uint32_t s : cur.successors) {
