@@ -38,7 +38,7 @@ Regelaar at_phase(const Regeling& plan, std::size_t current, double green_start 
 // Steps the controller every 0.5 s from `from` up to `to` (inclusive) and
 // returns the time the first change began, or NaN.
 double first_change(Regelaar& c, const Regeling& plan, double from, double to,
-                    const SignaalVraag& demand, const Ingreep& pre = {}) {
+                    const SignalDemand& demand, const Ingreep& pre = {}) {
     for (double t = from; t <= to; t += 0.5) {
         c.step(plan.phases, t, demand, pre);
         if (c.switching) return t;
@@ -50,7 +50,7 @@ TEST(VerkeerLichtbeeld, ActuatedSwitching) {
     const Regeling plan = plan_with_walk();
     const struct Case {
         const char* what;
-        SignaalVraag demand;
+        SignalDemand demand;
         double change_at;
     } cases[] = {
         // Its own vehicles keep phase 0 until phase 1 has waited 20 s.
@@ -113,7 +113,7 @@ TEST(VerkeerLichtbeeld, WalkPhase) {
     Regelaar r = at_phase(plan, 0);
     // Walk is asked for 40 s after it last ended (at 0) and counts as waiting
     // since then; phase 1 asks at 45 s, so walk goes first.
-    const SignaalVraag none{{false, false}, {true}};
+    const SignalDemand none{{false, false}, {true}};
     EXPECT_TRUE(std::isnan(first_change(r, plan, 0.5, 40.0, none)));
     EXPECT_EQ(first_change(r, plan, 40.5, 60.0, {{false, true}, {true}}), 40.5);
     EXPECT_EQ(r.next, 2u);
@@ -124,7 +124,7 @@ TEST(VerkeerLichtbeeld, WalkPhase) {
     EXPECT_EQ(walk_remaining({}, plan, &r, 47.0), 7.0);
     EXPECT_EQ(walk_length({}, plan, &r, 47.0), 9.0);
     EXPECT_EQ(lane_aspect({}, plan, &r, 0, 47.0), ASPECT_RED);
-    const SignaalVraag busy{{true, true}, {true, true}};
+    const SignalDemand busy{{true, true}, {true, true}};
     EXPECT_EQ(first_change(r, plan, 45.5, 60.0, busy), 54.0) << "runs at least its 9 s";
     EXPECT_FALSE(walk_now({}, plan, &r, 54.0));
     EXPECT_EQ(walk_remaining({}, plan, &r, 54.0), 0.0);
@@ -140,7 +140,7 @@ TEST(VerkeerLichtbeeld, WalkPhase) {
 
 TEST(VerkeerLichtbeeld, PreemptionWithController) {
     const Regeling plan = plan_with_walk();
-    const SignaalVraag busy{{true, true}, {true, true}};
+    const SignalDemand busy{{true, true}, {true, true}};
     // Lane 1 asked for during phase 0's minimum green: the change starts at once.
     Regelaar r = at_phase(plan, 0, 9.0);
     const Ingreep pre{true, 10.0, INF, 7, 1};
@@ -245,7 +245,7 @@ TEST(VerkeerLichtbeeld, PreemptionTurnsItsApproachGreenOnTheGrid) {
         ASSERT_LT(r.current, plan.phases.size());
         EXPECT_LE(r.green_start, 0.0);
         EXPECT_GT(r.green_start, -5.0);
-        const SignaalVraag busy{std::vector<bool>(plan.phases.size(), true),
+        const SignalDemand busy{std::vector<bool>(plan.phases.size(), true),
                                 std::vector<bool>(plan.phases.size(), true)};
         // Every straight lane, pre-empted 60 s in, is green 4.5 s later,
         // with the controller and by the fixed-time schedule.

@@ -490,4 +490,24 @@ TEST(VerkeerNet, Curves) {
     for (std::size_t i = 0; i < last.size(); ++i) mirt::test::expect_point(never.points[i], last[i]);
 }
 
+TEST(VerkeerNet, PointAlongALane) {
+    Rijstrook l;
+    l.points = {{0, 0}, {10, 0}, {10, 0}, {10, 5}};
+    l.cum = {0, 10, 10, 15};
+    l.length = 15;
+    const struct Case {
+        double s;
+        stadsgen::Vec2 p, d;
+    } cases[] = {
+        {-3.0, {0, 0}, {1, 0}}, {4.0, {4, 0}, {1, 0}},   {10.0, {10, 0}, {1, 0}},
+        {12.0, {10, 2}, {0, 1}}, {99.0, {10, 5}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.s);
+        const auto [p, d] = l.point_at(c.s);
+        mirt::test::expect_point(p, c.p);
+        mirt::test::expect_point(d, c.d);
+    }
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ Regelaar Regelaar::start(const Regeling& plan, std::uint32_t id) {
     return c;
 }
 
-void Regelaar::step(const std::vector<Fase>& phases, double now, const SignaalVraag& demand,
+void Regelaar::step(const std::vector<Fase>& phases, double now, const SignalDemand& demand,
                     const Ingreep& preempt) {
     const std::size_t n = phases.size();
     if (n == 0) return;

@@ -27,7 +27,7 @@ struct Ingreep {
 
 // Per phase: vehicles wait for it, and vehicles are about to use it. Missing
 // entries count as false.
-struct SignaalVraag {
+struct SignalDemand {
     std::vector<bool> waiting;
     std::vector<bool> in_use;
 };
@@ -47,7 +47,7 @@ struct Regelaar {
     static Regelaar start(const Regeling& plan, std::uint32_t id);
 
     // Advances the controller to `now`.
-    void step(const std::vector<Fase>& phases, double now, const SignaalVraag& demand,
+    void step(const std::vector<Fase>& phases, double now, const SignalDemand& demand,
               const Ingreep& preempt);
 };
 
