@@ -11,6 +11,7 @@
 #include "core/stadsgen/wegvlak.h"
 #include "core/tests/support/stadsgen_fixture.h"
 #include "core/verkeer/bocht.h"
+#include "core/verkeer/kruispunt.h"
 #include "core/verkeer/net.h"
 
 namespace {
@@ -488,6 +489,37 @@ TEST(VerkeerNet, Curves) {
     const auto last = bezier_path(p0, {1, 0}, p3, {-1, 0}, 0.25 * (0.67 * 4.0 + 3.0));
     EXPECT_EQ(never.points.size(), last.size());
     for (std::size_t i = 0; i < last.size(); ++i) mirt::test::expect_point(never.points[i], last[i]);
+}
+
+TEST(VerkeerNet, NodeClustersAndGuidePaths) {
+    for (const auto& [c, offset] : {std::pair{RoadClass::Path, 1.55}, std::pair{RoadClass::Highway, 3.0}}) {
+        GraafBuilder b;
+        const std::uint32_t a = b.node(0, 0);
+        const std::uint32_t m = b.node(10, 0);
+        const std::uint32_t z = b.node(40, 0);
+        const std::uint32_t short_edge = b.edge(a, m);
+        const std::uint32_t long_edge = b.edge(m, z, c, 12.0);
+        const std::vector<std::uint32_t> nodes{a, m, z};
+        const std::vector<std::uint32_t> edges{short_edge, long_edge};
+        const NodeClusters merged = cluster_junction_nodes(b.g, nodes, edges, 15.0);
+        EXPECT_EQ(merged.count, 2u);
+        EXPECT_EQ(merged.cluster_of.at(a), merged.cluster_of.at(m));
+        ASSERT_EQ(merged.links.size(), 1u);
+        EXPECT_EQ(merged.links[0].edge, long_edge);
+        EXPECT_TRUE(guide_path(merged, b.g, a, m).empty()) << "one cluster";
+        // Along the lane next to the centre line, 6 m in from either end.
+        const auto g = guide_path(merged, b.g, a, z);
+        ASSERT_EQ(g.size(), 1u);
+        mirt::test::expect_point(g[0].first, {16, -offset});
+        mirt::test::expect_point(g[0].second, {34, -offset});
+        const auto back = guide_path(merged, b.g, z, a);
+        ASSERT_EQ(back.size(), 1u);
+        mirt::test::expect_point(back[0].first, {34, offset});
+        const NodeClusters separate = cluster_junction_nodes(b.g, nodes, edges, 0.0);
+        EXPECT_EQ(separate.count, 3u);
+        EXPECT_EQ(separate.links.size(), 2u);
+        EXPECT_EQ(guide_path(separate, b.g, a, z).size(), 2u);
+    }
 }
 
 TEST(VerkeerNet, PointAlongALane) {
