@@ -172,6 +172,16 @@ TEST(VerkeerRoute, EqualEstimatesPopTheLowerLaneFirst) {
     }
 }
 
+TEST(VerkeerRoute, LanesOutOfRangeStopTheProgram) {
+    HandLanes h;
+    const std::uint32_t a = h.add({0, 0}, {10, 0});
+    EXPECT_THROW(h.route(a, 5), mirt::PanicUnwind);
+    EXPECT_THROW(h.route(5, a), mirt::PanicUnwind);
+    const std::uint32_t b = h.add({20, 0}, {30, 0});
+    h.lanes[a].successors.push_back(9);
+    EXPECT_THROW(h.route(a, b), mirt::PanicUnwind) << "a successor outside the list";
+}
+
 TEST(VerkeerRoute, ExpansionLimit) {
     HandLanes h;
     for (int i = 0; i <= 6001; ++i) {

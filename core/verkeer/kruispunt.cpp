@@ -41,8 +41,7 @@ constexpr double WIDE_CLEARANCE = 4.6;
 constexpr double HANDLE_FACTORS[] = {1.25, 1.5, 0.8, 1.8, 0.6};
 
 const stadsgen::GraafEdge& edge_of(const stadsgen::Graaf& graph, std::uint32_t e) {
-    if (e >= graph.edges.size()) mirt::panic("verkeer: junction edge " + std::to_string(e));
-    return graph.edges[e];
+    return at_index(graph.edges, e, "edge");
 }
 
 }  // namespace
@@ -223,20 +222,20 @@ double smallest_circumradius(std::span<const Vec2> path) {
 // approach's first incoming lane.
 void connect_lanes(VerkeersNet& net, Kruispunt& k, const JunctionContext& ctx, std::uint8_t a,
                    std::uint8_t b, std::uint32_t in, std::uint32_t out, std::uint8_t turn) {
-    const Rijstrook& li = net.lanes.at(in);
-    const Rijstrook& lo = net.lanes.at(out);
+    const Rijstrook& li = at_index(net.lanes, in, "lane");
+    const Rijstrook& lo = at_index(net.lanes, out, "lane");
     if (li.points.size() < 2 || lo.points.size() < 2) mirt::panic("verkeer: lane without a polyline");
     const Vec2 p0 = li.points.back();
     const Vec2 d0 = unit_or_zero(p0 - li.points[li.points.size() - 2]);
     const Vec2 p3 = lo.points.front();
     const Vec2 d3 = unit_or_zero(lo.points[1] - p3);
-    const std::uint32_t node_a = ctx.area.arms.at(a).node;
-    const std::uint32_t node_b = ctx.area.arms.at(b).node;
+    const std::uint32_t node_a = at_index(ctx.area.arms, a, "arm").node;
+    const std::uint32_t node_b = at_index(ctx.area.arms, b, "arm").node;
 
     std::vector<Vec2> path;
     if (turn == TURN_U) {
         UTurn u = u_turn_curve(p0, d0, p3, d3, [&](Vec2 p) { return ctx.drivable.contains(p); });
-        if (u.failed && k.approaches.at(a).incoming.at(0) != in) return;
+        if (u.failed && at_index(at_index(k.approaches, a, "approach").incoming, 0, "incoming lane") != in) return;
         path = std::move(u.points);
     } else {
         const std::vector<GuideSegment> g = guide_path(ctx.merged, ctx.graph, node_a, node_b);
@@ -284,8 +283,8 @@ void connect_lanes(VerkeersNet& net, Kruispunt& k, const JunctionContext& ctx, s
     lane.road_class = cls;
     lane.successors = {out};
     lane.predecessors = {in};
-    net.lanes.at(in).successors.push_back(lane.index);
-    net.lanes.at(out).predecessors.push_back(lane.index);
+    at_index(net.lanes, in, "lane").successors.push_back(lane.index);
+    at_index(net.lanes, out, "lane").predecessors.push_back(lane.index);
     k.lanes.push_back(lane.index);
     net.lanes.push_back(std::move(lane));
 }
@@ -316,11 +315,11 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
         const auto c = maps.crossing_at.find({arm.edge, arm.node});
         if (c != maps.crossing_at.end()) {
             t.has_crossing = 1;
-            net.crossings.at(c->second).junction = index;
+            at_index(net.crossings, c->second, "crossing").junction = index;
         }
         const auto approach = static_cast<std::uint8_t>(k.approaches.size());
         for (const std::uint32_t l : t.incoming) {
-            Rijstrook& lane = net.lanes.at(l);
+            Rijstrook& lane = at_index(net.lanes, l, "lane");
             const double before = t.has_crossing ? STOP_BEFORE_CROSSING : STOP_BEFORE_END;
             lane.stop = Stop{num::max(lane.length - before, 0.0), index, approach};
         }
@@ -335,7 +334,7 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
     for (const Tak& t : k.approaches) {
         const auto s = maps.strip_of_edge.find(t.edge);
         if (s == maps.strip_of_edge.end()) continue;
-        const stadsgen::Polygon& c = areas.strips.at(s->second).carriageway;
+        const stadsgen::Polygon& c = at_index(areas.strips, s->second, "strip").carriageway;
         if (c.size() > 2) ctx.drivable.extra.push_back(c);
     }
 
@@ -403,8 +402,8 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
 
     std::vector<ConflictItem> items;
     for (const std::uint32_t l : k.lanes) {
-        const Rijstrook& lane = net.lanes.at(l);
-        items.push_back({lane.points, lane.predecessors.at(0), lane.successors.at(0)});
+        const Rijstrook& lane = at_index(net.lanes, l, "lane");
+        items.push_back({lane.points, at_index(lane.predecessors, 0, "predecessor"), at_index(lane.successors, 0, "successor")});
     }
     k.conflicts = conflict_table(items, CONFLICT_CLEARANCE);
     k.wide_conflicts = conflict_table(items, WIDE_CLEARANCE);

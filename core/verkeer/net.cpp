@@ -43,8 +43,7 @@ std::vector<double> cumulative(std::span<const Vec2> points) {
 
 void build_strip(VerkeersNet& net, NetBuildMaps& maps, const stadsgen::Graaf& graph,
                  const stadsgen::RoadStrip& strip) {
-    if (strip.edge >= graph.edges.size()) mirt::panic("verkeer: strip on an unknown edge");
-    const stadsgen::GraafEdge& e = graph.edges[strip.edge];
+    const stadsgen::GraafEdge& e = at_index(graph.edges, strip.edge, "edge");
     if (strip.carriageway.size() != 4 || e.road_class == RoadClass::Path) return;
     const Vec2 from = graph.pos(e.from);
     const Vec2 to = graph.pos(e.to);
@@ -145,15 +144,15 @@ void mark_industrial(VerkeersNet& net, const stadsgen::Graaf& graph,
     for (Rijstrook& lane : net.lanes) {
         const RoadLane* r = lane.road_lane();
         if (!r) continue;
-        const std::uint32_t road = graph.edges.at(r->edge).road;
+        const std::uint32_t road = at_index(graph.edges, r->edge, "edge").road;
         lane.industrial = road < roads.size() && roads[road].type_id == INDUSTRIAL_KIND ? 1 : 0;
     }
     for (Rijstrook& lane : net.lanes) {
         if (!lane.junction_lane()) continue;
         if (lane.predecessors.empty() && lane.successors.empty()) continue;
         bool all = true;
-        for (const std::uint32_t p : lane.predecessors) all = all && net.lanes.at(p).industrial;
-        for (const std::uint32_t s : lane.successors) all = all && net.lanes.at(s).industrial;
+        for (const std::uint32_t p : lane.predecessors) all = all && at_index(net.lanes, p, "lane").industrial;
+        for (const std::uint32_t s : lane.successors) all = all && at_index(net.lanes, s, "lane").industrial;
         lane.industrial = all ? 1 : 0;
     }
 }
@@ -243,11 +242,9 @@ std::pair<Vec2, Vec2> Rijstrook::point_at(double s) const {
 
 std::vector<std::uint16_t> junction_turn_indices(std::span<const Rijstrook> lanes,
                                                  std::uint32_t lane) {
-    if (lane >= lanes.size()) mirt::panic("verkeer: lane " + std::to_string(lane) + " out of range");
     std::vector<std::uint16_t> out;
-    for (const std::uint32_t s : lanes[lane].successors) {
-        if (s >= lanes.size()) mirt::panic("verkeer: successor out of range");
-        if (const JunctionLane* j = lanes[s].junction_lane()) out.push_back(j->turn_index);
+    for (const std::uint32_t s : at_index(lanes, lane, "lane").successors) {
+        if (const JunctionLane* j = at_index(lanes, s, "lane").junction_lane()) out.push_back(j->turn_index);
     }
     return out;
 }

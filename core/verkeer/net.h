@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <span>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "core/base/panic.h"
 #include "core/stadsgen/geo.h"
 #include "core/stadsgen/graaf.h"
 #include "core/stadsgen/wegvlak.h"
@@ -25,6 +27,16 @@ using stadsgen::RoadClass;
 using stadsgen::Vec2;
 
 // [SECTION] Records
+
+// The element at index i of a network list; an index out of range is a
+// broken invariant of the network and stops the program.
+template <class List>
+auto& at_index(List& list, std::size_t i, const char* what) {
+    if (i >= list.size()) {
+        mirt::panic(std::string("verkeer: ") + what + " " + std::to_string(i) + " out of range");
+    }
+    return list[i];
+}
 
 // Speed limit of a road class, m/s (footpath 3 up to highway 22).
 double speed_by_class(RoadClass c);

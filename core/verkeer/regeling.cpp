@@ -39,7 +39,7 @@ using Stage = std::vector<const Beweging*>;
 bool groups_conflict(const Beweging& a, const Beweging& b,
                      const std::vector<std::vector<std::uint16_t>>& conflicts) {
     for (const std::uint16_t la : a.lanes) {
-        const std::vector<std::uint16_t>& row = conflicts.at(la);
+        const std::vector<std::uint16_t>& row = at_index(conflicts, la, "conflict row");
         for (const std::uint16_t lb : b.lanes) {
             if (std::find(row.begin(), row.end(), lb) != row.end()) return true;
         }
@@ -103,8 +103,7 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
     Groups groups;
     for (std::size_t pos = 0; pos < junction.lanes.size(); ++pos) {
         const std::uint32_t l = junction.lanes[pos];
-        if (l >= lanes.size()) mirt::panic("verkeer: signal plan lane out of range");
-        const JunctionLane* j = lanes[l].junction_lane();
+        const JunctionLane* j = at_index(lanes, l, "lane").junction_lane();
         if (!j) continue;
         auto [it, added] = groups.try_emplace({j->from_approach, j->to_approach});
         if (added) {
@@ -141,10 +140,7 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
         set_of[i] = set_class.size();
         set_class.push_back(approaches[i].road_class);
     }
-    auto set_at = [&](std::uint8_t a) {
-        if (a >= set_of.size()) mirt::panic("verkeer: signal plan approach out of range");
-        return set_of[a];
-    };
+    auto set_at = [&](std::uint8_t a) { return at_index(set_of, a, "approach"); };
 
     // Group order for colouring A.
     std::vector<const Beweging*> ordered;
@@ -205,7 +201,7 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
             f.lanes.insert(f.lanes.end(), g->lanes.begin(), g->lanes.end());
             if (g->turn == TURN_STRAIGHT) {
                 straight = true;
-                if (approaches.at(g->from).road_class == main_class) main_straight = true;
+                if (at_index(approaches, g->from, "approach").road_class == main_class) main_straight = true;
             }
         }
         std::stable_sort(f.lanes.begin(), f.lanes.end());

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <queue>
-#include <string>
 #include <limits>
 
 #include "core/base/num.h"
-#include "core/base/panic.h"
 #include "core/verkeer/net.h"
 
 namespace mirt::core::verkeer {
@@ -30,25 +28,20 @@ struct Later {
 
 constexpr std::uint32_t NO_LANE = std::numeric_limits<std::uint32_t>::max();
 
-const Rijstrook& lane_at(std::span<const Rijstrook> lanes, std::uint32_t i) {
-    if (i >= lanes.size()) mirt::panic("verkeer: route lane " + std::to_string(i) + " out of range");
-    return lanes[i];
-}
-
 }  // namespace
 
 std::optional<std::vector<std::uint32_t>> lane_route(std::span<const Rijstrook> lanes,
                                                      std::uint32_t start, std::uint32_t goal,
                                                      std::optional<std::uint32_t> avoid,
                                                      double factor) {
-    lane_at(lanes, start);
-    const Rijstrook& goal_lane = lane_at(lanes, goal);
+    at_index(lanes, start, "lane");
+    const Rijstrook& goal_lane = at_index(lanes, goal, "lane");
     if (start == goal) return std::vector<std::uint32_t>{start};
 
-    const Vec2 target = goal_lane.points.at(goal_lane.points.size() / 2);
+    const Vec2 target = at_index(goal_lane.points, goal_lane.points.size() / 2, "goal point");
     const double w = num::min(factor, 1.0);
     auto h = [&](std::uint32_t n) {
-        return stadsgen::distance(lane_at(lanes, n).points.back(), target) * w;
+        return stadsgen::distance(at_index(lanes, n, "lane").points.back(), target) * w;
     };
 
     // Best known cost and previous lane per lane; +infinity when not reached.
@@ -70,17 +63,17 @@ std::optional<std::vector<std::uint32_t>> lane_route(std::span<const Rijstrook> 
         }
         if (++expansions > MAX_ROUTE_EXPANSIONS) return std::nullopt;
         const double x = g[c];
-        const Rijstrook& cur = lane_at(lanes, c);
+        const Rijstrook& cur = at_index(lanes, c, "lane");
         auto relax = [&](std::uint32_t n, double m) {
             if (avoid && n == *avoid) return;
-            lane_at(lanes, n);
+            at_index(lanes, n, "lane");
             if (x + m >= g[n] - 1e-9) return;
             g[n] = x + m;
             previous[n] = c;
             heap.push({x + m + h(n), n});
         };
         for (const std::uint32_t s : cur.successors) {
-            const Rijstrook& next = lane_at(lanes, s);
+            const Rijstrook& next = at_index(lanes, s, "lane");
             relax(s, next.industrial ? next.length * factor : next.length);
         }
         if (cur.length >= LANE_CHANGE_MIN_LENGTH) {
