@@ -59,7 +59,8 @@ void BM_LaneRoute(benchmark::State& state) {
     }
     state.SetItemsProcessed(routes);
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(routes);
-    state.counters["lanes_per_route"] = found ? static_cast<double>(hops) / static_cast<double>(found) : 0.0;
+    state.counters["lanes_per_route"] =
+        found ? static_cast<double>(hops) / static_cast<double>(found) : 0.0;
     state.counters["net_lanes"] = static_cast<double>(net.lanes.size());
 }
 

@@ -79,7 +79,8 @@ TEST(VerkeerLichtbeeld, ActuatedSwitching) {
     // In use but kept past 1.5 times its green: phase 1 of 12 s yields at 18 s
     // although the waiting phase 0 asked only just before.
     Regelaar r = at_phase(plan, 1);
-    for (double t = 0.5; t < 17.0; t += 0.5) r.step(plan.phases, t, {{false, false}, {false, true}}, {});
+    for (double t = 0.5; t < 17.0; t += 0.5)
+        r.step(plan.phases, t, {{false, false}, {false, true}}, {});
     EXPECT_FALSE(r.switching);
     EXPECT_EQ(first_change(r, plan, 17.0, 30.0, {{true, false}, {false, true}}), 18.0);
 }
@@ -167,11 +168,11 @@ TEST(VerkeerLichtbeeld, FixedTimeSchedule) {
         std::uint8_t lane0, lane1;
         bool walk;
     } cases[] = {
-        {0.0, ASPECT_GREEN, ASPECT_RED, false},   {17.9, ASPECT_GREEN, ASPECT_RED, false},
-        {18.0, ASPECT_AMBER, ASPECT_RED, false},  {21.0, ASPECT_RED, ASPECT_RED, false},
-        {22.5, ASPECT_RED, ASPECT_GREEN, false},  {39.0, ASPECT_RED, ASPECT_RED, true},
-        {47.9, ASPECT_RED, ASPECT_RED, true},     {48.0, ASPECT_RED, ASPECT_RED, false},
-        {52.5, ASPECT_GREEN, ASPECT_RED, false},  {-4.0, ASPECT_RED, ASPECT_RED, false},
+        {0.0, ASPECT_GREEN, ASPECT_RED, false},  {17.9, ASPECT_GREEN, ASPECT_RED, false},
+        {18.0, ASPECT_AMBER, ASPECT_RED, false}, {21.0, ASPECT_RED, ASPECT_RED, false},
+        {22.5, ASPECT_RED, ASPECT_GREEN, false}, {39.0, ASPECT_RED, ASPECT_RED, true},
+        {47.9, ASPECT_RED, ASPECT_RED, true},    {48.0, ASPECT_RED, ASPECT_RED, false},
+        {52.5, ASPECT_GREEN, ASPECT_RED, false}, {-4.0, ASPECT_RED, ASPECT_RED, false},
         {-13.0, ASPECT_RED, ASPECT_RED, true},
     };
     for (const Case& c : cases) {
@@ -209,12 +210,16 @@ TEST(VerkeerLichtbeeld, FixedTimePreemption) {
         double t;
         std::uint8_t lane0, lane1;
     } cases[] = {
-        {5.0, ASPECT_AMBER, ASPECT_RED},  {7.9, ASPECT_AMBER, ASPECT_RED},
-        {8.0, ASPECT_RED, ASPECT_RED},    {9.5, ASPECT_RED, ASPECT_GREEN},
+        {5.0, ASPECT_AMBER, ASPECT_RED},
+        {7.9, ASPECT_AMBER, ASPECT_RED},
+        {8.0, ASPECT_RED, ASPECT_RED},
+        {9.5, ASPECT_RED, ASPECT_GREEN},
         {29.9, ASPECT_RED, ASPECT_GREEN},
         // After it, at 30 s the schedule has lane 1 green; lane 0 waits 4.5 s.
-        {30.0, ASPECT_RED, ASPECT_GREEN}, {34.4, ASPECT_RED, ASPECT_GREEN},
-        {34.5, ASPECT_RED, ASPECT_AMBER}, {52.5, ASPECT_GREEN, ASPECT_RED},
+        {30.0, ASPECT_RED, ASPECT_GREEN},
+        {34.4, ASPECT_RED, ASPECT_GREEN},
+        {34.5, ASPECT_RED, ASPECT_AMBER},
+        {52.5, ASPECT_GREEN, ASPECT_RED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);

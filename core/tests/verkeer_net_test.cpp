@@ -185,8 +185,9 @@ TEST(VerkeerNet, CrossingsCutTheLanesOfTheirEdge) {
             EXPECT_EQ(l.road_lane()->edge, z.edge);
             EXPECT_NEAR(cl.clear_at - cl.stop_at, 4.0, 1e-9);
             // The lane's own entry agrees.
-            const auto own = std::find_if(l.crossings.begin(), l.crossings.end(),
-                                          [&](const LaneCrossing& c) { return c.crossing == z.index; });
+            const auto own =
+                std::find_if(l.crossings.begin(), l.crossings.end(),
+                             [&](const LaneCrossing& c) { return c.crossing == z.index; });
             ASSERT_NE(own, l.crossings.end());
             EXPECT_EQ(own->stop_at, cl.stop_at);
             // A crossing at the lane's end is cleared where the lane ends,
@@ -211,12 +212,9 @@ TEST(VerkeerNet, LanesAndParkingByCarriageway) {
         double lane_width;
         bool parking;
     } cases[] = {
-        {"straat", 9.0, 1, 4.5, false},
-        {"straat", 12.0, 1, 3.1, true},
-        {"snelweg", 12.0, 1, 6.0, false},
-        {"laan", 12.0, 1, 3.1, true},
-        {"laan", 14.0, 2, 3.5, false},
-        {"laan", 20.0, 3, 10.0 / 3.0, false},
+        {"straat", 9.0, 1, 4.5, false},    {"straat", 12.0, 1, 3.1, true},
+        {"snelweg", 12.0, 1, 6.0, false},  {"laan", 12.0, 1, 3.1, true},
+        {"laan", 14.0, 2, 3.5, false},     {"laan", 20.0, 3, 10.0 / 3.0, false},
         {"snelweg", 30.0, 4, 3.75, false},
     };
     for (const Case& c : cases) {
@@ -263,8 +261,8 @@ TEST(VerkeerNet, LanesAndParkingByCarriageway) {
 TEST(VerkeerNet, NoNetworkWithoutLanes) {
     const stadsgen::SurfaceFrame f = flat_frame();
     // Only footpaths.
-    EXPECT_FALSE(build_traffic_net(std::vector{mirt::test::road(f, {{0, 0}, {80, 0}}, "pad", 3.0)},
-                                   RADIUS));
+    EXPECT_FALSE(
+        build_traffic_net(std::vector{mirt::test::road(f, {{0, 0}, {80, 0}}, "pad", 3.0)}, RADIUS));
     // No road with two points.
     EXPECT_FALSE(build_traffic_net(std::vector{mirt::test::road(f, {{0, 0}}, "straat")}, RADIUS));
     // A point on the far side of the planet.
@@ -276,10 +274,10 @@ TEST(VerkeerNet, NoNetworkWithoutLanes) {
 
 TEST(VerkeerNet, IndustrialRoadsMakeIndustrialLanes) {
     const stadsgen::SurfaceFrame f = flat_frame();
-    const auto city = build_traffic_net(
-        std::vector{mirt::test::road(f, {{-60, 0}, {60, 0}}, "industrie"),
-                    mirt::test::road(f, {{0, -60}, {0, 60}}, "straat")},
-        RADIUS);
+    const auto city =
+        build_traffic_net(std::vector{mirt::test::road(f, {{-60, 0}, {60, 0}}, "industrie"),
+                                      mirt::test::road(f, {{0, -60}, {0, 60}}, "straat")},
+                          RADIUS);
     ASSERT_TRUE(city);
     for (const Rijstrook& l : city->net.lanes) {
         bool want = false;
@@ -294,7 +292,9 @@ TEST(VerkeerNet, IndustrialRoadsMakeIndustrialLanes) {
 }
 
 // Graphs made by hand: junction-lane pairing by movement and lane count.
-VerkeersNet net_of(const stadsgen::Graaf& g) { return VerkeersNet::build(g, stadsgen::build_wegvlakken(g)); }
+VerkeersNet net_of(const stadsgen::Graaf& g) {
+    return VerkeersNet::build(g, stadsgen::build_wegvlakken(g));
+}
 
 const Kruispunt& junction_at(const VerkeersNet& net, std::uint32_t node) {
     for (const Kruispunt& k : net.junctions) {
@@ -339,7 +339,8 @@ TEST(VerkeerNet, JunctionLanePairs) {
             EXPECT_EQ(m.in, 0u);
             // Coming from the east the stem lies to the left.
             EXPECT_EQ(m.turn, m.from == east ? TURN_LEFT : TURN_RIGHT);
-            EXPECT_EQ(m.out, m.from == east ? 0u : 1u) << "left into the inner, right into the outer lane";
+            EXPECT_EQ(m.out, m.from == east ? 0u : 1u)
+                << "left into the inner, right into the outer lane";
         }
     }
     // A crossing with three lanes each way on the east-west road.
@@ -481,18 +482,21 @@ TEST(VerkeerNet, Curves) {
     // one that never passes comes back flagged with the shortest handle.
     const stadsgen::Vec2 p0{0, -2};
     const stadsgen::Vec2 p3{0, 2};
-    const UTurn tight = u_turn_curve(p0, {1, 0}, p3, {-1, 0}, [](stadsgen::Vec2 p) { return p.x < 4.0; });
+    const UTurn tight =
+        u_turn_curve(p0, {1, 0}, p3, {-1, 0}, [](stadsgen::Vec2 p) { return p.x < 4.0; });
     EXPECT_FALSE(tight.failed);
     for (const auto& p : tight.points) EXPECT_LT(p.x, 4.0);
     const UTurn never = u_turn_curve(p0, {1, 0}, p3, {-1, 0}, [](stadsgen::Vec2) { return false; });
     EXPECT_TRUE(never.failed);
     const auto last = bezier_path(p0, {1, 0}, p3, {-1, 0}, 0.25 * (0.67 * 4.0 + 3.0));
     EXPECT_EQ(never.points.size(), last.size());
-    for (std::size_t i = 0; i < last.size(); ++i) mirt::test::expect_point(never.points[i], last[i]);
+    for (std::size_t i = 0; i < last.size(); ++i)
+        mirt::test::expect_point(never.points[i], last[i]);
 }
 
 TEST(VerkeerNet, NodeClustersAndGuidePaths) {
-    for (const auto& [c, offset] : {std::pair{RoadClass::Path, 1.55}, std::pair{RoadClass::Highway, 3.0}}) {
+    for (const auto& [c, offset] :
+         {std::pair{RoadClass::Path, 1.55}, std::pair{RoadClass::Highway, 3.0}}) {
         GraafBuilder b;
         const std::uint32_t a = b.node(0, 0);
         const std::uint32_t m = b.node(10, 0);
@@ -531,7 +535,7 @@ TEST(VerkeerNet, PointAlongALane) {
         double s;
         stadsgen::Vec2 p, d;
     } cases[] = {
-        {-3.0, {0, 0}, {1, 0}}, {4.0, {4, 0}, {1, 0}},   {10.0, {10, 0}, {1, 0}},
+        {-3.0, {0, 0}, {1, 0}},  {4.0, {4, 0}, {1, 0}},   {10.0, {10, 0}, {1, 0}},
         {12.0, {10, 2}, {0, 1}}, {99.0, {10, 5}, {0, 1}},
     };
     for (const Case& c : cases) {

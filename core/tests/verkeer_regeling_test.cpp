@@ -43,7 +43,8 @@ TEST(VerkeerRegeling, GridPhasesAreConflictFree) {
                 for (const std::uint16_t b : f.lanes) {
                     const auto& row = k.conflicts[a];
                     EXPECT_EQ(std::find(row.begin(), row.end(), b), row.end())
-                        << "junction " << k.id << ": lanes " << a << " and " << b << " green together";
+                        << "junction " << k.id << ": lanes " << a << " and " << b
+                        << " green together";
                 }
             }
         }

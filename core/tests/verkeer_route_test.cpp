@@ -93,9 +93,9 @@ struct HandLanes {
         lanes[a].successors.push_back(b);
         lanes[b].predecessors.push_back(a);
     }
-    std::optional<std::vector<std::uint32_t>> route(std::uint32_t a, std::uint32_t b,
-                                                    std::optional<std::uint32_t> avoid = std::nullopt,
-                                                    double factor = 1.0) const {
+    std::optional<std::vector<std::uint32_t>> route(
+        std::uint32_t a, std::uint32_t b, std::optional<std::uint32_t> avoid = std::nullopt,
+        double factor = 1.0) const {
         return lane_route(lanes, a, b, avoid, factor);
     }
 };

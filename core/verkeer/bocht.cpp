@@ -77,7 +77,8 @@ std::vector<Vec2> bezier_path(Vec2 p0, Vec2 d0, Vec2 p3, Vec2 d3, double h) {
         }
         const double t = static_cast<double>(i) / 10.0;
         const double u = 1.0 - t;
-        out.push_back(u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3);
+        out.push_back(u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 +
+                      t * t * t * p3);
     }
     return out;
 }

@@ -224,7 +224,8 @@ void connect_lanes(VerkeersNet& net, Kruispunt& k, const JunctionContext& ctx, s
                    std::uint8_t b, std::uint32_t in, std::uint32_t out, std::uint8_t turn) {
     const Rijstrook& li = at_index(net.lanes, in, "lane");
     const Rijstrook& lo = at_index(net.lanes, out, "lane");
-    if (li.points.size() < 2 || lo.points.size() < 2) mirt::panic("verkeer: lane without a polyline");
+    if (li.points.size() < 2 || lo.points.size() < 2)
+        mirt::panic("verkeer: lane without a polyline");
     const Vec2 p0 = li.points.back();
     const Vec2 d0 = unit_or_zero(p0 - li.points[li.points.size() - 2]);
     const Vec2 p3 = lo.points.front();
@@ -235,7 +236,9 @@ void connect_lanes(VerkeersNet& net, Kruispunt& k, const JunctionContext& ctx, s
     std::vector<Vec2> path;
     if (turn == TURN_U) {
         UTurn u = u_turn_curve(p0, d0, p3, d3, [&](Vec2 p) { return ctx.drivable.contains(p); });
-        if (u.failed && at_index(at_index(k.approaches, a, "approach").incoming, 0, "incoming lane") != in) return;
+        if (u.failed &&
+            at_index(at_index(k.approaches, a, "approach").incoming, 0, "incoming lane") != in)
+            return;
         path = std::move(u.points);
     } else {
         const std::vector<GuideSegment> g = guide_path(ctx.merged, ctx.graph, node_a, node_b);
@@ -258,7 +261,8 @@ void connect_lanes(VerkeersNet& net, Kruispunt& k, const JunctionContext& ctx, s
             }
         }
         if (path.size() > 2 && score > 0) {
-            const std::vector<GuideSegment> g2 = guide_path(ctx.separate, ctx.graph, node_a, node_b);
+            const std::vector<GuideSegment> g2 =
+                guide_path(ctx.separate, ctx.graph, node_a, node_b);
             if (!g2.empty()) {
                 std::vector<Vec2> alt = follow_guide(p0, d0, p3, d3, g2);
                 if (ctx.drivable.outside_count(alt) < score) path = std::move(alt);
@@ -268,13 +272,8 @@ void connect_lanes(VerkeersNet& net, Kruispunt& k, const JunctionContext& ctx, s
 
     const RoadClass cls = std::min(li.road_class, lo.road_class);
     Rijstrook lane;
-    lane.cum.reserve(path.size());
-    double s = 0.0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i > 0) s += distance(path[i - 1], path[i]);
-        lane.cum.push_back(s);
-    }
-    lane.length = s;
+    lane.cum = cumulative_lengths(path);
+    lane.length = lane.cum.empty() ? 0.0 : lane.cum.back();
     lane.speed_limit =
         num::min(speed_by_class(cls), num::max(2.5, std::sqrt(2.4 * smallest_circumradius(path))));
     lane.points = std::move(path);
@@ -298,7 +297,8 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
                     const stadsgen::Kruispunt& area, std::uint32_t index) {
     Kruispunt k;
     static const std::vector<std::uint32_t> NONE;
-    auto lanes_of = [&](std::uint32_t edge, std::uint8_t flag) -> const std::vector<std::uint32_t>& {
+    auto lanes_of = [&](std::uint32_t edge,
+                        std::uint8_t flag) -> const std::vector<std::uint32_t>& {
         const auto it = maps.lanes_by.find({edge, flag});
         return it == maps.lanes_by.end() ? NONE : it->second;
     };
@@ -330,7 +330,8 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
     ctx.merged = cluster_junction_nodes(graph, area.nodes, area.inner_edges, CLUSTER_MERGE);
     ctx.separate = cluster_junction_nodes(graph, area.nodes, area.inner_edges, CLUSTER_NONE);
     ctx.drivable.main = area.outline;
-    for (const stadsgen::JunctionIsland& island : area.islands) ctx.drivable.holes.push_back(island.curb_ring);
+    for (const stadsgen::JunctionIsland& island : area.islands)
+        ctx.drivable.holes.push_back(island.curb_ring);
     for (const Tak& t : k.approaches) {
         const auto s = maps.strip_of_edge.find(t.edge);
         if (s == maps.strip_of_edge.end()) continue;
@@ -347,10 +348,11 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
 
     if (active.size() == 1) {
         const std::uint8_t a = active[0];
-        const std::size_t n = std::min(k.approaches[a].incoming.size(), k.approaches[a].outgoing.size());
+        const std::size_t n =
+            std::min(k.approaches[a].incoming.size(), k.approaches[a].outgoing.size());
         for (std::size_t i = 0; i < n; ++i) {
-            connect_lanes(net, k, ctx, a, a, k.approaches[a].incoming[i], k.approaches[a].outgoing[i],
-                          TURN_U);
+            connect_lanes(net, k, ctx, a, a, k.approaches[a].incoming[i],
+                          k.approaches[a].outgoing[i], TURN_U);
         }
     } else {
         for (const std::uint8_t a : active) {
@@ -365,16 +367,19 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
                 if (b == a || k.approaches[b].outgoing.empty()) continue;
                 const Vec2 in = -1.0 * k.approaches[a].direction;
                 const Vec2 out = k.approaches[b].direction;
-                const double angle = std::atan2(cross(in, out), dot(in, out)) * 180.0 / std::numbers::pi;
-                if (std::fabs(angle) > U_TURN_ANGLE && area.arms[a].node == area.arms[b].node) continue;
+                const double angle =
+                    std::atan2(cross(in, out), dot(in, out)) * 180.0 / std::numbers::pi;
+                if (std::fabs(angle) > U_TURN_ANGLE && area.arms[a].node == area.arms[b].node)
+                    continue;
                 std::uint8_t turn = TURN_STRAIGHT;
                 if (!(active.size() == 2 || std::fabs(angle) < STRAIGHT_BAND)) {
                     turn = angle > 0.0 ? TURN_LEFT : TURN_RIGHT;
                 }
                 targets.push_back({b, turn});
             }
-            const bool no_straight = std::none_of(targets.begin(), targets.end(),
-                                                  [](const Target& t) { return t.turn == TURN_STRAIGHT; });
+            const bool no_straight =
+                std::none_of(targets.begin(), targets.end(),
+                             [](const Target& t) { return t.turn == TURN_STRAIGHT; });
             for (const Target& t : targets) {
                 const std::size_t m = k.approaches[t.b].outgoing.size();
                 std::vector<std::pair<std::size_t, std::size_t>> pairs;
@@ -382,13 +387,15 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
                     for (std::size_t i = 0; i < std::min(n_in, m); ++i) pairs.emplace_back(i, i);
                 } else if (t.turn == TURN_LEFT) {
                     if (no_straight) {
-                        for (std::size_t i = 0; i < std::min(m, (n_in + 1) / 2); ++i) pairs.emplace_back(i, i);
+                        for (std::size_t i = 0; i < std::min(m, (n_in + 1) / 2); ++i)
+                            pairs.emplace_back(i, i);
                     } else {
                         pairs.emplace_back(0, 0);
                     }
                 } else if (no_straight) {
                     const std::size_t count = std::min(m, std::max<std::size_t>(n_in / 2, 1));
-                    for (std::size_t i = 0; i < count; ++i) pairs.emplace_back(n_in - 1 - i, m - 1 - i);
+                    for (std::size_t i = 0; i < count; ++i)
+                        pairs.emplace_back(n_in - 1 - i, m - 1 - i);
                 } else {
                     pairs.emplace_back(n_in - 1, m - 1);
                 }
@@ -403,7 +410,8 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
     std::vector<ConflictItem> items;
     for (const std::uint32_t l : k.lanes) {
         const Rijstrook& lane = at_index(net.lanes, l, "lane");
-        items.push_back({lane.points, at_index(lane.predecessors, 0, "predecessor"), at_index(lane.successors, 0, "successor")});
+        items.push_back({lane.points, at_index(lane.predecessors, 0, "predecessor"),
+                         at_index(lane.successors, 0, "successor")});
     }
     k.conflicts = conflict_table(items, CONFLICT_CLEARANCE);
     k.wide_conflicts = conflict_table(items, WIDE_CLEARANCE);
@@ -417,7 +425,8 @@ void build_junction(VerkeersNet& net, const stadsgen::Graaf& graph,
     }
     k.id = area.key_node;
     k.control = area.kind;
-    if (k.control == SIGNAL_CONTROL && !k.lanes.empty()) k.signal_plan = Regeling::build(k, net.lanes);
+    if (k.control == SIGNAL_CONTROL && !k.lanes.empty())
+        k.signal_plan = Regeling::build(k, net.lanes);
     net.junctions.push_back(std::move(k));
 }
 

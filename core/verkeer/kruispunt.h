@@ -79,7 +79,8 @@ std::vector<Vec2> follow_guide(Vec2 p0, Vec2 d0, Vec2 p3, Vec2 d3,
 
 // The lookup tables of one network build.
 struct NetBuildMaps {
-    std::map<std::pair<std::uint32_t, std::uint8_t>, std::vector<std::uint32_t>> lanes_by;  // (edge, forward)
+    std::map<std::pair<std::uint32_t, std::uint8_t>, std::vector<std::uint32_t>>
+        lanes_by;  // (edge, forward)
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> crossing_at;  // (edge, node)
     std::unordered_map<std::uint32_t, std::size_t> strip_of_edge;
 };

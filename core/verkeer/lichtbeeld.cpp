@@ -200,7 +200,8 @@ std::optional<std::pair<double, double>> walking(const Ingreep& preempt, const R
 
 }  // namespace
 
-bool walk_now(const Ingreep& preempt, const Regeling& plan, const Regelaar* controller, double now) {
+bool walk_now(const Ingreep& preempt, const Regeling& plan, const Regelaar* controller,
+              double now) {
     return walking(preempt, plan, controller, now).has_value();
 }
 

@@ -34,13 +34,13 @@ struct SignalDemand {
 
 // The actuated controller of one junction.
 struct Regelaar {
-    bool switching = false;     // the current phase is in its change interval
-    double change_start = 0.0;  // seconds
-    std::size_t next = 0;       // phase that turns green when the change ends
+    bool switching = false;             // the current phase is in its change interval
+    double change_start = 0.0;          // seconds
+    std::size_t next = 0;               // phase that turns green when the change ends
     std::vector<double> waiting_since;  // per phase; +infinity without demand
-    std::size_t current = 0;    // phase that is green or changing away
-    double green_start = 0.0;   // seconds
-    double last_walk_end = 0.0; // seconds
+    std::size_t current = 0;            // phase that is green or changing away
+    double green_start = 0.0;           // seconds
+    double last_walk_end = 0.0;         // seconds
 
     // The start state of the controller of junction `id`: a seeded current
     // phase and a green start spread over the 5 s before time 0.

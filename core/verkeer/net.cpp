@@ -28,17 +28,6 @@ constexpr double PARKING_STEP = 7.4;
 // Roads of this kind make industrial lanes.
 constexpr std::string_view INDUSTRIAL_KIND = "industrie";
 
-std::vector<double> cumulative(std::span<const Vec2> points) {
-    std::vector<double> cum;
-    cum.reserve(points.size());
-    double s = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0) s += distance(points[i - 1], points[i]);
-        cum.push_back(s);
-    }
-    return cum;
-}
-
 // [SECTION] Strips
 
 void build_strip(VerkeersNet& net, NetBuildMaps& maps, const stadsgen::Graaf& graph,
@@ -76,7 +65,7 @@ void build_strip(VerkeersNet& net, NetBuildMaps& maps, const stadsgen::Graaf& gr
             const double off = (j + 0.5) * w;
             Rijstrook lane;
             lane.points = {run.start + run.s0 * off * r, run.end + run.s1 * off * r};
-            lane.cum = cumulative(lane.points);
+            lane.cum = cumulative_lengths(lane.points);
             lane.length = lane.cum.back();
             lane.speed_limit = speed_by_class(e.road_class);
             lane.kind = RoadLane{static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(n),
@@ -127,7 +116,8 @@ void build_strip(VerkeersNet& net, NetBuildMaps& maps, const stadsgen::Graaf& gr
         const double end = (edge_len - strip.setback_to) - a;
         for (const std::uint32_t l : bwd) cut(l, num::max(end - CROSSING_DEPTH, 0.0), end);
         const Vec2 centre = from + (a + CROSSING_DEPTH / 2.0) * dir;
-        const double t = (a + CROSSING_DEPTH / 2.0 - strip.setback_from) / num::max(strip_len, 1e-9);
+        const double t =
+            (a + CROSSING_DEPTH / 2.0 - strip.setback_from) / num::max(strip_len, 1e-9);
         const double scale = scale_from + t * (scale_to - scale_from);
         z.end_a = centre + half * scale * right(dir);
         z.end_b = centre - half * scale * right(dir);
@@ -151,8 +141,10 @@ void mark_industrial(VerkeersNet& net, const stadsgen::Graaf& graph,
         if (!lane.junction_lane()) continue;
         if (lane.predecessors.empty() && lane.successors.empty()) continue;
         bool all = true;
-        for (const std::uint32_t p : lane.predecessors) all = all && at_index(net.lanes, p, "lane").industrial;
-        for (const std::uint32_t s : lane.successors) all = all && at_index(net.lanes, s, "lane").industrial;
+        for (const std::uint32_t p : lane.predecessors)
+            all = all && at_index(net.lanes, p, "lane").industrial;
+        for (const std::uint32_t s : lane.successors)
+            all = all && at_index(net.lanes, s, "lane").industrial;
         lane.industrial = all ? 1 : 0;
     }
 }
@@ -190,7 +182,8 @@ VerkeersNet VerkeersNet::build(const stadsgen::Graaf& graph, const stadsgen::Weg
         build_strip(net, maps, graph, areas.strips[i]);
     }
     for (const stadsgen::Kruispunt& area : areas.kruispunten) {
-        build_junction(net, graph, areas, maps, area, static_cast<std::uint32_t>(net.junctions.size()));
+        build_junction(net, graph, areas, maps, area,
+                       static_cast<std::uint32_t>(net.junctions.size()));
     }
     return net;
 }
@@ -225,6 +218,17 @@ std::optional<StadsVerkeersnet> build_traffic_net(std::span<const stadsgen::Road
 
 // [SECTION] Lane queries
 
+std::vector<double> cumulative_lengths(std::span<const Vec2> points) {
+    std::vector<double> cum;
+    cum.reserve(points.size());
+    double s = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) s += distance(points[i - 1], points[i]);
+        cum.push_back(s);
+    }
+    return cum;
+}
+
 std::pair<Vec2, Vec2> Rijstrook::point_at(double s) const {
     if (points.size() < 2 || cum.size() != points.size()) {
         mirt::panic("verkeer: lane " + std::to_string(index) + " without a polyline");
@@ -244,7 +248,8 @@ std::vector<std::uint16_t> junction_turn_indices(std::span<const Rijstrook> lane
                                                  std::uint32_t lane) {
     std::vector<std::uint16_t> out;
     for (const std::uint32_t s : at_index(lanes, lane, "lane").successors) {
-        if (const JunctionLane* j = at_index(lanes, s, "lane").junction_lane()) out.push_back(j->turn_index);
+        if (const JunctionLane* j = at_index(lanes, s, "lane").junction_lane())
+            out.push_back(j->turn_index);
     }
     return out;
 }

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -93,8 +93,8 @@ struct RoadLane {
 struct JunctionLane {
     std::uint8_t from_approach = 0;
     std::uint8_t to_approach = 0;
-    std::uint8_t turn = 0;          // TURN_STRAIGHT, TURN_LEFT, TURN_RIGHT or TURN_U
-    std::uint16_t turn_index = 0;   // its position in the junction's lanes
+    std::uint8_t turn = 0;         // TURN_STRAIGHT, TURN_LEFT, TURN_RIGHT or TURN_U
+    std::uint16_t turn_index = 0;  // its position in the junction's lanes
     std::uint32_t junction = 0;
 };
 
@@ -105,10 +105,10 @@ struct Rijstrook {
     std::vector<std::uint32_t> successors;
     std::vector<std::uint32_t> predecessors;
     std::vector<LaneCrossing> crossings;
-    std::optional<std::uint32_t> inner;  // same direction, one lane towards the centre line
-    std::optional<std::uint32_t> outer;  // same direction, one lane towards the kerb
-    double length = 0.0;       // metres, the last of `cum`
-    double speed_limit = 0.0;  // m/s
+    std::optional<std::uint32_t> inner;         // same direction, one lane towards the centre line
+    std::optional<std::uint32_t> outer;         // same direction, one lane towards the kerb
+    double length = 0.0;                        // metres, the last of `cum`
+    double speed_limit = 0.0;                   // m/s
     std::variant<RoadLane, JunctionLane> kind;  // index 0 a road lane, 1 a junction lane
     std::uint32_t index = 0;
     std::uint8_t industrial = 0;
@@ -142,7 +142,7 @@ struct Kruispunt {
     std::vector<std::uint32_t> crossings;  // zebra crossings at its mouths
     std::optional<Regeling> signal_plan;   // signal-controlled junctions with lanes
     Vec2 centre;
-    std::uint32_t id = 0;  // its first graph node; seeds random choices
+    std::uint32_t id = 0;      // its first graph node; seeds random choices
     std::uint8_t control = 0;  // road control kind; SIGNAL_CONTROL for signals
 };
 
@@ -153,7 +153,7 @@ struct CrossingLane {
 };
 
 struct Zebrapad {
-    std::vector<CrossingLane> lanes;       // every lane of either direction of its edge
+    std::vector<CrossingLane> lanes;        // every lane of either direction of its edge
     std::optional<std::uint32_t> junction;  // the junction at whose mouth it lies
     Vec2 end_a;  // centre line ends across the carriageway; end_a right of forward
     Vec2 end_b;
@@ -197,6 +197,9 @@ std::optional<StadsVerkeersnet> build_traffic_net(std::span<const stadsgen::Road
                                                   double radius);
 
 // [SECTION] Lane queries
+
+// The length of a polyline up to each of its points (first 0).
+std::vector<double> cumulative_lengths(std::span<const Vec2> points);
 
 // The turn_index of every junction-lane successor of `lane`, in order.
 std::vector<std::uint16_t> junction_turn_indices(std::span<const Rijstrook> lanes,

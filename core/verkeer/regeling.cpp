@@ -71,8 +71,9 @@ void fill_and_prune(std::vector<Stage>& stages, const Groups& groups,
         bool drop = false;
         for (std::size_t k = 0; k < stages.size() && !drop; ++k) {
             if (k == j) continue;
-            const bool covers = std::all_of(stages[j].begin(), stages[j].end(),
-                                            [&](const Beweging* g) { return contains(stages[k], g); });
+            const bool covers =
+                std::all_of(stages[j].begin(), stages[j].end(),
+                            [&](const Beweging* g) { return contains(stages[k], g); });
             drop = covers && (k < j || stages[j].size() < stages[k].size());
         }
         if (drop) {
@@ -126,7 +127,8 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
             if (d < FACING_DOT) facing.push_back({d, i, j});
         }
     }
-    std::stable_sort(facing.begin(), facing.end(), [](const Pair& a, const Pair& b) { return a.d < b.d; });
+    std::stable_sort(facing.begin(), facing.end(),
+                     [](const Pair& a, const Pair& b) { return a.d < b.d; });
     constexpr std::size_t NO_SET = std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> set_of(approaches.size(), NO_SET);
     std::vector<RoadClass> set_class;
@@ -157,7 +159,8 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
 
     std::vector<Stage> a;
     for (const Beweging* g : ordered) {
-        auto it = std::find_if(a.begin(), a.end(), [&](const Stage& s) { return fits(s, *g, conflicts); });
+        auto it = std::find_if(a.begin(), a.end(),
+                               [&](const Stage& s) { return fits(s, *g, conflicts); });
         if (it == a.end()) {
             a.push_back({g});
         } else {
@@ -171,7 +174,8 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
         for (const auto& [key, g] : groups) {
             if (g.from != j) continue;
             auto it = std::find_if(b.begin(), b.end(), [&](const Stage& s) {
-                return std::all_of(s.begin(), s.end(), [&](const Beweging* m) { return m->from == j; }) &&
+                return std::all_of(s.begin(), s.end(),
+                                   [&](const Beweging* m) { return m->from == j; }) &&
                        fits(s, g, conflicts);
             });
             if (it == b.end()) {
@@ -201,7 +205,8 @@ Regeling Regeling::build(const Kruispunt& junction, std::span<const Rijstrook> l
             f.lanes.insert(f.lanes.end(), g->lanes.begin(), g->lanes.end());
             if (g->turn == TURN_STRAIGHT) {
                 straight = true;
-                if (at_index(approaches, g->from, "approach").road_class == main_class) main_straight = true;
+                if (at_index(approaches, g->from, "approach").road_class == main_class)
+                    main_straight = true;
             }
         }
         std::stable_sort(f.lanes.begin(), f.lanes.end());

@@ -2,8 +2,8 @@
 #include "core/verkeer/route.h"
 
 #include <algorithm>
-#include <queue>
 #include <limits>
+#include <queue>
 
 #include "core/base/num.h"
 #include "core/verkeer/net.h"
@@ -57,7 +57,8 @@ std::optional<std::vector<std::uint32_t>> lane_route(std::span<const Rijstrook> 
         heap.pop();
         if (c == goal) {
             std::vector<std::uint32_t> route{goal};
-            for (std::uint32_t p = previous[goal]; p != NO_LANE; p = previous[p]) route.push_back(p);
+            for (std::uint32_t p = previous[goal]; p != NO_LANE; p = previous[p])
+                route.push_back(p);
             std::reverse(route.begin(), route.end());
             return route;
         }

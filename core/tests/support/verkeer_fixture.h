@@ -27,7 +27,8 @@ inline std::vector<core::stadsgen::RoadInput> grid_roads(int count, double spaci
         double width;
         double sidewalk;
     };
-    static constexpr Kind KINDS[] = {{"laan", 14.0, 3.0}, {"straat", 8.0, 2.0}, {"laan", 20.0, 3.0}};
+    static constexpr Kind KINDS[] = {
+        {"laan", 14.0, 3.0}, {"straat", 8.0, 2.0}, {"laan", 20.0, 3.0}};
     const core::stadsgen::SurfaceFrame f = grid_frame();
     const double half = (count - 1) * spacing / 2.0;
     std::vector<core::stadsgen::RoadInput> roads;
