@@ -93,6 +93,19 @@ std::vector<std::uint8_t> decode_panel_atlas() {
     return std::move(image->pixels);
 }
 
+// The settings of "hud-sampler", without its label: linear, clamped.
+WGPUSamplerDescriptor hud_sampler_settings() {
+    WGPUSamplerDescriptor sd{};
+    sd.addressModeU = sd.addressModeV = sd.addressModeW = WGPUAddressMode_ClampToEdge;
+    sd.magFilter = sd.minFilter = WGPUFilterMode_Linear;
+    sd.mipmapFilter = WGPUMipmapFilterMode_Nearest;
+    sd.lodMinClamp = 0.0f;
+    sd.lodMaxClamp = 32.0f;
+    sd.compare = WGPUCompareFunction_Undefined;
+    sd.maxAnisotropy = 1;
+    return sd;
+}
+
 std::unique_ptr<HudGpu> create_gpu(WGPUDevice device, WGPUTextureFormat format,
                                    std::uint32_t sample_count) {
     auto g = std::make_unique<HudGpu>();
@@ -102,15 +115,8 @@ std::unique_ptr<HudGpu> create_gpu(WGPUDevice device, WGPUTextureFormat format,
                               WGPUTextureFormat_RGBA8UnormSrgb);
     g->pending_preview = decode_panel_atlas();
 
-    WGPUSamplerDescriptor sd{};
+    WGPUSamplerDescriptor sd = hud_sampler_settings();
     sd.label = gpu::sv("hud-sampler");
-    sd.addressModeU = sd.addressModeV = sd.addressModeW = WGPUAddressMode_ClampToEdge;
-    sd.magFilter = sd.minFilter = WGPUFilterMode_Linear;
-    sd.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    sd.lodMinClamp = 0.0f;
-    sd.lodMaxClamp = 32.0f;
-    sd.compare = WGPUCompareFunction_Undefined;
-    sd.maxAnisotropy = 1;
     g->sampler = gpu::create_sampler(device, sd);
 
     g->screen = gpu::create_buffer(device, "hud-screen", sizeof(HudScreen),
@@ -262,14 +268,7 @@ core::Result<void> Hud::set_loading_photo(WGPUDevice device, WGPUQueue queue,
     wgpuQueueWriteTexture(queue, &dst, image->pixels.data(), image->pixels.size(), &layout, &size);
 
     // An unlabelled sampler with the HUD sampler's settings.
-    WGPUSamplerDescriptor sd{};
-    sd.addressModeU = sd.addressModeV = sd.addressModeW = WGPUAddressMode_ClampToEdge;
-    sd.magFilter = sd.minFilter = WGPUFilterMode_Linear;
-    sd.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    sd.lodMinClamp = 0.0f;
-    sd.lodMaxClamp = 32.0f;
-    sd.compare = WGPUCompareFunction_Undefined;
-    sd.maxAnisotropy = 1;
+    const WGPUSamplerDescriptor sd = hud_sampler_settings();
     const gpu::Sampler sampler = gpu::create_sampler(device, sd);
     const gpu::TextureView atlas_view = gpu::create_view(g.atlas.get());
     const gpu::TextureView photo_view = gpu::create_view(texture.get());
