@@ -420,3 +420,174 @@ TEST(WorldRequests, TreePositionsFollowTheTreeProtos) {
 }
 
 }  // namespace
+
+namespace {
+
+// [SECTION] Ready-made world steps -------------------------------------------------------------
+
+// A builder that makes a world with one road, marked under `marker`.
+boot::WorldBuilder fake_builder(const char* marker, int* calls) {
+    return [marker, calls](const boot::WorldParams& params, const mirt::save::RodaConfig&) {
+        ++*calls;
+        EXPECT_TRUE(params.planet);
+        boot::BuiltWorld out;
+        out.save.name = std::string("built ") + marker;
+        out.save.projectId = "fresh";
+        out.save.cfg.roads.push_back(parse("{}"));
+        out.save.extras[marker] = parse(R"({"versie": 1})");
+        out.warnings = {"let op"};
+        return out;
+    };
+}
+
+std::shared_ptr<mirt::core::Planet> tiny_planet() {
+    const std::size_t v = 6 * 2 * 2;
+    return std::make_shared<mirt::core::Planet>(1, 1000.0, std::nullopt, std::vector<float>(v, 0.0f),
+                                                std::vector<mirt::core::PlanetBiome>(v), std::vector<std::uint8_t>{});
+}
+
+TEST(ReadyWorlds, FirstRequestedWorldIsBuiltAndALaterOneRefuses) {
+    ensure_logger();
+    const EnvScope env(WORLD_SWITCHES, {{"MIRT_BUITENPOST", "1"}, {"MIRT_HANGAR_DEMO", "1"}});
+    int outposts = 0;
+    int hangars = 0;
+    boot::ReadyWorldBuilders builders;
+    builders.buitenpost = fake_builder("buitenpost", &outposts);
+    builders.hangar = fake_builder("hangarDemo", &hangars);
+    std::optional<mirt::save::Save> save = mirt::save::Save{};
+    save->name = "leeg";
+    save->projectId = "p1";
+    std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
+    std::shared_ptr<mirt::core::Planet> planet = tiny_planet();
+    const std::string log = capture_stderr([&] { boot::run_ready_world_steps(save, city, planet, builders); });
+    EXPECT_EQ(outposts, 1);
+    EXPECT_EQ(hangars, 0);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->name, "built buitenpost");
+    EXPECT_EQ(save->projectId, std::optional<std::string>("p1"));  // the slot's identity carries over
+    find_line(log, " WARN  mirt_app::app::buitenpost] buitenpost: let op\n");
+    find_line(log, " INFO  mirt_app::app::buitenpost] buitenpost: gebouwd in ");
+    find_line(log, " WARN  mirt_app::app::hangar_demo] hangar-demo: potje 'built buitenpost' is niet leeg en geen "
+                   "demo — niets aangeraakt\n");
+}
+
+TEST(ReadyWorlds, NothingWithoutPlanetOrCityAndTitleFlagsAreCleared) {
+    ensure_logger();
+    const EnvScope env(WORLD_SWITCHES, {});
+    int built = 0;
+    boot::ReadyWorldBuilders builders;
+    builders.companion = fake_builder("companionDemo", &built);
+    boot::set_title_request(boot::ReadyWorld::Companion, true);
+    std::optional<mirt::save::Save> save;
+    std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
+    std::shared_ptr<mirt::core::Planet> planet;
+    const std::string log = capture_stderr([&] { boot::run_ready_world_steps(save, city, planet, builders); });
+    EXPECT_EQ(built, 0);
+    EXPECT_FALSE(save);
+    EXPECT_FALSE(boot::title_request(boot::ReadyWorld::Companion));
+    EXPECT_EQ(log, "");
+}
+
+TEST(ReadyWorlds, MarkedCompanionSaveIsRebuiltWithoutASwitch) {
+    ensure_logger();
+    const EnvScope env(WORLD_SWITCHES, {});
+    int built = 0;
+    boot::ReadyWorldBuilders builders;
+    builders.companion = fake_builder("companionDemo", &built);
+    std::optional<mirt::save::Save> save = mirt::save::Save{};
+    save->cfg.zones.push_back(parse("{}"));
+    save->extras["companionDemo"] = parse(R"({"versie": 1})");
+    save->slotId = "s9";
+    std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
+    std::shared_ptr<mirt::core::Planet> planet = tiny_planet();
+    (void)capture_stderr([&] { boot::run_ready_world_steps(save, city, planet, builders); });
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(save->slotId, std::optional<std::string>("s9"));
+    EXPECT_EQ(save->projectId, std::nullopt);
+}
+
+TEST(ReadyWorlds, MetropoolRefusesAForeignSaveWithContent) {
+    ensure_logger();
+    const EnvScope env(WORLD_SWITCHES, {{"MIRT_METROPOOL", "1"}});
+    int built = 0;
+    boot::ReadyWorldBuilders builders;
+    builders.metropool_demo = fake_builder("metropool", &built);
+    std::optional<mirt::save::Save> save = mirt::save::Save{};
+    save->name = "mijn stad";
+    save->cfg.placedServices.push_back(parse(R"({"id": "svc1"})"));
+    const std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
+    const std::string log = capture_stderr(
+        [&] { boot::run_metropool_step(save, city, tiny_planet(), nullptr, builders); });
+    EXPECT_EQ(built, 0);
+    find_line(log, " WARN  mirt_app::app::metropool] metropool: potje 'mijn stad' is niet leeg en geen Metropool — "
+                   "niets aangeraakt\n");
+}
+
+// [SECTION] Publishing loaders through the assets -----------------------------------------------
+
+std::string as_string(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST(PublishingLoaders, NpcFloraAndStationFromTheAssets) {
+    ensure_logger();
+    const TempDir assets("mirt-loader-assets");
+    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
+    // A skinned figure for "bonk", an unskinned one for "zavud".
+    mirt::test::GlbWriter plain;
+    plain.node({{"mesh", mirt::test::triangle_mesh(plain)}});
+    mirt::test::GlbWriter skinned;
+    const int mesh = mirt::test::triangle_mesh(skinned);
+    skinned.doc["skins"] = nlohmann::json::array({{{"joints", {1}}}});
+    skinned.node({{"mesh", mesh}, {"skin", 0}});
+    skinned.node({{"name", "root"}});
+    put("npc/bonk.glb", as_string(skinned.bytes()));
+    put("npc/bonk.face.json", "{not json");
+    put("npc/zavud.glb", as_string(plain.bytes()));
+    // Flora: one prototype with only its ".lod2" model, one with none.
+    put("protos/flora.json", R"({"protos": [{"name": "varen"}, {"name": "leeg"}, {"geen": 1}]})");
+    put("protos/varen.lod2.glb", as_string(plain.bytes()));
+    // The station: a lift with its glow part, and one light.
+    mirt::test::GlbWriter station;
+    const int tri = mirt::test::triangle_mesh(station);
+    station.node({{"name", "_anim_lift"}, {"mesh", tri}});
+    station.node({{"name", "_anim_lift_glow"}, {"mesh", tri}, {"translation", {0, 1, 0}}});
+    put("protos/proto.station-haven.glb", as_string(station.bytes()));
+    put("protos/proto.station-haven.json", R"({"lichten": [{"pos": [1, 2, 3]}]})");
+    const EnvScope env("MIRT_ASSETS", assets.path().c_str());
+
+    const std::string log = capture_stderr([] {
+        boot::load_npc_figures();
+        boot::load_flora();
+        boot::load_station_interior();
+    });
+    find_line(log, " WARN  mirt_app::npc_model] npc zavud: zavud: geen skin/rig\n");
+    find_line(log, " INFO  mirt_app::npc_model] npc: 1/5 figuren geladen (rest primitieven)\n");
+    find_line(log, " INFO  mirt_app::flora_scene] flora: 1 protos geladen\n");
+    {
+        auto npcs = boot::npc_slot().lock();
+        ASSERT_EQ(npcs->size(), 1u);
+        EXPECT_EQ((*npcs)[0].name, "bonk");
+        EXPECT_FALSE((*npcs)[0].face);
+    }
+    {
+        auto flora = boot::flora_slot().lock();
+        ASSERT_EQ(flora->size(), 1u);
+        EXPECT_FALSE((*flora)[0].levels[0]);
+        EXPECT_FALSE((*flora)[0].levels[1]);
+        EXPECT_TRUE((*flora)[0].levels[2]);
+    }
+    const boot::HavenInterior* interior = boot::station_interior();
+    ASSERT_NE(interior, nullptr);
+    ASSERT_TRUE(interior->lift);
+    EXPECT_EQ(interior->lift->first.vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(interior->lift->second.vertices[2].pos[1], 2.0f);  // the glow part, moved up
+    EXPECT_FALSE(interior->door0);
+    ASSERT_EQ(interior->lights.size(), 1u);
+    EXPECT_EQ(interior->lights[0].radius, 7.0f);
+
+    // A second boot keeps the first station interior.
+    put("protos/proto.station-haven.json", R"({"lichten": []})");
+    boot::load_station_interior();
+    EXPECT_EQ(boot::station_interior()->lights.size(), 1u);
+}
+
+}  // namespace
