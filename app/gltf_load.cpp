@@ -284,6 +284,10 @@ int component_size(int ctype) {
     }
 }
 
+// Values an accessor without a buffer view may describe (all of them zero
+// apart from its sparse entries).
+constexpr std::size_t MAX_VIEWLESS_VALUES = std::size_t{1} << 24;
+
 // One component as a double, converted by the glTF rules when normalised.
 double read_component(const std::uint8_t* p, int ctype, bool normalized) {
     switch (ctype) {
@@ -374,8 +378,9 @@ core::Result<std::vector<double>> read_accessor(const tinygltf::Model& m, int in
             }
         }
     } else {
-        // Without a view every element is zero (until sparse values land).
-        if (a.count > (std::size_t{1} << 28)) return core::Err(bad);
+        // Without a view every element is zero (until sparse values land);
+        // the count alone must not make the loader allocate without bound.
+        if (a.count > MAX_VIEWLESS_VALUES / static_cast<std::size_t>(comps)) return core::Err(bad);
         out.assign(a.count * static_cast<std::size_t>(comps), 0.0);
     }
     if (a.sparse.isSparse && a.sparse.count > 0) {

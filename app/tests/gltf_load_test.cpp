@@ -105,6 +105,22 @@ TEST(GltfLoad, TexturedPartsShareTheirImageAndMaterialNamesSetUv) {
     EXPECT_FLOAT_EQ(m.mesh.vertices[0].uv[1], 0.8f);
 }
 
+TEST(GltfLoad, SparseAccessorsOverrideTheirElements) {
+    GlbWriter w;
+    const int ind = w.u16({1});
+    const int val = w.floats({5, 5, 5}, "VEC3");
+    const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+    w.doc["accessors"][pos]["sparse"] = {
+        {"count", 1},
+        {"indices", {{"bufferView", w.doc["accessors"][ind]["bufferView"]}, {"componentType", 5123}}},
+        {"values", {{"bufferView", w.doc["accessors"][val]["bufferView"]}}}};
+    w.node({{"mesh", w.mesh({{"POSITION", pos}})}});
+    const GltfModel m = load(w);
+    ASSERT_EQ(m.mesh.vertices.size(), 3u);
+    expect_vec(m.mesh.vertices[0].pos, {0, 0, 0});
+    expect_vec(m.mesh.vertices[1].pos, {5, 5, 5});
+}
+
 // [SECTION] Refusals -------------------------------------------------------------------
 
 TEST(GltfLoad, BrokenFilesAreRefusedWithTheirText) {
@@ -163,6 +179,14 @@ TEST(GltfLoad, BrokenFilesAreRefusedWithTheirText) {
         w.doc["accessors"][pos]["count"] = 1000;
         w.node({{"mesh", w.mesh({{"POSITION", pos}})}});
         cases.push_back({"accessor beyond its buffer", w.bytes(), "glb: "});
+    }
+    {
+        GlbWriter w;
+        const int pos = w.floats({0, 0, 0}, "VEC3");
+        w.doc["accessors"][pos].erase("bufferView");
+        w.doc["accessors"][pos]["count"] = 1 << 30;
+        w.node({{"mesh", w.mesh({{"POSITION", pos}})}});
+        cases.push_back({"a huge accessor without data", w.bytes(), "glb: "});
     }
     {
         GlbWriter w;
