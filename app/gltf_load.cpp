@@ -366,6 +366,8 @@ core::Result<std::vector<double>> read_accessor(const tinygltf::Model& m, int in
                 ? m.bufferViews[static_cast<std::size_t>(a.bufferView)].byteStride
                 : elem;
         if (a.count > 0) {
+            // Each factor is bounded first, so the end cannot wrap around.
+            if (a.byteOffset > bytes->size() || (a.count > 1 && stride > bytes->size())) return core::Err(bad);
             const std::uint64_t last = std::uint64_t{a.byteOffset} + stride * (a.count - 1) + elem;
             if (a.count > bytes->size() || last > bytes->size()) return core::Err(bad);
         }

@@ -182,6 +182,13 @@ TEST(GltfLoad, BrokenFilesAreRefusedWithTheirText) {
     }
     {
         GlbWriter w;
+        const int pos = w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+        w.doc["bufferViews"][0]["byteStride"] = 0x4000000000000000ull;  // wraps the end when multiplied
+        w.node({{"mesh", w.mesh({{"POSITION", pos}})}});
+        cases.push_back({"a stride that wraps", w.bytes(), "glb: "});
+    }
+    {
+        GlbWriter w;
         const int pos = w.floats({0, 0, 0}, "VEC3");
         w.doc["accessors"][pos].erase("bufferView");
         w.doc["accessors"][pos]["count"] = 1 << 30;

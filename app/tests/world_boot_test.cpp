@@ -545,19 +545,11 @@ TEST(PublishingLoaders, NpcFloraAndStationFromTheAssets) {
     // Flora: one prototype with only its ".lod2" model, one with none.
     put("protos/flora.json", R"({"protos": [{"name": "varen"}, {"name": "leeg"}, {"geen": 1}]})");
     put("protos/varen.lod2.glb", as_string(plain.bytes()));
-    // The station: a lift with its glow part, and one light.
-    mirt::test::GlbWriter station;
-    const int tri = mirt::test::triangle_mesh(station);
-    station.node({{"name", "_anim_lift"}, {"mesh", tri}});
-    station.node({{"name", "_anim_lift_glow"}, {"mesh", tri}, {"translation", {0, 1, 0}}});
-    put("protos/proto.station-haven.glb", as_string(station.bytes()));
-    put("protos/proto.station-haven.json", R"({"lichten": [{"pos": [1, 2, 3]}]})");
     const EnvScope env("MIRT_ASSETS", assets.path().c_str());
 
     const std::string log = capture_stderr([] {
         boot::load_npc_figures();
         boot::load_flora();
-        boot::load_station_interior();
     });
     find_line(log, " WARN  mirt_app::npc_model] npc zavud: zavud: geen skin/rig\n");
     find_line(log, " INFO  mirt_app::npc_model] npc: 1/5 figuren geladen (rest primitieven)\n");
@@ -575,16 +567,33 @@ TEST(PublishingLoaders, NpcFloraAndStationFromTheAssets) {
         EXPECT_FALSE((*flora)[0].levels[1]);
         EXPECT_TRUE((*flora)[0].levels[2]);
     }
+}
+
+// The run-once cell belongs to the process: CTest runs every case in a
+// process of its own, where this is the first boot of the run.
+TEST(PublishingLoaders, StationInteriorOfTheFirstBootIsKept) {
+    if (boot::station_interior() != nullptr) GTEST_SKIP() << "an earlier boot in this process filled the cell";
+    ensure_logger();
+    const TempDir assets("mirt-station-assets");
+    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
+    // A lift with its glow part, and one light.
+    mirt::test::GlbWriter station;
+    const int tri = mirt::test::triangle_mesh(station);
+    station.node({{"name", "_anim_lift"}, {"mesh", tri}});
+    station.node({{"name", "_anim_lift_glow"}, {"mesh", tri}, {"translation", {0, 1, 0}}});
+    put("protos/proto.station-haven.glb", as_string(station.bytes()));
+    put("protos/proto.station-haven.json", R"({"lichten": [{"pos": [1, 2, 3]}]})");
+    const EnvScope env("MIRT_ASSETS", assets.path().c_str());
+    boot::load_station_interior();
     const boot::HavenInterior* interior = boot::station_interior();
     ASSERT_NE(interior, nullptr);
     ASSERT_TRUE(interior->lift);
+    EXPECT_FALSE(interior->door0);
     EXPECT_EQ(interior->lift->first.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(interior->lift->second.vertices[2].pos[1], 2.0f);  // the glow part, moved up
-    EXPECT_FALSE(interior->door0);
     ASSERT_EQ(interior->lights.size(), 1u);
     EXPECT_EQ(interior->lights[0].radius, 7.0f);
-
-    // A second boot keeps the first station interior.
+    // A second boot keeps the first interior.
     put("protos/proto.station-haven.json", R"({"lichten": []})");
     boot::load_station_interior();
     EXPECT_EQ(boot::station_interior()->lights.size(), 1u);
