@@ -600,3 +600,80 @@ TEST(PublishingLoaders, StationInteriorOfTheFirstBootIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// [SECTION] Final touches and sandstone ------------------------------------------------------------
+
+TEST(WorldBoot, FinalTouchesFacesEnemiesAndCliffFaces) {
+    ensure_logger();
+    const TempDir assets("mirt-final-assets");
+    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
+    mirt::test::GlbWriter w;
+    w.node({{"mesh", mirt::test::triangle_mesh(w)}});
+    put("protos/proto.raider.glb", as_string(w.bytes()));
+    put("veyl/zyrra.glb", as_string(w.bytes()));
+    put("save.json", R"({"name": "test"})");
+    put("roda.json", R"({"enemies": ["proto.raider", "proto.raider", 3, "proto.geen"]})");
+    put("faces.json", R"({"speler": {"ogen": 2}, "blomp": {}})");
+    put("herbs.json", R"({"meshes": {}})");
+    mirt::core::CliffFaceSet cliffs;
+    cliffs.variants.push_back({mirt::core::CliffFaceMesh{}});
+    cliffs.faces.push_back(mirt::core::CliffFace{});
+    put("cliff-faces.bin", as_string(cliffs.to_bytes()));
+    const std::unique_ptr<BootRun> run = boot_from_assets(assets.path());
+    const boot::BootedWorld& world = run->world;
+
+    EXPECT_EQ(world.faces.size(), 2u);
+    find_line(run->log, " INFO  mirt_app::app::boot] gezichten: 2 figuren (blomp, speler)\n");
+    EXPECT_EQ(world.enemy_models.size(), 1u);
+    find_line(run->log, " WARN  mirt_app::app::boot] vijand-proto proto.geen: asset niet gevonden: ");
+    ASSERT_EQ(world.veyl_models.size(), 1u);
+    EXPECT_EQ(world.veyl_models[0].first, "zyrra");
+    EXPECT_TRUE(world.herbs);
+    ASSERT_TRUE(world.cliff_faces);
+    EXPECT_EQ(world.cliff_faces->faces.faces.size(), 1u);
+    EXPECT_FALSE(world.cliff_faces->albedo);
+    find_line(run->log, " WARN  mirt_app::cliff_scene] textures/rock-kit-albedo.webp: asset niet gevonden: ");
+
+    // A Riderovir save has no cliff faces and says nothing about them.
+    put("save.json", R"({"name": "stad", "riderovir": {"version": 1}})");
+    const std::unique_ptr<BootRun> rider = boot_from_assets(assets.path());
+    EXPECT_FALSE(rider->world.cliff_faces);
+    EXPECT_EQ(rider->log.find("cliff"), std::string::npos);
+}
+
+TEST(WorldBoot, SandstoneFormationsNeedTheirFirstLevel) {
+    ensure_logger();
+    const TempDir assets("mirt-sandstone-assets");
+    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
+    mirt::test::GlbWriter w;
+    w.node({{"mesh", mirt::test::triangle_mesh(w)}});
+    const std::string shape = R"("kind": "toren", "bounds_min": [0, 0, 0], "bounds_max": [1, 1, 1], "core_radius_m": 1)";
+    put("protos/zandsteen.json", "{\"protos\": [{\"name\": \"a\", " + shape + "}, {\"name\": \"b\", " + shape +
+                                     "}, {\"name\": 3, " + shape + "}]}");
+    put("protos/a.glb", as_string(w.bytes()));
+    put("protos/a.lod2.glb", as_string(w.bytes()));
+    put("protos/b.lod1.glb", as_string(w.bytes()));
+    const EnvScope env("MIRT_ASSETS", assets.path().c_str());
+    std::string log = capture_stderr([] { boot::load_sandstone(); });
+    {
+        auto slot = boot::sandstone_formation_slot().lock();
+        ASSERT_EQ(slot->size(), 1u);  // "b" lacks its level 0
+        EXPECT_EQ((*slot)[0].name, "a");
+        EXPECT_TRUE((*slot)[0].levels[0]);
+        EXPECT_FALSE((*slot)[0].levels[1]);
+        EXPECT_TRUE((*slot)[0].levels[2]);
+    }
+    find_line(log, " INFO  mirt_app::zandsteen_scene] zandsteen: 1 formatie-vormen geladen\n");
+    find_line(log, " WARN  mirt_app::zandsteen_scene] geen zandsteen-textuur (asset niet gevonden: ");
+
+    // Not JSON: an empty list, and the texture is still tried.
+    put("protos/zandsteen.json", "{");
+    log = capture_stderr([] { boot::load_sandstone(); });
+    EXPECT_TRUE(boot::sandstone_formation_slot().lock()->empty());
+    find_line(log, " INFO  mirt_app::zandsteen_scene] zandsteen: 0 formatie-vormen geladen\n");
+    find_line(log, "geen zandsteen-textuur");
+}
+
+}  // namespace
