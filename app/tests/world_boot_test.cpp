@@ -527,10 +527,22 @@ TEST(ReadyWorlds, MetropoolRefusesAForeignSaveWithContent) {
 
 std::string as_string(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// A GLB of one untextured triangle, as file bytes.
+std::string triangle_glb() {
+    mirt::test::GlbWriter w;
+    w.node({{"mesh", mirt::test::triangle_mesh(w)}});
+    return as_string(w.bytes());
+}
+
+// Writes `bytes` to `path` below the folder `dir`.
+void put_file(const TempDir& dir, const char* path, const std::string& bytes) {
+    mirt::test::write_file(dir.path() / path, bytes);
+}
+
 TEST(PublishingLoaders, NpcFloraAndStationFromTheAssets) {
     ensure_logger();
     const TempDir assets("mirt-loader-assets");
-    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
+    const auto put = [&](const char* path, const std::string& bytes) { put_file(assets, path, bytes); };
     // A skinned figure for "bonk", an unskinned one for "zavud".
     mirt::test::GlbWriter plain;
     plain.node({{"mesh", mirt::test::triangle_mesh(plain)}});
@@ -575,7 +587,7 @@ TEST(PublishingLoaders, StationInteriorOfTheFirstBootIsKept) {
     if (boot::station_interior() != nullptr) GTEST_SKIP() << "an earlier boot in this process filled the cell";
     ensure_logger();
     const TempDir assets("mirt-station-assets");
-    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
+    const auto put = [&](const char* path, const std::string& bytes) { put_file(assets, path, bytes); };
     // A lift with its glow part, and one light.
     mirt::test::GlbWriter station;
     const int tri = mirt::test::triangle_mesh(station);
@@ -608,11 +620,9 @@ namespace {
 TEST(WorldBoot, FinalTouchesFacesEnemiesAndCliffFaces) {
     ensure_logger();
     const TempDir assets("mirt-final-assets");
-    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
-    mirt::test::GlbWriter w;
-    w.node({{"mesh", mirt::test::triangle_mesh(w)}});
-    put("protos/proto.raider.glb", as_string(w.bytes()));
-    put("veyl/zyrra.glb", as_string(w.bytes()));
+    const auto put = [&](const char* path, const std::string& bytes) { put_file(assets, path, bytes); };
+    put("protos/proto.raider.glb", triangle_glb());
+    put("veyl/zyrra.glb", triangle_glb());
     put("save.json", R"({"name": "test"})");
     put("roda.json", R"({"enemies": ["proto.raider", "proto.raider", 3, "proto.geen"]})");
     put("faces.json", R"({"speler": {"ogen": 2}, "blomp": {}})");
@@ -646,15 +656,13 @@ TEST(WorldBoot, FinalTouchesFacesEnemiesAndCliffFaces) {
 TEST(WorldBoot, SandstoneFormationsNeedTheirFirstLevel) {
     ensure_logger();
     const TempDir assets("mirt-sandstone-assets");
-    const auto put = [&](const char* path, const std::string& bytes) { mirt::test::write_file(assets.path() / path, bytes); };
-    mirt::test::GlbWriter w;
-    w.node({{"mesh", mirt::test::triangle_mesh(w)}});
+    const auto put = [&](const char* path, const std::string& bytes) { put_file(assets, path, bytes); };
     const std::string shape = R"("kind": "toren", "bounds_min": [0, 0, 0], "bounds_max": [1, 1, 1], "core_radius_m": 1)";
     put("protos/zandsteen.json", "{\"protos\": [{\"name\": \"a\", " + shape + "}, {\"name\": \"b\", " + shape +
                                      "}, {\"name\": 3, " + shape + "}]}");
-    put("protos/a.glb", as_string(w.bytes()));
-    put("protos/a.lod2.glb", as_string(w.bytes()));
-    put("protos/b.lod1.glb", as_string(w.bytes()));
+    put("protos/a.glb", triangle_glb());
+    put("protos/a.lod2.glb", triangle_glb());
+    put("protos/b.lod1.glb", triangle_glb());
     const EnvScope env("MIRT_ASSETS", assets.path().c_str());
     std::string log = capture_stderr([] { boot::load_sandstone(); });
     {
