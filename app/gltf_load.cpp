@@ -196,8 +196,9 @@ core::Result<Container> read_container(std::span<const std::uint8_t> b) {
     }
     Container c;
     c.json = b.subspan(20, static_cast<std::size_t>(json_len));
-    std::uint64_t at = 20 + json_len;
-    at = (at + 3) & ~std::uint64_t{3};
+    // The binary chunk follows the JSON chunk directly (the writer pads the
+    // JSON), where the reader looks for it too.
+    const std::uint64_t at = 20 + json_len;
     if (at + 8 <= total) {
         const std::uint64_t bin_len = le32(b, static_cast<std::size_t>(at));
         const std::uint32_t type = le32(b, static_cast<std::size_t>(at + 4));

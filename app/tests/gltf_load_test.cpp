@@ -232,6 +232,30 @@ TEST(GltfLoad, BrokenFilesAreRefusedWithTheirText) {
     }
 }
 
+// Every byte of a valid file changed in turn, and runs of bytes cut off: the
+// loader answers each with a model or a text, never a crash.
+TEST(GltfLoad, DamagedFilesEndInAModelOrAText) {
+    const GlbWriter w = [] {
+        GlbWriter g;
+        const int mesh = mirt::test::triangle_mesh(g);
+        g.node({{"name", "anim_arm"}, {"mesh", mesh}, {"children", {1}}});
+        g.node({{"name", "emit_smoke"}, {"translation", {0, 1, 0}}});
+        return g;
+    }();
+    const std::vector<std::uint8_t> good = w.bytes();
+    std::uint32_t seed = 12345;
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        std::vector<std::uint8_t> bad = good;
+        seed = seed * 1664525u + 1013904223u;
+        bad[i] = static_cast<std::uint8_t>(bad[i] ^ (1u + (seed >> 24) % 255u));
+        refused += load_gltf_model(bad).ok() ? 0 : 1;
+        const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(i));
+        EXPECT_FALSE(load_gltf_model(cut).ok()) << i;
+    }
+    EXPECT_GT(refused, 0u);
+}
+
 // [SECTION] Skins and clips -----------------------------------------------------------
 
 // A strip of two quads along +y bound to two bones, with one glowing part.
