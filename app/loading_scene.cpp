@@ -128,40 +128,6 @@ void LoadingScene::set_stage(renderer::Renderer& renderer, std::string_view text
 // [SECTION] Photograph
 // ============================================================================
 
-namespace {
-
-// The photograph handed to the HUD: decoded, its size checked against the
-// device's largest 2D texture ("loading image dimensions unsupported").
-core::Result<void> set_loading_photograph(hud::Hud& hud, WGPUDevice device, WGPUQueue queue,
-                                          std::span<const std::uint8_t> bytes) {
-    (void)hud;
-    (void)queue;
-    core::Result<RgbaImage> image = decode_image_rgba8(bytes);
-    if (!image) return core::Err(image.error());
-    WGPULimits limits{};
-    const std::uint32_t max_side =
-        device != nullptr && wgpuDeviceGetLimits(device, &limits) == WGPUStatus_Success
-            ? limits.maxTextureDimension2D
-            : 8192;
-    if (image->width == 0 || image->height == 0 || image->width > max_side ||
-        image->height > max_side) {
-        return core::Err("loading image dimensions unsupported");
-    }
-    // The HUD has no photograph slot of its own yet: the picture is checked
-    // and released, and the screen is drawn without it.
-    return {};
-}
-
-// Draws the HUD's photograph over the whole screen at `alpha`; false when
-// there is none (the HUD holds no photograph yet).
-bool draw_loading_photograph(hud::Hud& hud, float alpha) {
-    (void)hud;
-    (void)alpha;
-    return false;
-}
-
-}  // namespace
-
 boot::Task<boot::Unit> LoadingScene::load_photograph(renderer::Renderer& renderer) {
     return boot::ready_task([r = &renderer::state_of(renderer)] {
         core::Result<std::vector<std::uint8_t>> bytes = asset::read(PHOTOGRAPH_PATH);
@@ -170,8 +136,7 @@ boot::Task<boot::Unit> LoadingScene::load_photograph(renderer::Renderer& rendere
             return boot::Unit{};
         }
         if (!r->hud) return boot::Unit{};
-        core::Result<void> set =
-            set_loading_photograph(*r->hud, r->device.get(), r->queue.get(), *bytes);
+        core::Result<void> set = r->hud->set_loading_photo(r->device.get(), r->queue.get(), *bytes);
         if (!set) MIRT_WARN(LOG_TARGET, "loading photograph: {}", set.error());
         return boot::Unit{};
     });
@@ -222,7 +187,7 @@ void draw_loading_screen(hud::Hud& hud, std::string_view text, float progress) {
 
     // Backdrop, the photograph under the first card, shades.
     menu_backdrop::menu_backdrop(hud, W, H, 1.0f);
-    if (l.slot == 0) draw_loading_photograph(hud, l.fade);
+    if (l.slot == 0) hud.draw_loading_photo(l.fade);
     box(hud, 0.0f, 0.0f, W, H, 0.0f, FEATHER, 0.0f, {0.0f, 0.0f, 0.0f, 0.12f});
     hud.gradient_rect(0.0f, 0.0f, W, H, 0.0f, {0.005f, 0.01f, 0.02f, 0.4f},
                       {0.0f, 0.0f, 0.0f, 0.02f}, 0.0f);

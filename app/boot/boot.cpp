@@ -84,6 +84,10 @@ std::optional<RgbaImage> load_terrain_layer(std::string_view path) {
     return load_image(path, TERRAIN_TARGET);
 }
 
+std::optional<RgbaImage> load_rock_kit_texture(std::string_view path) {
+    return load_image(path, "mirt_app::cliff_scene");
+}
+
 // ============================================================================
 // [SECTION] Terrain mode
 // ============================================================================
@@ -202,38 +206,6 @@ Task<RendererResult> start_renderer(platform::Window* window) {
 // ============================================================================
 // [SECTION] World boot
 // ============================================================================
-
-BootedWorld::BootedWorld() = default;
-BootedWorld::BootedWorld(BootedWorld&&) noexcept = default;
-BootedWorld& BootedWorld::operator=(BootedWorld&&) noexcept = default;
-BootedWorld::~BootedWorld() = default;
-
-void run_world_stages(StageScreen& screen, BootedWorld& world) {
-    (void)world;
-    const auto stage = [&screen](std::size_t i) {
-        screen.set_stage(WORLD_BOOT_STAGES[i].text, WORLD_BOOT_STAGES[i].progress);
-    };
-
-    // Characters and the station; the photograph first, so the screen shows
-    // it from the second frame on.
-    stage(0);
-    screen.load_photograph();
-    stage(0);
-    // Nature: placements and their prototypes.
-    stage(1);
-    // The planet.
-    stage(2);
-    // Wildlife.
-    stage(3);
-    // The save document and the ready-made worlds.
-    stage(4);
-    // The city and its prototype models.
-    stage(5);
-    // Faces, enemies, visitors, herbs, cliff faces.
-    stage(6);
-    // The result.
-    stage(7);
-}
 
 namespace {
 

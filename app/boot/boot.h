@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/asset.h"
+#include "app/boot/booted_world.h"
 #include "core/base/panic.h"
 #include "core/base/result.h"
 #include "core/base/sync.h"
@@ -138,6 +139,9 @@ std::optional<RgbaImage> load_boot_image(std::string_view path);
 // "mirt_app::renderer::rock_mat" and "mirt_app::renderer::terrain_mat".
 std::optional<RgbaImage> load_rock_layer(std::string_view path);
 std::optional<RgbaImage> load_terrain_layer(std::string_view path);
+// The same for the rock kit's images of the cliff faces, logged under
+// "mirt_app::cliff_scene".
+std::optional<RgbaImage> load_rock_kit_texture(std::string_view path);
 
 // Terrain material layers in index order; the rock material uses layers 5
 // and 6.
@@ -189,17 +193,6 @@ Task<RendererResult> start_renderer(platform::Window* window);
 // [SECTION] World boot
 // ============================================================================
 
-// The world boot's result, handed to play-world construction. The stages
-// that fill the loaded world add their members here.
-struct BootedWorld {
-    std::unique_ptr<renderer::Renderer> renderer;
-
-    BootedWorld();
-    BootedWorld(BootedWorld&&) noexcept;
-    BootedWorld& operator=(BootedWorld&&) noexcept;
-    ~BootedWorld();
-};
-
 using BootResult = core::Result<BootedWorld>;
 
 // One stage of the world boot as the loading screen shows it: its text and
@@ -230,9 +223,22 @@ public:
     virtual void load_photograph() = 0;
 };
 
-// The stages in order, each beginning with its text and progress; the first
-// sets its text twice, around the photograph's load. Fills `world`.
+// The stages in order, each beginning with its text and progress (the long
+// stages also once per item); the first sets its text twice, around the
+// photograph's load. Fills `world`; a missing or broken file is logged and
+// leaves its member empty.
 void run_world_stages(StageScreen& screen, BootedWorld& world);
+
+// The models of the city kit by prototype name into `models`, one progress
+// step per name ("BUILDING THE RODA", 0.72 + 0.18 i / n).
+void load_kit_protos(StageScreen& screen, const std::vector<std::string>& names, ModelMap& models);
+
+// The prototype names the city kit needs for a save and city.
+std::vector<std::string> roda_kit_protos(const save::Save& save, const save::RodaConfig& city);
+
+// The turret prototype from the model built into the program, filtered and
+// scaled by 0.616 / 1.12.
+core::Result<GltfModel> load_turret_model();
 
 // The world boot task over a built renderer (moved in). `ui_scale` is
 // present when there is a window: the loading screen is then drawn at that

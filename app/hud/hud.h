@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "app/hud/font.h"
 #include "app/hud/hud_action.h"
 #include "app/hud/vertex.h"
+#include "core/base/result.h"
 
 // The GPU library's handles, declared as the library does (app/gpu/webgpu.h).
 typedef struct WGPUDeviceImpl* WGPUDevice;
@@ -87,6 +89,12 @@ struct HudGpu;
 // ============================================================================
 // [SECTION] Hud
 // ============================================================================
+
+// The texture rectangle that lets a photograph of aspect `photo` (width /
+// height) cover a screen of aspect `screen`: u0, v0, u1, v1. A wider picture
+// keeps the part at 66 % of the cut-away width from its left edge; a taller
+// one is cut evenly at top and bottom.
+std::array<float, 4> loading_photo_rect(float screen, float photo);
 
 class Hud {
 public:
@@ -215,6 +223,20 @@ public:
     // A key-cap chip 24 high with the bold text centred; returns its width
     // (at least 24).
     float label_width(float x, float y, std::string_view text);
+
+    // --- Loading photograph ---------------------------------------------------
+
+    // Decodes a PNG, JPEG or WebP picture and makes it the loading
+    // photograph ("loading-photograph" texture and bind group), replacing an
+    // earlier one. Errors: the decoder's text, or "loading image dimensions
+    // unsupported" for a side of 0 or beyond the device's 2D limit (the
+    // earlier photograph then stays). Without GPU resources the picture is
+    // checked and dropped.
+    core::Result<void> set_loading_photo(WGPUDevice device, WGPUQueue queue,
+                                         std::span<const std::uint8_t> bytes);
+    // Covers the whole screen with the photograph at `alpha`, cropped to the
+    // screen's aspect; false (nothing drawn) without a photograph.
+    bool draw_loading_photo(float alpha);
 
     // --- State ---------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 // The Hud's construction and its GPU side: atlas and preview textures,
 // sampler, screen uniform, bind group, the "hud" pipeline and the vertex
-// buffer, and render(), which uploads a frame's geometry and draws it over
-// the finished frame in one pass, one draw per clip segment.
+// buffer, the loading photograph, and render(), which uploads a frame's
+// geometry and draws it over the finished frame in one pass, one draw per
+// clip segment.
 //
-// Sections: [SECTION] Construction, [SECTION] Render
+// Sections: [SECTION] Construction, [SECTION] Loading photograph, [SECTION] Render
 #include "app/hud/hud.h"
 
 #include <array>
@@ -92,6 +93,19 @@ std::vector<std::uint8_t> decode_panel_atlas() {
     return std::move(image->pixels);
 }
 
+// The settings of "hud-sampler", without its label: linear, clamped.
+WGPUSamplerDescriptor hud_sampler_settings() {
+    WGPUSamplerDescriptor sd{};
+    sd.addressModeU = sd.addressModeV = sd.addressModeW = WGPUAddressMode_ClampToEdge;
+    sd.magFilter = sd.minFilter = WGPUFilterMode_Linear;
+    sd.mipmapFilter = WGPUMipmapFilterMode_Nearest;
+    sd.lodMinClamp = 0.0f;
+    sd.lodMaxClamp = 32.0f;
+    sd.compare = WGPUCompareFunction_Undefined;
+    sd.maxAnisotropy = 1;
+    return sd;
+}
+
 std::unique_ptr<HudGpu> create_gpu(WGPUDevice device, WGPUTextureFormat format,
                                    std::uint32_t sample_count) {
     auto g = std::make_unique<HudGpu>();
@@ -101,15 +115,8 @@ std::unique_ptr<HudGpu> create_gpu(WGPUDevice device, WGPUTextureFormat format,
                               WGPUTextureFormat_RGBA8UnormSrgb);
     g->pending_preview = decode_panel_atlas();
 
-    WGPUSamplerDescriptor sd{};
+    WGPUSamplerDescriptor sd = hud_sampler_settings();
     sd.label = gpu::sv("hud-sampler");
-    sd.addressModeU = sd.addressModeV = sd.addressModeW = WGPUAddressMode_ClampToEdge;
-    sd.magFilter = sd.minFilter = WGPUFilterMode_Linear;
-    sd.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    sd.lodMinClamp = 0.0f;
-    sd.lodMaxClamp = 32.0f;
-    sd.compare = WGPUCompareFunction_Undefined;
-    sd.maxAnisotropy = 1;
     g->sampler = gpu::create_sampler(device, sd);
 
     g->screen = gpu::create_buffer(device, "hud-screen", sizeof(HudScreen),
@@ -217,6 +224,86 @@ Hud& Hud::operator=(Hud&&) noexcept = default;
 Hud::~Hud() = default;
 
 std::uint64_t Hud::vertex_capacity() const { return gpu_ ? gpu_->vertex_capacity : 0; }
+
+// ============================================================================
+// [SECTION] Loading photograph
+// ============================================================================
+
+std::array<float, 4> loading_photo_rect(float screen, float photo) {
+    float ur = 1.0f;
+    float vr = 1.0f;
+    if (photo > screen) {
+        ur = screen / photo;
+    } else {
+        vr = photo / screen;
+    }
+    const float u0 = (1.0f - ur) * 0.66f;
+    return {u0, (1.0f - vr) * 0.5f, u0 + ur, (1.0f + vr) * 0.5f};
+}
+
+core::Result<void> Hud::set_loading_photo(WGPUDevice device, WGPUQueue queue,
+                                          std::span<const std::uint8_t> bytes) {
+    core::Result<RgbaImage> image = decode_image_rgba8(bytes);
+    if (!image) return core::Err(image.error());
+    WGPULimits limits{};
+    const std::uint32_t max_side =
+        device != nullptr && wgpuDeviceGetLimits(device, &limits) == WGPUStatus_Success
+            ? limits.maxTextureDimension2D
+            : 8192;
+    const std::uint32_t w = image->width;
+    const std::uint32_t h = image->height;
+    if (w == 0 || h == 0 || w > max_side || h > max_side) {
+        return core::Err("loading image dimensions unsupported");
+    }
+    if (!gpu_ || device == nullptr) return {};
+    HudGpu& g = *gpu_;
+
+    gpu::Texture texture =
+        make_texture(device, "loading-photograph", w, h, WGPUTextureFormat_RGBA8UnormSrgb);
+    WGPUTexelCopyTextureInfo dst{};
+    dst.texture = texture.get();
+    dst.aspect = WGPUTextureAspect_All;
+    const WGPUTexelCopyBufferLayout layout{0, 4 * w, h};
+    const WGPUExtent3D size{w, h, 1};
+    wgpuQueueWriteTexture(queue, &dst, image->pixels.data(), image->pixels.size(), &layout, &size);
+
+    // An unlabelled sampler with the HUD sampler's settings.
+    const WGPUSamplerDescriptor sd = hud_sampler_settings();
+    const gpu::Sampler sampler = gpu::create_sampler(device, sd);
+    const gpu::TextureView atlas_view = gpu::create_view(g.atlas.get());
+    const gpu::TextureView photo_view = gpu::create_view(texture.get());
+    const WGPUBindGroupEntry be[] = {
+        gpu::buffer_entry(0, g.screen.get()),
+        gpu::view_entry(1, atlas_view.get()),
+        gpu::sampler_entry(2, sampler.get()),
+        gpu::view_entry(3, photo_view.get()),
+    };
+    g.photo_bind_group = gpu::create_bind_group(device, "loading-photograph", g.bgl.get(), be);
+    g.photo_aspect = static_cast<float>(w) / static_cast<float>(h);
+    return {};
+}
+
+bool Hud::draw_loading_photo(float alpha) {
+    if (!gpu_ || !gpu_->photo_bind_group) return false;
+    const float w = logical_size_[0];
+    const float h = logical_size_[1];
+    const std::array<float, 4> r = loading_photo_rect(w / std::fmax(h, 1.0f), gpu_->photo_aspect);
+    const std::size_t first = vertices_.size();
+    push_uv_rect(0.0f, 0.0f, w, h, r[0], r[1], r[2], r[3], {1.0f, 1.0f, 1.0f, alpha});
+    for (std::size_t i = first; i < vertices_.size(); ++i) {
+        HudVertex& v = vertices_[i];
+        v.local[0] = v.pos[0] - 0.5f * w;
+        v.local[1] = v.pos[1] - 0.5f * h;
+        v.half[0] = 0.5f * w;
+        v.half[1] = 0.5f * h;
+        v.params[0] = 0.0f;
+        v.params[1] = 0.75f;
+        v.params[2] = 0.0f;
+        v.params[3] = static_cast<float>(MODE_PREVIEW);
+    }
+    photo_drawn = true;
+    return true;
+}
 
 // ============================================================================
 // [SECTION] Render

@@ -22,6 +22,7 @@
 #include "app/loading_scene.h"
 #include "app/renderer/renderer_state.h"
 #include "app/tests/support/fixtures.h"
+#include "app/tests/support/log_setup.h"
 #include "core/base/log.h"
 #include "core/base/sync.h"
 
@@ -32,17 +33,9 @@ using mirt::test::capture_stderr;
 
 namespace {
 
-// [SECTION] Helpers ----------------------------------------------------------------
+using mirt::test::ensure_logger;
 
-void ensure_logger() {
-    static const bool done = [] {
-        ::setenv("MIRT_LOG", "info", 1);
-        ::setenv("MIRT_LOG_STYLE", "never", 1);
-        mirt::log::init();
-        return true;
-    }();
-    (void)done;
-}
+// [SECTION] Helpers ----------------------------------------------------------------
 
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;

@@ -244,4 +244,21 @@ TEST_F(Headless, ScreenshotIntoAMissingFolderFails) {
         << r.log;
 }
 
+// [SECTION] The template world
+
+TEST_F(Headless, TemplateWorldBootsThroughTheDefaultSlot) {
+    const fs::path assets = fs::path(MIRT_EXE).parent_path() / "assets";
+    const GameRun r = run({{"MIRT_ASSETS", assets.native()},
+                           {"MIRT_HEADLESS", "1"},
+                           {"MIRT_CAPTURE_SIZE", "320x200"},
+                           {"MIRT_SHOT", text("s.png") + ":5"}});
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(fs::exists(path("data/saves/default/save.json")));
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::boot", "prototypes: ")) << r.log;
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::boot", "terrein: R=")) << r.log;
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::boot", "stad: potje ")) << r.log;
+    EXPECT_FALSE(logged(r, "WARN", "mirt_app::app::boot", "geen potje")) << r.log;
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::app", "screenshot geschreven: " + text("s.png"))) << r.log;
+}
+
 }  // namespace
