@@ -25,6 +25,7 @@
 #include "desktop/file_read.h"
 #include "desktop/slots.h"
 #include "desktop/store.h"
+#include "desktop/world_file.h"
 
 namespace mirt::desktop {
 

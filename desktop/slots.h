@@ -1,7 +1,7 @@
 #pragma once
-// Save slots: the id rule, the listing of the slots under "saves", the id
-// proposed for a new game, and the world-file check that decides whether a
-// "save.json" can be used and turns it into the world document.
+// Save slots: the layout of the "saves" folder, the id rule, the listing of
+// the slots and the id proposed for a new game. The world-file check is in
+// desktop/world_file.h.
 
 #include <array>
 #include <cstddef>
@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "core/base/result.h"
-#include "save/json.h"
-#include "save/save_doc.h"
 
 namespace mirt::desktop {
 
@@ -39,24 +37,6 @@ inline constexpr std::size_t MAX_SLOT_ID_BYTES = 64;
 bool is_valid_slot_id(std::string_view id);
 // The same rule as a result: the error is "invalid save id".
 core::Result<void> check_slot_id(std::string_view id);
-
-// [SECTION] World-file check
-
-// An accepted "save.json": the top-level object exactly as read (all keys,
-// "data" included; empty for a file of the old form) and the document.
-struct WorldFileCheck {
-    save::json::Object header;
-    save::Save document;
-};
-
-// Reads the bytes of a "save.json". A wrapped file needs "format" 2 and
-// "worldFormat" 1 (unsigned integers) and its "data" must read as a document;
-// a file without "format" is the old form, the document itself, and needs
-// "cfg" and "runtime" objects. Errors: "unreadable save: " + the reader's
-// text, "unknown save format; please update the game", "unknown world
-// version; please update the game", "invalid old save: cfg/runtime missing",
-// or the document reader's text unchanged.
-core::Result<WorldFileCheck> check_world_file(std::string_view bytes);
 
 // [SECTION] Listing
 

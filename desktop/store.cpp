@@ -11,6 +11,7 @@
 #include "desktop/file_read.h"
 #include "desktop/save_slot.h"
 #include "desktop/slots.h"
+#include "desktop/world_file.h"
 
 namespace mirt::desktop {
 

@@ -47,4 +47,6 @@ std::size_t read_spelling(record::Source& s, std::span<const std::string_view> n
     return record::read_unit_variant(s, names);
 }
 
+void write_spelling(record::Writer& w, std::string_view spelling) { w.string(spelling); }
+
 }  // namespace mirt::save::enum_detail

@@ -1,7 +1,8 @@
 #pragma once
-// Saved enumerations and their text forms: the lower-case spellings the save
-// writes for a city building's use, a moon-base crew member's state, a Haven
-// resident's activity and mess activity, and a moon building's kind.
+// Saved enumerations and their lower-case spellings: PandFunctie (a city
+// building's function), CrewStaat (a moon-base crew member's state),
+// BewonerBezig (a Haven resident's activity), MessActiviteit (a resident's
+// mess activity) and MaanGebouwSoort (a moon building's kind).
 //
 // Sections:
 //   [SECTION] Spelling tables
@@ -21,10 +22,7 @@
 #include <string_view>
 
 #include "save/json.h"
-
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save {
 
@@ -161,6 +159,8 @@ json::Result<std::size_t> deserialize_spelling(const json::Value& v,
 // The same at a record reader's position; failures are thrown as
 // record::Failure.
 std::size_t read_spelling(record::Source& s, std::span<const std::string_view> names);
+// Writes the spelling as a string.
+void write_spelling(record::Writer& w, std::string_view spelling);
 
 }  // namespace enum_detail
 
@@ -231,8 +231,8 @@ void read_json(record::Source& s, SavedEnum<Table>& out) {
 
 // record::write of a saved enumeration: its spelling as a JSON string.
 template <class Table>
-void write_json(std::string& out, const SavedEnum<Table>& e) {
-    json::write_string(out, e.spelling());
+void write_json(record::Writer& w, const SavedEnum<Table>& e) {
+    enum_detail::write_spelling(w, e.spelling());
 }
 
 }  // namespace mirt::save

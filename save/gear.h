@@ -6,7 +6,7 @@
 //   [SECTION] Items and drops
 //   [SECTION] Gear slots
 //   [SECTION] Gear record
-//   [SECTION] Readers for record::read
+//   [SECTION] Tables, readers and writers
 
 #include <array>
 #include <compare>
@@ -18,12 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/json.h"
-
-namespace mirt::save::record {
-class Source;
-class ObjectWriter;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save::gear {
 
@@ -31,20 +26,12 @@ namespace mirt::save::gear {
 // [SECTION] Items and drops
 //-----------------------------------------------------------------------------
 
-// One owned item, wherever it lies.
+// One owned item, wherever it lies. Read from an object or the array
+// [uid, item] / [uid, item, wear]; written as {"uid":..,"item":..,"wear":..}.
 struct ItemInst {
     std::uint64_t uid = 0;  // distinct per item: taken from Gear::next_uid
     std::string item;       // id in the gear item table, e.g. "energy_saber"
     float wear = 0.0f;
-
-    // An object, or the array [uid, item] / [uid, item, wear].
-    static json::Result<ItemInst> deserialize(const json::Value& v);
-    // Reads the value at the text reader's position and leaves the reader
-    // after it; failures are thrown as record::Failure like every reader
-    // called from record::read.
-    static ItemInst from_json_text(record::Source& s);
-    // {"uid":..,"item":..,"wear":..}
-    static void write_json(const ItemInst& inst, std::string& out);
 
     friend bool operator==(const ItemInst&, const ItemInst&) = default;
 };
@@ -58,9 +45,6 @@ struct GroundDrop {
     Dir dir{};
     float yaw = 0.0f;    // turn about the local vertical
     double life = 0.0;   // seconds left; a new drop has 600
-
-    static json::Result<std::vector<GroundDrop>> deserialize_list(const json::Value& v);
-    static void write_json(const GroundDrop& d, std::string& out);
 
     friend bool operator==(const GroundDrop&, const GroundDrop&) = default;
 };
@@ -99,10 +83,6 @@ struct ColonyWardrobe {
 
     bool empty() const { return known.empty() && stock.empty(); }
 
-    // An array of strings; a repeated name is held once.
-    static json::Result<std::set<std::string>> deserialize_known(const json::Value& v);
-    static json::Result<std::vector<ItemInst>> deserialize_stock(const json::Value& v);
-
     friend bool operator==(const ColonyWardrobe&, const ColonyWardrobe&) = default;
 };
 
@@ -113,7 +93,10 @@ using Loadout = std::map<GearSlot, ItemInst>;
 // Uniform name -> the text it sets per slot.
 using Uniforms = std::map<std::string, std::map<GearSlot, std::string>>;
 
-// The runtime part's "gear".
+// The runtime part's "gear". Every key may be absent and then keeps the
+// value below; the pack holds exactly twelve entries (each an item or null),
+// the loadout and the uniforms are objects keyed by slot names. The wardrobe
+// and the uniforms are written only when not empty.
 struct Gear {
     Pack pack;         // place k of the bag; empty places hold nothing
     Loadout loadout;   // at most one item per slot
@@ -123,33 +106,20 @@ struct Gear {
     ColonyWardrobe wardrobe;
     Uniforms uniforms;
 
-    // Every key may be absent and then keeps the value above.
-    static json::Result<Gear> deserialize(const json::Value& v);
-    // Exactly twelve entries, each an item or null.
-    static json::Result<Pack> deserialize_pack(const json::Value& v);
-    // An object keyed by slot names.
-    static json::Result<Loadout> deserialize_loadout(const json::Value& v);
-
-    // The gear object: "pack", "loadout", "drops", "nextUid", "drawn", then
-    // "wardrobe" and "uniforms" only when not empty.
-    static void write_json(const Gear& g, std::string& out);
-
     friend bool operator==(const Gear&, const Gear&) = default;
 };
 
-// Appends the member "gear" to the object `w` is writing (null when absent).
-void write_gear_field(record::ObjectWriter& w, const std::optional<Gear>& gear);
-
 //-----------------------------------------------------------------------------
-// [SECTION] Readers for record::read
+// [SECTION] Tables, readers and writers
 //-----------------------------------------------------------------------------
 
-// Both reading paths: a parsed value or the JSON text at the reader's
-// position (where a key given twice in one object fails).
-void read_json(record::Source& s, ItemInst& out);
-void read_json(record::Source& s, GroundDrop& out);
+// A slot is its name (read also from a one-key object {name: null}).
 void read_json(record::Source& s, GearSlot& out);
-void read_json(record::Source& s, ColonyWardrobe& out);
-void read_json(record::Source& s, Gear& out);
+void write_json(record::Writer& w, const GearSlot& slot);
+
+const record::Record<ItemInst>& record_table(const ItemInst*);
+const record::Record<GroundDrop>& record_table(const GroundDrop*);
+const record::Record<ColonyWardrobe>& record_table(const ColonyWardrobe*);
+const record::Record<Gear>& record_table(const Gear*);
 
 }  // namespace mirt::save::gear

@@ -7,8 +7,7 @@
 //   [SECTION] Herb, Remedy and Study
 //   [SECTION] Records
 //   [SECTION] Alchemy state
-//   [SECTION] Field writers
-//   [SECTION] Readers for record::read
+//   [SECTION] Tables, readers and writers
 
 #include <array>
 #include <cstdint>
@@ -17,12 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/json.h"
-
-namespace mirt::save::record {
-class Source;
-class ObjectWriter;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save::herbs {
 
@@ -70,11 +64,6 @@ struct Herb {
     constexpr std::size_t index() const { return kind; }
     constexpr const HerbInfo& info() const { return HERBS[kind]; }
 
-    // The saved name as a string, or a one-key object {name: null}.
-    static json::Result<Herb> deserialize(const json::Value& v);
-    // Appends the saved name as a JSON string.
-    static void write_json(Herb h, std::string& out);
-
     friend constexpr bool operator==(Herb, Herb) = default;
 };
 
@@ -114,9 +103,6 @@ struct Remedy {
     constexpr std::size_t index() const { return kind; }
     constexpr const RemedyInfo& info() const { return REMEDIES[kind]; }
 
-    static json::Result<Remedy> deserialize(const json::Value& v);
-    static void write_json(Remedy m, std::string& out);
-
     friend constexpr bool operator==(Remedy, Remedy) = default;
 };
 
@@ -147,14 +133,8 @@ struct Study {
     constexpr Herb herb() const { return Herb(static_cast<Herb::Kind>(subject)); }
     constexpr Remedy remedy() const { return Remedy(static_cast<Remedy::Kind>(subject)); }
 
-    static json::Result<Study> deserialize(const json::Value& v);
-    static void write_json(Study s, std::string& out);
-
     friend constexpr bool operator==(Study, Study) = default;
 };
-
-// Appends {variant: herb name}; the herb-carrying studies are written so.
-void write_herb_variant(std::string_view variant, Herb h, std::string& out);
 
 //-----------------------------------------------------------------------------
 // [SECTION] Records
@@ -173,10 +153,6 @@ struct HerbNode {
     bool discovered = false;
     bool removed = false;
 
-    static json::Result<HerbNode> deserialize(const json::Value& v);
-    static json::Result<std::vector<HerbNode>> deserialize_list(const json::Value& v);
-    static void write_json(const HerbNode& n, std::string& out);
-
     friend bool operator==(const HerbNode&, const HerbNode&) = default;
 };
 
@@ -185,10 +161,6 @@ struct HerbBed {
     std::string plot;
     Herb herb;
     double remaining = 0.0;  // seconds to the next harvest
-
-    static json::Result<HerbBed> deserialize(const json::Value& v);
-    static json::Result<std::vector<HerbBed>> deserialize_list(const json::Value& v);
-    static void write_json(const HerbBed& b, std::string& out);
 
     friend bool operator==(const HerbBed&, const HerbBed&) = default;
 };
@@ -200,10 +172,6 @@ struct Treatment {
     double until = 0.0;        // alchemy clock time at which the effect ends
     bool extended = false;     // had its one extension by Lantern Essence
 
-    static json::Result<Treatment> deserialize(const json::Value& v);
-    static json::Result<std::vector<Treatment>> deserialize_list(const json::Value& v);
-    static void write_json(const Treatment& t, std::string& out);
-
     friend bool operator==(const Treatment&, const Treatment&) = default;
 };
 
@@ -212,23 +180,13 @@ struct Batch {
     Remedy remedy;
     double remaining = 0.0;  // seconds of brewing left
 
-    static json::Result<Batch> deserialize(const json::Value& v);
-    static json::Result<std::vector<Batch>> deserialize_list(const json::Value& v);
-    static void write_json(const Batch& b, std::string& out);
-
     friend bool operator==(const Batch&, const Batch&) = default;
 };
 
-// The lab research in progress.
+// The lab research in progress; saved as null when there is none.
 struct ResearchJob {
     Study study;
     double remaining = 0.0;  // seconds of research left
-
-    static json::Result<ResearchJob> deserialize(const json::Value& v);
-    // null: no job.
-    static json::Result<std::optional<ResearchJob>> deserialize_optional(const json::Value& v);
-    // null when there is no job.
-    static void write_json(const std::optional<ResearchJob>& job, std::string& out);
 
     friend bool operator==(const ResearchJob&, const ResearchJob&) = default;
 };
@@ -264,44 +222,30 @@ struct AlchemyState {
     std::vector<HerbBed> beds;
     bool show_map = true;
 
-    static json::Result<AlchemyState> deserialize(const json::Value& v);
-    // The whole "alchemy" object, members in declaration order.
-    static void write_json(const AlchemyState& a, std::string& out);
-
-    // Exactly 8 (or 6) booleans, one per herb kind (or remedy).
-    static json::Result<HerbFlags> deserialize_herb_flags(const json::Value& v);
-    static json::Result<RemedyFlags> deserialize_remedy_flags(const json::Value& v);
-
     friend bool operator==(const AlchemyState&, const AlchemyState&) = default;
 };
 
 //-----------------------------------------------------------------------------
-// [SECTION] Field writers
+// [SECTION] Tables, readers and writers
 //-----------------------------------------------------------------------------
 
-// Each appends one whole member to the object `w` is writing: the separating
-// comma when needed, the quoted key, the colon and the value.
-void write_research_field(record::ObjectWriter& w, const std::optional<ResearchJob>& job);
-void write_queue_field(record::ObjectWriter& w, const std::vector<Batch>& queue);
-void write_treatments_field(record::ObjectWriter& w, const std::vector<Treatment>& treatments);
-void write_beds_field(record::ObjectWriter& w, const std::vector<HerbBed>& beds);
-// "alchemy" with every member of the state, in declaration order.
-void write_alchemy_field(record::ObjectWriter& w, const AlchemyState& a);
-
-//-----------------------------------------------------------------------------
-// [SECTION] Readers for record::read
-//-----------------------------------------------------------------------------
-
-// Both reading paths: a parsed value or the JSON text at the reader's
-// position (where a key given twice in one object fails).
+// Herb and Remedy: the saved name as a string (read also from a one-key
+// object {name: null}). Study: the one-key object {"Analysis":"zonkelk"}.
 void read_json(record::Source& s, Herb& out);
 void read_json(record::Source& s, Remedy& out);
 void read_json(record::Source& s, Study& out);
-void read_json(record::Source& s, HerbNode& out);
-void read_json(record::Source& s, HerbBed& out);
-void read_json(record::Source& s, Treatment& out);
-void read_json(record::Source& s, Batch& out);
-void read_json(record::Source& s, ResearchJob& out);
-void read_json(record::Source& s, AlchemyState& out);
+void write_json(record::Writer& w, const Herb& h);
+void write_json(record::Writer& w, const Remedy& m);
+void write_json(record::Writer& w, const Study& s);
+
+// The records, read in both forms and written as objects with every key in
+// declaration order. In the alchemy state the flag arrays hold exactly 8 (or
+// 6) booleans, one per herb kind (or remedy).
+const record::Record<HerbNode>& record_table(const HerbNode*);
+const record::Record<HerbBed>& record_table(const HerbBed*);
+const record::Record<Treatment>& record_table(const Treatment*);
+const record::Record<Batch>& record_table(const Batch*);
+const record::Record<ResearchJob>& record_table(const ResearchJob*);
+const record::Record<AlchemyState>& record_table(const AlchemyState*);
 
 }  // namespace mirt::save::herbs

@@ -247,6 +247,13 @@ public:
     void begin_array() { open('['); }
     void end_array() { close(']'); }
     void key(std::string_view k);
+    // A key given as its JSON text with the colon ("\"k\":"), made once
+    // beforehand.
+    void key_json(std::string_view quoted_key) {
+        separate();
+        out_ += quoted_key;
+        need_comma_ = false;
+    }
 
     void null();
     void boolean(bool b);
@@ -256,10 +263,18 @@ public:
     void f32(float x);   // shortest float digits; non-finite: null
     void string(std::string_view s);
     void value(const Value& v);  // a whole tree, compact
+    void raw(std::string_view json_text);  // JSON text as it stands
 
 private:
-    void open(char c);
-    void close(char c);
+    void open(char c) {
+        separate();
+        out_.push_back(c);
+        need_comma_ = false;
+    }
+    void close(char c) {
+        out_.push_back(c);
+        need_comma_ = true;
+    }
     void separate() {
         if (need_comma_) out_.push_back(',');
         need_comma_ = true;

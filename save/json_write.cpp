@@ -386,17 +386,6 @@ void write_string(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
-void CompactWriter::open(char c) {
-    separate();
-    out_.push_back(c);
-    need_comma_ = false;
-}
-
-void CompactWriter::close(char c) {
-    out_.push_back(c);
-    need_comma_ = true;
-}
-
 void CompactWriter::key(std::string_view k) {
     separate();
     write_string(out_, k);
@@ -445,6 +434,11 @@ void CompactWriter::string(std::string_view s) {
 void CompactWriter::value(const Value& v) {
     separate();
     write_compact(out_, v);
+}
+
+void CompactWriter::raw(std::string_view json_text) {
+    separate();
+    out_ += json_text;
 }
 
 }  // namespace mirt::save::json

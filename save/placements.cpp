@@ -1,4 +1,4 @@
-// Reader of the placements file and the index rule its consumers share.
+// Table of the placements file and the index rule its consumers share.
 
 #include "save/placements.h"
 
@@ -8,7 +8,7 @@
 
 namespace mirt::save {
 
-void read_json(record::Source& s, PlacementsFileJson& out) {
+const record::Record<PlacementsFileJson>& record_table(const PlacementsFileJson*) {
     using T = PlacementsFileJson;
     static const record::Record<T> rec{"struct PlacementsFileJson",
                                        {
@@ -18,7 +18,7 @@ void read_json(record::Source& s, PlacementsFileJson& out) {
                                            record::req("protos", &T::protos),
                                            record::req("items", &T::items),
                                        }};
-    rec.read(s, out);
+    return rec;
 }
 
 core::Result<PlacementsFileJson> PlacementsFileJson::deserialize(std::string_view text) {

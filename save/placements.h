@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "core/base/result.h"
-
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save {
 
@@ -40,6 +37,6 @@ struct PlacementsFileJson {
     const Placement* first_of(std::string_view name) const;
 };
 
-void read_json(record::Source& s, PlacementsFileJson& out);
+const record::Record<PlacementsFileJson>& record_table(const PlacementsFileJson*);
 
 }  // namespace mirt::save

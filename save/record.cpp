@@ -1,5 +1,5 @@
-// Record reading rules shared by both paths: error texts, numbers, field
-// tables, enumerations, and the declaration-order object writer.
+// Record rules shared by both reading paths and both written forms: error
+// texts, numbers, field tables, enumerations, and the writer.
 //
 // Sections:
 //   [SECTION] Texts
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/panic.h"
 #include "core/base/text.h"
 
 namespace mirt::save::record {
@@ -271,7 +272,13 @@ RecordBase::RecordBase(std::string_view expecting, std::vector<ErasedField> fiel
     length_expecting_ += std::to_string(fields_.size());
     length_expecting_ += fields_.size() == 1 ? " element" : " elements";
     keys_.reserve(fields_.size());
-    for (const ErasedField& f : fields_) keys_.push_back(f.key);
+    json_keys_.reserve(fields_.size());
+    for (const ErasedField& f : fields_) {
+        keys_.push_back(f.key);
+        std::string& k = json_keys_.emplace_back();
+        json::write_string(k, f.key);
+        k.push_back(':');
+    }
 }
 
 void RecordBase::read(Source& s, void* obj) const {
@@ -562,21 +569,53 @@ std::size_t read_unit_variant(Source& s, std::span<const std::string_view> names
 // [SECTION] Writing
 //-----------------------------------------------------------------------------
 
-ObjectWriter::ObjectWriter(std::string& out) : out_(out) { out_.push_back('{'); }
+namespace detail {
 
-std::string& ObjectWriter::key(std::string_view k) {
-    if (has_member_) out_.push_back(',');
-    has_member_ = true;
-    json::write_string(out_, k);
-    out_.push_back(':');
-    return out_;
+void RecordBase::write(Writer& w, const void* obj) const {
+    w.begin_object();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const ErasedField& f = fields_[i];
+        if (f.omit && f.omit(obj)) continue;
+        if (!f.write) panic(expecting_ + ": field `" + f.key + "` has no writer");
+        w.key(f.key, json_keys_[i]);
+        f.write(w, obj);
+    }
+    if (kept_) {
+        for (const auto& [name, value] : kept_(const_cast<void*>(obj))) {
+            w.key(name);
+            w.value(value);
+        }
+    }
+    w.end_object();
 }
 
-void ObjectWriter::field_raw(std::string_view k, std::string_view json_text) {
-    key(k);
-    out_ += json_text;
+void fail_key_not_string() { panic("record::write: a map key must be written as a string"); }
+
+}  // namespace detail
+
+json::Value& Writer::slot() {
+    if (open_.empty()) return *root_;
+    json::Value& top = *open_.back();
+    if (json::Array* a = top.as_array()) return a->emplace_back();
+    return (*top.as_object())[key_];
 }
 
-void ObjectWriter::finish() { out_.push_back('}'); }
+void Writer::put(json::Value v) { slot() = std::move(v); }
+
+void Writer::open(json::Value container) {
+    json::Value& at = slot();
+    at = std::move(container);
+    open_.push_back(&at);
+}
+
+void Writer::raw(std::string_view json_text) {
+    if (text_) {
+        text_->raw(json_text);
+        return;
+    }
+    json::Result<json::Value> v = json::read(json_text);
+    if (!v) panic("record::Writer::raw: " + v.error().to_string());
+    put(std::move(v).value());
+}
 
 }  // namespace mirt::save::record

@@ -1,10 +1,11 @@
 #pragma once
-// Mapping between JSON and the game's records: one reader per record as a
-// short field table, with the same rules and error texts whether the record
+// Mapping between JSON and the game's records: one field table per record
+// drives its reading, with the same rules and error texts whether the record
 // is read from a parsed json::Value (the save document; errors carry no
 // position) or straight from JSON text (content files; errors end with
-// " at line {} column {}"), and the small writer helpers for records written
-// in declaration order.
+// " at line {} column {}"), and its writing, as compact text in declaration
+// order (the check text) or as a json::Value (the stored form: keys in byte
+// order, 32-bit floats widened).
 //
 // Sections:
 //   [SECTION] Entry points
@@ -13,25 +14,36 @@
 //   [SECTION] Reading values of built-in types
 //   [SECTION] Records: field tables
 //   [SECTION] Enumerations
-//   [SECTION] Writing in declaration order
+//   [SECTION] Writing
 //   [SECTION] Template definitions
 //
-// A record reader, written once for both paths:
+// A record is its table, written once; `record_table` is found by
+// argument-dependent lookup, declared beside the record and defined in its
+// source:
 //
 //   struct Tile { double h = 0.0; std::uint8_t kind = 3; std::optional<std::string> name; };
+//   const record::Record<Tile>& record_table(const Tile*);
 //
-//   void read_json(record::Source& s, Tile& out) {   // found by ADL
+//   const record::Record<Tile>& record_table(const Tile*) {
 //       static const record::Record<Tile> rec{"struct Tile", {
-//           record::req("h", &Tile::h),          // required
-//           record::def("kind", &Tile::kind),    // defaulted: keeps the initializer
-//           record::opt("name", &Tile::name),    // optional: missing or null
+//           record::req("h", &Tile::h),                     // required
+//           record::def("kind", &Tile::kind),               // defaulted: keeps the initializer
+//           record::opt("name", &Tile::name).omit_empty(),  // optional; written only when set
 //       }};
-//       rec.read(s, out);
+//       return rec;
 //   }
 //
 //   json::Result<Tile> a = record::from_value<Tile>(doc["tile"]);
 //   json::Result<Tile> b = record::from_text<Tile>(text);
 //   if (!b) log(b.error().to_string());   // "missing field `h` at line 1 column 2"
+//   std::string check;
+//   record::write(check, tile);            // {"h":1.0,"kind":3}
+//   json::Value stored = record::to_value(tile);
+//
+// Values of other shapes (enumerations, untagged forms) have a reader
+// `read_json(record::Source&, T&)` and, when they are written, a writer
+// `write_json(record::Writer&, const T&)`, both found by argument-dependent
+// lookup.
 //
 // Inside a reader, failures are thrown as record::Failure and become the
 // Result's error at the entry points; no partly read record escapes. Readers
@@ -50,6 +62,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,18 +72,17 @@
 #include <vector>
 
 #include "save/json.h"
+#include "save/record_types.h"
 
 namespace mirt::save::record {
-
-class Source;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Entry points
 //-----------------------------------------------------------------------------
 
 // Reads a T from a parsed value. T must be default constructible and
-// readable by record::read (the built-in types below, or a
-// `read_json(record::Source&, T&)` found by argument-dependent lookup).
+// readable by record::read (the built-in types below, a record with a table,
+// or a `read_json(record::Source&, T&)` found by argument-dependent lookup).
 template <class T>
 json::Result<T> from_value(const json::Value& v);
 
@@ -329,11 +341,13 @@ public:
 //   json::Value                        anything, kept as it is
 //   std::optional<T>                   null, or a T
 //   std::vector<T>                     an array of any length        "a sequence"
+//   std::set<T>                        an array; a repeated element is held once   "a sequence"
 //   std::array<T, N>                   exactly N elements            "an array of length N"
 //   std::pair<A, B>, std::tuple<...>   exactly N elements            "a tuple of size N"
 //   std::map<std::string, T, C>        an object (a repeated key: the later value)   "a map"
 //   std::map<K, T, C>, K integral      an object keyed by the ids' decimal texts
 //   std::map<K, T, C>, K other         an object; each key read as a K (e.g. spellings)
+//   a record                           its table: record_table(const T*) found by ADL
 //   any other T                        read_json(record::Source&, T&) found by ADL
 
 template <class T>
@@ -371,50 +385,62 @@ enum class Presence : std::uint8_t {
     Optional,   // missing or null: absent
 };
 
-// One entry of a record's table. Built with req / def / def_to / opt /
-// custom below.
+// One entry of a record's table. Built with req / def / def_to / opt below.
 template <class T>
 struct Field {
     std::string key;
     Presence presence = Presence::Required;
     std::function<void(Source&, T&)> read;  // the key's value into the record
     std::function<void(T&)> set_default;    // a missing defaulted key; may be empty
+    // The key's value out of the record; empty when the member's type has no
+    // writer (records only ever read, such as content files).
+    std::function<void(Writer&, const T&)> write;
+    // True when the member is left out of the writing; empty: always written.
+    std::function<bool(const T&)> omit;
+};
+
+// A field of one member: what req, def, def_to and opt give. The member is
+// written by record::write; an optional member that holds nothing (or a
+// float that is not finite) is written as null.
+template <class T, class M>
+struct MemberField : Field<T> {
+    M T::*member = nullptr;
+
+    // Left out of the writing while the member is empty: an absent optional
+    // (or one holding a float that is not finite), else equal to the
+    // value-initialised M (an empty container, false, 0; a NaN is written).
+    MemberField omit_empty() &&;
 };
 
 // Required key read into a member, by record::read or by `reader(Source&, M&)`.
 template <class T, class M>
-Field<T> req(std::string_view key, M T::*member);
+MemberField<T, M> req(std::string_view key, M T::*member);
 template <class T, class M, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> req(std::string_view key, M T::*member, R reader);
+MemberField<T, M> req(std::string_view key, M T::*member, R reader);
 
 // Defaulted key: when it is missing the member keeps its value (records are
 // read into a value-initialised T, so that is the member's initializer).
 template <class T, class M>
-Field<T> def(std::string_view key, M T::*member);
+MemberField<T, M> def(std::string_view key, M T::*member);
 template <class T, class M, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> def(std::string_view key, M T::*member, R reader);
+MemberField<T, M> def(std::string_view key, M T::*member, R reader);
 
 // Defaulted key whose default value is given here.
 template <class T, class M, class V>
-Field<T> def_to(std::string_view key, M T::*member, V value);
+MemberField<T, M> def_to(std::string_view key, M T::*member, V value);
 template <class T, class M, class V, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> def_to(std::string_view key, M T::*member, V value, R reader);
+MemberField<T, M> def_to(std::string_view key, M T::*member, V value, R reader);
 
 // Optional key: missing or null leaves the member as it was (an empty
 // std::optional); anything else is read into it.
 template <class T, class M>
-Field<T> opt(std::string_view key, M T::*member);
+MemberField<T, M> opt(std::string_view key, M T::*member);
 template <class T, class M, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> opt(std::string_view key, M T::*member, R reader);
-
-// Any reading: `fn(Source&, T&)` reads the key's value into the record.
-template <class T>
-Field<T> custom(std::string_view key, Presence presence, std::function<void(Source&, T&)> fn,
-                std::function<void(T&)> set_default = {});
+MemberField<T, M> opt(std::string_view key, M T::*member, R reader);
 
 // What a record does with a key that names none of its fields.
 enum class Unknown : std::uint8_t {
@@ -429,9 +455,11 @@ struct ErasedField {
     Presence presence = Presence::Required;
     std::function<void(Source&, void*)> read;
     std::function<void(void*)> set_default;
+    std::function<void(Writer&, const void*)> write;
+    std::function<bool(const void*)> omit;
 };
 
-// The type-independent part of a record's reader.
+// The type-independent part of a record's table.
 class RecordBase {
 public:
     RecordBase(std::string_view expecting, std::vector<ErasedField> fields, Unknown unknown,
@@ -444,6 +472,10 @@ public:
     // The array form, from the SeqAccess's next element on.
     void visit_seq(SeqAccess& q, void* obj) const;
 
+    // The object: the fields not omitted in declaration order, then the kept
+    // members in byte order of their names.
+    void write(Writer& w, const void* obj) const;
+
     const std::string& expecting() const { return expecting_; }
 
 private:
@@ -451,13 +483,14 @@ private:
     std::string length_expecting_;  // "struct X with N elements"
     std::vector<ErasedField> fields_;
     std::vector<std::string_view> keys_;
+    std::vector<std::string> json_keys_;  // "\"key\":" of each field
     Unknown unknown_;
     std::function<json::Object&(void*)> kept_;
 };
 
 }  // namespace detail
 
-// A record's reader: its expectation text ("struct Tile", "struct variant
+// A record's table: its expectation text ("struct Tile", "struct variant
 // Cue::Sound") and its fields in declaration order.
 // - Object form: keys in any order; a key given twice fails "duplicate
 //   field `{}`"; after the last key the first missing required field fails
@@ -466,6 +499,8 @@ private:
 //   early the remaining defaulted/optional fields keep their defaults and the
 //   first remaining required one fails "invalid length {i}, expected struct
 //   Tile with 3 elements".
+// - Written as an object: the fields in declaration order (but those whose
+//   `omit` holds), then the kept members.
 // Tables are built once: keep the Record in a function-local static.
 template <class T>
 class Record {
@@ -473,7 +508,8 @@ public:
     Record(std::string_view expecting, std::initializer_list<Field<T>> fields,
            Unknown unknown = Unknown::Skip);
     // Keeps every unknown member in `kept` (a repeated one keeps its later
-    // value); accepts only the object form.
+    // value) and writes them back after the fields; accepts only the object
+    // form.
     Record(std::string_view expecting, std::initializer_list<Field<T>> fields,
            json::Object T::*kept);
 
@@ -483,6 +519,7 @@ public:
         read(s, out);
         return out;
     }
+    void write(Writer& w, const T& v) const { base_.write(w, &v); }
 
     const detail::RecordBase& base() const { return base_; }
 
@@ -623,8 +660,128 @@ private:
 };
 
 //-----------------------------------------------------------------------------
-// [SECTION] Writing in declaration order
+// [SECTION] Writing
 //-----------------------------------------------------------------------------
+
+// Where a value is written: compact JSON text (keys in call order, so a
+// record's in declaration order; a 32-bit float by its own shortest digits,
+// 0.1f as 0.1) or a json::Value (keys in byte order; a 32-bit float widened
+// exactly, 0.1f as 0.10000000149011612). Callers keep begin/end balanced and
+// give key() before each member of an object; in a value a repeated key keeps
+// the later value.
+class Writer {
+public:
+    explicit Writer(std::string& text) { text_.emplace(text); }
+    explicit Writer(json::Value& root) : root_(&root) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void begin_object() {
+        if (text_) text_->begin_object();
+        else open(json::Value::empty_object());
+    }
+    void end_object() {
+        if (text_) text_->end_object();
+        else open_.pop_back();
+    }
+    void begin_array() {
+        if (text_) text_->begin_array();
+        else open(json::Value::empty_array());
+    }
+    void end_array() {
+        if (text_) text_->end_array();
+        else open_.pop_back();
+    }
+    void key(std::string_view k) {
+        if (text_) text_->key(k);
+        else key_.assign(k);
+    }
+    // The key `k` whose JSON text with the colon ("\"k\":") was made once
+    // beforehand, as record tables keep their keys.
+    void key(std::string_view k, std::string_view json_key) {
+        if (text_) text_->key_json(json_key);
+        else key_.assign(k);
+    }
+
+    void null() {
+        if (text_) text_->null();
+        else put(json::Value());
+    }
+    void boolean(bool b) {
+        if (text_) text_->boolean(b);
+        else put(json::Value(b));
+    }
+    void u64(std::uint64_t n) {
+        if (text_) text_->u64(n);
+        else put(json::Value(n));
+    }
+    void i64(std::int64_t n) {
+        if (text_) text_->i64(n);
+        else put(json::Value(n));
+    }
+    // Non-finite: null.
+    void f64(double x) {
+        if (text_) text_->f64(x);
+        else put(json::Value(x));
+    }
+    // Non-finite: null.
+    void f32(float x) {
+        if (text_) text_->f32(x);
+        else put(json::Value(x));
+    }
+    void string(std::string_view s) {
+        if (text_) text_->string(s);
+        else put(json::Value(s));
+    }
+    void value(const json::Value& v) {
+        if (text_) text_->value(v);
+        else put(v);
+    }
+    // JSON text as it stands; the value form holds what it reads as.
+    void raw(std::string_view json_text);
+
+private:
+    // The value form: where the next value goes, `v` put there, and
+    // `container` put there and filled from now on.
+    json::Value& slot();
+    void put(json::Value v);
+    void open(json::Value container);
+
+    std::optional<json::CompactWriter> text_;
+    json::Value* root_ = nullptr;
+    std::vector<json::Value*> open_;  // the arrays and objects being filled
+    std::string key_;                 // the member key given last
+};
+
+// Writes a value: bool; integers; double by the save float rule; float;
+// strings; json::Value; std::optional (null when empty); std::vector,
+// std::array, std::set, std::pair / std::tuple (arrays); std::map with string
+// keys, integer keys (decimal text) or keys of a type written as a string; a
+// record through its table; other types through
+// `write_json(record::Writer&, const T&)` found by ADL.
+//
+// A float member that is not finite has no JSON number, and the readers take
+// no null for it: it is written as 0.0 for NaN and the largest finite value
+// of its sign for an infinity, so the document reads back. Inside an optional
+// it is written as null (absent).
+template <class V>
+void write(Writer& w, const V& v);
+
+// Appends the compact text of a value.
+template <class V>
+void write(std::string& out, const V& v) {
+    Writer w(out);
+    write(w, v);
+}
+
+// The value of a value: keys in byte order, 32-bit floats widened.
+template <class V>
+json::Value to_value(const V& v) {
+    json::Value out;
+    Writer w(out);
+    write(w, v);
+    return out;
+}
 
 // Writes one compact JSON object member by member, keys in call order.
 //
@@ -636,63 +793,36 @@ private:
 //   w.finish();                       // '}'
 class ObjectWriter {
 public:
-    explicit ObjectWriter(std::string& out);
-
-    // The key with its comma and colon; append exactly one value after it.
-    std::string& key(std::string_view k);
+    explicit ObjectWriter(std::string& out) : w_(out) { w_.begin_object(); }
 
     template <class V>
-    void field(std::string_view k, const V& v);
+    void field(std::string_view k, const V& v) {
+        member(k);
+        record::write(w_, v);
+    }
     template <class V>
     void field_if(std::string_view k, const std::optional<V>& v) {
         if (v) field(k, *v);
     }
     // A member whose value is JSON text already.
-    void field_raw(std::string_view k, std::string_view json_text);
+    void field_raw(std::string_view k, std::string_view json_text) {
+        member(k);
+        w_.raw(json_text);
+    }
 
-    void finish();
+    void finish() { w_.end_object(); }
 
-    std::string& out() { return out_; }
     bool has_member() const { return has_member_; }
 
 private:
-    std::string& out_;
+    void member(std::string_view k) {
+        w_.key(k);
+        has_member_ = true;
+    }
+
+    Writer w_;
     bool has_member_ = false;
 };
-
-// Appends the compact JSON text of a value: bool; integers; double by the
-// save float rule (json::write_f64); float by its own shortest digits
-// (json::write_f32; widen to double for the file form); strings; json::Value;
-// std::optional (null when empty); std::vector, std::array, std::pair /
-// std::tuple (arrays); std::map with string keys or integer keys (decimal
-// text); other types through `write_json(std::string&, const T&)` found by
-// ADL.
-template <class V>
-void write(std::string& out, const V& v);
-
-namespace detail {
-// Set by WideFloats: 32-bit floats are written widened to 64 bits, as the
-// document value holds them, instead of by their own shortest digits.
-inline thread_local bool wide_floats = false;
-}  // namespace detail
-
-// While alive on this thread, write() prints 32-bit floats widened to 64 bits
-// (0.1f as 0.10000000149011612): the text of the document value, whose
-// numbers are all 64-bit.
-class WideFloats {
-public:
-    WideFloats() : old_(detail::wide_floats) { detail::wide_floats = true; }
-    ~WideFloats() { detail::wide_floats = old_; }
-    WideFloats(const WideFloats&) = delete;
-    WideFloats& operator=(const WideFloats&) = delete;
-
-private:
-    bool old_;
-};
-
-// An array of values each written by `elem(std::string&, const T&)`.
-template <class C, class F>
-void write_list_with(std::string& out, const C& items, F&& elem);
 
 //-----------------------------------------------------------------------------
 // [SECTION] Template definitions
@@ -716,6 +846,9 @@ std::int64_t key_signed(std::string_view key, std::string_view type_name, std::i
                         std::int64_t max);
 // A map key read by `fn` from a string value holding the key.
 void read_key(std::string_view key, FnRef<void(Source&)> fn);
+// Stops the program: a map key's type was written as something other than a
+// string.
+[[noreturn]] void fail_key_not_string();
 
 std::string length_text(std::string_view what, std::size_t n);  // "an array of length 3"
 
@@ -739,6 +872,8 @@ template <class T, std::size_t N> struct is_std_array<std::array<T, N>> : std::t
 template <class T> struct is_tuple_like : std::false_type {};
 template <class A, class B> struct is_tuple_like<std::pair<A, B>> : std::true_type {};
 template <class... A> struct is_tuple_like<std::tuple<A...>> : std::true_type {};
+template <class T> struct is_set : std::false_type {};
+template <class T, class C, class A> struct is_set<std::set<T, C, A>> : std::true_type {};
 template <class T> struct is_map : std::false_type {};
 template <class K, class V, class C, class A>
 struct is_map<std::map<K, V, C, A>> : std::true_type {};
@@ -750,6 +885,34 @@ concept plain_integer = std::integral<T> && !std::same_as<T, bool> && !std::same
 
 template <class T>
 concept has_read_json = requires(Source& s, T& t) { read_json(s, t); };
+template <class T>
+concept has_write_json = requires(Writer& w, const T& t) { write_json(w, t); };
+// A record: its table is found by argument-dependent lookup.
+template <class T>
+concept has_table = requires(const T* p) {
+    { record_table(p) } -> std::same_as<const Record<T>&>;
+};
+
+// Whether record::write takes a V.
+template <class V>
+constexpr bool is_writable() {
+    if constexpr (std::is_same_v<V, bool> || plain_integer<V> || std::is_floating_point_v<V> ||
+                  std::is_convertible_v<const V&, std::string_view> ||
+                  std::is_same_v<V, json::Value>) {
+        return true;
+    } else if constexpr (is_optional<V>::value || is_vector<V>::value ||
+                         is_std_array<V>::value || is_set<V>::value) {
+        return is_writable<typename V::value_type>();
+    } else if constexpr (is_tuple_like<V>::value) {
+        return []<std::size_t... I>(std::index_sequence<I...>) {
+            return (is_writable<std::tuple_element_t<I, V>>() && ...);
+        }(std::make_index_sequence<std::tuple_size_v<V>>{});
+    } else if constexpr (is_map<V>::value) {
+        return is_writable<typename V::key_type>() && is_writable<typename V::mapped_type>();
+    } else {
+        return has_table<V> || has_write_json<V>;
+    }
+}
 
 template <class K>
 K read_map_key(std::string_view key) {
@@ -816,6 +979,11 @@ void read(Source& s, T& out) {
         }
     } else if constexpr (detail::is_vector<T>::value) {
         read_list_with(s, out, [](Source& es, typename T::value_type& e) { read(es, e); });
+    } else if constexpr (detail::is_set<T>::value) {
+        s.read_seq(expect::SEQUENCE, [&](SeqAccess& q) {
+            out.clear();
+            while (q.next()) out.insert(read<typename T::value_type>(q.source()));
+        });
     } else if constexpr (detail::is_std_array<T>::value) {
         constexpr std::size_t N = std::tuple_size_v<T>;
         const std::string expecting = detail::length_text("an array of length ", N);
@@ -843,9 +1011,12 @@ void read(Source& s, T& out) {
                 out.insert_or_assign(std::move(key), std::move(v));
             }
         });
+    } else if constexpr (detail::has_table<T>) {
+        record_table(static_cast<const T*>(nullptr)).read(s, out);
     } else {
         static_assert(detail::has_read_json<T>,
-                      "record::read: no built-in reader and no read_json(record::Source&, T&)");
+                      "record::read: no built-in reader, no table and no "
+                      "read_json(record::Source&, T&)");
         read_json(s, out);
     }
 }
@@ -888,64 +1059,97 @@ json::Result<T> from_text(std::string_view text) {
 
 // Field builders.
 
+namespace detail {
+
+// The reader of a member without one of its own.
+struct ReadMember {
+    template <class M>
+    void operator()(Source& s, M& m) const {
+        record::read(s, m);
+    }
+};
+
 template <class T, class M, class R>
-    requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> req(std::string_view key, M T::*member, R reader) {
-    return Field<T>{std::string(key), Presence::Required,
-                    [member, reader](Source& s, T& t) { reader(s, t.*member); }, {}};
+MemberField<T, M> member_field(std::string_view key, Presence presence, M T::*member, R reader) {
+    MemberField<T, M> f;
+    f.key = std::string(key);
+    f.presence = presence;
+    f.member = member;
+    f.read = [member, reader](Source& s, T& t) { reader(s, t.*member); };
+    if constexpr (is_writable<M>()) {
+        f.write = [member](Writer& w, const T& t) { record::write(w, t.*member); };
+    }
+    return f;
 }
+
+template <class F>
+bool is_finite_or_not_float(const F& v) {
+    if constexpr (std::is_floating_point_v<F>) {
+        return std::isfinite(v);
+    } else {
+        return true;
+    }
+}
+
+template <class M>
+bool is_empty_member(const M& v) {
+    if constexpr (is_optional<M>::value) {
+        return !v || !is_finite_or_not_float(*v);
+    } else {
+        return v == M{};
+    }
+}
+
+}  // namespace detail
+
 template <class T, class M>
-Field<T> req(std::string_view key, M T::*member) {
-    return Field<T>{std::string(key), Presence::Required,
-                    [member](Source& s, T& t) { record::read(s, t.*member); }, {}};
+MemberField<T, M> MemberField<T, M>::omit_empty() && {
+    this->omit = [m = member](const T& t) { return detail::is_empty_member(t.*m); };
+    return std::move(*this);
 }
 
 template <class T, class M, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> def(std::string_view key, M T::*member, R reader) {
-    Field<T> f = req(key, member, reader);
-    f.presence = Presence::Defaulted;
-    return f;
+MemberField<T, M> req(std::string_view key, M T::*member, R reader) {
+    return detail::member_field(key, Presence::Required, member, std::move(reader));
 }
 template <class T, class M>
-Field<T> def(std::string_view key, M T::*member) {
-    Field<T> f = req(key, member);
-    f.presence = Presence::Defaulted;
-    return f;
+MemberField<T, M> req(std::string_view key, M T::*member) {
+    return detail::member_field(key, Presence::Required, member, detail::ReadMember{});
+}
+
+template <class T, class M, class R>
+    requires std::is_invocable_v<const R&, Source&, M&>
+MemberField<T, M> def(std::string_view key, M T::*member, R reader) {
+    return detail::member_field(key, Presence::Defaulted, member, std::move(reader));
+}
+template <class T, class M>
+MemberField<T, M> def(std::string_view key, M T::*member) {
+    return detail::member_field(key, Presence::Defaulted, member, detail::ReadMember{});
 }
 
 template <class T, class M, class V, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> def_to(std::string_view key, M T::*member, V value, R reader) {
-    Field<T> f = def(key, member, reader);
+MemberField<T, M> def_to(std::string_view key, M T::*member, V value, R reader) {
+    MemberField<T, M> f = def(key, member, std::move(reader));
     f.set_default = [member, d = M(std::move(value))](T& t) { t.*member = d; };
     return f;
 }
 template <class T, class M, class V>
-Field<T> def_to(std::string_view key, M T::*member, V value) {
-    Field<T> f = def(key, member);
+MemberField<T, M> def_to(std::string_view key, M T::*member, V value) {
+    MemberField<T, M> f = def(key, member);
     f.set_default = [member, d = M(std::move(value))](T& t) { t.*member = d; };
     return f;
 }
 
 template <class T, class M, class R>
     requires std::is_invocable_v<const R&, Source&, M&>
-Field<T> opt(std::string_view key, M T::*member, R reader) {
-    Field<T> f = req(key, member, reader);
-    f.presence = Presence::Optional;
-    return f;
+MemberField<T, M> opt(std::string_view key, M T::*member, R reader) {
+    return detail::member_field(key, Presence::Optional, member, std::move(reader));
 }
 template <class T, class M>
-Field<T> opt(std::string_view key, M T::*member) {
-    Field<T> f = req(key, member);
-    f.presence = Presence::Optional;
-    return f;
-}
-
-template <class T>
-Field<T> custom(std::string_view key, Presence presence, std::function<void(Source&, T&)> fn,
-                std::function<void(T&)> set_default) {
-    return Field<T>{std::string(key), presence, std::move(fn), std::move(set_default)};
+MemberField<T, M> opt(std::string_view key, M T::*member) {
+    return detail::member_field(key, Presence::Optional, member, detail::ReadMember{});
 }
 
 template <class T>
@@ -959,6 +1163,14 @@ std::vector<detail::ErasedField> Record<T>::erase(std::initializer_list<Field<T>
         e.read = [r = f.read](Source& s, void* obj) { r(s, *static_cast<T*>(obj)); };
         if (f.set_default) {
             e.set_default = [d = f.set_default](void* obj) { d(*static_cast<T*>(obj)); };
+        }
+        if (f.write) {
+            e.write = [wr = f.write](Writer& w, const void* obj) {
+                wr(w, *static_cast<const T*>(obj));
+            };
+        }
+        if (f.omit) {
+            e.omit = [o = f.omit](const void* obj) { return o(*static_cast<const T*>(obj)); };
         }
         out.push_back(std::move(e));
     }
@@ -1023,111 +1235,89 @@ Variant<E> structure(std::string_view name, const Record<D>& rec, F make) {
 // Writing.
 
 namespace detail {
-template <class T>
-concept has_write_json = requires(std::string& out, const T& t) { write_json(out, t); };
 
 template <class Tuple, std::size_t... I>
-void write_tuple_elements(std::string& out, const Tuple& t, std::index_sequence<I...>) {
-    auto one = [&](const auto& elem, std::size_t i) {
-        if (i) out.push_back(',');
-        record::write(out, elem);
-    };
-    (one(std::get<I>(t), I), ...);
+void write_tuple_elements(Writer& w, const Tuple& t, std::index_sequence<I...>) {
+    (record::write(w, std::get<I>(t)), ...);
 }
-}  // namespace detail
 
-namespace detail {
-// NaN and the infinities have no JSON number form, and the readers take no
-// null in a float member: written members hold 0.0 for NaN and the largest
-// finite value of the same sign for an infinity, so the document reads back.
+// See record::write: NaN as 0, an infinity as the largest finite value.
 template <class F>
 F saved_finite(F x) {
     if (std::isnan(x)) return F(0);
     if (std::isinf(x)) return std::copysign(std::numeric_limits<F>::max(), x);
     return x;
 }
-template <class V>
-bool finite_or_not_float(const V& v) {
-    if constexpr (std::is_floating_point_v<V>) {
-        return std::isfinite(v);
-    } else {
-        return true;
-    }
+
+// A map key of a type other than a string or an integer: the string the key
+// is written as.
+template <class K>
+std::string key_text(const K& k) {
+    const json::Value v = record::to_value(k);
+    const std::string* s = v.as_string();
+    if (!s) fail_key_not_string();
+    return *s;
 }
+
 }  // namespace detail
 
 template <class V>
-void write(std::string& out, const V& v) {
+void write(Writer& w, const V& v) {
+    static_assert(detail::is_writable<V>(),
+                  "record::write: no built-in writer, no table and no "
+                  "write_json(record::Writer&, const T&)");
     if constexpr (std::is_same_v<V, bool>) {
-        out += v ? "true" : "false";
+        w.boolean(v);
     } else if constexpr (detail::plain_integer<V>) {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+        if constexpr (std::is_signed_v<V>) {
+            w.i64(v);
+        } else {
+            w.u64(v);
+        }
     } else if constexpr (std::is_same_v<V, double>) {
-        json::write_f64(out, detail::saved_finite(v));
+        w.f64(detail::saved_finite(v));
     } else if constexpr (std::is_same_v<V, float>) {
-        if (detail::wide_floats) {
-            json::write_f64(out, static_cast<double>(detail::saved_finite(v)));
-        } else {
-            json::write_f32(out, detail::saved_finite(v));
-        }
+        w.f32(detail::saved_finite(v));
     } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
-        json::write_string(out, std::string_view(v));
+        w.string(std::string_view(v));
     } else if constexpr (std::is_same_v<V, json::Value>) {
-        json::write_compact(out, v);
+        w.value(v);
     } else if constexpr (detail::is_optional<V>::value) {
-        // A non-finite float in an optional member is written as absent.
-        if (v && detail::finite_or_not_float(*v)) {
-            write(out, *v);
+        if (v && detail::is_finite_or_not_float(*v)) {
+            write(w, *v);
         } else {
-            out += "null";
+            w.null();
         }
-    } else if constexpr (detail::is_vector<V>::value || detail::is_std_array<V>::value) {
-        write_list_with(out, v, [](std::string& o, const auto& e) { write(o, e); });
+    } else if constexpr (detail::is_vector<V>::value || detail::is_std_array<V>::value ||
+                         detail::is_set<V>::value) {
+        w.begin_array();
+        for (const auto& e : v) write(w, e);
+        w.end_array();
     } else if constexpr (detail::is_tuple_like<V>::value) {
-        out.push_back('[');
-        detail::write_tuple_elements(out, v, std::make_index_sequence<std::tuple_size_v<V>>{});
-        out.push_back(']');
+        w.begin_array();
+        detail::write_tuple_elements(w, v, std::make_index_sequence<std::tuple_size_v<V>>{});
+        w.end_array();
     } else if constexpr (detail::is_map<V>::value) {
         using K = typename V::key_type;
-        static_assert(std::is_same_v<K, std::string> || detail::plain_integer<K>,
-                      "record::write: map keys must be strings or integers");
-        ObjectWriter w(out);
+        w.begin_object();
         for (const auto& [k, val] : v) {
-            if constexpr (std::is_same_v<K, std::string>) {
-                w.field(k, val);
-            } else {
+            if constexpr (std::is_convertible_v<const K&, std::string_view>) {
+                w.key(k);
+            } else if constexpr (detail::plain_integer<K>) {
                 char buf[24];
                 auto r = std::to_chars(buf, buf + sizeof buf, k);
-                w.field(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), val);
+                w.key(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+            } else {
+                w.key(detail::key_text(k));
             }
+            write(w, val);
         }
-        w.finish();
+        w.end_object();
+    } else if constexpr (detail::has_table<V>) {
+        record_table(static_cast<const V*>(nullptr)).write(w, v);
     } else {
-        static_assert(detail::has_write_json<V>,
-                      "record::write: no built-in writer and no "
-                      "write_json(std::string&, const T&)");
-        write_json(out, v);
+        write_json(w, v);
     }
-}
-
-template <class C, class F>
-void write_list_with(std::string& out, const C& items, F&& elem) {
-    out.push_back('[');
-    bool first = true;
-    for (const auto& e : items) {
-        if (!first) out.push_back(',');
-        first = false;
-        elem(out, e);
-    }
-    out.push_back(']');
-}
-
-template <class V>
-void ObjectWriter::field(std::string_view k, const V& v) {
-    key(k);
-    record::write(out_, v);
 }
 
 }  // namespace mirt::save::record

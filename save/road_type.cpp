@@ -1,4 +1,4 @@
-// Reader of the road type record.
+// Table of the road type record.
 
 #include "save/road_type.h"
 
@@ -6,7 +6,7 @@
 
 namespace mirt::save {
 
-void read_json(record::Source& s, PlanetRodaRoadType& out) {
+const record::Record<PlanetRodaRoadType>& record_table(const PlanetRodaRoadType*) {
     using T = PlanetRodaRoadType;
     static const record::Record<T> rec{"struct PlanetRodaRoadType",
                                        {
@@ -20,7 +20,7 @@ void read_json(record::Source& s, PlanetRodaRoadType& out) {
                                            record::opt("laneColor", &T::lane_color),
                                            record::opt("dashed", &T::dashed),
                                        }};
-    rec.read(s, out);
+    return rec;
 }
 
 }  // namespace mirt::save

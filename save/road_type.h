@@ -5,9 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save {
 
@@ -25,6 +23,6 @@ struct PlanetRodaRoadType {
     std::optional<bool> dashed;  // lane marking dashed
 };
 
-void read_json(record::Source& s, PlanetRodaRoadType& out);
+const record::Record<PlanetRodaRoadType>& record_table(const PlanetRodaRoadType*);
 
 }  // namespace mirt::save

@@ -1,4 +1,4 @@
-// Reader of the city configuration and its service entries.
+// Tables of the city configuration and its service entries.
 
 #include "save/roda_config.h"
 
@@ -6,7 +6,7 @@
 
 namespace mirt::save {
 
-void read_json(record::Source& s, ServiceDef& out) {
+const record::Record<ServiceDef>& record_table(const ServiceDef*) {
     using T = ServiceDef;
     static const record::Record<T> rec{"struct ServiceDef",
                                        {
@@ -20,10 +20,10 @@ void read_json(record::Source& s, ServiceDef& out) {
                                            record::opt("production", &T::production),
                                        },
                                        &T::extra};
-    rec.read(s, out);
+    return rec;
 }
 
-void read_json(record::Source& s, RodaConfig& out) {
+const record::Record<RodaConfig>& record_table(const RodaConfig*) {
     using T = RodaConfig;
     static const record::Record<T> rec{"struct RodaConfig",
                                        {
@@ -43,7 +43,7 @@ void read_json(record::Source& s, RodaConfig& out) {
                                            record::def("dayLength", &T::day_length),
                                        },
                                        &T::extra};
-    rec.read(s, out);
+    return rec;
 }
 
 core::Result<RodaConfig> read_roda_config(std::string_view text) {

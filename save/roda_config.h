@@ -1,7 +1,7 @@
 #pragma once
-// The planet city's configuration "roda.json": grid and zone sizes, the
-// service catalogue, the road types, prototype lists, and every further key
-// kept as JSON (among them the colony's "economy" section).
+// Roda (city) configuration "roda.json" of the planet city: grid and zone
+// sizes, the service catalogue, the road types, prototype lists, and every
+// further key kept as JSON (among them the colony's "economy" section).
 
 #include <cstdint>
 #include <map>
@@ -12,11 +12,8 @@
 
 #include "core/base/result.h"
 #include "save/json.h"
+#include "save/record_types.h"
 #include "save/road_type.h"
-
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
 
 namespace mirt::save {
 
@@ -53,8 +50,9 @@ struct RodaConfig {
     json::Object extra;  // every other key, by key; a repeated key keeps its later value
 };
 
-void read_json(record::Source& s, ServiceDef& out);
-void read_json(record::Source& s, RodaConfig& out);
+// Read only from text: "struct ServiceDef", "struct RodaConfig".
+const record::Record<ServiceDef>& record_table(const ServiceDef*);
+const record::Record<RodaConfig>& record_table(const RodaConfig*);
 
 // Reads the whole text of "roda.json": one object, white space around it.
 // Errors read "roda.json: " + the reader's text with its line and column.

@@ -13,12 +13,8 @@
 #include "save/gear.h"
 #include "save/herbs.h"
 #include "save/json.h"
+#include "save/record_types.h"
 #include "save/roda_sim.h"
-
-namespace mirt::save::record {
-class Source;
-class ObjectWriter;
-}  // namespace mirt::save::record
 
 namespace mirt::save {
 
@@ -46,20 +42,13 @@ struct RuntimeState {
     std::optional<json::Value> vracht;  // VrachtSave
     json::Object extras;                // every other member
 
-    // Reads the "runtime" object at the source's position, on either path
-    // (straight from text a known key given twice fails). Failures are thrown
-    // as record::Failure, as by every reader called from record::read.
-    static RuntimeState from_json_text(record::Source& s);
-
-    // Appends the "runtime" object: the known members in declaration order
-    // ("alchemy", "beschaving", "gear" and "vracht" only when present, the
-    // other optional members as null), then the kept members.
-    void write_json(std::string& out) const;
-
     friend bool operator==(const RuntimeState&, const RuntimeState&) = default;
 };
 
-// record::read of a RuntimeState: an object only ("struct RuntimeState").
-void read_json(record::Source& s, RuntimeState& out);
+// "struct RuntimeState": an object only (straight from text a known key given
+// twice fails). Written with the known members in declaration order
+// ("alchemy", "beschaving", "gear" and "vracht" only when present, the other
+// optional members as null), then the kept members.
+const record::Record<RuntimeState>& record_table(const RuntimeState*);
 
 }  // namespace mirt::save

@@ -1,4 +1,4 @@
-// Reader and writer of the save document's configuration part.
+// Field table of the save document's configuration part.
 #include "save/save_cfg.h"
 
 #include "save/record.h"
@@ -6,7 +6,7 @@
 
 namespace mirt::save {
 
-void read_json(record::Source& s, SaveCfg& out) {
+const record::Record<SaveCfg>& record_table(const SaveCfg*) {
     using C = SaveCfg;
     static const record::Record<C> rec{
         "struct SaveCfg",
@@ -18,39 +18,17 @@ void read_json(record::Source& s, SaveCfg& out) {
             record::def("placedBlueprints", &C::placedBlueprints),
             record::def("playerObjects", &C::playerObjects),
             record::def("tamed", &C::tamed),
-            record::opt("tamedUidSeq", &C::tamedUidSeq),
+            record::opt("tamedUidSeq", &C::tamedUidSeq).omit_empty(),
             record::opt("starterCompanion", &C::starterCompanion,
-                        KeptRecord{"struct StarterCompanion"}),
-            record::opt("starterCompanionGranted", &C::starterCompanionGranted),
+                        KeptRecord{"struct StarterCompanion"})
+                .omit_empty(),
+            record::opt("starterCompanionGranted", &C::starterCompanionGranted).omit_empty(),
             record::def("pastures", &C::pastures),
             record::def("breedPrograms", &C::breedPrograms),
-            record::opt("arcline", &C::arcline, KeptRecord{"struct Arcline"}),
+            record::opt("arcline", &C::arcline, KeptRecord{"struct Arcline"}).omit_empty(),
         },
         &C::extras};
-    rec.read(s, out);
-}
-
-json::Result<SaveCfg> SaveCfg::deserialize(const json::Value& v) {
-    return record::from_value<SaveCfg>(v);
-}
-
-void SaveCfg::write_json(std::string& out) const {
-    record::ObjectWriter w(out);
-    w.field("placedServices", placedServices);
-    w.field("zones", zones);
-    w.field("roads", roads);
-    w.field("workforce", workforce);
-    w.field("placedBlueprints", placedBlueprints);
-    w.field("playerObjects", playerObjects);
-    w.field("tamed", tamed);
-    w.field_if("tamedUidSeq", tamedUidSeq);
-    w.field_if("starterCompanion", starterCompanion);
-    w.field_if("starterCompanionGranted", starterCompanionGranted);
-    w.field("pastures", pastures);
-    w.field("breedPrograms", breedPrograms);
-    w.field_if("arcline", arcline);
-    write_kept_members(w, extras);
-    w.finish();
+    return rec;
 }
 
 }  // namespace mirt::save

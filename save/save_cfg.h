@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "save/json.h"
-
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save {
 
@@ -36,21 +33,13 @@ struct SaveCfg {
     std::optional<json::Value> arcline;      // Arcline
     json::Object extras;                     // every other member
 
-    // Reads the "cfg" object; any other value fails "invalid type: {},
-    // expected struct SaveCfg".
-    static json::Result<SaveCfg> deserialize(const json::Value& v);
-
-    // Appends the "cfg" object: the members in declaration order
-    // ("workforce" as null when absent; "tamedUidSeq", "starterCompanion",
-    // "starterCompanionGranted" and "arcline" only when present), then the
-    // kept members.
-    void write_json(std::string& out) const;
-
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
 };
 
-// record::read of a SaveCfg, on either path: an object only (straight from
-// text a known member given twice fails).
-void read_json(record::Source& s, SaveCfg& out);
+// "struct SaveCfg": an object only (straight from text a known member given
+// twice fails). Written with the members in declaration order ("workforce" as
+// null when absent, the other optional members only when present), then the
+// kept members.
+const record::Record<SaveCfg>& record_table(const SaveCfg*);
 
 }  // namespace mirt::save

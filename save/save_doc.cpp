@@ -1,5 +1,5 @@
-// The save document: reading with the version check and the service id
-// repair, and the compact writer.
+// The save document: its table, reading with the version check and the
+// service id repair, and its two written forms.
 //
 // Sections:
 //   [SECTION] Root record
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "save/record.h"
-#include "save/save_doc_kept.h"
 
 namespace mirt::save {
 
@@ -23,19 +22,19 @@ namespace mirt::save {
 // [SECTION] Root record
 //-----------------------------------------------------------------------------
 
-void read_json(record::Source& s, Save& out) {
+const record::Record<Save>& record_table(const Save*) {
     static const record::Record<Save> rec{
         "struct Save",
         {
             record::def("name", &Save::name),
-            record::opt("projectId", &Save::projectId),
-            record::opt("slotId", &Save::slotId),
+            record::opt("projectId", &Save::projectId).omit_empty(),
+            record::opt("slotId", &Save::slotId).omit_empty(),
             record::def("gameVersion", &Save::gameVersion),
             record::def("cfg", &Save::cfg),
             record::def("runtime", &Save::runtime),
         },
         &Save::extras};
-    rec.read(s, out);
+    return rec;
 }
 
 //-----------------------------------------------------------------------------
@@ -146,27 +145,10 @@ core::Result<Save> Save::read(std::string_view text) {
 std::string Save::write_json() const {
     std::string out;
     out.reserve(128);
-    record::ObjectWriter w(out);
-    w.field("name", name);
-    w.field_if("projectId", projectId);
-    w.field_if("slotId", slotId);
-    w.field("gameVersion", gameVersion);
-    cfg.write_json(w.key("cfg"));
-    runtime.write_json(w.key("runtime"));
-    write_kept_members(w, extras);
-    w.finish();
+    record::write(out, *this);
     return out;
 }
 
-core::Result<json::Value> Save::to_json_value() const {
-    std::string text;
-    {
-        record::WideFloats wide;
-        text = write_json();
-    }
-    auto value = json::read(text);
-    if (!value.ok()) return core::Err(value.error().to_string());
-    return std::move(value).value();
-}
+core::Result<json::Value> Save::to_json_value() const { return record::to_value(*this); }
 
 }  // namespace mirt::save

@@ -1,6 +1,7 @@
 #pragma once
 // The save document: the root record of a saved world ("save.json" of a
-// slot), its reader with the version check and its compact writer.
+// slot), its reader with the version check, its check text and its stored
+// value.
 
 #include <cstdint>
 #include <optional>
@@ -9,12 +10,9 @@
 
 #include "core/base/result.h"
 #include "save/json.h"
+#include "save/record_types.h"
 #include "save/runtime.h"
 #include "save/save_cfg.h"
-
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
 
 namespace mirt::save {
 
@@ -48,15 +46,15 @@ struct Save {
 
     // The document as a JSON value: the same members, values and omissions
     // as write_json, every object's keys in byte order and 32-bit floats
-    // widened to 64 bits. The stored file is printed from it.
+    // widened to 64 bits. The stored file is printed from it. Cannot fail.
     core::Result<json::Value> to_json_value() const;
 
     friend bool operator==(const Save&, const Save&) = default;
 };
 
-// record::read of the root members, on either path, without the version
+// "struct Save": the root members, read on either path without the version
 // check and the service id repair of Save::read (straight from text a known
 // member given twice fails).
-void read_json(record::Source& s, Save& out);
+const record::Record<Save>& record_table(const Save*);
 
 }  // namespace mirt::save

@@ -5,10 +5,6 @@
 
 namespace mirt::save {
 
-void write_kept_members(record::ObjectWriter& w, const json::Object& extras) {
-    for (const auto& [name, value] : extras) json::write_compact(w.key(name), value);
-}
-
 void KeptRecord::operator()(record::Source& s, std::optional<json::Value>& out) const {
     if (s.take_null()) {
         out.reset();

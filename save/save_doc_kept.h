@@ -10,20 +10,14 @@
 
 namespace mirt::save::record {
 class Source;
-class ObjectWriter;
 }  // namespace mirt::save::record
 
 namespace mirt::save {
 
-// Appends every member of `extras` to the object `w` is writing, in ascending
-// byte order of the names: the separating comma when needed, the quoted name,
-// the colon and the value as compact JSON. An empty map appends nothing.
-void write_kept_members(record::ObjectWriter& w, const json::Object& extras);
-
 // Reader of an optional record whose own format is not modelled here: null
 // reads as absent; an object or an array (the two forms of a record) is kept
 // as its JSON value; any other value fails "invalid type: {}, expected
-// {expecting}".
+// {expecting}". It is written back as the value it holds.
 struct KeptRecord {
     std::string_view expecting;  // "struct Workforce"
     void operator()(record::Source& s, std::optional<json::Value>& out) const;

@@ -1,4 +1,4 @@
-// Readers of the wildlife spawn file, its entries and their seats.
+// Tables of the wildlife spawn file and its entries, and the seat reader.
 
 #include "save/wildlife_file.h"
 
@@ -6,7 +6,7 @@
 
 namespace mirt::save {
 
-void read_json(record::Source& s, SeatSpec& out) {
+const record::Record<SeatSpec>& record_table(const SeatSpec*) {
     using T = SeatSpec;
     static const record::Record<T> rec{"struct SeatSpec",
                                        {
@@ -15,7 +15,7 @@ void read_json(record::Source& s, SeatSpec& out) {
                                            record::def("spread", &T::spread),
                                            record::opt("transition", &T::transition),
                                        }};
-    rec.read(s, out);
+    return rec;
 }
 
 void read_json(record::Source& s, SeatJson& out) {
@@ -30,7 +30,7 @@ void read_json(record::Source& s, SeatJson& out) {
     e.read(s, out);
 }
 
-void read_json(record::Source& s, WildlifeEntry& out) {
+const record::Record<WildlifeEntry>& record_table(const WildlifeEntry*) {
     using T = WildlifeEntry;
     static const record::Record<T> rec{"struct WildlifeEntry",
                                        {
@@ -51,14 +51,10 @@ void read_json(record::Source& s, WildlifeEntry& out) {
                                            record::opt("ride", &T::ride),
                                            record::opt("combat", &T::combat),
                                        }};
-    rec.read(s, out);
+    return rec;
 }
 
-void WildlifeEntry::deserialize_list(record::Source& s, std::vector<WildlifeEntry>& out) {
-    record::read(s, out);
-}
-
-void read_json(record::Source& s, WildlifeFile& out) {
+const record::Record<WildlifeFile>& record_table(const WildlifeFile*) {
     using T = WildlifeFile;
     static const record::Record<T> rec{
         "struct WildlifeFile",
@@ -70,9 +66,9 @@ void read_json(record::Source& s, WildlifeFile& out) {
             record::req("roamNearMin", &T::roam_near_min),
             record::req("roamNearMax", &T::roam_near_max),
             record::req("fleeRange", &T::flee_range),
-            record::req("wildlife", &T::wildlife, &WildlifeEntry::deserialize_list),
+            record::req("wildlife", &T::wildlife),
         }};
-    rec.read(s, out);
+    return rec;
 }
 
 json::Result<WildlifeFile> WildlifeFile::from_json(std::string_view text) {

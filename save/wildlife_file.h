@@ -12,10 +12,7 @@
 
 #include "core/base/result.h"
 #include "save/json.h"
-
-namespace mirt::save::record {
-class Source;
-}  // namespace mirt::save::record
+#include "save/record_types.h"
 
 namespace mirt::save {
 
@@ -52,10 +49,6 @@ struct WildlifeEntry {
     std::optional<SeatJson> seat;
     std::optional<json::Value> ride;    // held as written
     std::optional<json::Value> combat;  // held as written
-
-    // Reads the value of the "wildlife" key: a list of entries, each an
-    // object or an array.
-    static void deserialize_list(record::Source& s, std::vector<WildlifeEntry>& out);
 };
 
 // The whole file. Every key is required.
@@ -74,10 +67,10 @@ struct WildlifeFile {
     static json::Result<WildlifeFile> from_json(std::string_view text);
 };
 
-void read_json(record::Source& s, SeatSpec& out);
+const record::Record<SeatSpec>& record_table(const SeatSpec*);
 void read_json(record::Source& s, SeatJson& out);
-void read_json(record::Source& s, WildlifeEntry& out);
-void read_json(record::Source& s, WildlifeFile& out);
+const record::Record<WildlifeEntry>& record_table(const WildlifeEntry*);
+const record::Record<WildlifeFile>& record_table(const WildlifeFile*);
 
 // WildlifeFile::from_json with the file's name before the error:
 // "wildlife.json: " + the reader's text.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "desktop/data_dir.h"
+#include "desktop/world_file.h"
 
 namespace fs = std::filesystem;
 namespace json = mirt::save::json;

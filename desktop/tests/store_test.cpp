@@ -22,6 +22,7 @@
 #include "desktop/save_slot.h"
 #include "desktop/slots.h"
 #include "desktop/tests/support/slot_fixture.h"
+#include "desktop/world_file.h"
 #include "save/json.h"
 
 namespace {

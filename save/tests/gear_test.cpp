@@ -30,7 +30,7 @@ TEST(GearSlots, NamesInSlotOrder) {
         const GearSlot slot(static_cast<GearSlot::Kind>(i));
         EXPECT_EQ(slot.name(), names[i]);
         const std::string loadout = "{\"" + std::string(names[i]) + "\":[1,\"x\"]}";
-        const auto read = Gear::deserialize_loadout(parsed(loadout));
+        const auto read = record::from_value<Loadout>(parsed(loadout));
         ASSERT_TRUE(read.ok()) << error_of(read);
         ASSERT_EQ(read->size(), 1u);
         EXPECT_EQ(read->begin()->first, slot);
@@ -45,11 +45,11 @@ TEST(GearItems, ObjectAndPositionalFormsReadAlike) {
     const ItemInst want{7, "energy_saber", 0.0f};
     for (std::string_view text : {R"({"uid":7,"item":"energy_saber"})", R"([7,"energy_saber"])",
                                   R"({"item":"energy_saber","extra":{"a":[1]},"uid":7})"}) {
-        const auto r = ItemInst::deserialize(parsed(text));
+        const auto r = record::from_value<ItemInst>(parsed(text));
         ASSERT_TRUE(r.ok()) << text << ": " << error_of(r);
         EXPECT_EQ(r.value(), want) << text;
     }
-    const auto worn = ItemInst::deserialize(parsed(R"([18446744073709551615,"helm",1])"));
+    const auto worn = record::from_value<ItemInst>(parsed(R"([18446744073709551615,"helm",1])"));
     ASSERT_TRUE(worn.ok()) << error_of(worn);
     EXPECT_EQ(worn->uid, 18446744073709551615u);
     EXPECT_EQ(worn->wear, 1.0f);
@@ -73,7 +73,7 @@ TEST(GearItems, BadItemsFailWithTheirTexts) {
         {"\"energy_saber\"", "invalid type: string \"energy_saber\", expected struct ItemInst"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(ItemInst::deserialize(parsed(c.text))), c.error) << c.text;
+        EXPECT_EQ(error_of(record::from_value<ItemInst>(parsed(c.text))), c.error) << c.text;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(GearItems, FromJsonTextLeavesTheReaderAfterTheItem) {
         R"( [ {"uid":1,"item":"a"} , [2,"b",0.25] ] )",
         [](record::Source& s, std::vector<ItemInst>& out) {
             s.read_seq(record::expect::SEQUENCE, [&](record::SeqAccess& seq) {
-                while (seq.next()) out.push_back(ItemInst::from_json_text(seq.source()));
+                while (seq.next()) out.push_back(record::read<ItemInst>(seq.source()));
             });
         });
     ASSERT_TRUE(items.ok()) << error_of(items);
@@ -95,7 +95,7 @@ TEST(GearItems, FromJsonTextLeavesTheReaderAfterTheItem) {
 }
 
 TEST(GearDrops, YawDefaultsAndEverythingElseIsRequired) {
-    const auto drops = GroundDrop::deserialize_list(parsed(
+    const auto drops = record::from_value<std::vector<GroundDrop>>(parsed(
         R"([{"inst":[3,"energy_saber"],"dir":[0,1,0],"life":600},)"
         R"([{"uid":4,"item":"helm","wear":0.5},[1,0,0],1.5,12.25]])"));
     ASSERT_TRUE(drops.ok()) << error_of(drops);
@@ -118,7 +118,7 @@ TEST(GearDrops, YawDefaultsAndEverythingElseIsRequired) {
         {"null", "invalid type: null, expected a sequence"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(GroundDrop::deserialize_list(parsed(c.text))), c.error) << c.text;
+        EXPECT_EQ(error_of(record::from_value<std::vector<GroundDrop>>(parsed(c.text))), c.error) << c.text;
     }
 }
 
@@ -127,46 +127,46 @@ TEST(GearDrops, YawDefaultsAndEverythingElseIsRequired) {
 //-----------------------------------------------------------------------------
 
 TEST(GearPack, HoldsExactlyTwelvePlaces) {
-    const auto empty = Gear::deserialize_pack(
+    const auto empty = record::from_value<Pack>(
         parsed("[null,null,null,null,null,null,null,null,null,null,null,null]"));
     ASSERT_TRUE(empty.ok()) << error_of(empty);
     for (const auto& place : empty.value()) EXPECT_FALSE(place);
 
-    const auto some = Gear::deserialize_pack(
+    const auto some = record::from_value<Pack>(
         parsed(R"([null,[5,"boots"],null,null,null,null,null,null,null,null,null,{"uid":6,"item":"cape"}])"));
     ASSERT_TRUE(some.ok()) << error_of(some);
     EXPECT_EQ((*some)[1], (ItemInst{5, "boots", 0.0f}));
     EXPECT_EQ((*some)[11], (ItemInst{6, "cape", 0.0f}));
 
-    EXPECT_EQ(error_of(Gear::deserialize_pack(
+    EXPECT_EQ(error_of(record::from_value<Pack>(
                   parsed("[null,null,null,null,null,null,null,null,null,null,null]"))),
               "invalid length 11, expected an array of length 12");
-    EXPECT_EQ(error_of(Gear::deserialize_pack(
+    EXPECT_EQ(error_of(record::from_value<Pack>(
                   parsed("[null,null,null,null,null,null,null,null,null,null,null,null,null]"))),
               "invalid length 13, expected fewer elements in array");
-    EXPECT_EQ(error_of(Gear::deserialize_pack(parsed("null"))),
+    EXPECT_EQ(error_of(record::from_value<Pack>(parsed("null"))),
               "invalid type: null, expected an array of length 12");
 }
 
 TEST(GearLoadout, KeysMustBeSlotNames) {
-    EXPECT_TRUE(Gear::deserialize_loadout(parsed("{}")).value().empty());
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed(R"({"Head":[1,"x"]})"))),
+    EXPECT_TRUE(record::from_value<Loadout>(parsed("{}")).value().empty());
+    EXPECT_EQ(error_of(record::from_value<Loadout>(parsed(R"({"Head":[1,"x"]})"))),
               "unknown variant `Head`, expected " + SLOT_EXPECTED);
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed(R"({"hands":[1,"x"]})"))),
+    EXPECT_EQ(error_of(record::from_value<Loadout>(parsed(R"({"hands":[1,"x"]})"))),
               "unknown variant `hands`, expected " + SLOT_EXPECTED);
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed("[]"))),
+    EXPECT_EQ(error_of(record::from_value<Loadout>(parsed("[]"))),
               "invalid type: sequence, expected a map");
-    EXPECT_EQ(error_of(Gear::deserialize_loadout(parsed(R"({"head":null})"))),
+    EXPECT_EQ(error_of(record::from_value<Loadout>(parsed(R"({"head":null})"))),
               "invalid type: null, expected struct ItemInst");
 }
 
 TEST(GearWardrobe, KnownNamesAreASet) {
-    const auto known = ColonyWardrobe::deserialize_known(parsed(R"(["b","a","b"])"));
+    const auto known = record::from_value<std::set<std::string>>(parsed(R"(["b","a","b"])"));
     ASSERT_TRUE(known.ok()) << error_of(known);
     EXPECT_EQ(known.value(), (std::set<std::string>{"a", "b"}));
-    EXPECT_EQ(error_of(ColonyWardrobe::deserialize_known(parsed(R"(["a",1])"))),
+    EXPECT_EQ(error_of(record::from_value<std::set<std::string>>(parsed(R"(["a",1])"))),
               "invalid type: integer `1`, expected a string");
-    EXPECT_EQ(error_of(ColonyWardrobe::deserialize_stock(parsed(R"([[1,"a"],[2]])"))),
+    EXPECT_EQ(error_of(record::from_value<std::vector<ItemInst>>(parsed(R"([[1,"a"],[2]])"))),
               "invalid length 1, expected struct ItemInst with 3 elements");
 }
 
@@ -175,7 +175,7 @@ TEST(GearWardrobe, KnownNamesAreASet) {
 //-----------------------------------------------------------------------------
 
 TEST(GearRecord, EmptyObjectReadsAsTheDefaultRecord) {
-    const auto g = Gear::deserialize(parsed(R"({"unknown":[1,2]})"));
+    const auto g = record::from_value<Gear>(parsed(R"({"unknown":[1,2]})"));
     ASSERT_TRUE(g.ok()) << error_of(g);
     EXPECT_EQ(g.value(), Gear{});
     EXPECT_EQ(g->next_uid, 1u);
@@ -184,9 +184,9 @@ TEST(GearRecord, EmptyObjectReadsAsTheDefaultRecord) {
               R"({"pack":[null,null,null,null,null,null,null,null,null,null,null,null],)"
               R"("loadout":{},"drops":[],"nextUid":1,"drawn":false})");
 
-    EXPECT_EQ(error_of(Gear::deserialize(parsed(R"({"nextUid":-3})"))),
+    EXPECT_EQ(error_of(record::from_value<Gear>(parsed(R"({"nextUid":-3})"))),
               "invalid value: integer `-3`, expected u64");
-    EXPECT_EQ(error_of(Gear::deserialize(parsed(R"({"uniforms":{"guard":{"hat":"x"}}})"))),
+    EXPECT_EQ(error_of(record::from_value<Gear>(parsed(R"({"uniforms":{"guard":{"hat":"x"}}})"))),
               "unknown variant `hat`, expected " + SLOT_EXPECTED);
 }
 
@@ -227,7 +227,7 @@ TEST(GearRecord, RoundTripsToTheSameTextOnBothPaths) {
     const std::string text = written(g);
     EXPECT_EQ(text, SAMPLE_TEXT);
 
-    EXPECT_EQ(read_both_ways<Gear>(text, text, Gear::deserialize), g);
+    EXPECT_EQ(read_both_ways<Gear>(text, text), g);
 }
 
 TEST(GearRecord, WardrobeAndUniformsAreLeftOutOnlyWhenEmpty) {
@@ -243,15 +243,15 @@ TEST(GearRecord, WardrobeAndUniformsAreLeftOutOnlyWhenEmpty) {
     EXPECT_EQ(written(u),
               R"({"pack":[null,null,null,null,null,null,null,null,null,null,null,null],)"
               R"("loadout":{},"drops":[],"nextUid":1,"drawn":false,"uniforms":{"x":{}}})");
-    EXPECT_EQ(Gear::deserialize(parsed(written(u))).value(), u);
+    EXPECT_EQ(record::from_value<Gear>(parsed(written(u))).value(), u);
 }
 
 TEST(GearRecord, FieldWriterAppendsTheMember) {
     std::string out;
     record::ObjectWriter w(out);
     w.field("felledTrees", std::vector<std::string>{});
-    write_gear_field(w, Gear{});
-    write_gear_field(w, std::nullopt);
+    w.field("gear", Gear{});
+    w.field("gear", std::optional<Gear>());
     w.finish();
     EXPECT_EQ(out,
               R"({"felledTrees":[],"gear":{"pack":[null,null,null,null,null,null,null,null,null,null,null,null],)"

@@ -23,7 +23,7 @@ using mirt::test::written;
 
 std::string written(const std::optional<ResearchJob>& job) {
     std::string out;
-    ResearchJob::write_json(job, out);
+    record::write(out, job);
     return out;
 }
 
@@ -43,16 +43,16 @@ TEST(HerbNames, TablesSpellTheSavedNamesInValueOrder) {
         const Herb h(static_cast<Herb::Kind>(i));
         const std::string quoted = "\"" + std::string(herbs[i]) + "\"";
         EXPECT_EQ(written(h), quoted);
-        EXPECT_EQ(Herb::deserialize(parsed(quoted)).value(), h);
-        EXPECT_EQ(Herb::deserialize(parsed("{" + quoted + ":null}")).value(), h);
+        EXPECT_EQ(record::from_value<Herb>(parsed(quoted)).value(), h);
+        EXPECT_EQ(record::from_value<Herb>(parsed("{" + quoted + ":null}")).value(), h);
     }
     ASSERT_EQ(REMEDIES.size(), remedies.size());
     for (std::size_t i = 0; i < remedies.size(); ++i) {
         const Remedy m(static_cast<Remedy::Kind>(i));
         const std::string quoted = "\"" + std::string(remedies[i]) + "\"";
         EXPECT_EQ(written(m), quoted);
-        EXPECT_EQ(Remedy::deserialize(parsed(quoted)).value(), m);
-        EXPECT_EQ(Remedy::deserialize(parsed("{" + quoted + ":null}")).value(), m);
+        EXPECT_EQ(record::from_value<Remedy>(parsed(quoted)).value(), m);
+        EXPECT_EQ(record::from_value<Remedy>(parsed("{" + quoted + ":null}")).value(), m);
     }
     // Only the first four kinds may be planted in a border.
     for (std::size_t i = 0; i < HERBS.size(); ++i) EXPECT_EQ(HERBS[i].plantable, i < 4) << i;
@@ -72,9 +72,9 @@ TEST(HerbNames, StudiesAreOneKeyObjectsCarryingTheirSubject) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(written(c.study), c.text);
-        EXPECT_EQ(Study::deserialize(parsed(c.text)).value(), c.study) << c.text;
+        EXPECT_EQ(record::from_value<Study>(parsed(c.text)).value(), c.study) << c.text;
     }
-    EXPECT_EQ(Study::deserialize(parsed(R"({"Formula":{"helderextract":null}})")).value(),
+    EXPECT_EQ(record::from_value<Study>(parsed(R"({"Formula":{"helderextract":null}})")).value(),
               Study::formula(Remedy::Helderextract));
 }
 
@@ -99,7 +99,7 @@ TEST(HerbNames, BadNamesFailWithTheEnumerationTexts) {
         {"3", "invalid type: integer `3`, expected string or map"},
         {"null", "invalid type: null, expected string or map"},
     };
-    for (const Case& c : herb_cases) EXPECT_EQ(error_of(Herb::deserialize(parsed(c.text))), c.error);
+    for (const Case& c : herb_cases) EXPECT_EQ(error_of(record::from_value<Herb>(parsed(c.text))), c.error);
 
     const Case study_cases[] = {
         {R"("Analysis")", "invalid type: unit variant, expected newtype variant"},
@@ -110,7 +110,7 @@ TEST(HerbNames, BadNamesFailWithTheEnumerationTexts) {
         {R"({"Analysis":null})", "invalid type: null, expected string or map"},
     };
     for (const Case& c : study_cases) {
-        EXPECT_EQ(error_of(Study::deserialize(parsed(c.text))), c.error) << c.text;
+        EXPECT_EQ(error_of(record::from_value<Study>(parsed(c.text))), c.error) << c.text;
     }
 }
 
@@ -125,8 +125,8 @@ TEST(HerbRecords, NodeDefaultsTheLastThreeKeysInBothForms) {
     want.dir = {0.0, 1.0, 0.0};
     want.variant = 2;
     const auto from_object =
-        HerbNode::deserialize(parsed(R"({"id":4,"herb":"moerasbel","dir":[0,1,0],"variant":2})"));
-    const auto from_array = HerbNode::deserialize(parsed(R"([4,"moerasbel",[0,1,0],2])"));
+        record::from_value<HerbNode>(parsed(R"({"id":4,"herb":"moerasbel","dir":[0,1,0],"variant":2})"));
+    const auto from_array = record::from_value<HerbNode>(parsed(R"([4,"moerasbel",[0,1,0],2])"));
     ASSERT_TRUE(from_object.ok()) << error_of(from_object);
     EXPECT_EQ(from_object.value(), want);
     EXPECT_EQ(from_object->ripe_at, 0.0);
@@ -136,7 +136,7 @@ TEST(HerbRecords, NodeDefaultsTheLastThreeKeysInBothForms) {
     EXPECT_EQ(from_array.value(), want);
 
     const auto full =
-        HerbNode::deserialize(parsed(R"([4,"moerasbel",[0,1,0],2,600,true,true])")).value();
+        record::from_value<HerbNode>(parsed(R"([4,"moerasbel",[0,1,0],2,600,true,true])")).value();
     EXPECT_EQ(full.ripe_at, 600.0);
     EXPECT_TRUE(full.discovered && full.removed);
 }
@@ -147,11 +147,11 @@ TEST(HerbRecords, BadRecordsFailWithTheirTexts) {
         std::string_view text;
         std::string error;
     };
-    auto node = [](std::string_view t) { return error_of(HerbNode::deserialize(parsed(t))); };
-    auto bed = [](std::string_view t) { return error_of(HerbBed::deserialize(parsed(t))); };
-    auto treatment = [](std::string_view t) { return error_of(Treatment::deserialize(parsed(t))); };
-    auto batch = [](std::string_view t) { return error_of(Batch::deserialize(parsed(t))); };
-    auto job = [](std::string_view t) { return error_of(ResearchJob::deserialize_optional(parsed(t))); };
+    auto node = [](std::string_view t) { return error_of(record::from_value<HerbNode>(parsed(t))); };
+    auto bed = [](std::string_view t) { return error_of(record::from_value<HerbBed>(parsed(t))); };
+    auto treatment = [](std::string_view t) { return error_of(record::from_value<Treatment>(parsed(t))); };
+    auto batch = [](std::string_view t) { return error_of(record::from_value<Batch>(parsed(t))); };
+    auto job = [](std::string_view t) { return error_of(record::from_value<std::optional<ResearchJob>>(parsed(t))); };
 
     const Case cases[] = {
         {"node", R"([4,"zonkelk",[0,1,0]])",
@@ -203,28 +203,28 @@ TEST(HerbRecords, BadRecordsFailWithTheirTexts) {
 }
 
 TEST(HerbRecords, ListsMustBeArrays) {
-    EXPECT_EQ(error_of(HerbNode::deserialize_list(parsed("null"))),
+    EXPECT_EQ(error_of(record::from_value<std::vector<HerbNode>>(parsed("null"))),
               "invalid type: null, expected a sequence");
-    EXPECT_EQ(error_of(Batch::deserialize_list(parsed("{}"))),
+    EXPECT_EQ(error_of(record::from_value<std::vector<Batch>>(parsed("{}"))),
               "invalid type: map, expected a sequence");
-    EXPECT_TRUE(HerbBed::deserialize_list(parsed("[]")).value().empty());
-    EXPECT_TRUE(Treatment::deserialize_list(parsed("[]")).value().empty());
+    EXPECT_TRUE(record::from_value<std::vector<HerbBed>>(parsed("[]")).value().empty());
+    EXPECT_TRUE(record::from_value<std::vector<Treatment>>(parsed("[]")).value().empty());
     // A failing element fails the list.
-    EXPECT_EQ(error_of(Batch::deserialize_list(
+    EXPECT_EQ(error_of(record::from_value<std::vector<Batch>>(
                   parsed(R"([{"remedy":"avondthee","remaining":1},{"remedy":"avondthee"}])"))),
               "missing field `remaining`");
 }
 
 TEST(HerbRecords, RepeatedKeyKeepsTheLastOnTheValuePathAndFailsOnText) {
     const std::string_view text = R"({"remedy":"avondthee","remaining":1,"remaining":2})";
-    EXPECT_EQ(Batch::deserialize(parsed(text)).value().remaining, 2.0);
+    EXPECT_EQ(record::from_value<Batch>(parsed(text)).value().remaining, 2.0);
     EXPECT_EQ(error_of(record::from_text<Batch>(text)),
               "duplicate field `remaining` at line 1 column 47");
 }
 
 TEST(HerbRecords, UnknownKeysAreSkipped) {
     const auto bed =
-        HerbBed::deserialize(parsed(R"({"x":[1,{"y":null}],"plot":"a","herb":"dauwblad","remaining":3})"));
+        record::from_value<HerbBed>(parsed(R"({"x":[1,{"y":null}],"plot":"a","herb":"dauwblad","remaining":3})"));
     ASSERT_TRUE(bed.ok()) << error_of(bed);
     EXPECT_EQ(bed->plot, "a");
     const auto text = record::from_text<HerbBed>(
@@ -234,12 +234,12 @@ TEST(HerbRecords, UnknownKeysAreSkipped) {
 }
 
 TEST(HerbRecords, ResearchNullIsNoJobAndWritesBackAsNull) {
-    const auto none = ResearchJob::deserialize_optional(parsed("null"));
+    const auto none = record::from_value<std::optional<ResearchJob>>(parsed("null"));
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none->has_value());
     EXPECT_EQ(written(std::optional<ResearchJob>()), "null");
     const auto job =
-        ResearchJob::deserialize_optional(parsed(R"([{"Cultivation":"amberhars"},119.5])"));
+        record::from_value<std::optional<ResearchJob>>(parsed(R"([{"Cultivation":"amberhars"},119.5])"));
     ASSERT_TRUE(job.ok()) << error_of(job);
     ASSERT_TRUE(job->has_value());
     EXPECT_EQ((*job)->study, Study::cultivation(Herb::Amberhars));
@@ -272,10 +272,10 @@ TEST(HerbWriting, RecordsWriteEveryKeyInDeclarationOrder) {
 TEST(HerbWriting, FieldWritersAppendWholeMembers) {
     std::string out;
     record::ObjectWriter w(out);
-    write_research_field(w, std::nullopt);
-    write_queue_field(w, {});
-    write_treatments_field(w, {Treatment{Remedy::Avondthee, 2, 30.0, false}});
-    write_beds_field(w, {});
+    w.field("research", std::optional<ResearchJob>());
+    w.field("queue", std::vector<Batch>{});
+    w.field("treatments", std::vector<Treatment>{Treatment{Remedy::Avondthee, 2, 30.0, false}});
+    w.field("beds", std::vector<HerbBed>{});
     w.finish();
     EXPECT_EQ(out,
               R"({"research":null,"queue":[],"treatments":[{"remedy":"avondthee","people":2,)"
@@ -284,7 +284,7 @@ TEST(HerbWriting, FieldWritersAppendWholeMembers) {
     std::string after;
     record::ObjectWriter w2(after);
     w2.field("generation", 1);
-    write_queue_field(w2, {Batch{Remedy::Zonnedrank, 20.0}, Batch{Remedy::Moerasfilter, 35.0}});
+    w2.field("queue", std::vector<Batch>{Batch{Remedy::Zonnedrank, 20.0}, Batch{Remedy::Moerasfilter, 35.0}});
     w2.finish();
     EXPECT_EQ(after,
               R"({"generation":1,"queue":[{"remedy":"zonnedrank","remaining":20.0},)"
@@ -343,7 +343,7 @@ TEST(HerbWriting, AlchemyStateRoundTripsToTheSameTextOnBothPaths) {
     const std::string text = written(a);
     EXPECT_EQ(text, SAMPLE_TEXT);
 
-    const auto back = read_both_ways<AlchemyState>(text, text, AlchemyState::deserialize);
+    const auto back = read_both_ways<AlchemyState>(text, text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, a);
     // The minus zero survives, bit for bit.
@@ -353,7 +353,7 @@ TEST(HerbWriting, AlchemyStateRoundTripsToTheSameTextOnBothPaths) {
 TEST(HerbWriting, AlchemyFieldWriterWrapsTheState) {
     std::string out;
     record::ObjectWriter w(out);
-    write_alchemy_field(w, AlchemyState{});
+    w.field("alchemy", AlchemyState{});
     w.finish();
     EXPECT_EQ(out,
               R"({"alchemy":{"generation":0,"time":0.0,"nodes":[],)"
@@ -369,7 +369,7 @@ TEST(HerbWriting, AlchemyFieldWriterWrapsTheState) {
 }
 
 TEST(HerbAlchemy, AbsentMembersTakeTheDefaultState) {
-    const auto a = AlchemyState::deserialize(parsed("{}"));
+    const auto a = record::from_value<AlchemyState>(parsed("{}"));
     ASSERT_TRUE(a.ok()) << error_of(a);
     EXPECT_EQ(a.value(), AlchemyState{});
     EXPECT_EQ(a->health, 0.9);
@@ -387,15 +387,15 @@ TEST(HerbAlchemy, AbsentMembersTakeTheDefaultState) {
 }
 
 TEST(HerbAlchemy, FlagArraysHaveExactlyTheirLength) {
-    EXPECT_EQ(AlchemyState::deserialize_herb_flags(parsed("[true,false,false,false,false,false,false,false]"))
+    EXPECT_EQ(record::from_value<HerbFlags>(parsed("[true,false,false,false,false,false,false,false]"))
                   .value(),
               (HerbFlags{true, false, false, false, false, false, false, false}));
-    EXPECT_EQ(error_of(AlchemyState::deserialize_herb_flags(
+    EXPECT_EQ(error_of(record::from_value<HerbFlags>(
                   parsed("[false,false,false,false,false,false,false]"))),
               "invalid length 7, expected an array of length 8");
-    EXPECT_EQ(error_of(AlchemyState::deserialize_remedy_flags(parsed("[0,false,false,false,false,false]"))),
+    EXPECT_EQ(error_of(record::from_value<RemedyFlags>(parsed("[0,false,false,false,false,false]"))),
               "invalid type: integer `0`, expected a boolean");
-    EXPECT_EQ(error_of(AlchemyState::deserialize(parsed(R"({"nodes":null})"))),
+    EXPECT_EQ(error_of(record::from_value<AlchemyState>(parsed(R"({"nodes":null})"))),
               "invalid type: null, expected a sequence");
 }
 

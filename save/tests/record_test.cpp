@@ -240,6 +240,30 @@ void read_json(record::Source& s, Seat& out) {
     e.read(s, out);
 }
 
+// A record with a table: read and written by it, members left out while
+// empty, unknown keys kept and written back.
+struct Row {
+    std::string b;
+    float a = 0.0f;
+    std::optional<double> z;
+    std::vector<std::uint32_t> list;
+    json::Object rest;
+
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+const record::Record<Row>& record_table(const Row*) {
+    static const record::Record<Row> rec{"struct Row",
+                                         {
+                                             record::req("b", &Row::b),
+                                             record::def("a", &Row::a),
+                                             record::opt("z", &Row::z).omit_empty(),
+                                             record::def("list", &Row::list).omit_empty(),
+                                         },
+                                         &Row::rest};
+    return rec;
+}
+
 }  // namespace fixture
 
 using namespace fixture;
@@ -883,6 +907,35 @@ TEST(RecordWriter, WrittenTextReadsBack) {
     EXPECT_EQ(t.h, 0.1);
     EXPECT_EQ(t.kind, 255);
     EXPECT_EQ(t.name, "a\nb");
+}
+
+TEST(RecordTable, WritesTextInDeclarationOrderAndValueInByteOrder) {
+    struct Case {
+        Row row;
+        const char* text;   // record::write
+        const char* value;  // record::to_value, printed compact
+    };
+    const Case cases[] = {
+        {Row{"x", 0.1f, 2.5, {7}, {{"K", json::Value(true)}}},
+         R"({"b":"x","a":0.1,"z":2.5,"list":[7],"K":true})",
+         R"({"K":true,"a":0.10000000149011612,"b":"x","list":[7],"z":2.5})"},
+        // Empty members are left out; a NaN in an optional one is absent.
+        {Row{"", 1.0f, std::nan(""), {}, {}}, R"({"b":"","a":1.0})", R"({"a":1.0,"b":""})"},
+        // A kept member with a field's name is written after the fields and,
+        // in the value, wins.
+        {Row{"x", 0.0f, std::nullopt, {}, {{"b", json::Value(1)}}}, R"({"b":"x","a":0.0,"b":1})",
+         R"({"a":0.0,"b":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text;
+        record::write(text, c.row);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(json::to_string(record::to_value(c.row)), c.value);
+    }
+    const Row& first = cases[0].row;
+    EXPECT_EQ(both<Row>(cases[0].text), first);
+    EXPECT_EQ(record::from_value<Row>(record::to_value(first)).value(), first);
 }
 
 // Float members are written so that the document reads back: a number beyond

@@ -134,7 +134,7 @@ TEST(RodaBuildings, VervalErrors) {
     for (const Case& c : cases) {
         EXPECT_EQ(error_of(record::from_value<Verval>(parsed(c.json))), c.error) << c.json;
     }
-    auto ok = Verval::deserialize(parsed(R"([0.1, 5, true])"));
+    auto ok = record::from_value<Verval>(parsed(R"([0.1, 5, true])"));
     ASSERT_TRUE(ok.ok());
     EXPECT_TRUE(ok->vervallen);
     EXPECT_FALSE(ok->evenwicht);
@@ -142,7 +142,7 @@ TEST(RodaBuildings, VervalErrors) {
 }
 
 TEST(RodaBuildings, ListKeepsOrderAndStopsAtTheFirstBadElement) {
-    auto list = PandSave::deserialize_list(
+    auto list = record::from_value<std::vector<PandSave>>(
         parsed(R"([{"id": "b", "functie": "winkel"}, ["a", "wonen"], {"id": "c", "functie": "werkplaats"}])"));
     ASSERT_TRUE(list.ok()) << list.error().to_string();
     ASSERT_EQ(list->size(), 3u);
@@ -162,9 +162,9 @@ TEST(RodaBuildings, ListKeepsOrderAndStopsAtTheFirstBadElement) {
          "missing field `functie`"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(PandSave::deserialize_list(parsed(c.json))), c.error) << c.json;
+        EXPECT_EQ(error_of(record::from_value<std::vector<PandSave>>(parsed(c.json))), c.error) << c.json;
     }
-    auto empty = PandSave::deserialize_list(parsed("[]"));
+    auto empty = record::from_value<std::vector<PandSave>>(parsed("[]"));
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty->empty());
 }
@@ -181,7 +181,7 @@ TEST(RodaBuildings, NonFiniteNumbersAreWrittenReadably) {
     const std::string text = written(v);
     EXPECT_EQ(text,
               R"({"v":0.0,"leeftijd":1.7976931348623157e+308,"vervallen":false,"brandschade":0.0,"stormschade":-1.7976931348623157e+308})");
-    auto back = Verval::deserialize(parsed(text));
+    auto back = record::from_value<Verval>(parsed(text));
     ASSERT_TRUE(back.ok()) << back.error().to_string();
     EXPECT_EQ(back->leeftijd, std::numeric_limits<double>::max());
     EXPECT_EQ(back->stormschade, -std::numeric_limits<double>::max());

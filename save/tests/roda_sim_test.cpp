@@ -45,12 +45,12 @@ TEST(RodaSim, StateReadsAndWritesBackExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        read_both_ways<RodaSimSaveState>(c.json, c.text, RodaSimSaveState::deserialize);
+        read_both_ways<RodaSimSaveState>(c.json, c.text);
     }
 }
 
 TEST(RodaSim, FieldsReadIntoTheRecord) {
-    auto st = RodaSimSaveState::deserialize(
+    auto st = record::from_value<RodaSimSaveState>(
         parsed(R"({"population": 7, "money": 2.5, "lots": [["l1", 0.5], ["l0", 3]],
                    "panden": [["l1", "gemengd"]]})"));
     ASSERT_TRUE(st.ok()) << st.error().to_string();
@@ -64,7 +64,7 @@ TEST(RodaSim, FieldsReadIntoTheRecord) {
     ASSERT_EQ(st->panden.size(), 1u);
     EXPECT_EQ(st->panden[0].functie, PandFunctie(PandFunctie::Gemengd));
 
-    auto bare = RodaSimSaveState::deserialize(parsed(R"({"lots": [], "money": 1, "population": 2})"));
+    auto bare = record::from_value<RodaSimSaveState>(parsed(R"({"lots": [], "money": 1, "population": 2})"));
     ASSERT_TRUE(bare.ok());
     EXPECT_TRUE(bare->panden.empty());
 }
@@ -125,7 +125,7 @@ TEST(RodaSim, Errors) {
         {R"({"lots": 7})", "invalid type: integer `7`, expected a sequence"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of(RodaSimSaveState::deserialize(parsed(c.json))), c.error) << c.json;
+        EXPECT_EQ(error_of(record::from_value<RodaSimSaveState>(parsed(c.json))), c.error) << c.json;
     }
 }
 
@@ -145,5 +145,5 @@ TEST(RodaSim, NonFiniteNumbersStillReadBack) {
     const std::string text = written(st);
     EXPECT_EQ(text,
               R"({"population":0.0,"money":-1.7976931348623157e+308,"lots":[["a",1.7976931348623157e+308]]})");
-    EXPECT_TRUE(RodaSimSaveState::deserialize(parsed(text)).ok());
+    EXPECT_TRUE(record::from_value<RodaSimSaveState>(parsed(text)).ok());
 }

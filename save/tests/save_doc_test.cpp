@@ -328,7 +328,7 @@ TEST(SaveText, ReadsTheWriterOutputAndRefusesRepeatedKeys) {
     EXPECT_EQ(direct.value(), s);
     const json::Result<RuntimeState> runtime = record::from_text_with<RuntimeState>(
         R"({"clock":3.25,"extraV1":[1]})",
-        [](record::Source& src, RuntimeState& out) { out = RuntimeState::from_json_text(src); });
+        [](record::Source& src, RuntimeState& out) { out = record::read<RuntimeState>(src); });
     ASSERT_TRUE(runtime.ok()) << runtime.error().to_string();
     EXPECT_EQ(runtime->clock, 3.25);
     EXPECT_EQ(runtime->extras.size(), 1u);
@@ -534,5 +534,21 @@ TEST(SaveRoundTrip, GeneratedDocumentsWriteReadAndWriteAgainUnchanged) {
         const json::Result<Save> direct = record::from_text<Save>(first);
         ASSERT_TRUE(direct.ok()) << "document " << i << ": " << direct.error().to_string();
         EXPECT_EQ(direct->write_json(), first) << "document " << i;
+    }
+}
+
+// The stored value holds what the check text holds, 32-bit floats widened:
+// it reads back as the document, and without gear (the only 32-bit floats)
+// it is the check text's value.
+TEST(SaveRoundTrip, GeneratedDocumentsStoreTheCheckTextsValue) {
+    Gen gen(0x5A7E'D0C5'0000'0002ull);
+    for (int i = 0; i < 300; ++i) {
+        const Save doc = gen.document();
+        const auto value = doc.to_json_value();
+        ASSERT_TRUE(value.ok()) << "document " << i << ": " << value.error();
+        EXPECT_EQ(read_ok(json::to_string(*value)), doc) << "document " << i;
+        if (!doc.runtime.gear) {
+            EXPECT_EQ(*value, mirt::test::parsed(doc.write_json())) << "document " << i;
+        }
     }
 }
