@@ -632,6 +632,44 @@ TEST(StadsgenBestratingPoot, NumbersCountsAndDump) {
     }
 }
 
+TEST(StadsgenBestratingPoot, Straightening) {
+    Poot square;
+    square.kader = {Kader::Soort::Recht, {0, 0}, {1, 0}, {0, 1}, {}, 0, 1, false};
+    square.stukken = {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}};
+    const std::optional<Gestrekt> g = straighten_leg(square, FLAT);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->polygons.size(), 1u);
+    EXPECT_EQ(g->polygons[0].size(), 8u) << "each 3 m edge gains one point";
+    EXPECT_NEAR(g->smin, 0.0, 1e-12);
+    EXPECT_NEAR(g->smax, 3.0, 1e-12);
+    EXPECT_NEAR(g->d_hi, 3.0, 1e-12);
+
+    // On a slope rising 0.5 m per metre along x, lengths along grow by
+    // sqrt(1.25) and the way back lands on the same plane point.
+    const Lift slope = [](Vec2 p) { return DVec3{p.x, p.y, 0.5 * p.x}; };
+    const std::optional<Gestrekt> h = straighten_leg(square, slope);
+    ASSERT_TRUE(h);
+    EXPECT_NEAR(h->smax, 3.0 * std::sqrt(1.25), 1e-9);
+    for (const Vec2 q : std::vector<Vec2>{{1, 1}, {2.5, 0.3}, {0, 3}}) {
+        const Vec2 st = warp_point(h->strekking, q);
+        expect_point(to_plane(h->strekking, st.x, st.y), q, 1e-9);
+    }
+
+    Kader ring;
+    ring.soort = Kader::Soort::Ring;
+    ring.r0 = 5;
+    ring.a0 = 1;
+    ring.teken = -1;
+    const Vec2 p = 6.0 * polar(1 - 0.2);
+    expect_point(frame_coords(ring, p), {1.0, 1.0}, 1e-12);
+    ring.hol = true;
+    expect_point(frame_coords(ring, p), {1.0, -1.0}, 1e-12);
+
+    Poot empty = square;
+    empty.stukken = {{}};
+    EXPECT_FALSE(straighten_leg(empty, FLAT));
+}
+
 // [SECTION] The '#'
 
 BestratingInvoer hash_input() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -222,11 +223,60 @@ struct ArcHold {
     double t1 = 0.0;
 };
 
-std::vector<Ketendeel> chain_parts(const Keten& k, std::span<const Hoekboog> arcs) {
+// The arcs near each point, by cells of ARC_CELL metres: an arc can hold a
+// point only when the point lies within the arc's circle box, so each arc is
+// listed in every cell its box touches; arcs too large or not finite are
+// tried everywhere. Candidates come in list order, so the first arc that
+// holds a segment is the same as in a plain scan.
+constexpr double ARC_CELL = 32.0;
+constexpr double ARC_CELL_SPAN = 64.0;  // widest box, in cells, that is indexed
+
+struct ArcIndex {
+    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> cells;
+    std::vector<std::size_t> everywhere;
+
+    static std::int64_t cell(double v) { return num::sat_cast<std::int64_t>(std::floor(v / ARC_CELL)); }
+
+    explicit ArcIndex(std::span<const Hoekboog> arcs) {
+        for (std::size_t a = 0; a < arcs.size(); ++a) {
+            const Hoekboog& h = arcs[a];
+            const double reach = h.radius + num::max(h.radius, 1.0) * 1e-5 + 1e-9;
+            const bool usable = std::isfinite(h.centre_x) && std::isfinite(h.centre_y) &&
+                                std::isfinite(reach) && reach * 2.0 / ARC_CELL < ARC_CELL_SPAN;
+            if (!usable) {
+                everywhere.push_back(a);
+                continue;
+            }
+            for (std::int64_t x = cell(h.centre_x - reach); x <= cell(h.centre_x + reach); ++x) {
+                for (std::int64_t y = cell(h.centre_y - reach); y <= cell(h.centre_y + reach); ++y) {
+                    cells[{x, y}].push_back(a);
+                }
+            }
+        }
+    }
+
+    // The candidate arcs of a point, ascending.
+    std::vector<std::size_t> near(Vec2 p) const {
+        std::vector<std::size_t> out = everywhere;
+        if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            const auto it = cells.find({cell(p.x), cell(p.y)});
+            if (it != cells.end()) {
+                std::vector<std::size_t> merged;
+                std::merge(out.begin(), out.end(), it->second.begin(), it->second.end(),
+                           std::back_inserter(merged));
+                return merged;
+            }
+        }
+        return out;
+    }
+};
+
+std::vector<Ketendeel> chain_parts(const Keten& k, std::span<const Hoekboog> arcs,
+                                   const ArcIndex& index) {
     const std::size_t segs = k.points.size() - 1;
     std::vector<std::optional<ArcHold>> hold(segs);
     for (std::size_t s = 0; s < segs; ++s) {
-        for (std::size_t a = 0; a < arcs.size(); ++a) {
+        for (const std::size_t a : index.near(k.points[s])) {
             const std::optional<double> t0 = arc_param(k.points[s], arcs[a]);
             if (!t0) continue;
             const std::optional<double> t1 = arc_param(k.points[s + 1], arcs[a]);
@@ -367,7 +417,8 @@ GekoppeldeKetens link_ketens(std::span<const Bestratingsvlak> areas,
     GekoppeldeKetens out;
     out.areas = normalized_areas(areas);
     out.ketens = link_chains(out.areas);
-    for (Keten& k : out.ketens) k.parts = chain_parts(k, arcs);
+    const ArcIndex index(arcs);
+    for (Keten& k : out.ketens) k.parts = chain_parts(k, arcs, index);
     return out;
 }
 

@@ -36,15 +36,7 @@ constexpr double MIN_SEAM_GAP = 0.6;
 constexpr double LARGE_ARC_RADIUS = 12.0;
 constexpr double LARGE_TURN = 0.06981317007977318;  // 4 degrees
 
-Vec2 unit_or_zero(Vec2 v) {
-    const double l = length(v);
-    if (!(l >= 1e-12)) return {};
-    return (1.0 / l) * v;
-}
-
 Vec2 unit_dir(Vec2 a, Vec2 b) { return unit_or_zero(b - a); }
-
-Vec2 polar(double a) { return {std::cos(a), std::sin(a)}; }
 
 // Segment i of a polyline, wrapping for a closed one.
 std::size_t segment_count(std::size_t points, bool closed) {

@@ -3,6 +3,7 @@
 // counter, maps its pieces into the leg's frame and counts it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,9 +13,40 @@
 
 namespace mirt::core::stadsgen {
 
-// The along (s) and across (t) coordinates of a plane point in a leg's frame,
-// measured flat: t = 0 on the frame's base line, growing into the paving.
+// The along and across coordinates of a plane point under a frame (across
+// is 0 on the frame's base line and grows into the paving).
 Vec2 frame_coords(const Kader& kader, Vec2 q);
+
+// Lengths along and across a leg measured on the lifted ground: per along
+// sample a, the lifted length S from along 0 and the across stretch W.
+struct Strekking {
+    std::vector<double> a;
+    std::vector<double> s;
+    std::vector<double> w;
+    Kader kader;  // a straight frame's across direction corrected for the slope
+};
+
+// The Strekking of a frame over the along range least..greatest.
+Strekking build_strekking(Kader kader, double least, double greatest, const Lift& lift);
+
+// The straightened (s, t) of a plane point.
+Vec2 warp_point(const Strekking& st, Vec2 q);
+
+// The plane point of a straightened (s, t).
+Vec2 to_plane(const Strekking& st, double s, double t);
+
+// A leg's polygons densified to edges of at most 2 m and straightened, with
+// their bounds.
+struct Gestrekt {
+    std::vector<std::vector<Vec2>> polygons;  // (s, t)
+    Strekking strekking;
+    double smin = 0.0;
+    double smax = 0.0;
+    double d_hi = 0.0;
+};
+
+// Nothing when the leg has no finite along value.
+std::optional<Gestrekt> straighten_leg(const Poot& leg, const Lift& lift);
 
 // The "POOT" debug line of a leg with number k.
 std::string poot_dump_line(const Poot& leg, std::uint64_t k);

@@ -5,6 +5,7 @@
 //
 // Sections: [SECTION] Rings, [SECTION] Operations
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,16 @@ std::vector<std::vector<Vec2>> split_ring(std::span<const Vec2> points, int dept
 std::vector<std::vector<Vec2>> split_simple_pieces(std::span<const Vec2> points);
 
 // [SECTION] Operations
+
+// The unit vector of v, or zero when v is shorter than 1e-12.
+inline Vec2 unit_or_zero(Vec2 v) {
+    const double l = length(v);
+    if (!(l >= 1e-12)) return {};
+    return (1.0 / l) * v;
+}
+
+// The unit vector at angle a.
+inline Vec2 polar(double a) { return {std::cos(a), std::sin(a)}; }
 
 struct RayHit {
     bool found = false;
