@@ -123,6 +123,25 @@ TEST(StadsgenBestratingRing, SplittingSelfTouchingRings) {
     }
 }
 
+TEST(StadsgenBestratingRing, PentagramSplitsIntoSimplePieces) {
+    std::vector<Vec2> star;
+    for (int i = 0; i < 5; ++i) star.push_back(10.0 * polar(PI / 2 + i * 4 * PI / 5));
+    std::vector<TaggedRing> pieces;
+    split_tagged_ring(star, std::vector<std::uint8_t>(5, 0), 0, pieces);
+    // Cut at its first crossing, then again: a triangle and a quadrilateral,
+    // both simple, that together keep the star's winding (the centre, wound
+    // twice, lies in both).
+    ASSERT_EQ(pieces.size(), 2u);
+    double total = 0.0;
+    for (const TaggedRing& p : pieces) {
+        EXPECT_TRUE(is_simple_ccw(p.points));
+        total += signed_area(p.points);
+    }
+    EXPECT_EQ(pieces[0].points.size(), 3u);
+    EXPECT_EQ(pieces[1].points.size(), 4u);
+    EXPECT_NEAR(total, signed_area(star), 1e-9);
+}
+
 TEST(StadsgenBestratingRing, SplitPiecesCarryTheTagsOfTheirEdges) {
     std::vector<TaggedRing> pieces;
     split_tagged_ring({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {10, 11, 12, 13}, 0, pieces);
@@ -759,7 +778,8 @@ TEST(StadsgenBestratingHash, DegenerateAreasNeverCrash) {
         {{}, {}, 1, false},                                                       // empty
         {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}, 1, false},                         // folded flat
     };
-    const std::vector<Hoekboog> arcs{{0, 0, 5, 0, 1}, {0, 0, QNAN, 0, 1}, {0, 0, 1, 1e300, 1}};
+    const std::vector<Hoekboog> arcs{
+        {0, 0, 5, 0, 1}, {0, 0, QNAN, 0, 1}, {0, 0, 1, 1e300, 1}, {0, 0, INF, 0, 1}, {0, 0, 10, 0, INF}};
     const GekoppeldeKetens l = link_ketens(areas, arcs);
     for (const Bestratingsvlak& a : l.areas) {
         for (const Vec2 p : a.rand) EXPECT_TRUE(finite(p));

@@ -200,12 +200,17 @@ std::vector<Keten> link_chains(std::span<const Bestratingsvlak> areas) {
 
 // The arc parameter of z, when z lies on the arc.
 std::optional<double> arc_param(Vec2 z, const Hoekboog& a) {
+    // An arc with a coordinate that is not finite holds nothing.
+    if (!std::isfinite(a.centre_x) || !std::isfinite(a.centre_y) || !std::isfinite(a.radius) ||
+        !std::isfinite(a.start_angle) || !std::isfinite(a.sweep)) {
+        return std::nullopt;
+    }
     const Vec2 c{a.centre_x, a.centre_y};
     const double tol = num::max(a.radius, 1.0) * 1e-5;
     if (!(std::fabs(distance(z, c) - a.radius) <= tol)) return std::nullopt;
     double theta = angle_of(z - c) - a.start_angle;
-    // A start angle beyond a few turns is not a corner arc; this also keeps
-    // the normalising loops short.
+    // A start angle or sweep beyond a few hundred turns is not a corner arc;
+    // this also keeps the normalising loops short.
     if (!(std::fabs(theta) < 1e3) || !(std::fabs(a.sweep) < 1e3)) return std::nullopt;
     const double two_pi = 2.0 * std::numbers::pi;
     const double sigma = std::signbit(a.sweep) ? -1.0 : 1.0;
