@@ -117,3 +117,147 @@ TEST(Procmesh, EveryBuilderKeepsItsShape) {
 }
 
 }  // namespace
+
+namespace {
+
+using V3 = std::array<float, 3>;
+
+void expect_near3(V3 got, V3 want, float tol = 1e-5f) {
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], tol) << "component " << k;
+}
+
+std::vector<std::uint32_t> idx(std::initializer_list<std::uint32_t> v) { return v; }
+
+TEST(ProcmeshShapes, ConeAndCrystal) {
+    const MeshData three = cone_mesh(1.0f, 1.0f, 3, GREY);
+    EXPECT_EQ(three.vertices.size(), 4u);
+    EXPECT_EQ(three.indices, idx({0, 2, 1, 0, 3, 2, 0, 1, 3}));
+    const MeshData none = cone_mesh(1.0f, 1.0f, 0, GREY);
+    EXPECT_EQ(none.vertices.size(), 1u);
+    EXPECT_TRUE(none.indices.empty());
+
+    const MeshData crystal = crystal_bicone_mesh(0.3f, 0.8f);
+    expect_near3(crystal.vertices[7].pos, {0.0f, -0.8f, 0.0f});
+    for (const MeshVertex& v : crystal.vertices) EXPECT_EQ(v.color, (Rgb{1.0f, 1.0f, 1.0f}));
+}
+
+TEST(ProcmeshShapes, RoundedBoxCornerRadius) {
+    // No corner: the bands next to the ends collapse into triangles
+    // without area, whose normals are zero.
+    const MeshData sharp = rounded_box_mesh({1.0f, 1.0f, 1.0f}, 0.0f, 0xFFFFFF);
+    EXPECT_EQ(sharp.vertices.size(), 192u);
+    std::size_t zero = 0;
+    for (const MeshVertex& v : sharp.vertices) zero += v.normal == V3{0.0f, 0.0f, 0.0f};
+    // The two collapsed bands (32 triangles) and the 16 triangles on the
+    // zero-length corner cuts of the sides and the ends.
+    EXPECT_EQ(zero, (32u + 16u) * 3u);
+    // An oversized corner radius is capped at 0.48 of the smallest half extent.
+    EXPECT_TRUE(test::same_bytes(rounded_box_mesh({1.0f, 0.5f, 2.0f}, 5.0f, 0x102030),
+                                 rounded_box_mesh({1.0f, 0.5f, 2.0f}, 0.24f, 0x102030)));
+}
+
+TEST(ProcmeshShapes, GrassTuftFollowsItsFixedStream) {
+    hash::Mulberry32 rng{1337};
+    EXPECT_NEAR(rng.next_f64(), 0.18441183, 1e-8);
+    EXPECT_NEAR(rng.next_f64(), 0.18998925, 1e-8);
+    EXPECT_NEAR(rng.next_f64(), 0.81047199, 1e-8);
+
+    const MeshData tuft = grass_tuft_mesh(0x336622, 0xCCEE88, {2, 3, 0.5f});
+    ASSERT_EQ(tuft.vertices.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint32_t>(tuft.indices.begin(), tuft.indices.begin() + 6), idx({0, 1, 2, 1, 3, 2}));
+    const MeshVertex& v = tuft.vertices[0];
+    expect_near3(v.pos, {0.15308844f, 0.0f, 0.26992497f});
+    expect_near3(v.normal, {0.16297242f, 0.94385833f, 0.28735238f});
+    expect_near3(v.color, {0.028991185f, 0.13320851f, 0.011881335f});
+    EXPECT_EQ(v.uv, (std::array<float, 2>{0.0f, 0.0f}));
+
+    const MeshData one = grass_tuft_mesh(0x336622, 0xCCEE88, {0, 0, 0.0f});
+    EXPECT_EQ(one.vertices.size(), 4u);
+    EXPECT_EQ(one.indices.size(), 6u);
+}
+
+TEST(ProcmeshShapes, DiscsAndPost) {
+    const MeshData up = cap_disc_mesh(1.0f, 0.0f, 5, GREY, true);
+    const MeshData down = cap_disc_mesh(1.0f, 0.0f, 5, GREY, false);
+    ASSERT_EQ(up.indices.size(), down.indices.size());
+    for (std::size_t t = 0; t < up.indices.size(); t += 3) {
+        EXPECT_EQ(up.indices[t + 1], down.indices[t + 2]);
+        EXPECT_EQ(up.indices[t + 2], down.indices[t + 1]);
+    }
+    const MeshData post = closed_post_mesh(GREY, {1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(post.vertices[14].pos, (V3{0.0f, 0.85f, 0.0f}));
+    EXPECT_EQ(post.vertices[14].normal, (V3{0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(post.vertices[14].uv, (std::array<float, 2>{0.5f, 0.5f}));
+    EXPECT_EQ(std::vector<std::uint32_t>(post.indices.begin() + 42, post.indices.begin() + 45), idx({14, 16, 15}));
+}
+
+TEST(ProcmeshPrimitives, CappedFrustum) {
+    const MeshData f = capped_frustum_mesh(1.0f, 2.0f, 4.0f, 8, true, GREY);
+    expect_near3(f.vertices[0].pos, {2.0f, -2.0f, 0.0f});
+    expect_near3(f.vertices[0].normal, {0.9701425f, 0.24253562f, 0.0f});
+    for (std::size_t i = 32; i < 40; ++i) {
+        EXPECT_FLOAT_EQ(f.vertices[i].pos[1], 2.0f);
+        EXPECT_EQ(f.vertices[i].normal, (V3{0.0f, 1.0f, 0.0f}));
+    }
+    for (std::size_t i = 40; i < 48; ++i) EXPECT_EQ(f.vertices[i].normal, (V3{0.0f, -1.0f, 0.0f}));
+
+    struct Case {
+        float top;
+        bool caps;
+        std::size_t vertices, indices;
+    };
+    const Case cases[] = {
+        {0.0f, true, 3 * 8 + 8, 3 * 8 + 3 * 6},     // a cone: no top cap even when asked
+        {1e-5f, true, 4 * 8 + 8, 6 * 8 + 3 * 6},    // still quads, still no top cap
+        {1.0f, false, 4 * 8, 6 * 8},
+    };
+    for (const Case& c : cases) {
+        const MeshData m = capped_frustum_mesh(c.top, 1.0f, 2.0f, 8, c.caps, GREY);
+        EXPECT_EQ(m.vertices.size(), c.vertices) << c.top;
+        EXPECT_EQ(m.indices.size(), c.indices) << c.top;
+    }
+    // A flat frustum keeps a finite slope.
+    EXPECT_TRUE(test::all_finite(capped_frustum_mesh(1.0f, 2.0f, 0.0f, 6, true, GREY)));
+}
+
+TEST(ProcmeshPrimitives, PolygonWindsToItsNormals) {
+    const std::array<V3, 4> square{V3{0, 0, 0}, V3{1, 0, 0}, V3{1, 0, 1}, V3{0, 0, 1}};
+    MeshData m;
+    m.vertices.resize(3);  // b = 3
+    mesh_add_flat_polygon(m, square, {0.0f, 1.0f, 0.0f}, GREY);
+    EXPECT_EQ(m.indices, idx({3, 5, 4, 3, 6, 5}));
+    MeshData down;
+    mesh_add_flat_polygon(down, square, {0.0f, -1.0f, 0.0f}, GREY);
+    EXPECT_EQ(down.indices, idx({0, 1, 2, 0, 2, 3}));
+
+    MeshData two;
+    const std::array<V3, 2> line{V3{0, 0, 0}, V3{1, 0, 0}};
+    mesh_add_flat_polygon(two, line, {0.0f, 1.0f, 0.0f}, GREY);
+    EXPECT_EQ(two.vertices.size(), 2u);
+    EXPECT_TRUE(two.indices.empty());
+
+    // A zero normal is kept as zero and does not turn the others.
+    MeshData mixed;
+    const std::array<V3, 4> normals{V3{0, 0, 0}, V3{0, 2, 0}, V3{0, 1, 0}, V3{0, 1, 0}};
+    mesh_add_polygon(mixed, square, normals, GREY);
+    EXPECT_EQ(mixed.vertices[0].normal, (V3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(mixed.vertices[1].normal, (V3{0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(mixed.indices, idx({0, 2, 1, 0, 3, 2}));
+}
+
+TEST(ProcmeshPrimitives, PathTubeFrame) {
+    const std::vector<V3> up{{0, 0, 0}, {0, 1, 0}, {0, 2, 0}};
+    const MeshData straight = path_tube_mesh(up, 0.5f, 6, GREY);
+    expect_near3(straight.vertices[0].pos, {0.5f, 0.0f, 0.0f});
+    expect_near3(straight.vertices[0].normal, {1.0f, 0.0f, 0.0f});
+    const std::vector<V3> along_x{{0, 0, 0}, {2, 0, 0}};
+    const MeshData sideways = path_tube_mesh(along_x, 0.5f, 6, GREY);
+    expect_near3(sideways.vertices[0].pos, {0.0f, 0.5f, 0.0f});
+
+    const Mat4 m = part_translation_matrix({0.0f, 0.65f, 0.0f});
+    Mat4 want;
+    want.at(3, 1) = 0.65f;
+    EXPECT_EQ(m.m, want.m);
+}
+
+}  // namespace
