@@ -125,15 +125,24 @@ FoliageImage paint_foliage(std::uint8_t kind) {
     img.width = SIZE;
     img.height = SIZE;
     img.pixels.resize(static_cast<std::size_t>(SIZE) * SIZE * 4);
+    // Per row, the leaves that can reach it, last made first; the exact
+    // test below still runs on each of them, so the picture is unchanged.
+    std::vector<std::size_t> row_leaves;
+    row_leaves.reserve(leaves.size());
     for (int py = 0; py < SIZE; ++py) {
+        const float row_y = (static_cast<float>(py) + 0.5f) / SIZE;
+        row_leaves.clear();
+        for (std::size_t i = leaves.size(); i-- > 0;) {
+            if (std::fabs(row_y - leaves[i].y) <= leaves[i].length + 1.0f / SIZE) row_leaves.push_back(i);
+        }
         for (int px = 0; px < SIZE; ++px) {
             float cr = 0.0f, cg = 0.0f, cb = 0.0f, A = 0.0f;
             for (int k = 0; k < 4; ++k) {
                 const float sx = (static_cast<float>(px) + 0.25f + 0.5f * static_cast<float>(k & 1)) / SIZE;
                 const float sy = (static_cast<float>(py) + 0.25f + 0.5f * static_cast<float>(k >> 1)) / SIZE;
                 bool done = false;
-                for (auto it = leaves.rbegin(); it != leaves.rend() && !done; ++it) {
-                    const Leaf& l = *it;
+                for (std::size_t r = 0; r < row_leaves.size() && !done; ++r) {
+                    const Leaf& l = leaves[row_leaves[r]];
                     const float ddx = sx - l.x, ddy = sy - l.y;
                     if (ddx * ddx + ddy * ddy > l.length * l.length) continue;
                     const float t = (ddx * l.dx + ddy * l.dy) / l.length;

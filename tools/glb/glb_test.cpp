@@ -54,7 +54,7 @@ std::vector<std::array<T, N>> read_accessor(const tinygltf::Model& m, int index)
 
 TEST(Glb, SingleMeshRoundTrips) {
     const core::MeshData mesh = core::procmesh::rounded_box_mesh({1.0f, 0.5f, 0.25f}, 0.1f, 0x336699);
-    const std::vector<std::uint8_t> bytes = glb::write_glb(glb::single_mesh_document("doos", mesh));
+    const std::vector<std::uint8_t> bytes = glb::write_glb(glb::single_mesh_document("box", mesh));
 
     // Header, a JSON chunk padded to 4 bytes, one BIN chunk.
     ASSERT_GE(bytes.size(), 28u);
@@ -69,7 +69,7 @@ TEST(Glb, SingleMeshRoundTrips) {
     const tinygltf::Model m = load(bytes);
     ASSERT_EQ(m.meshes.size(), 1u);
     ASSERT_EQ(m.nodes.size(), 1u);
-    EXPECT_EQ(m.nodes[0].name, "doos");
+    EXPECT_EQ(m.nodes[0].name, "box");
     const tinygltf::Primitive& p = m.meshes[0].primitives[0];
     EXPECT_EQ(p.mode, TINYGLTF_MODE_TRIANGLES);
     const auto pos = read_accessor<float, 3>(m, p.attributes.at("POSITION"));
@@ -93,22 +93,22 @@ TEST(Glb, SingleMeshRoundTrips) {
 
 TEST(Glb, SceneWithMaterialsImagesAndEmptyMeshes) {
     glb::Document doc;
-    doc.scene_name = "proef";
-    doc.images.push_back({"blad", {0x89, 'P', 'N', 'G', 1, 2, 3}});
+    doc.scene_name = "trial";
+    doc.images.push_back({"leaf", {0x89, 'P', 'N', 'G', 1, 2, 3}});
     doc.materials.push_back({.name = "bark"});
     doc.materials.push_back({.name = "leaves", .image = 0, .alpha_cutoff = 0.45f, .double_sided = true, .emissive = {0.5f, 0.0f, 0.0f}});
-    doc.meshes.push_back({"leeg", {{core::MeshData{}, 0}}});
-    doc.meshes.push_back({"wiel", {{*core::procmesh::rover_part_mesh("lamp"), 0}, {core::procmesh::cone_mesh(1, 1, 5, {1, 0, 0}), 1}}});
-    doc.nodes.push_back({.name = "ouder", .mesh = 0, .children = {1}});
-    doc.nodes.push_back({.name = "kind", .mesh = 1, .translation = {1.0f, 2.0f, 3.0f}, .rotation = {0.0f, 1.0f, 0.0f, 0.0f}});
+    doc.meshes.push_back({"empty", {{core::MeshData{}, 0}}});
+    doc.meshes.push_back({"lamp", {{*core::procmesh::rover_part_mesh("lamp"), 0}, {core::procmesh::cone_mesh(1, 1, 5, {1, 0, 0}), 1}}});
+    doc.nodes.push_back({.name = "parent", .mesh = 0, .children = {1}});
+    doc.nodes.push_back({.name = "child", .mesh = 1, .translation = {1.0f, 2.0f, 3.0f}, .rotation = {0.0f, 1.0f, 0.0f, 0.0f}});
     doc.roots = {0};
 
     const tinygltf::Model m = load(glb::write_glb(doc));
     ASSERT_EQ(m.scenes.size(), 1u);
-    EXPECT_EQ(m.scenes[0].name, "proef");
+    EXPECT_EQ(m.scenes[0].name, "trial");
     // The empty mesh is left out and its node keeps no mesh.
     ASSERT_EQ(m.meshes.size(), 1u);
-    EXPECT_EQ(m.meshes[0].name, "wiel");
+    EXPECT_EQ(m.meshes[0].name, "lamp");
     EXPECT_EQ(m.meshes[0].primitives.size(), 2u);
     EXPECT_EQ(m.nodes[0].mesh, -1);
     EXPECT_EQ(m.nodes[0].children, (std::vector<int>{1}));
