@@ -191,6 +191,43 @@ TEST(RoverParts, SpringWrapsTheDamper) {
     }
 }
 
+V3 mean_position(const MeshData& m, std::size_t first, std::size_t count) {
+    V3 sum{0, 0, 0};
+    for (std::size_t i = first; i < first + count; ++i) {
+        for (std::size_t k = 0; k < 3; ++k) sum[k] += m.vertices[i].pos[k];
+    }
+    return {sum[0] / static_cast<float>(count), sum[1] / static_cast<float>(count), sum[2] / static_cast<float>(count)};
+}
+
+TEST(RoverParts, WheelPartsSitWhereTheyBelong) {
+    const MeshData w = *rover_part_mesh("wheel");
+    // Tyre 400, side tori 896, hub 84, axle 84; then per spoke 96 and its
+    // bolt 36; then 64 tread blocks of 24 and 32 bolts of 36.
+    const std::size_t spokes = 400 + 896 + 84 + 84, tread = spokes + 12 * (96 + 36), bolts = tread + 64 * 24;
+    const struct {
+        const char* what;
+        std::size_t first, count;
+        V3 centre;
+    } cases[] = {
+        {"first spoke", spokes, 96, {-0.225f, 0.245f, 0.0f}},
+        {"its bolt", spokes + 96, 36, {-0.25875f, 0.125f, 0.0f}},
+        {"spoke k = 3", spokes + 6 * 132, 96, {-0.225f, -0.245f, 0.0f}},
+        {"first tread block", tread, 24, {-0.15f, 0.745f, 0.0f}},
+        {"its partner", tread + 24, 24, {0.15f, 0.745f, 0.0f}},
+        {"first beadlock bolt", bolts, 36, {-0.275f, 0.39f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_near3(mean_position(w, c.first, c.count), c.centre);
+    }
+    // The two halves of the tread are yawed opposite ways: the +x face of
+    // the left block leans to -z, its partner's to +z.
+    const V3 left = mean_position(w, tread, 4), right = mean_position(w, tread + 24, 4);
+    EXPECT_LT(left[2], -0.02f);
+    EXPECT_GT(right[2], 0.02f);
+    EXPECT_EQ(w.vertices[tread].color, PartPalette{}.tread);
+}
+
 TEST(RoverParts, WheelIsMirrorSymmetric) {
     EXPECT_TRUE(mirror_symmetric_in_x(*rover_part_mesh("wheel"), true));
 }
