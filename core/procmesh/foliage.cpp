@@ -1,6 +1,7 @@
 // The leaf-card image of each foliage kind: leaves, needles and stems laid
 // out in image space, then painted with four samples per texel.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -125,17 +126,24 @@ FoliageImage paint_foliage(std::uint8_t kind) {
     img.width = SIZE;
     img.height = SIZE;
     img.pixels.resize(static_cast<std::size_t>(SIZE) * SIZE * 4);
-    // Per row, the leaves that can reach it, last made first; the exact
-    // test below still runs on each of them, so the picture is unchanged.
-    std::vector<std::size_t> row_leaves;
-    row_leaves.reserve(leaves.size());
+    // Per row and run of TILE columns, the leaves that can reach it, last
+    // made first; the exact test below still runs on each of them, so the
+    // picture is the same as testing every leaf.
+    constexpr int TILE = 16;
+    constexpr float MARGIN = 1.0f / SIZE;
+    std::array<std::vector<std::size_t>, SIZE / TILE> tile_leaves;
     for (int py = 0; py < SIZE; ++py) {
         const float row_y = (static_cast<float>(py) + 0.5f) / SIZE;
-        row_leaves.clear();
+        for (auto& list : tile_leaves) list.clear();
         for (std::size_t i = leaves.size(); i-- > 0;) {
-            if (std::fabs(row_y - leaves[i].y) <= leaves[i].length + 1.0f / SIZE) row_leaves.push_back(i);
+            const Leaf& l = leaves[i];
+            if (std::fabs(row_y - l.y) > l.length + MARGIN) continue;
+            const int lo = std::max(static_cast<int>(std::floor((l.x - l.length - MARGIN) * SIZE)) / TILE, 0);
+            const int hi = std::min(static_cast<int>(std::floor((l.x + l.length + MARGIN) * SIZE)) / TILE, SIZE / TILE - 1);
+            for (int t = lo; t <= hi; ++t) tile_leaves[static_cast<std::size_t>(t)].push_back(i);
         }
         for (int px = 0; px < SIZE; ++px) {
+            const std::vector<std::size_t>& row_leaves = tile_leaves[static_cast<std::size_t>(px / TILE)];
             float cr = 0.0f, cg = 0.0f, cb = 0.0f, A = 0.0f;
             for (int k = 0; k < 4; ++k) {
                 const float sx = (static_cast<float>(px) + 0.25f + 0.5f * static_cast<float>(k & 1)) / SIZE;
