@@ -164,10 +164,13 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
         {"scene", 0},
         {"scenes", json::Array{json::Object{{"name", doc.scene_name}, {"nodes", std::move(roots)}}}},
         {"nodes", std::move(nodes)},
-        {"buffers", json::Array{json::Object{{"byteLength", w.bin.size()}}}},
-        {"bufferViews", std::move(w.buffer_views)},
-        {"accessors", std::move(w.accessors)},
     };
+    // glTF wants these lists non-empty when present.
+    if (!w.bin.empty()) {
+        root["buffers"] = json::Array{json::Object{{"byteLength", w.bin.size()}}};
+        root["bufferViews"] = std::move(w.buffer_views);
+    }
+    if (!w.accessors.empty()) root["accessors"] = std::move(w.accessors);
     if (!meshes.empty()) root["meshes"] = std::move(meshes);
     if (!materials.empty()) root["materials"] = std::move(materials);
     if (!images.empty()) {
@@ -179,17 +182,20 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
     std::string text = json::to_string(json::Value(std::move(root)));
     while (text.size() % 4 != 0) text.push_back(' ');
 
+    const std::size_t bin_chunk = w.bin.empty() ? 0 : 8 + w.bin.size();
     std::vector<std::uint8_t> out;
-    out.reserve(28 + text.size() + w.bin.size());
+    out.reserve(20 + text.size() + bin_chunk);
     put_u32(out, GLB_MAGIC);
     put_u32(out, 2);
-    put_u32(out, static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + w.bin.size()));
+    put_u32(out, static_cast<std::uint32_t>(12 + 8 + text.size() + bin_chunk));
     put_u32(out, static_cast<std::uint32_t>(text.size()));
     put_u32(out, CHUNK_JSON);
     out.insert(out.end(), text.begin(), text.end());
-    put_u32(out, static_cast<std::uint32_t>(w.bin.size()));
-    put_u32(out, CHUNK_BIN);
-    out.insert(out.end(), w.bin.begin(), w.bin.end());
+    if (bin_chunk != 0) {
+        put_u32(out, static_cast<std::uint32_t>(w.bin.size()));
+        put_u32(out, CHUNK_BIN);
+        out.insert(out.end(), w.bin.begin(), w.bin.end());
+    }
     return out;
 }
 

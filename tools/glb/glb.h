@@ -63,8 +63,9 @@ struct Document {
 // white material, so that vertex colours show as they are.
 Document single_mesh_document(const std::string& name, core::MeshData mesh);
 
-// The GLB bytes: header, JSON chunk, one BIN chunk (every vertex list
-// interleaved at 44 bytes, then the indices, then the images).
+// The GLB bytes: header, JSON chunk, and one BIN chunk when there is any
+// data (per primitive its vertices interleaved at 44 bytes, then its
+// indices; then the images).
 std::vector<std::uint8_t> write_glb(const Document& doc);
 
 }  // namespace mirt::tools::glb

@@ -133,4 +133,17 @@ TEST(Glb, SceneWithMaterialsImagesAndEmptyMeshes) {
     EXPECT_EQ(std::memcmp(m.buffers[0].data.data() + view.byteOffset, "\x89PNG\x01\x02\x03", 7), 0);
 }
 
+TEST(Glb, DocumentWithoutDataHasNoBinaryChunk) {
+    glb::Document doc;
+    doc.nodes.push_back({.name = "marker", .translation = {0.0f, 1.0f, 0.0f}});
+    doc.roots = {0};
+    const std::vector<std::uint8_t> bytes = glb::write_glb(doc);
+    EXPECT_EQ(u32_at(bytes, 8), bytes.size());
+    EXPECT_EQ(bytes.size(), 20u + u32_at(bytes, 12));
+    const tinygltf::Model m = load(bytes);
+    ASSERT_EQ(m.nodes.size(), 1u);
+    EXPECT_EQ(m.nodes[0].name, "marker");
+    EXPECT_TRUE(m.buffers.empty());
+}
+
 }  // namespace
