@@ -72,6 +72,7 @@ TEST(PersonGenerator, SeedsSpreadAndWeightsHold) {
         const Persoon given = Persoon::random(seed, 5, static_cast<std::uint8_t>(p.geslacht));
         EXPECT_EQ(given, p);
         EXPECT_EQ(given.geborenDag, 5);
+        EXPECT_EQ(Persoon::random(seed, 5, static_cast<std::uint8_t>(p.geslacht) + 2 * 3), p);
     }
     EXPECT_EQ(genomes.size(), static_cast<std::size_t>(N));
     EXPECT_GT(women, N / 3);

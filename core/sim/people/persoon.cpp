@@ -14,9 +14,9 @@ namespace {
 // A unit draw in [0, 1) from a 64-bit output.
 double unit_draw(std::uint64_t z) { return static_cast<double>(z >> 11) * 0x1.0p-53; }
 
-// The hairstyle drawn by `u` from the weight row of `sex` (its lowest bit).
+// The hairstyle drawn by `u` from the weight row of `sex`.
 std::uint8_t draw_hairstyle(double u, Geslacht sex) {
-    const bool vrouw = (static_cast<std::uint8_t>(sex) & 1u) != 0;
+    const bool vrouw = sex == Geslacht::Vrouw;
     std::uint64_t total = 0;
     for (const Hairstyle& h : HAIRSTYLES) total += vrouw ? h.weight_vrouw : h.weight_man;
     const double t = static_cast<double>(total);
@@ -43,7 +43,8 @@ Persoon Persoon::random(std::uint64_t seed, std::uint64_t day, std::uint8_t sex)
     if (sex == 2) {
         p.geslacht = sex_u >= 0.5 ? Geslacht::Vrouw : Geslacht::Man;
     } else {
-        p.geslacht = static_cast<Geslacht>(sex);
+        // Only the lowest bit names a sex (as it picks the hairstyle row).
+        p.geslacht = (sex & 1u) != 0 ? Geslacht::Vrouw : Geslacht::Man;
     }
     p.genoom.allelen.resize(GENE_COUNT);
     for (AllelePair& gene : p.genoom.allelen) {

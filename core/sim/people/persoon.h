@@ -49,7 +49,8 @@ struct Persoon {
     std::optional<std::int64_t> lijn;  // clone line: the colonist id of its founder
     std::optional<std::string> familie;  // family name
 
-    // Draws a person from `seed`: sex (`sex` 0 man, 1 vrouw, 2 drawn), 14
+    // Draws a person from `seed`: sex (`sex` 2 draws it; otherwise its lowest
+    // bit: 0 man, 1 vrouw), 14
     // genes and a hairstyle; a clone born on `day` with no parents, line or
     // family. The same arguments always give the same person.
     static Persoon random(std::uint64_t seed, std::uint64_t day, std::uint8_t sex);
