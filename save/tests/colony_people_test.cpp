@@ -190,6 +190,13 @@ TEST(PersonRecord, DefaultsOmissionsAndErrors) {
         {R"(true)", "invalid type: boolean `true`, expected struct Persoon"},
     };
     for (const Case& c : cases) EXPECT_EQ(error_of(record::from_value<Persoon>(parsed(c.json))), c.error) << c.json;
+    // Straight from the save text a repeated key fails; a parsed value keeps the last.
+    EXPECT_EQ(error_of(record::from_text<Persoon>(R"({"geslacht":"man","geslacht":"vrouw"})")),
+              "duplicate field `geslacht` at line 1 column 28");
+    EXPECT_EQ(record::from_value<Persoon>(parsed(R"({"geslacht":"man","genoom":)" + g + R"(,"geslacht":"vrouw"})"))
+                  .value()
+                  .geslacht,
+              Geslacht::Vrouw);
     // Null is no person; the day key is matched with its capital.
     EXPECT_FALSE(record::from_value<std::optional<Persoon>>(parsed("null")).value().has_value());
     EXPECT_EQ(record::from_value<Persoon>(parsed(R"({"geslacht":"man","genoom":)" + g + R"(,"geborendag":4})"))
