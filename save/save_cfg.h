@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "save/colony_people.h"
 #include "save/json.h"
 #include "save/record_types.h"
+#include "save/tamed.h"
 
 namespace mirt::save {
 
@@ -21,15 +23,15 @@ struct SaveCfg {
     std::vector<json::Value> placedServices;    // PlacedService ("id" is read, see Save::read)
     std::vector<json::Value> zones;             // PlanetRodaZoneCell
     std::vector<json::Value> roads;             // PlanetRodaRoad
-    std::optional<json::Value> workforce;       // Workforce
+    std::optional<colony::Workforce> workforce;  // null when absent
     std::vector<json::Value> placedBlueprints;  // PlacedBlueprint
     std::vector<json::Value> playerObjects;     // any JSON values
-    std::vector<json::Value> tamed;             // TamedSave
+    std::vector<TamedSave> tamed;
     std::optional<std::int64_t> tamedUidSeq;    // counter of owned-animal numbers
-    std::optional<json::Value> starterCompanion;  // StarterCompanion
+    std::optional<StarterCompanion> starterCompanion;
     std::optional<bool> starterCompanionGranted;
     std::vector<json::Value> pastures;       // Pasture
-    std::vector<json::Value> breedPrograms;  // BreedProgramSave
+    std::vector<BreedProgramSave> breedPrograms;
     std::optional<json::Value> arcline;      // Arcline
     json::Object extras;                     // every other member
 

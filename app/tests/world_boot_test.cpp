@@ -386,7 +386,7 @@ TEST(WorldRequests, EmptySavesAndMetropoolAcceptance) {
     const EnvScope none(WORLD_SWITCHES, {});
     mirt::save::Save s;
     EXPECT_TRUE(boot::is_empty_save(s));
-    s.cfg.workforce = parse(R"({"colonists": []})");
+    s.cfg.workforce.emplace();
     EXPECT_TRUE(boot::is_empty_save(s));
     s.cfg.roads.push_back(parse("{}"));
     EXPECT_FALSE(boot::is_empty_save(s));

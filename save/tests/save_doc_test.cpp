@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -451,15 +452,38 @@ public:
         }
         c.zones = values(2);
         c.roads = values(2);
-        c.workforce = maybe<json::Value>([&] { return record_value(); });
+        c.workforce = maybe<mirt::save::colony::Workforce>([&] {
+            mirt::save::colony::Workforce w;
+            for (std::size_t n = below(3); n > 0; --n) {
+                mirt::save::colony::CfgColonist k;
+                k.id = static_cast<std::int64_t>(next());
+                k.name = text();
+                k.task = maybe<std::string>([&] { return text(); });
+                k.persoon = maybe<mirt::core::sim::Persoon>(
+                    [&] { return mirt::core::sim::Persoon::random(next(), below(99), 2); });
+                k.bewoning.werkplek = maybe<std::string>([&] { return text(); });
+                k.maag.honger = real();
+                w.colonists.push_back(std::move(k));
+            }
+            return w;
+        });
         c.placedBlueprints = values(2);
         c.playerObjects = values(3);
-        c.tamed = values(2);
+        for (std::size_t n = below(3); n > 0; --n) {
+            mirt::save::TamedSave t;
+            t.proto = text();
+            t.genes.speed = real();
+            t.uid = static_cast<std::int64_t>(next());
+            t.traits = texts();
+            t.health = maybe<double>([&] { return real(); });
+            c.tamed.push_back(std::move(t));
+        }
         c.tamedUidSeq = maybe<std::int64_t>([&] { return static_cast<std::int64_t>(next()); });
-        c.starterCompanion = maybe<json::Value>([&] { return record_value(); });
+        c.starterCompanion = maybe<mirt::save::StarterCompanion>(
+            [&] { return mirt::save::StarterCompanion{text(), text()}; });
         c.starterCompanionGranted = maybe<bool>([&] { return coin(); });
         c.pastures = values(2);
-        c.breedPrograms = values(2);
+        if (coin()) c.breedPrograms.push_back({text(), text(), coin()});
         c.arcline = maybe<json::Value>([&] { return record_value(); });
         c.extras = kept();
 
@@ -538,8 +562,8 @@ TEST(SaveRoundTrip, GeneratedDocumentsWriteReadAndWriteAgainUnchanged) {
 }
 
 // The stored value holds what the check text holds, 32-bit floats widened:
-// it reads back as the document, and without gear (the only 32-bit floats)
-// it is the check text's value.
+// it reads back as the document, and without gear and persons (the only
+// 32-bit floats) it is the check text's value.
 TEST(SaveRoundTrip, GeneratedDocumentsStoreTheCheckTextsValue) {
     Gen gen(0x5A7E'D0C5'0000'0002ull);
     for (int i = 0; i < 300; ++i) {
@@ -547,7 +571,11 @@ TEST(SaveRoundTrip, GeneratedDocumentsStoreTheCheckTextsValue) {
         const auto value = doc.to_json_value();
         ASSERT_TRUE(value.ok()) << "document " << i << ": " << value.error();
         EXPECT_EQ(read_ok(json::to_string(*value)), doc) << "document " << i;
-        if (!doc.runtime.gear) {
+        const bool persons = doc.cfg.workforce &&
+                             std::any_of(doc.cfg.workforce->colonists.begin(),
+                                         doc.cfg.workforce->colonists.end(),
+                                         [](const auto& c) { return c.persoon.has_value(); });
+        if (!doc.runtime.gear && !persons) {
             EXPECT_EQ(*value, mirt::test::parsed(doc.write_json())) << "document " << i;
         }
     }
