@@ -319,11 +319,12 @@ public:
     // The data, by the variant's kind. A plain string (no data) passes
     // unit() and fails the others ("invalid type: unit variant, expected
     // newtype variant", ...); the one-key object's value must be null for
-    // unit().
+    // unit(). A struct variant's failures name its record (`expecting`,
+    // "struct variant Cue::Sound").
     virtual void unit() = 0;
     virtual void newtype(FnRef<void(Source&)> visit) = 0;
     virtual void tuple(FnRef<void(Source&)> visit) = 0;
-    virtual void structure(FnRef<void(Source&)> visit) = 0;
+    virtual void structure(std::string_view expecting, FnRef<void(Source&)> visit) = 0;
 };
 
 //-----------------------------------------------------------------------------

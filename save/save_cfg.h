@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "save/arcline.h"
 #include "save/json.h"
+#include "save/placed.h"
 #include "save/record_types.h"
 
 namespace mirt::save {
@@ -15,22 +17,22 @@ namespace mirt::save {
 // The "cfg" object. Every member may be absent on reading: lists are then
 // empty and optional members hold nothing.
 //
-// The records of these lists and optional members are kept as their JSON
-// values until their own formats are modelled; each comment names the record.
+// Records kept as their JSON values have formats of their own that are not
+// modelled yet; each comment names the record.
 struct SaveCfg {
-    std::vector<json::Value> placedServices;    // PlacedService ("id" is read, see Save::read)
-    std::vector<json::Value> zones;             // PlanetRodaZoneCell
-    std::vector<json::Value> roads;             // PlanetRodaRoad
+    std::vector<PlacedService> placedServices;  // ids made unique by Save::read
+    std::vector<PlanetRodaZoneCell> zones;
+    std::vector<PlanetRodaRoad> roads;
     std::optional<json::Value> workforce;       // Workforce
-    std::vector<json::Value> placedBlueprints;  // PlacedBlueprint
-    std::vector<json::Value> playerObjects;     // any JSON values
+    std::vector<PlacedBlueprint> placedBlueprints;
+    std::vector<json::Value> playerObjects;     // any JSON values, carried unread
     std::vector<json::Value> tamed;             // TamedSave
     std::optional<std::int64_t> tamedUidSeq;    // counter of owned-animal numbers
     std::optional<json::Value> starterCompanion;  // StarterCompanion
     std::optional<bool> starterCompanionGranted;
-    std::vector<json::Value> pastures;       // Pasture
+    std::vector<Pasture> pastures;
     std::vector<json::Value> breedPrograms;  // BreedProgramSave
-    std::optional<json::Value> arcline;      // Arcline
+    std::optional<arcline::Arcline> arcline;
     json::Object extras;                     // every other member
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
