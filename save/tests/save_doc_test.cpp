@@ -96,6 +96,11 @@ TEST(SaveRead, RefusesWithTheDocumentMessages) {
          "save.json: invalid type: string \"yes\", expected a boolean"},
         {R"({"cfg":{"arcline":5}})", "save.json: invalid type: integer `5`, expected struct Arcline"},
         {R"({"cfg":{"workforce":"x"}})", "save.json: invalid type: string \"x\", expected struct Workforce"},
+        {R"({"cfg":{"placedServices":[{"id":"a","dir":[0,0,1]}]}})", "save.json: missing field `kind`"},
+        // Records are visited in byte order of their keys: "roads" before "zones".
+        {R"({"cfg":{"zones":[{}],"roads":[{}]}})", "save.json: missing field `points`"},
+        {R"({"cfg":{"arcline":{"lijnen":[{"id":"a","naam":"b","ankers":[],"treinen":[[1]]}]}}})",
+         "save.json: invalid length 1, expected struct Trein with 6 elements"},
         // Runtime part.
         {R"({"runtime":{"techs":null}})", "save.json: invalid type: null, expected a sequence"},
         {R"({"runtime":{"day":2.0}})", "save.json: invalid type: floating point `2.0`, expected i64"},
@@ -105,6 +110,12 @@ TEST(SaveRead, RefusesWithTheDocumentMessages) {
         {R"({"runtime":{"stock":{"wood":"x"}}})", "save.json: invalid type: string \"x\", expected f64"},
         {R"({"runtime":{"sim":true}})", "save.json: invalid type: boolean `true`, expected struct RodaSimSaveState"},
         {R"({"runtime":{"blueprints":{}}})", "save.json: invalid type: map, expected a sequence"},
+        {R"({"runtime":{"blueprints":[5]}})", "save.json: invalid type: integer `5`, expected struct Blueprint"},
+        {R"({"runtime":{"beschaving":{"bezetting":"x"}}})",
+         "save.json: invalid type: string \"x\", expected f32"},
+        {R"({"runtime":{"beschaving":true}})",
+         "save.json: invalid type: boolean `true`, expected struct BeschavingSave"},
+        {R"({"runtime":{"vracht":{"mijnen":{"a":null}}}})", "save.json: invalid type: null, expected f64"},
         // Members are visited in byte order: "day" fails before "techs".
         {R"({"runtime":{"techs":1,"day":"d"}})", "save.json: invalid type: string \"d\", expected i64"},
     };
