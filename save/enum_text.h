@@ -5,8 +5,8 @@
 // MaanGebouwSoort (a moon building's kind), ZoneKind (a zoned cell's kind),
 // StationSoort (an arcline station's kind), ModuleKind (a space station
 // module's kind), BrokSoort (a belt rock's material), ShuttleFase (a crew
-// shuttle's phase), MountSlot (a weapon mount's slot) and CraftKind (a craft
-// or war machine's kind).
+// shuttle's phase), MountSlot (a weapon mount's slot), CraftKind (a craft or
+// war machine's kind) and AnimalRole (a farm animal's work role).
 //
 // Sections:
 //   [SECTION] Spelling tables
@@ -232,6 +232,20 @@ struct CraftKindTable {
     }};
 };
 
+// The work role of a farm animal.
+struct AnimalRoleTable {
+    static constexpr std::string_view NAME = "AnimalRole";
+    enum Kind : std::uint8_t { Trekken, Dragen, Kar, Bodem, Waken, Bestuiven };
+    static constexpr std::array<Spelling<Kind>, 6> SPELLINGS{{
+        {Trekken, "trekken"},      // pulling
+        {Dragen, "dragen"},        // carrying
+        {Kar, "kar"},              // drawing a cart
+        {Bodem, "bodem"},          // working the soil
+        {Waken, "waken"},          // guarding
+        {Bestuiven, "bestuiven"},  // pollinating
+    }};
+};
+
 //-----------------------------------------------------------------------------
 // [SECTION] SavedEnum
 //-----------------------------------------------------------------------------
@@ -314,6 +328,7 @@ using BrokSoort = SavedEnum<BrokSoortTable>;
 using ShuttleFase = SavedEnum<ShuttleFaseTable>;
 using MountSlot = SavedEnum<MountSlotTable>;
 using CraftKind = SavedEnum<CraftKindTable>;
+using AnimalRole = SavedEnum<AnimalRoleTable>;
 
 template <class Table>
 std::string_view SavedEnum<Table>::spelling() const {

@@ -514,7 +514,7 @@ TEST(ReadyWorlds, MetropoolRefusesAForeignSaveWithContent) {
     builders.metropool_demo = fake_builder("metropool", &built);
     std::optional<mirt::save::Save> save = mirt::save::Save{};
     save->name = "mijn stad";
-    save->cfg.placedServices.push_back(mirt::save::PlacedService{.id = "svc1"});
+    save->cfg.placedServices.emplace_back().id = "svc1";
     const std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
     const std::string log = capture_stderr(
         [&] { boot::run_metropool_step(save, city, tiny_planet(), nullptr, builders); });

@@ -20,21 +20,8 @@ namespace {
 
 using mirt::test::error_of;
 using mirt::test::parsed;
+using mirt::test::rewritten;
 
-// Reads `json` as a T through the parsed value and straight from the text;
-// both must agree. Gives the check text written back, or the value path's
-// error.
-template <class T>
-std::string rewrite(std::string_view json) {
-    const json::Result<T> by_value = record::from_value<T>(parsed(json));
-    if (!by_value) return by_value.error().to_string();
-    const json::Result<T> by_text = record::from_text<T>(json);
-    EXPECT_TRUE(by_text.ok()) << json << ": " << error_of(by_text);
-    if (by_text.ok()) EXPECT_TRUE(*by_text == *by_value) << json;
-    std::string out;
-    record::write(out, *by_value);
-    return out;
-}
 
 // The error of reading `json` as a T from its parsed value.
 template <class T>
@@ -53,65 +40,65 @@ struct RoundTrip {
 TEST(CfgRecords, FixturesReadAndWriteBackEveryMember) {
     const RoundTrip cases[] = {
         // Placed services: all six members, then the three required ones.
-        {rewrite<PlacedService>,
+        {rewritten<PlacedService>,
          R"({"id":"svc4","kind":"well","dir":[0.0,0.6,0.8],"yaw":90.5,"floors":0,"bouw":0.25})", ""},
-        {rewrite<PlacedService>, R"({"dir":[0,0,1],"kind":"mill","id":"a","x":1,"floors":null})",
+        {rewritten<PlacedService>, R"({"dir":[0,0,1],"kind":"mill","id":"a","x":1,"floors":null})",
          R"({"id":"a","kind":"mill","dir":[0.0,0.0,1.0],"yaw":0.0})"},
-        {rewrite<PlacedService>, R"(["x","k",[1,0,0]])",
+        {rewritten<PlacedService>, R"(["x","k",[1,0,0]])",
          R"({"id":"x","kind":"k","dir":[1.0,0.0,0.0],"yaw":0.0})"},
-        {rewrite<PlacedService>, R"({"id":"a","kind":"k","dir":[0,0,1],"floors":4294967295,"yaw":2})",
+        {rewritten<PlacedService>, R"({"id":"a","kind":"k","dir":[0,0,1],"floors":4294967295,"yaw":2})",
          R"({"id":"a","kind":"k","dir":[0.0,0.0,1.0],"yaw":2.0,"floors":4294967295})"},
         // Zoned cells: the kind read from a letter or {letter: null}.
-        {rewrite<PlanetRodaZoneCell>, R"({"id":"2:130:77","dir":[0.1,0.2,0.97],"zone":"w"})", ""},
-        {rewrite<PlanetRodaZoneCell>, R"(["0:1:2",[1,0,0],{"c":null}])",
+        {rewritten<PlanetRodaZoneCell>, R"({"id":"2:130:77","dir":[0.1,0.2,0.97],"zone":"w"})", ""},
+        {rewritten<PlanetRodaZoneCell>, R"(["0:1:2",[1,0,0],{"c":null}])",
          R"({"id":"0:1:2","dir":[1.0,0.0,0.0],"zone":"c"})"},
         // Roads and pastures.
-        {rewrite<PlanetRodaRoad>, R"({"points":[[0.0,0.0,1.0],[0.0,0.1,0.99]],"width":6.5,"kind":"laan"})", ""},
-        {rewrite<PlanetRodaRoad>, R"({"points":[],"kind":null,"width":null})", R"({"points":[]})"},
-        {rewrite<Pasture>, R"({"points":[[1.0,0.0,0.0]]})", ""},
-        {rewrite<Pasture>, R"([[]])", R"({"points":[]})"},
+        {rewritten<PlanetRodaRoad>, R"({"points":[[0.0,0.0,1.0],[0.0,0.1,0.99]],"width":6.5,"kind":"laan"})", ""},
+        {rewritten<PlanetRodaRoad>, R"({"points":[],"kind":null,"width":null})", R"({"points":[]})"},
+        {rewritten<Pasture>, R"({"points":[[1.0,0.0,0.0]]})", ""},
+        {rewritten<Pasture>, R"([[]])", R"({"points":[]})"},
         // Placed designs keep unknown members after the declared ones; the
         // pose's own unknown members are dropped.
-        {rewrite<PlacedBlueprint>,
+        {rewritten<PlacedBlueprint>,
          R"({"id":"pb1","bp":{"id":"kar","parts":[]},"dir":[0.0,0.0,1.0],"yaw":45.0,"charge":0.0,)"
          R"("physicsPose":{"pos":[1.0,2.0,3.0],"quat":[0.0,0.0,0.0,1.0]},"tint":[1,2],"Alpha":true})",
          R"({"id":"pb1","bp":{"id":"kar","parts":[]},"dir":[0.0,0.0,1.0],"yaw":45.0,"charge":0.0,)"
          R"("physicsPose":{"pos":[1.0,2.0,3.0],"quat":[0.0,0.0,0.0,1.0]},"Alpha":true,"tint":[1,2]})"},
-        {rewrite<PlacedBlueprint>,
+        {rewritten<PlacedBlueprint>,
          R"({"bp":["b"],"id":"p","charge":null,"physicsPose":[[0,0,0],[1,0,0,0]]})",
          R"({"id":"p","bp":["b"],"dir":[0.0,0.0,0.0],"yaw":0.0,)"
          R"("physicsPose":{"pos":[0.0,0.0,0.0],"quat":[1.0,0.0,0.0,0.0]}})"},
-        {rewrite<VehiclePose>, R"({"quat":[0,0,0,1],"pos":[1,2,3],"extra":1})",
+        {rewritten<VehiclePose>, R"({"quat":[0,0,0,1],"pos":[1,2,3],"extra":1})",
          R"({"pos":[1.0,2.0,3.0],"quat":[0.0,0.0,0.0,1.0]})"},
         // The arcline network, every member of every record.
-        {rewrite<arcline::Arcline>,
+        {rewritten<arcline::Arcline>,
          R"({"lijnen":[{"id":"arcline-1","naam":"Arcline","ankers":[{"dir":[0.0,0.0,1.0],"hoogte":12.5}],)"
          R"("stations":[{"naam":"Oost","soort":"spire","anker":0,"bereik":[0,2],"toren":"svc3"},)"
          R"({"naam":"West","soort":"ground","anker":99}],)"
          R"("treinen":[{"wagons":3,"s":5.0,"v":-2.5,"richting":-1,"doel":1,"halte":3.0},)"
          R"({"wagons":0,"s":0.0,"v":0.0,"richting":1,"doel":0}],"doorvoeren":["svc3","svc9"]}]})", ""},
-        {rewrite<arcline::Arcline>, "{}", R"({"lijnen":[]})"},
-        {rewrite<arcline::Arcline>, "[]", R"({"lijnen":[]})"},
-        {rewrite<arcline::Lijn>, R"(["a","b",[]])",
+        {rewritten<arcline::Arcline>, "{}", R"({"lijnen":[]})"},
+        {rewritten<arcline::Arcline>, "[]", R"({"lijnen":[]})"},
+        {rewritten<arcline::Lijn>, R"(["a","b",[]])",
          R"({"id":"a","naam":"b","ankers":[],"stations":[],"treinen":[]})"},
-        {rewrite<arcline::Station>, R"({"naam":"n","soort":{"bridge":null},"anker":1,"bereik":null,"toren":null})",
+        {rewritten<arcline::Station>, R"({"naam":"n","soort":{"bridge":null},"anker":1,"bereik":null,"toren":null})",
          R"({"naam":"n","soort":"bridge","anker":1})"},
-        {rewrite<arcline::Trein>, R"({"wagons":2,"s":5,"richting":127,"doel":0,"halte":null})",
+        {rewritten<arcline::Trein>, R"({"wagons":2,"s":5,"richting":127,"doel":0,"halte":null})",
          R"({"wagons":2,"s":5.0,"v":0.0,"richting":127,"doel":0})"},
         // Settlement and freight figures: defaults written back.
-        {rewrite<BeschavingSave>, R"({"bezetting":0.5,"tevredenheid":0.1})", ""},
-        {rewrite<BeschavingSave>, "{}", R"({"bezetting":0.9,"tevredenheid":0.6})"},
-        {rewrite<BeschavingSave>, R"({"bezetting":1})", R"({"bezetting":1.0,"tevredenheid":0.6})"},
-        {rewrite<BeschavingSave>, "[0.5]", R"({"bezetting":0.5,"tevredenheid":0.6})"},
-        {rewrite<VrachtSave>,
+        {rewritten<BeschavingSave>, R"({"bezetting":0.5,"tevredenheid":0.1})", ""},
+        {rewritten<BeschavingSave>, "{}", R"({"bezetting":0.9,"tevredenheid":0.6})"},
+        {rewritten<BeschavingSave>, R"({"bezetting":1})", R"({"bezetting":1.0,"tevredenheid":0.6})"},
+        {rewritten<BeschavingSave>, "[0.5]", R"({"bezetting":0.5,"tevredenheid":0.6})"},
+        {rewritten<VrachtSave>,
          R"({"fabrieken":{"b":[1.0,2.0],"B":[0.5,-1.0]},"winkels":{"w":[3.0,4.0]},"mijnen":{"m":2.0},)"
          R"("gemaakt":10.0,"afgeleverd":7.5})",
          R"({"fabrieken":{"B":[0.5,-1.0],"b":[1.0,2.0]},"winkels":{"w":[3.0,4.0]},"mijnen":{"m":2.0},)"
          R"("gemaakt":10.0,"afgeleverd":7.5})"},
-        {rewrite<VrachtSave>, R"({"gemaakt":1})",
+        {rewritten<VrachtSave>, R"({"gemaakt":1})",
          R"({"fabrieken":{},"winkels":{},"mijnen":{},"gemaakt":1.0,"afgeleverd":0.0})"},
         // A design is kept as its value: keys in byte order.
-        {rewrite<Blueprint>, R"({"name":"bp","parts":[{"part":"wiel","at":[1,2,3]}],"z":null})",
+        {rewritten<Blueprint>, R"({"name":"bp","parts":[{"part":"wiel","at":[1,2,3]}],"z":null})",
          R"({"name":"bp","parts":[{"at":[1,2,3],"part":"wiel"}],"z":null})"},
     };
     for (const RoundTrip& c : cases) {
