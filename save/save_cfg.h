@@ -17,15 +17,15 @@ namespace mirt::save {
 // The "cfg" object. Every member may be absent on reading: lists are then
 // empty and optional members hold nothing.
 //
-// Records kept as their JSON values have formats of their own that are not
-// modelled yet; each comment names the record.
+// The records of these lists and optional members are kept as their JSON
+// values until their own formats are modelled; each comment names the record.
 struct SaveCfg {
     std::vector<PlacedService> placedServices;  // ids made unique by Save::read
     std::vector<PlanetRodaZoneCell> zones;
     std::vector<PlanetRodaRoad> roads;
     std::optional<json::Value> workforce;       // Workforce
     std::vector<PlacedBlueprint> placedBlueprints;
-    std::vector<json::Value> playerObjects;     // any JSON values, carried unread
+    std::vector<json::Value> playerObjects;     // any JSON values
     std::vector<json::Value> tamed;             // TamedSave
     std::optional<std::int64_t> tamedUidSeq;    // counter of owned-animal numbers
     std::optional<json::Value> starterCompanion;  // StarterCompanion
