@@ -58,7 +58,7 @@ const record::Record<Trein>& record_table(const Trein*) {
                                            record::def("v", &T::v),
                                            record::req("richting", &T::richting),
                                            record::req("doel", &T::doel, record::usize),
-                                           record::opt("halte", &T::halte).omit_empty(),
+                                           record::opt("halte", &T::halte).omit_absent(),
                                        }};
     return rec;
 }

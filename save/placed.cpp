@@ -14,7 +14,7 @@ const record::Record<PlacedService>& record_table(const PlacedService*) {
                                            record::req("dir", &P::dir),
                                            record::def("yaw", &P::yaw),
                                            record::opt("floors", &P::floors).omit_empty(),
-                                           record::opt("bouw", &P::bouw).omit_empty(),
+                                           record::opt("bouw", &P::bouw).omit_absent(),
                                        }};
     return rec;
 }
@@ -35,7 +35,7 @@ const record::Record<PlanetRodaRoad>& record_table(const PlanetRodaRoad*) {
     static const record::Record<R> rec{"struct PlanetRodaRoad",
                                        {
                                            record::req("points", &R::points),
-                                           record::opt("width", &R::width).omit_empty(),
+                                           record::opt("width", &R::width).omit_absent(),
                                            record::opt("kind", &R::kind).omit_empty(),
                                        }};
     return rec;
@@ -65,7 +65,7 @@ const record::Record<PlacedBlueprint>& record_table(const PlacedBlueprint*) {
             record::req("bp", &B::bp),
             record::def("dir", &B::dir),
             record::def("yaw", &B::yaw),
-            record::opt("charge", &B::charge).omit_empty(),
+            record::opt("charge", &B::charge).omit_absent(),
             record::opt("physicsPose", &B::physicsPose).omit_empty(),
         },
         &B::extras};

@@ -411,6 +411,9 @@ struct MemberField : Field<T> {
     // (or one holding a float that is not finite), else equal to the
     // value-initialised M (an empty container, false, 0; a NaN is written).
     MemberField omit_empty() &&;
+    // Left out only while the optional member holds nothing: a float that is
+    // not finite is written as null, which reads back as absent.
+    MemberField omit_absent() &&;
 };
 
 // Required key read into a member, by record::read or by `reader(Source&, M&)`.
@@ -1106,6 +1109,13 @@ bool is_empty_member(const M& v) {
 template <class T, class M>
 MemberField<T, M> MemberField<T, M>::omit_empty() && {
     this->omit = [m = member](const T& t) { return detail::is_empty_member(t.*m); };
+    return std::move(*this);
+}
+
+template <class T, class M>
+MemberField<T, M> MemberField<T, M>::omit_absent() && {
+    static_assert(detail::is_optional<M>::value, "omit_absent: the member must be a std::optional");
+    this->omit = [m = member](const T& t) { return !(t.*m).has_value(); };
     return std::move(*this);
 }
 

@@ -216,21 +216,22 @@ TEST(CfgRecords, ValueFormWidensTheSettlementFigures) {
     EXPECT_EQ(text, R"({"bezetting":0.5,"tevredenheid":0.1})");
 }
 
-// Figures that are not finite: an optional one is left out and reads back
-// absent; any other is written as a number, so the record reads back.
+// Figures that are not finite: an optional one is written as null and reads
+// back absent; any other is written as a number, so the record reads back.
 TEST(CfgRecords, NonFiniteFiguresStillReadBack) {
     arcline::Trein t;
     t.s = std::numeric_limits<double>::infinity();
     t.halte = std::numeric_limits<double>::quiet_NaN();
     std::string text;
     record::write(text, t);
-    EXPECT_EQ(text, R"({"wagons":0,"s":1.7976931348623157e+308,"v":0.0,"richting":1,"doel":0})");
+    EXPECT_EQ(text, R"({"wagons":0,"s":1.7976931348623157e+308,"v":0.0,"richting":1,"doel":0,"halte":null})");
     EXPECT_FALSE(record::from_text<arcline::Trein>(text)->halte.has_value());
     PlacedService p;
     p.bouw = std::numeric_limits<double>::infinity();
     text.clear();
     record::write(text, p);
-    EXPECT_EQ(text, R"({"id":"","kind":"","dir":[0.0,0.0,0.0],"yaw":0.0})");
+    EXPECT_EQ(text, R"({"id":"","kind":"","dir":[0.0,0.0,0.0],"yaw":0.0,"bouw":null})");
+    EXPECT_FALSE(record::from_text<PlacedService>(text)->bouw.has_value());
 }
 
 }  // namespace
