@@ -122,7 +122,6 @@ inline constexpr std::string_view FEWER_ELEMENTS_IN_ARRAY = "fewer elements in a
 inline constexpr std::string_view FEWER_ELEMENTS_IN_MAP = "fewer elements in map";
 inline constexpr std::string_view NEWTYPE_VARIANT = "newtype variant";
 inline constexpr std::string_view TUPLE_VARIANT = "tuple variant";
-inline constexpr std::string_view STRUCT_VARIANT = "struct variant";
 }  // namespace expect
 
 // Found-value texts other than descriptions of a number, boolean or string.
