@@ -23,7 +23,7 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
             record::opt("starterCompanionGranted", &C::starterCompanionGranted).omit_empty(),
             record::def("pastures", &C::pastures),
             record::def("breedPrograms", &C::breedPrograms),
-            record::opt("arcline", &C::arcline, KeptRecord{"struct Arcline"}).omit_empty(),
+            record::opt("arcline", &C::arcline).omit_empty(),
         },
         &C::extras};
     return rec;
