@@ -22,6 +22,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/renderer/grass_cull.h"
+#include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
 #include "core/mesh_data.h"
 #include "core/base/num.h"
@@ -319,8 +320,7 @@ void Renderer::prepare_frame(const FrameInput& frame) {
                    : 0.0f;
     r.previous_prepare = now;
     r.frame_dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
-    // The exposure, lens and far-lens uploads and the glare-lamp choice
-    // join here with post-processing and the clustered lights.
+    // The glare-lamp choice joins here with the clustered lights.
 
     r.active_layer = renderer::active_layer(frame, r.temple);
     bool reflecting_ice = false;
@@ -348,6 +348,22 @@ void Renderer::prepare_frame(const FrameInput& frame) {
 
     r.globals = prepared.globals;
     wgpuQueueWriteBuffer(q, r.globals_buffers.globals.buffer.get(), 0, &r.globals, sizeof(Globals));
+
+    // Post-processing: the exposure frame and the composition's far lens
+    // (far blur strength 0 until depth of field exists).
+    if (r.post) {
+        PostProcessing& post = *r.post;
+        const ExposureFrame ef = next_exposure_frame(post.fixed_frame_time.value_or(r.frame_dt),
+                                                     post.exposure_enabled, post.exposure_reset,
+                                                     post.scene_gamma);
+        wgpuQueueWriteBuffer(q, post.exposure_frame.buffer.get(), 0, &ef, sizeof(ef));
+        const auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+        FarLens lens;
+        lens.inv_projection = mat(inverse_by_cofactors(frame.projection));
+        lens.settings = {0.0f, 0.0f, 0.0f, finite(post.jetpack_speed)};
+        lens.grade = {finite(r.desert_grading), 0.0f, 0.0f, 0.0f};
+        wgpuQueueWriteBuffer(q, post.far_lens.buffer.get(), 0, &lens, sizeof(lens));
+    }
     // Clustered lights and point shadows are prepared here once they exist.
 
     // Sun cascades: the fit replaces `cascades` once it exists. Cascade 1

@@ -20,6 +20,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "app/renderer/capture.h"
+#include "app/tests/gpu/support/offscreen.h"
 #include "core/base/log.h"
 #include "core/planet/planet_ground.h"
 #include "core/planet/planet_mesh.h"
@@ -294,9 +295,10 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
     rd.record_passes(shot.encoder(), shot.view(), f);
     const auto pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get());
     ASSERT_TRUE(pixels.ok()) << pixels.error();
-    // Without the composition pipeline the picture is the cleared target.
-    EXPECT_EQ((*pixels)[0], 0);
-    EXPECT_EQ((*pixels)[3], 255);
+    // The composition covers the target: the top-left corner is sky.
+    const mirt::test::Rgba corner = mirt::test::pixel_at(*pixels, rd.config.width, 0, 0);
+    EXPECT_GT(corner.b, corner.r);
+    EXPECT_EQ(corner.a, 255);
 }
 
 TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {
