@@ -13,31 +13,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <numbers>
+#include <optional>
 #include <string>
 
-#include <glm/ext/matrix_clip_space.hpp>
-#include <glm/ext/matrix_transform.hpp>
-#include <glm/geometric.hpp>
-
 #include "app/renderer/capture.h"
-#include "app/renderer/cloud_noise.h"
 #include "app/renderer/post.h"
 #include "app/renderer/terrain_materials.h"
 #include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/gpu/support/template_scene.h"
 #include "core/base/log.h"
-#include "core/planet/planet.h"
-#include "core/planet/planet_ground.h"
-#include "core/planet/planet_mesh.h"
 
 namespace r = mirt::app::renderer;
 namespace fs = std::filesystem;
-using mirt::core::MeshData;
 
 namespace {
 
@@ -49,10 +38,7 @@ constexpr std::uint32_t HEIGHT = 200;
 struct Scene {
     fs::path dir;
     std::unique_ptr<r::Renderer> renderer;
-    glm::vec3 eye{0.0f};
-    glm::vec3 up{0.0f};
-    glm::vec3 ahead{0.0f};
-    float radius = 0.0f;
+    mirt::test::TemplateScene world;
     ~Scene() {
         renderer.reset();
         std::error_code ec;
@@ -60,13 +46,8 @@ struct Scene {
     }
 };
 
-std::vector<std::uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The planet ground mesh of the template world and a 1 m box 6 m ahead of
-// the camera, which stands 2 m above the mesh vertex nearest the north pole.
+// the camera.
 Scene& scene() {
     static Scene s;
     if (s.renderer) return s;
@@ -77,85 +58,27 @@ Scene& scene() {
     ::setenv("MIRT_LOG", "warn", 1);
     mirt::log::init();
 
-    const std::vector<std::uint8_t> bytes = read_bytes(fs::path(MIRT_TEMPLATE_DIR) / "planet-terrain.bin");
-    auto planet = mirt::core::Planet::from_terrain_bytes(bytes);
-    if (!planet) {
-        ADD_FAILURE() << "template planet: " << planet.error();
+    std::optional<mirt::test::TemplateScene> world = mirt::test::load_template_scene(5);
+    if (!world) {
+        ADD_FAILURE() << "the template planet cannot be read from " << MIRT_TEMPLATE_DIR;
         return s;
     }
-    mirt::core::PlanetGround ground;
-    ground.radius = planet->radius();
-    ground.planet = std::make_shared<const mirt::core::Planet>(std::move(*planet));
-    const MeshData mesh = mirt::core::planet_ground_mesh(ground, 5);
-    s.radius = static_cast<float>(ground.radius);
-
-    std::size_t top = 0;
-    for (std::size_t i = 1; i < mesh.vertices.size(); ++i) {
-        const auto& p = mesh.vertices[i].pos;
-        const auto& q = mesh.vertices[top].pos;
-        if (p[1] / glm::length(glm::vec3(p[0], p[1], p[2])) >
-            q[1] / glm::length(glm::vec3(q[0], q[1], q[2]))) {
-            top = i;
-        }
-    }
-    const auto& foot = mesh.vertices[top].pos;
-    const glm::vec3 ground_point(foot[0], foot[1], foot[2]);
-    s.up = glm::normalize(ground_point);
-    s.eye = ground_point + 2.0f * s.up;
-    s.ahead = glm::normalize(glm::cross(s.up, glm::vec3(1.0f, 0.0f, 0.0f)));
-
-    r::CloudNoise noise = r::cloud_noise_volumes();
-    r::RendererInit init;
-    init.cloud_base_edge = noise.shape_side;
-    init.cloud_base = std::move(noise.shape);
-    init.cloud_detail_edge = noise.detail_side;
-    init.cloud_detail = std::move(noise.detail);
-    s.renderer = r::renderer_new(nullptr, init).expect("renderer_new");
-    s.renderer->add_terrain_mesh(mesh, "terrein");
-
-    MeshData box;
-    for (int i = 0; i < 8; ++i) {
-        mirt::core::MeshVertex v;
-        v.pos = {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 1.0f : 0.0f, (i & 4) ? 0.5f : -0.5f};
-        v.normal = {v.pos[0], v.pos[1] - 0.5f, v.pos[2]};
-        v.color = {0.7f, 0.35f, 0.2f};
-        box.vertices.push_back(v);
-    }
-    box.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    const r::MeshHandle crate = s.renderer->add_mesh(box, "kist");
-    // Model matrix: x along the camera's right, y up, z towards the camera.
-    const glm::vec3 right = glm::normalize(glm::cross(s.ahead, s.up));
-    const glm::vec3 at = ground_point + 6.0f * s.ahead - 0.3f * s.up;
-    const glm::mat4 m(glm::vec4(right, 0.0f), glm::vec4(s.up, 0.0f), glm::vec4(-s.ahead, 0.0f),
-                      glm::vec4(at, 1.0f));
+    s.world = std::move(*world);
+    s.renderer = r::renderer_new(nullptr, mirt::test::cloud_noise_init()).expect("renderer_new");
+    s.renderer->add_terrain_mesh(s.world.ground, "terrein");
+    const r::MeshHandle crate = s.renderer->add_mesh(mirt::test::box_mesh({0.7f, 0.35f, 0.2f}), "kist");
+    const glm::mat4 m =
+        mirt::test::standing_at(s.world, s.world.foot + 6.0f * s.world.ahead - 0.3f * s.world.up);
     std::memcpy(r::state_of(*s.renderer).slots.meshes[crate].transform.data(), &m[0][0],
                 sizeof(float) * 16);
     return s;
 }
 
-// The sun at `hour`: overhead at 12, turning about the camera's right axis.
-r::FrameInput frame_at(const Scene& s, float hour) {
-    r::FrameInput f;
-    f.planet_radius = s.radius;
-    f.camera_position = s.eye;
-    f.view = glm::lookAtRH(s.eye, s.eye + s.ahead - 0.08f * s.up, s.up);
-    f.projection = glm::perspectiveRH_ZO(1.0f, static_cast<float>(WIDTH) / HEIGHT, 0.1f, 5000.0f);
-    f.view_proj = f.projection * f.view;
-    f.focus = s.eye - 2.0f * s.up;
-    const float angle = (hour - 12.0f) / 24.0f * 2.0f * std::numbers::pi_v<float>;
-    const glm::vec3 right = glm::normalize(glm::cross(s.ahead, s.up));
-    f.sun_dir = std::cos(angle) * s.up + std::sin(angle) * (0.8f * s.ahead + 0.6f * right);
-    f.sun_up = glm::dot(glm::normalize(f.sun_dir), s.up);
-    f.daylight = std::clamp((f.sun_up + 0.1f) / 0.3f, 0.0f, 1.0f);
-    f.time = 100.0f;
-    return f;
-}
-
 // Two frames (the exposure settles on the first) into an offscreen target.
 std::vector<std::uint8_t> render(Scene& s, float hour, const std::string& name) {
     r::RendererState& rd = r::state_of(*s.renderer);
-    const r::FrameInput f = frame_at(s, hour);
+    const r::FrameInput f =
+        mirt::test::frame_at_hour(s.world, hour, static_cast<float>(WIDTH) / HEIGHT);
     rd.post->exposure_reset = true;
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < 2; ++i) {
