@@ -264,14 +264,12 @@ void Renderer::submit_empty() {
 // [SECTION] Resize
 // ============================================================================
 
-void Renderer::resize(std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0) return;
-    RendererState& r = state_of(*this);
-    r.config.width = width;
-    r.config.height = height;
-    if (r.surface) gpu::configure_surface(r.surface, r.device.get(), r.config);
+namespace {
 
-    const ScaledSize size = scaled_target_size(width, height, r.render_scale);
+// The scene targets, the depth group and the post chain at the output size
+// times the render scale.
+void rebuild_scene_targets(RendererState& r) {
+    const ScaledSize size = scaled_target_size(r.config.width, r.config.height, r.render_scale);
     FrameTargets targets =
         create_frame_targets(r.device.get(), size.width, size.height, r.sample_count);
     r.depth_target = std::move(targets.depth);
@@ -279,7 +277,25 @@ void Renderer::resize(std::uint32_t width, std::uint32_t height) {
     r.godrays_bind_group =
         create_godrays_bind_group(r.device.get(), r.layouts, r.depth_target.view.get());
     r.post->resize(r.device.get(), size.width, size.height, r.depth_target.view.get());
-    // SSR rebuilds its size-dependent targets here once it exists.
+    // SSR and the ocean's scene copy rebuild at the new size once they exist.
+}
+
+}  // namespace
+
+void Renderer::resize(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return;
+    RendererState& r = state_of(*this);
+    r.config.width = width;
+    r.config.height = height;
+    if (r.surface) gpu::configure_surface(r.surface, r.device.get(), r.config);
+    rebuild_scene_targets(r);
+}
+
+void Renderer::set_render_size(std::uint32_t width, std::uint32_t height) {
+    RendererState& r = state_of(*this);
+    r.config.width = std::max(width, 1u);
+    r.config.height = std::max(height, 1u);
+    rebuild_scene_targets(r);
 }
 
 }  // namespace mirt::app::renderer

@@ -147,10 +147,44 @@ struct FarLens {
 @group(1) @binding(1) var<uniform> far_lens: FarLens;
 @group(1) @binding(2) var far_blur: texture_2d<f32>;
 
+// The jetpack's speed blur of the screen edges; the centre stays sharp.
+// Returns (scene, bloom) blurred, or unchanged inside the ellipse.
+fn speed_blur(uv: vec2<f32>, scene_in: vec3<f32>, bloom_in: vec3<f32>, s: f32) -> array<vec3<f32>, 2> {
+    let d = uv - vec2<f32>(0.5, 0.52);
+    let e = d * vec2<f32>(1.25, 1.0);
+    let edge = smoothstep(0.035, 0.32, dot(e, e)) * s;
+    if (edge < 0.002) {
+        return array<vec3<f32>, 2>(scene_in, bloom_in);
+    }
+    let span = d * edge * 0.16;
+    var scene = scene_in;
+    var bloom = bloom_in;
+    for (var k = 1; k <= 6; k++) {
+        let at = uv - span * f32(k) / 6.0;
+        scene += textureSampleLevel(src_tex, src_samp, at, 0.0).rgb;
+        bloom += textureSampleLevel(bloom_tex, src_samp, at, 0.0).rgb;
+    }
+    scene /= 7.0;
+    bloom /= 7.0;
+    let ca = d * edge * 0.006;
+    let red = textureSampleLevel(src_tex, src_samp, uv + ca, 0.0).r;
+    let blue = textureSampleLevel(src_tex, src_samp, uv - ca, 0.0).b;
+    scene.r = mix(scene.r, red, 0.5);
+    scene.b = mix(scene.b, blue, 0.5);
+    scene *= mix(vec3<f32>(1.0), vec3<f32>(0.9, 0.96, 1.08), edge) * (1.0 - 0.18 * edge);
+    return array<vec3<f32>, 2>(scene, bloom);
+}
+
 @fragment
 fn fs_composite(i: PostOut) -> @location(0) vec4<f32> {
-    let scene = textureSampleLevel(src_tex, src_samp, i.uv, 0.0).rgb;
-    let bloom = textureSampleLevel(bloom_tex, src_samp, i.uv, 0.0).rgb;
+    var scene = textureSampleLevel(src_tex, src_samp, i.uv, 0.0).rgb;
+    var bloom = textureSampleLevel(bloom_tex, src_samp, i.uv, 0.0).rgb;
+    // The far background of depth of field joins here (strength z of the lens).
+    if (far_lens.settings.w > 0.001) {
+        let blurred = speed_blur(i.uv, scene, bloom, far_lens.settings.w);
+        scene = blurred[0];
+        bloom = blurred[1];
+    }
     let c = scene * camera_exposure() + bloom * 0.55;
     let size = vec2<f32>(textureDimensions(src_tex));
     return vec4<f32>(film_finish(c, i.uv, i.clip.xy, size, far_lens.grade.x), 1.0);

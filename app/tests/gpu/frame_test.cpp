@@ -1,7 +1,8 @@
 // The frame on the CPU Vulkan driver: a headless renderer with a terrain
 // mesh prepares and renders a frame; registrations of every kind create
 // their GPU payloads; the pass sequence records and validates on an
-// offscreen target; an empty vertex buffer stops a draw.
+// offscreen target; an empty vertex buffer stops a draw; dynamic geometry,
+// temple edges, footprints and texture arrays.
 
 #include "app/renderer/renderer_state.h"
 
@@ -316,4 +317,58 @@ TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {
         FAIL() << "no failure";
     } catch (const mirt::PanicUnwind&) {
     }
+}
+
+TEST(RenderFrame, DynamicGeometryEdgesFootprintsAndCulledEmissive) {
+    r::RendererState& rd = renderer();
+    const r::MeshHandle snow = rd.add_mesh(quad_mesh(), "sneeuw");
+    rd.replace_mesh_dynamic(snow, quad_mesh());
+    const r::MeshSlot& s = rd.slots.meshes[snow];
+    EXPECT_EQ(s.index_count, 6u);
+    EXPECT_EQ(wgpuBufferGetSize(s.vertex_buffer.get()), 4u * sizeof(mirt::core::MeshVertex));
+    EXPECT_NE(wgpuBufferGetUsage(s.vertex_buffer.get()) & WGPUBufferUsage_CopyDst, 0u)
+        << "writable in place";
+    rd.replace_mesh_dynamic(snow, MeshData{});
+    EXPECT_EQ(rd.slots.meshes[snow].index_count, 0u);
+    EXPECT_EQ(wgpuBufferGetUsage(rd.slots.meshes[snow].vertex_buffer.get()) & WGPUBufferUsage_CopyDst, 0u)
+        << "the placeholder cannot be written";
+
+    const r::MeshHandle stone = rd.add_mesh(quad_mesh(), "tempel");
+    rd.set_temple_edges(stone, {}, 0.04f);
+    EXPECT_TRUE(rd.slots.meshes[stone].has_edges);
+    EXPECT_EQ(wgpuBufferGetSize(rd.slots.meshes[stone].edge_buffer.get()), 16u);
+    EXPECT_EQ(rd.slots.meshes[stone].tint[3], -0.04f);
+
+    rd.slots.tape.emplace();
+    std::array<std::uint8_t, r::FOOTPRINTS_BYTES> block{};
+    block[0] = 3;
+    rd.set_sand_footprints(block);
+    const std::vector<r::TapeRecord> taped = rd.take_tape_frame();
+    ASSERT_EQ(taped.size(), 1u);
+    EXPECT_EQ(taped[0].kind, r::TapeRecord::Kind::Footprints);
+    EXPECT_EQ(taped[0].footprints.size(), r::FOOTPRINTS_BYTES);
+    rd.slots.tape.reset();
+
+    const r::MeshHandle lights = rd.add_culled_emissive_mesh(quad_mesh(), "verkeerslicht");
+    const r::MeshSlot& l = rd.slots.meshes[lights];
+    EXPECT_TRUE(l.emissive);
+    EXPECT_TRUE(l.no_shadow);
+    ASSERT_TRUE(l.cullable);
+    EXPECT_EQ(l.cullable->centre, (std::array<float, 3>{0.0f, 3.0f, 0.0f}));
+    EXPECT_EQ(l.cullable->radius, 7.0f);
+}
+
+TEST(RenderFrame, TextureArraysDropLevelsAndRefuseUnequalLayers) {
+    r::RendererState& rd = renderer();
+    const mirt::app::RgbaImage big{std::vector<std::uint8_t>(256 * 256 * 4, 90), 256, 256};
+    const mirt::app::RgbaImage small{std::vector<std::uint8_t>(128 * 128 * 4, 90), 128, 128};
+    const std::vector<mirt::app::RgbaImage> equal{big, big};
+    const auto array = r::create_texture_array(rd.device.get(), rd.queue.get(), equal, true, 1, "lagen");
+    ASSERT_TRUE(array);
+    EXPECT_EQ(wgpuTextureGetWidth(array->texture.get()), 128u);
+    EXPECT_EQ(wgpuTextureGetMipLevelCount(array->texture.get()), 8u);
+    EXPECT_EQ(wgpuTextureGetDepthOrArrayLayers(array->texture.get()), 2u);
+    const std::vector<mirt::app::RgbaImage> unequal{big, small};
+    EXPECT_FALSE(r::create_texture_array(rd.device.get(), rd.queue.get(), unequal, true, 0, "lagen"));
+    EXPECT_FALSE(r::create_texture_array(rd.device.get(), rd.queue.get(), {}, true, 0, "lagen"));
 }
