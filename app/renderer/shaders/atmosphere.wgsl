@@ -687,3 +687,77 @@ fn pom_normal(t: texture_2d<f32>, s: sampler, uv: vec2<f32>, frame: DerivFrame, 
              textureSampleGrad(t, s, uv - vec2<f32>(0.0, e.y), frame.gx, frame.gy).a;
     return normalize(nb - (frame.gu * du / (2.0 * e.x) + frame.gv * dv / (2.0 * e.y)) * depth);
 }
+
+fn pom_self_shadow(t: texture_2d<f32>, s: sampler, uv: vec2<f32>, h: f32, frame: DerivFrame, nb: vec3<f32>,
+                   depth: f32, sun: vec3<f32>, steps: i32) -> f32 {
+    let ns = dot(nb, sun);
+    if (ns <= 0.05 || steps <= 0) {
+        return 1.0;
+    }
+    let lt = vec2<f32>(dot(frame.gu, sun), dot(frame.gv, sun));
+    let reach = (1.0 - h) * depth / ns;
+    let step_len = reach / f32(steps);
+    var lit = 1.0;
+    for (var k = 1; k <= steps; k++) {
+        let at = uv + lt * reach * f32(k) / f32(steps);
+        let height = textureSampleGrad(t, s, at, frame.gx, frame.gy).a;
+        let obstruction = 3.0 * (height - h - ns * step_len * f32(k) / depth);
+        lit = min(lit, 1.0 - clamp(obstruction, 0.0, 0.65));
+    }
+    return lit;
+}
+
+// ---- Grass bending ----------------------------------------------------------
+
+// (offset xyz, colour lift w) of a grass blade at `foot` by everything that
+// moves through it. The simulation's grass push follows the same rule.
+fn pusher_bend(foot: vec3<f32>, up: vec3<f32>, blade_h: f32, hw: f32, amt: f32) -> vec4<f32> {
+    var bend = vec3<f32>(0.0);
+    var flatten = 0.0;
+    var lift = 0.0;
+    let time = g.sun_dir.w;
+    for (var i = 0; i < 16; i++) {
+        let pusher = g.pushers[i];
+        let r = pusher.w;
+        if (r <= 0.0) {
+            continue;
+        }
+        var rel = foot - pusher.xyz;
+        rel = rel - up * dot(rel, up);
+        let dl = length(rel);
+        let radial = rel / max(dl, 0.0001);
+        let press = pow(clamp(1.0 - dl / (r + 0.9), 0.0, 1.0), 1.5);
+        bend += radial * 0.55 * press;
+        if (dl < 0.6 * r) {
+            flatten = max(flatten, press);
+        }
+        var vel = g.pusher_vel[i].xyz;
+        vel = vel - up * dot(vel, up);
+        let speed = length(vel);
+        if (speed > 0.05) {
+            let dir = vel / speed;
+            var fast = 1.0;
+            if (speed > 5.0) {
+                fast = 1.6;
+            }
+            let len = 2.5 * fast;
+            let width = (r + 0.6) * fast;
+            let behind = -dot(rel, dir);
+            let lateral = length(rel + dir * behind);
+            if (behind > 0.0 && behind < len && lateral < width) {
+                let w = (1.0 - behind / len) * (1.0 - lateral / width);
+                let osc = 1.0 + 0.55 * sin(8.0 * time - 2.0 * behind) * exp(-1.1 * behind);
+                bend += dir * 0.5 * w * osc;
+                if (speed > 5.0) {
+                    lift = max(lift, 0.15 * w);
+                }
+            }
+        }
+    }
+    let bl = length(bend);
+    if (bl > 1.0) {
+        bend = bend / bl;
+    }
+    let offset = (0.62 * bend - up * 0.55 * flatten * blade_h) * hw * amt;
+    return vec4<f32>(offset, lift * amt);
+}

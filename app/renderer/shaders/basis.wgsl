@@ -176,9 +176,94 @@ fn near_code(x: f32, code: f32) -> bool {
     return abs(x - code) < 0.5;
 }
 
+// Screen derivatives fs_main takes before any branch.
+struct Derivs {
+    wp_x: vec3<f32>,
+    wp_y: vec3<f32>,
+    local_x: vec3<f32>,
+    local_y: vec3<f32>,
+};
+
+// Distance-to-joint mask of 1.25 × 0.8 m plates on one plane.
+fn plate_joint(q: vec2<f32>, width: vec2<f32>) -> f32 {
+    let cell = vec2<f32>(1.25, 0.8);
+    let f = fract(q / cell) * cell;
+    let e = min(f, cell - f);
+    let aa = max(width, vec2<f32>(0.002));
+    return 1.0 - smoothstep(0.009, 0.018 + max(aa.x, aa.y), min(e.x, e.y));
+}
+
+// Plate seams of the three model-space planes, weighted by |n|⁸.
+fn plate_seam(p: vec3<f32>, w: vec3<f32>, width: vec3<f32>) -> f32 {
+    return plate_joint(p.zy, width.zy) * w.x + plate_joint(p.xz, width.xz) * w.y +
+           plate_joint(p.xy, width.xy) * w.z;
+}
+
+fn colony_height(p: vec3<f32>, w: vec3<f32>, width: vec3<f32>, alloy: f32, fade: f32) -> f32 {
+    let seam = plate_seam(p, w, width);
+    return (-seam * 0.018 + vnoise(p * vec3<f32>(90.0, 7.0, 90.0)) * mix(0.00015, 0.0006, alloy)) * fade;
+}
+
+// Ceramic plates and brushed alloy of the colony buildings; the self-lit
+// colony colour below -2061.5.
+fn colony_surface(i: VOut, d: Derivs, n: vec3<f32>, frag: vec2<f32>) -> vec3<f32> {
+    if (i.uv.x < -2061.5) {
+        return shade_lit(i.wp, n, i.color, 0.0, frag) + i.color * 1.25;
+    }
+    var alloy = 0.0;
+    if (i.uv.x < -2060.5) {
+        alloy = 1.0;
+    }
+    let dist = distance(i.wp, g.cam_pos.xyz);
+    let fade = 1.0 - smoothstep(18.0, 65.0, dist);
+    let n_local = normalize(cross(d.local_x, d.local_y));
+    var w = pow(abs(n_local), vec3<f32>(8.0));
+    w = w / max(w.x + w.y + w.z, 1e-6);
+    let width = abs(d.local_x) + abs(d.local_y);
+
+    // Relief march along the view ray in model space, into the seams.
+    let view_world = normalize(i.wp - g.cam_pos.xyz);
+    let local_len = max(length(d.local_x), 1e-6) / max(length(d.wp_x), 1e-6);
+    let view_local = normalize(view_world) * local_len;
+    let slant = max(abs(dot(view_world, n)), 0.22);
+    var p = i.local;
+    var depth = 0.0;
+    for (var k = 0; k < 8; k++) {
+        let seam_depth = plate_seam(p, w, width) * 0.018 * fade;
+        if (depth >= seam_depth || fade <= 0.0) {
+            break;
+        }
+        depth += 0.00225 * fade;
+        p = i.local + view_local * depth / slant;
+    }
+    let seam = plate_seam(p, w, width);
+
+    // Normal bent by the height differences one pixel away.
+    let h0 = colony_height(p, w, width, alloy, fade);
+    let hx = colony_height(p + d.local_x, w, width, alloy, fade) - h0;
+    let hy = colony_height(p + d.local_y, w, width, alloy, fade) - h0;
+    let r1 = cross(d.wp_y, n);
+    let r2 = cross(n, d.wp_x);
+    let det = dot(d.wp_x, r1);
+    var bent = n;
+    if (abs(det) > 1e-12) {
+        bent = normalize(abs(det) * n - sign(det) * (hx * r1 + hy * r2));
+    }
+
+    let dust = 0.055 * (1.0 - smoothstep(0.15, 0.85, i.local.y));
+    let grain = vnoise(p * vec3<f32>(40.0, 3.0, 40.0)) * 0.5 + 0.5;
+    let albedo = i.color * (1.0 - 0.22 * seam * fade - dust + 0.012 * (grain - 0.5) * fade);
+    let sun = g.sun_dir.xyz;
+    let half_v = normalize(sun - view_world);
+    let spec = pow(max(dot(bent, half_v), 0.0), mix(34.0, 72.0, alloy)) * mix(0.12, 0.28, alloy) *
+               g.sun_col.rgb * sun_shadow(i.wp, n, ign(frag)) * cloud_shadow(i.wp) * max(dot(bent, sun), 0.0);
+    return shade_lit(i.wp, bent, albedo, 0.0, frag) + spec;
+}
+
 @fragment
 fn fs_main(i: VOut) -> @location(0) vec4<f32> {
     let frag = i.clip.xy;
+    let derivs = Derivs(dpdx(i.wp), dpdy(i.wp), dpdx(i.local), dpdy(i.local));
     if (print_clip(i.ly) || boom_lod_weg(i.lod, frag) || ondergrond_weg(i.wp, frag) || zicht_weg(i.wp, frag)) {
         discard;
     }
@@ -199,6 +284,8 @@ fn fs_main(i: VOut) -> @location(0) vec4<f32> {
     } else if (near_code(code, -3500.0)) {
         let up = bol_up(i.wp);
         colour = apply_haze(i.color * (0.20 + 0.10 * max(dot(n, up), 0.0)) + point_lights(i.wp, n, i.color), i.wp);
+    } else if (code > -2062.5 && code < -2059.5) {
+        colour = colony_surface(i, derivs, n, frag);
     } else {
         let albedo = canopy_albedo(i.color, i.local, canopy_snow(i, 0.0));
         colour = shade_lit(i.wp, n, albedo, 0.0, frag);
