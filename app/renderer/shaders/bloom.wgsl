@@ -63,15 +63,16 @@ fn fs_bright(i: PostOut) -> @location(0) vec4<f32> {
     return vec4<f32>(c * w, 1.0);
 }
 
-const BLUR_WEIGHTS = array<f32, 5>(0.2270, 0.1945, 0.1216, 0.0540, 0.0162);
-
 fn blur(uv: vec2<f32>, axis: vec2<f32>) -> vec4<f32> {
+    var weights = array<f32, 5>(0.2270, 0.1945, 0.1216, 0.0540, 0.0162);
     let px = axis / vec2<f32>(textureDimensions(src_tex));
-    var sum = textureSampleLevel(src_tex, src_samp, uv, 0.0).rgb * BLUR_WEIGHTS[0];
+    // The frosted background blurs the scene itself: non-finite taps count
+    // as black here too, so one bad pixel cannot spread over the picture.
+    var sum = finite_tap(textureSampleLevel(src_tex, src_samp, uv, 0.0)) * weights[0];
     for (var k = 1; k < 5; k++) {
         let o = px * f32(k) * 1.5;
-        sum += textureSampleLevel(src_tex, src_samp, uv + o, 0.0).rgb * BLUR_WEIGHTS[k];
-        sum += textureSampleLevel(src_tex, src_samp, uv - o, 0.0).rgb * BLUR_WEIGHTS[k];
+        sum += finite_tap(textureSampleLevel(src_tex, src_samp, uv + o, 0.0)) * weights[k];
+        sum += finite_tap(textureSampleLevel(src_tex, src_samp, uv - o, 0.0)) * weights[k];
     }
     return vec4<f32>(sum, 1.0);
 }

@@ -48,7 +48,8 @@ fn shadow_cascade(wp: vec3<f32>, layer: i32, dither: f32) -> f32 {
     let c = vp * vec4<f32>(wp, 1.0);
     let ndc = c.xyz / c.w;
     let uv = vec2<f32>(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
-    if (any(uv < vec2<f32>(0.0)) || any(uv > vec2<f32>(1.0)) || ndc.z > 1.0) {
+    // Written so that a NaN (no cascade fitted: a zero matrix) is outside too.
+    if (!(all(uv >= vec2<f32>(0.0)) && all(uv <= vec2<f32>(1.0)) && ndc.z <= 1.0)) {
         return -1.0;
     }
     let phi = dither * 6.28318530;

@@ -101,6 +101,7 @@ MeshData quad_mesh() {
         mirt::core::MeshVertex v;
         v.pos = p;
         v.normal = {0.0f, 1.0f, 0.0f};
+        v.uv = {p[0] * 0.5f + 0.5f, p[2] * 0.5f + 0.5f};
         m.vertices.push_back(v);
     }
     m.indices = {0, 1, 2, 0, 2, 3};
@@ -285,10 +286,17 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
     rd.slots.meshes[lake].transform[13] = PLANET_RADIUS;
     const std::vector<InstanceData> crate{at(0, PLANET_RADIUS, -5)};
     rd.add_instanced_mesh(quad_mesh(), crate, "krat");
+    // Leaf cards and bark: the textured materials with their group 2.
+    auto image = std::make_shared<const mirt::app::RgbaImage>(
+        mirt::app::RgbaImage{std::vector<std::uint8_t>(4 * 4 * 4, 200), 4, 4});
+    rd.add_textured_mesh({quad_mesh(), 0.5f, image, std::nullopt, 0.0f}, crate, "blad");
+    rd.add_textured_mesh({quad_mesh(), r::BARK_CUTOFF, image, std::nullopt, 0.0f}, crate, "schors");
+    rd.add_mesh(quad_mesh(), "plaat");
 
     r::FrameInput f = frame_input();
     f.rain = 0.5f;
     f.rain_lattice = 8;
+    f.frosted = true;
     rd.prepare_frame(f);
     ASSERT_TRUE(rd.pass_flags.rain_occlusion_needed);
 
@@ -296,7 +304,7 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
     rd.record_passes(shot.encoder(), shot.view(), f);
     const auto pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get());
     ASSERT_TRUE(pixels.ok()) << pixels.error();
-    // The composition covers the target: the top-left corner is sky.
+    // The frosted background covers the target: the top-left corner is sky.
     const mirt::test::Rgba corner = mirt::test::pixel_at(*pixels, rd.config.width, 0, 0);
     EXPECT_GT(corner.b, corner.r);
     EXPECT_EQ(corner.a, 255);

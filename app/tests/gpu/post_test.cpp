@@ -1,12 +1,14 @@
 // The post-processing chain on the CPU driver: the exposure meter over a
 // uniform scene (target, first frame, disabled), the clean composition's
-// display shoulder, and bloom switched off leaving "bloom-a" black.
+// display shoulder with bloom switched off, and the frosted background.
 #include "app/renderer/post.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/gpu/gpu.h"
@@ -47,14 +49,58 @@ Chain make_chain(bool bloom) {
 
 // The scene image filled with `colour`, the frame record written, the chain
 // recorded into a fresh output; returns the output pixels.
-std::vector<std::uint8_t> run(Chain& c, WGPUColor colour, const r::ExposureFrame& frame) {
+// A few pixels of the scene image overwritten with NaN,
+// drawn through a 16 × 16 scissor in the middle.
+void spoil_one_pixel(const Chain& c, WGPUCommandEncoder encoder) {
+    WGPUDevice dev = ctx().device.get();
+    static const gpu::ShaderModule module = gpu::create_wgsl_module(dev, "spoil", R"(
+@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
+    return vec4<f32>(f32((i & 1u) * 4u) - 1.0, f32((i >> 1u) * 4u) - 1.0, 0.0, 1.0);
+}
+@fragment fn fs(@builtin(position) p: vec4<f32>) -> @location(0) vec4<f32> {
+    let nan = bitcast<f32>(u32(p.x) * 0u + 0x7fc00000u);
+    return vec4<f32>(nan, nan, nan, 1.0);
+}
+)");
+    WGPUColorTargetState target{};
+    target.format = r::HDR_FORMAT;
+    target.writeMask = WGPUColorWriteMask_All;
+    WGPUFragmentState fragment{};
+    fragment.module = module.get();
+    fragment.entryPoint = gpu::sv("fs");
+    fragment.targetCount = 1;
+    fragment.targets = &target;
+    WGPURenderPipelineDescriptor desc{};
+    desc.label = gpu::sv("spoil");
+    desc.vertex.module = module.get();
+    desc.vertex.entryPoint = gpu::sv("vs");
+    desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    desc.multisample.count = 1;
+    desc.multisample.mask = 0xFFFFFFFFu;
+    desc.fragment = &fragment;
+    static const gpu::RenderPipeline pipeline = gpu::create_render_pipeline(dev, desc);
+    const WGPURenderPassColorAttachment colour =
+        gpu::color_attachment(c.post.scene_hdr.view.get(), std::nullopt);
+    WGPURenderPassDescriptor pass_desc{};
+    pass_desc.colorAttachmentCount = 1;
+    pass_desc.colorAttachments = &colour;
+    gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &pass_desc));
+    wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline.get());
+    wgpuRenderPassEncoderSetScissorRect(pass.get(), SIZE / 2 - 8, SIZE / 2 - 8, 16, 16);
+    wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
+    wgpuRenderPassEncoderEnd(pass.get());
+}
+
+std::vector<std::uint8_t> run(Chain& c, WGPUColor colour, const r::ExposureFrame& frame,
+                              bool frosted = false, bool spoiled = false) {
     mirt::test::GpuContext& g = ctx();
     wgpuQueueWriteBuffer(g.queue.get(), c.post.exposure_frame.buffer.get(), 0, &frame, sizeof(frame));
     const r::FarLens lens{};
     wgpuQueueWriteBuffer(g.queue.get(), c.post.far_lens.buffer.get(), 0, &lens, sizeof(lens));
     r::Shot shot(g.device.get(), SIZE, SIZE, WGPUTextureFormat_RGBA8Unorm);
     gpu::clear_pass(shot.encoder(), "scene", c.post.scene_hdr.view.get(), colour);
-    r::record_post_chain(c.post, shot.encoder(), shot.view(), false);
+    if (spoiled) spoil_one_pixel(c, shot.encoder());
+    r::record_post_chain(c.post, shot.encoder(), shot.view(), frosted);
     return shot.finish(g.instance, g.device.get(), g.queue.get()).expect("read-back");
 }
 
@@ -115,4 +161,20 @@ TEST(PostChainGpu, CleanCompositionIsTheShoulderAlone) {
     EXPECT_NEAR(p.g, 127.5, 1.0);
     EXPECT_NEAR(p.b, 63.7, 1.0);
     EXPECT_EQ(mirt::test::pixel_at(px, SIZE, 0, 0), p) << "no vignette or grain";
+}
+
+TEST(PostChainGpu, FrostedBackgroundDropsNonFinitePixels) {
+    Chain c = make_chain(true);
+    const WGPUColor grey{0.5, 0.25, 0.125, 1.0};
+    const std::vector<std::uint8_t> clean = run(c, grey, frame(0.016f, false, false), true, false);
+    // NaN pixels count as black: the blurred picture darkens a little but
+    // keeps its colour instead of turning black all over.
+    const std::vector<std::uint8_t> spoiled = run(c, grey, frame(0.016f, false, false), true, true);
+    for (const auto [x, y] : {std::pair{0u, 0u}, {SIZE / 2, SIZE / 2}, {SIZE - 1, SIZE - 1}}) {
+        const mirt::test::Rgba a = mirt::test::pixel_at(clean, SIZE, x, y);
+        const mirt::test::Rgba b = mirt::test::pixel_at(spoiled, SIZE, x, y);
+        EXPECT_GT(b.r, a.r / 2) << x << "," << y;
+        EXPECT_LE(b.r, a.r) << x << "," << y;
+        EXPECT_GT(b.g, a.g / 2) << x << "," << y;
+    }
 }
