@@ -55,9 +55,11 @@ struct RendererInit {
 // [SECTION] Subsystems not built yet
 // ============================================================================
 
-// States made by builders of other subsystems, each to come with its own
-// folder (empty stand-ins in renderer.cpp until then). They stay absent
-// until those subsystems exist; the renderer skips what they would draw.
+// States made by builders of other subsystems. The terrain materials
+// (terrain_materials.h) and post-processing (post.h) exist; the others come
+// with their own folders (empty stand-ins in renderer.cpp until then), stay
+// absent until those subsystems exist, and the renderer skips what they
+// would draw.
 struct TerrainMaterials;
 struct RockMaterials;
 struct GpuTimer;
