@@ -55,9 +55,11 @@ class Window;
 
 namespace mirt::app::renderer {
 
+struct CullableModel;     // plant_model.h
 struct DrawStats;         // mesh_slots.h
 struct FrameInput;        // prepare.h
 struct MeshKind;          // mesh_slots.h
+struct PlantModel;        // plant_model.h
 struct RendererInit;      // renderer_state.h
 struct TapeRecord;        // mesh_slots.h
 struct TexturedMeshDesc;  // mesh_registry.h
@@ -208,6 +210,9 @@ struct Renderer {
     // The traffic-light heads: an emissive instanced slot without shadows,
     // culled per instance with the sphere (0, 3, 0), 7 m.
     MeshHandle add_culled_emissive_mesh(const core::MeshData& mesh, std::string_view label);
+    // A multi-part plant (or, with `stone`, a rock) as cullable slots on world
+    // layer 3 without instances, sharing the model's sphere plus 2 m.
+    CullableModel add_cullable_model(const PlantModel& model, std::string_view label, bool stone);
 
     // --- Dynamic geometry (mesh_registry.cpp) ----------------------------------
 

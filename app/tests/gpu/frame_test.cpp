@@ -21,6 +21,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "app/renderer/capture.h"
+#include "app/renderer/plant_model.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "core/base/log.h"
 #include "core/planet/planet_ground.h"
@@ -379,4 +380,37 @@ TEST(RenderFrame, TextureArraysDropLevelsAndRefuseUnequalLayers) {
     const std::vector<mirt::app::RgbaImage> unequal{big, small};
     EXPECT_FALSE(r::create_texture_array(rd.device.get(), rd.queue.get(), unequal, true, 0, "lagen"));
     EXPECT_FALSE(r::create_texture_array(rd.device.get(), rd.queue.get(), {}, true, 0, "lagen"));
+}
+
+TEST(RenderFrame, CullableModelsRegisterOneSlotPerPart) {
+    r::RendererState& rd = renderer();
+    auto image = std::make_shared<const mirt::app::RgbaImage>(
+        mirt::app::RgbaImage{std::vector<std::uint8_t>(4 * 4 * 4, 120), 4, 4});
+    r::PlantModel tree;
+    tree.base = quad_mesh();
+    MeshData crown = quad_mesh();
+    for (mirt::core::MeshVertex& v : crown.vertices) v.pos[1] = 3.0f;
+    tree.textured.push_back({crown, image, 0.5f});
+    tree.textured.push_back({quad_mesh(), image, r::BARK_CUTOFF});
+    tree.textured.push_back({MeshData{}, image, std::nullopt});  // no indices: no slot
+    const r::CullableModel made = rd.add_cullable_model(tree, "boom", false);
+    ASSERT_EQ(made.slots.size(), 3u);
+    EXPECT_FALSE(made.slots[0].foliage);
+    EXPECT_TRUE(made.slots[1].foliage);
+    EXPECT_FALSE(made.slots[2].foliage) << "bark is no foliage";
+    EXPECT_EQ(made.height, 3.0f);
+    for (const r::CullableModel::Slot& s : made.slots) {
+        const r::MeshSlot& slot = rd.slots.meshes[s.handle];
+        EXPECT_EQ(slot.layer, 3u);
+        ASSERT_TRUE(slot.cullable);
+        EXPECT_EQ(slot.cullable->centre, (std::array<float, 3>{0.0f, 1.5f, 0.0f}));
+        EXPECT_NEAR(slot.cullable->radius, std::sqrt(2.0f + 2.25f) + 2.0f, 1e-5f);
+        EXPECT_TRUE(slot.cullable->all.empty());
+    }
+    EXPECT_FALSE(rd.slots.meshes[made.slots[0].handle].rock_material);
+
+    const r::CullableModel rock = rd.add_cullable_model(tree, "steen", true);
+    ASSERT_EQ(rock.slots.size(), 3u);
+    EXPECT_TRUE(rd.slots.meshes[rock.slots[0].handle].rock_material);
+    EXPECT_FALSE(rock.slots[1].foliage) << "stone parts are never foliage";
 }
