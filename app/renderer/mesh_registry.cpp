@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
 #include "app/renderer/shadow_chunks.h"
 #include "core/base/hash.h"
@@ -557,8 +558,11 @@ void Renderer::create_terrain_detail_buffers(MeshHandle slot,
 void Renderer::apply_graphics_settings(const GfxSettings& settings) {
     RendererState& r = state_of(*this);
     r.gfx = settings;
-    // The post-processing copy of bloom and dof is taken here once
-    // post-processing exists; its passes read them from the next frame.
+    // Post-processing reads its copy from the next frame on.
+    if (r.post) {
+        r.post->bloom = settings.bloom;
+        r.post->depth_of_field = settings.dof;
+    }
     MIRT_INFO(LOG_TARGET, "{}", gfx_summary(r.gfx));
 }
 

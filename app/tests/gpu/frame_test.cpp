@@ -22,6 +22,7 @@
 
 #include "app/renderer/capture.h"
 #include "app/renderer/plant_model.h"
+#include "app/renderer/post.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "core/base/log.h"
 #include "core/planet/planet_ground.h"
@@ -413,4 +414,15 @@ TEST(RenderFrame, CullableModelsRegisterOneSlotPerPart) {
     ASSERT_EQ(rock.slots.size(), 3u);
     EXPECT_TRUE(rd.slots.meshes[rock.slots[0].handle].rock_material);
     EXPECT_FALSE(rock.slots[1].foliage) << "stone parts are never foliage";
+}
+
+TEST(RenderFrame, GraphicsSettingsReachThePostChain) {
+    r::RendererState& rd = renderer();
+    mirt::app::GfxSettings gfx = rd.gfx;
+    gfx.bloom = false;
+    gfx.dof = false;
+    rd.apply_graphics_settings(gfx);
+    EXPECT_FALSE(rd.post->bloom);
+    EXPECT_FALSE(rd.post->depth_of_field);
+    EXPECT_EQ(rd.sample_count, 4u) << "the sample count stays as built";
 }
