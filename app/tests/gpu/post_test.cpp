@@ -170,7 +170,7 @@ TEST(PostChainGpu, FrostedBackgroundDropsNonFinitePixels) {
     // NaN pixels count as black: the blurred picture darkens a little but
     // keeps its colour instead of turning black all over.
     const std::vector<std::uint8_t> spoiled = run(c, grey, frame(0.016f, false, false), true, true);
-    for (const auto [x, y] : {std::pair{0u, 0u}, {SIZE / 2, SIZE / 2}, {SIZE - 1, SIZE - 1}}) {
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {SIZE / 2, SIZE / 2}, {SIZE - 1, SIZE - 1}}) {
         const mirt::test::Rgba a = mirt::test::pixel_at(clean, SIZE, x, y);
         const mirt::test::Rgba b = mirt::test::pixel_at(spoiled, SIZE, x, y);
         EXPECT_GT(b.r, a.r / 2) << x << "," << y;

@@ -212,6 +212,14 @@ TEST(Renderer, HudFrameSavedAsPngThenResize) {
     rd.render_scale = 1.0f;
     rd.resize(640, 400);
     EXPECT_EQ(rd.depth_target.info.width, 640u);
+
+    // The film export's size: a zero side becomes 1; the targets follow.
+    rd.set_render_size(0, 300);
+    EXPECT_EQ(rd.output_size().width, 1u);
+    EXPECT_EQ(rd.output_size().height, 300u);
+    EXPECT_EQ(rd.depth_target.info.height, 300u);
+    EXPECT_EQ(rd.post->scene_hdr.info.height, 300u);
+    EXPECT_EQ(rd.post->bloom_a.info.width, 1u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The lit scene on the CPU Vulkan driver: a headless renderer with the
 // template planet's ground mesh and a static box, the camera 2 m above the
 // ground looking along it. At noon the top rows are sky and the bottom rows
-// lit ground; at hour 22 the same picture is much darker. The pictures are
+// lit ground; at hour 22 the same picture is much darker; without clouds the
+// sky is the bluer dome alone. The pictures are
 // written to the test's temporary folder (MIRT_SCENE_PNG_DIR keeps them).
 
 #include "app/renderer/renderer_state.h"
@@ -148,4 +149,11 @@ TEST(LitScene, NoonShowsSkyAboveLitGroundAndNightIsDarker) {
     EXPECT_LT(night_sky.luma(), 0.6 * sky.luma()) << night_sky.luma() << " vs " << sky.luma();
     EXPECT_LT(night_ground.luma(), 0.6 * ground.luma())
         << night_ground.luma() << " vs " << ground.luma();
+
+    // Clouds switched off: the dome alone, bluer than under the white cumulus.
+    mirt::app::GfxSettings gfx = r::state_of(*s.renderer).gfx;
+    gfx.clouds = false;
+    s.renderer->apply_graphics_settings(gfx);
+    const RowMean clear = mean_rows(render(s, 12.0f, "scene-noon-clear.png"), 0, 20);
+    EXPECT_GT(clear.b - clear.r, sky.b - sky.r) << clear.r << " " << clear.g << " " << clear.b;
 }
