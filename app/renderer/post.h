@@ -117,6 +117,8 @@ struct PostProcessing {
     TextureWithView far_blur;            // "far-dof-blur", one pixel until the far blur exists
     gpu::BindGroup far_group;            // "far-dof-composite"
     float jetpack_speed = 0.0f;          // 0..1
+    // Moves the far blur's start to 10 + 2.4 × v m (26.8 m without).
+    std::optional<float> far_focus;
 
     gpu::BindGroupLayout post_layout;    // "post"
     gpu::PipelineLayout post_pipeline_layout;       // "post"

@@ -307,6 +307,18 @@ void prepare_globals(const FrameInput& f, const PrepareScene& scene, PreparedFra
     out.rain_camera.time = {f.time, 0.0f, 0.0f, 0.0f};
 }
 
+FarLens far_lens_record(const glm::mat4& projection, std::optional<float> far_focus,
+                        float jetpack_speed, float desert_grading) {
+    const auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+    FarLens lens;
+    lens.inv_projection = mat(inverse_by_cofactors(reversed_depth(projection)));
+    const float start = far_focus ? 10.0f + 2.4f * *far_focus : 26.8f;
+    lens.settings = {finite(start), finite(6.0f * start), 0.0f,
+                     std::clamp(finite(jetpack_speed), 0.0f, 1.0f)};
+    lens.grade = {finite(desert_grading), 0.0f, 0.0f, 0.0f};
+    return lens;
+}
+
 // ============================================================================
 // [SECTION] Renderer::prepare_frame
 // ============================================================================
@@ -357,11 +369,8 @@ void Renderer::prepare_frame(const FrameInput& frame) {
                                                      post.exposure_enabled, post.exposure_reset,
                                                      post.scene_gamma);
         wgpuQueueWriteBuffer(q, post.exposure_frame.buffer.get(), 0, &ef, sizeof(ef));
-        const auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
-        FarLens lens;
-        lens.inv_projection = mat(inverse_by_cofactors(frame.projection));
-        lens.settings = {0.0f, 0.0f, 0.0f, finite(post.jetpack_speed)};
-        lens.grade = {finite(r.desert_grading), 0.0f, 0.0f, 0.0f};
+        const FarLens lens = far_lens_record(frame.projection, post.far_focus, post.jetpack_speed,
+                                             r.desert_grading);
         wgpuQueueWriteBuffer(q, post.far_lens.buffer.get(), 0, &lens, sizeof(lens));
     }
     // Clustered lights and point shadows are prepared here once they exist.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "app/renderer/instance_cull.h"
 #include "app/renderer/mesh_slots.h"
+#include "app/renderer/prepare.h"
 #include "app/renderer/terrain_materials.h"
 
 namespace {
@@ -87,6 +89,22 @@ TEST(PostChain, ExposureFrameClampsTimeAndResetsOnce) {
     EXPECT_EQ(second.enabled, 0.0f);
     EXPECT_EQ(second.reset, 0.0f);
     EXPECT_EQ(r::next_exposure_frame(-1.0f, true, reset, false).frame_time, 0.0f);
+}
+
+TEST(PostChain, FarLensStartsAtTheFocusAndCarriesSpeedAndGrade) {
+    const glm::mat4 proj = glm::perspectiveRH_ZO(1.0f, 1.6f, 0.1f, 5000.0f);
+    const r::FarLens plain = r::far_lens_record(proj, std::nullopt, 1.7f, 0.4f);
+    EXPECT_EQ(plain.settings, (r::GpuVec4{26.8f, 6.0f * 26.8f, 0.0f, 1.0f}));
+    EXPECT_EQ(plain.grade, (r::GpuVec4{0.4f, 0.0f, 0.0f, 0.0f}));
+    const r::FarLens focused =
+        r::far_lens_record(proj, 5.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    EXPECT_FLOAT_EQ(focused.settings[0], 22.0f);
+    EXPECT_EQ(focused.settings[3], 0.0f) << "not finite: 0";
+    // The inverse undoes the reversed-depth projection: the near plane is at depth 1.
+    glm::mat4 inv;
+    std::memcpy(&inv[0][0], plain.inv_projection.data(), sizeof(inv));
+    const glm::vec4 near = inv * glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(near.z / near.w, -0.1f, 1e-4f);
 }
 
 TEST(TerrainMode, TextChoosesTheModeAndAnythingElseIsOld) {
