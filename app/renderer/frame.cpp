@@ -367,24 +367,37 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
         end_pass(pass);
     }
 
-    // 5, 6. Reflections and temple haze join with their shaders.
-    // 7. The cloud front over the geometry (the orbit atmosphere joins with
-    // the orbit view).
-    if (gfx.clouds && !temple.active && cloud_front) {
+    // Screen passes over "scene-hdr": groups "globals" and "godrays", one
+    // full-screen triangle. A pipeline not built yet records nothing.
+    const auto screen_pass = [&](std::string_view label, WGPURenderPipeline pipeline) {
+        if (pipeline == nullptr) return;
         const WGPURenderPassColorAttachment colour =
             gpu::color_attachment(post->scene_hdr.view.get(), std::nullopt);
         WGPURenderPassDescriptor desc{};
-        desc.label = gpu::sv("orbit-atmos");
+        desc.label = gpu::sv(label);
         desc.colorAttachmentCount = 1;
         desc.colorAttachments = &colour;
         gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
-        wgpuRenderPassEncoderSetPipeline(pass.get(), cloud_front.get());
+        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);
         wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, globals_bind_group.get(), 0, nullptr);
         wgpuRenderPassEncoderSetBindGroup(pass.get(), 1, godrays_bind_group.get(), 0, nullptr);
         wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
         end_pass(pass);
+    };
+    // 5. Reflections join with the SSR pass.
+    // 6. Temple haze.
+    if (temple.active && temple.atmos &&
+        (!temple.atmos->shafts.empty() || temple.atmos->fog_density > 0.0f)) {
+        screen_pass("temple-haze", temple_haze.get());
     }
-    // 8, 9. God rays and underwater join with their shaders.
+    // 7. The orbit atmosphere, or the cloud front over the geometry.
+    if (orbit_view) {
+        screen_pass("orbit-atmos", orbit_atmos.get());
+    } else if (gfx.clouds && !temple.active) {
+        screen_pass("orbit-atmos", cloud_front.get());
+    }
+    // 8. God rays. 9. Underwater joins with its passes.
+    if (pass_flags.god_ray_pass) screen_pass("godrays", pipelines.get(PipelineId::Godrays));
 
     // 10 to 14. Exposure, bloom, composition onto the target, frost.
     record_post_chain(*post, encoder, target, frame.frosted);

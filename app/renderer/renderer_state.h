@@ -154,6 +154,9 @@ struct RendererState final : Renderer {
     std::unique_ptr<Preview> preview;
     std::unique_ptr<PostProcessing> post;
     std::unique_ptr<Ssr> ssr;
+    // Set by the title screen and the space scenes: the orbit atmosphere
+    // takes the place of the cloud front.
+    bool orbit_view = false;
     gpu::RenderPipeline temple_haze;   // "temple-haze"
     gpu::RenderPipeline orbit_atmos;   // "orbit-atmos"
     gpu::RenderPipeline cloud_front;   // "cloud-front"
