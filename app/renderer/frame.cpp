@@ -6,10 +6,11 @@
 // Draw loops walk the slot table by kind as the full sequence does; a
 // pipeline that the catalogue has not built yet (PipelineSet::get returns
 // null), or a material state that does not exist yet (rock materials, the
-// car-paint group, the painted terrain layers), skips its draws. Passes whose builders
-// are not there yet (SSR, haze, orbit atmosphere, god rays,
-// underwater, ocean, point shadows, cascade fitting, the preview's
-// pipelines, depth of field) are left out.
+// car-paint group, the painted terrain layers), skips its draws; so do the
+// screen passes whose pipelines are not built yet (temple haze, orbit
+// atmosphere, god rays). Passes whose state does not exist yet (SSR,
+// underwater, ocean, point shadows, cascade fitting, the preview, depth of
+// field) are left out.
 //
 // [SECTION] Slot binding
 // [SECTION] Pass sequence
