@@ -6,20 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer_state.h"
+#include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/template_scene.h"
-#include "core/base/log.h"
 
 namespace r = mirt::app::renderer;
 
@@ -30,28 +27,21 @@ constexpr std::uint32_t HEIGHT = 600;
 constexpr int BOXES = 1000;
 
 struct Bench {
-    std::unique_ptr<r::Renderer> renderer;
+    std::optional<mirt::test::HeadlessRenderer> headless;
     mirt::test::TemplateScene world;
 };
 
 Bench* bench() {
     static std::unique_ptr<Bench> b = []() -> std::unique_ptr<Bench> {
-        const std::filesystem::path home =
-            std::filesystem::temp_directory_path() / ("mirt-scene-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("MIRT_CAPTURE_SIZE", "960x600", 1);
-        ::setenv("MIRT_LOG", "warn", 1);
-        mirt::log::init();
         std::optional<mirt::test::TemplateScene> world = mirt::test::load_template_scene(5);
         if (!world) return nullptr;
-        auto made = r::renderer_new(nullptr, mirt::test::cloud_noise_init());
-        if (!made) return nullptr;
         auto out = std::make_unique<Bench>();
-        out->renderer = std::move(made).expect("renderer_new");
+        out->headless.emplace("scene-bench", "960x600", mirt::test::cloud_noise_init());
+        if (!out->headless->renderer) return nullptr;
         out->world = std::move(*world);
         const mirt::test::TemplateScene& s = out->world;
-        out->renderer->add_terrain_mesh(s.ground, "terrein");
+        r::Renderer& rd = *out->headless->renderer;
+        rd.add_terrain_mesh(s.ground, "terrein");
         // 40 × 25 boxes on a 3 m grid ahead of the camera, standing on the
         // tangent plane at the camera's foot.
         std::vector<mirt::core::InstanceData> boxes;
@@ -66,7 +56,7 @@ Bench* bench() {
             std::memcpy(d.m3.data(), &m[3][0], sizeof(float) * 4);
             boxes.push_back(d);
         }
-        out->renderer->add_instanced_mesh(mirt::test::box_mesh({0.6f, 0.45f, 0.3f}), boxes, "kisten");
+        rd.add_instanced_mesh(mirt::test::box_mesh({0.6f, 0.45f, 0.3f}), boxes, "kisten");
         return out;
     }();
     return b.get();
@@ -86,7 +76,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
         state.SkipWithError("no GPU adapter or no template world");
         return;
     }
-    r::RendererState& rd = r::state_of(*b->renderer);
+    r::RendererState& rd = b->headless->state();
     const r::FrameInput f = mirt::test::frame_at_hour(b->world, 12.0f, static_cast<float>(WIDTH) / HEIGHT);
     // The driver compiles each pipeline on its first draw: one frame first.
     if (auto warm = one_frame(rd, f); !warm) {

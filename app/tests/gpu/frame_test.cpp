@@ -8,29 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
 
-#include <glm/ext/matrix_clip_space.hpp>
-#include <glm/ext/matrix_transform.hpp>
-
 #include "app/renderer/capture.h"
 #include "app/renderer/plant_model.h"
 #include "app/renderer/post.h"
+#include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
-#include "core/base/log.h"
 #include "core/planet/planet_ground.h"
 #include "core/planet/planet_mesh.h"
 #include "core/base/panic.h"
 
 namespace r = mirt::app::renderer;
-namespace fs = std::filesystem;
 using mirt::core::InstanceData;
 using mirt::core::MeshData;
 
@@ -40,33 +33,13 @@ namespace {
 
 constexpr float PLANET_RADIUS = 1000.0f;
 
-struct Built {
-    fs::path dir;
-    std::unique_ptr<r::Renderer> renderer;
-    ~Built() {
-        renderer.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-// One headless renderer per test process (CTest runs each test apart).
-Built& built() {
-    static Built b;
-    if (b.renderer) return b;
-    b.dir = fs::temp_directory_path() / ("mirt-frame-test-" + std::to_string(::getpid()));
-    fs::create_directories(b.dir);
-    ::setenv("HOME", b.dir.c_str(), 1);
-    ::setenv("MIRT_CAPTURE_SIZE", "320x200", 1);
-    ::setenv("MIRT_LOG", "warn", 1);
-    ::unsetenv("MIRT_GFX_MSAA");
-    mirt::log::init();
-    r::RendererInit init;
-    init.cloud_base_edge = 2;
-    init.cloud_base.assign(2 * 2 * 2 * 4, 128);
-    init.cloud_detail_edge = 2;
-    init.cloud_detail.assign(2 * 2 * 2 * 4, 255);
-    b.renderer = r::renderer_new(nullptr, init).expect("renderer_new");
+// One headless renderer per test process (CTest runs each test apart),
+// MSAA from its default.
+mirt::test::HeadlessRenderer& built() {
+    static const int msaa_default = ::unsetenv("MIRT_GFX_MSAA");
+    static mirt::test::HeadlessRenderer b("frame-test", "320x200",
+                                          mirt::test::flat_cloud_init(128, 255));
+    (void)msaa_default;
     return b;
 }
 
@@ -118,14 +91,7 @@ InstanceData at(float x, float y, float z) {
 
 // Standing 2 m above the north pole, looking along the ground.
 r::FrameInput frame_input() {
-    r::FrameInput f;
-    f.planet_radius = PLANET_RADIUS;
-    f.camera_position = {0.0f, PLANET_RADIUS + 2.0f, 0.0f};
-    f.view = glm::lookAtRH(f.camera_position, glm::vec3(0.0f, PLANET_RADIUS, -50.0f),
-                           glm::vec3(0.0f, 1.0f, 0.0f));
-    f.projection = glm::perspectiveRH_ZO(1.0f, 1.6f, 0.1f, 5000.0f);
-    f.view_proj = f.projection * f.view;
-    f.focus = {0.0f, PLANET_RADIUS, 0.0f};
+    r::FrameInput f = mirt::test::north_pole_frame(PLANET_RADIUS, 1.6f);
     f.sun_dir = {0.3f, 1.0f, 0.2f};
     f.time = 10.0f;
     return f;

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +20,9 @@
 #include "app/renderer/capture.h"
 #include "app/renderer/post.h"
 #include "app/renderer/terrain_materials.h"
+#include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "app/tests/gpu/support/template_scene.h"
-#include "core/base/log.h"
 
 namespace r = mirt::app::renderer;
 namespace fs = std::filesystem;
@@ -37,14 +35,9 @@ constexpr std::uint32_t WIDTH = 320;
 constexpr std::uint32_t HEIGHT = 200;
 
 struct Scene {
-    fs::path dir;
-    std::unique_ptr<r::Renderer> renderer;
+    std::optional<mirt::test::HeadlessRenderer> headless;
+    r::Renderer* renderer = nullptr;
     mirt::test::TemplateScene world;
-    ~Scene() {
-        renderer.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 };
 
 // The planet ground mesh of the template world and a 1 m box 6 m ahead of
@@ -52,20 +45,14 @@ struct Scene {
 Scene& scene() {
     static Scene s;
     if (s.renderer) return s;
-    s.dir = fs::temp_directory_path() / ("mirt-scene-test-" + std::to_string(::getpid()));
-    fs::create_directories(s.dir);
-    ::setenv("HOME", s.dir.c_str(), 1);
-    ::setenv("MIRT_CAPTURE_SIZE", "320x200", 1);
-    ::setenv("MIRT_LOG", "warn", 1);
-    mirt::log::init();
-
     std::optional<mirt::test::TemplateScene> world = mirt::test::load_template_scene(5);
     if (!world) {
         ADD_FAILURE() << "the template planet cannot be read from " << MIRT_TEMPLATE_DIR;
         return s;
     }
     s.world = std::move(*world);
-    s.renderer = r::renderer_new(nullptr, mirt::test::cloud_noise_init()).expect("renderer_new");
+    s.headless.emplace("scene-test", "320x200", mirt::test::cloud_noise_init());
+    s.renderer = s.headless->renderer.get();
     s.renderer->add_terrain_mesh(s.world.ground, "terrein");
     const r::MeshHandle crate = s.renderer->add_mesh(mirt::test::box_mesh({0.7f, 0.35f, 0.2f}), "kist");
     const glm::mat4 m =
@@ -89,7 +76,7 @@ std::vector<std::uint8_t> render(Scene& s, float hour, const std::string& name) 
         pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get()).expect("read-back");
     }
     const char* keep = std::getenv("MIRT_SCENE_PNG_DIR");
-    const fs::path out = (keep != nullptr ? fs::path(keep) : s.dir) / name;
+    const fs::path out = (keep != nullptr ? fs::path(keep) : s.headless->home) / name;
     EXPECT_TRUE(r::write_rgba_png(out, rd.config.width, rd.config.height, pixels).ok()) << out;
     return pixels;
 }
