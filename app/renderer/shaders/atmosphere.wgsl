@@ -677,6 +677,25 @@ fn pom_march(t: texture_2d<f32>, s: sampler, uv0: vec2<f32>, gx: vec2<f32>, gy: 
     return uv;
 }
 
+fn pom_march_array(t: texture_2d_array<f32>, s: sampler, layer: i32, uv0: vec2<f32>, gx: vec2<f32>,
+                   gy: vec2<f32>, ray: vec2<f32>, steps: f32) -> vec2<f32> {
+    let n = i32(clamp(steps, 1.0, 64.0));
+    var prev_uv = uv0;
+    var prev_gap = 1.0 - textureSampleGrad(t, s, uv0, layer, gx, gy).a;
+    var uv = uv0;
+    for (var k = 0; k < n; k++) {
+        let depth = f32(k + 1) / f32(n);
+        uv = uv0 + ray * depth;
+        let gap = 1.0 - textureSampleGrad(t, s, uv, layer, gx, gy).a - depth;
+        if (gap <= 0.0) {
+            return mix(prev_uv, uv, clamp(prev_gap / (prev_gap - gap), 0.0, 1.0));
+        }
+        prev_uv = uv;
+        prev_gap = gap;
+    }
+    return uv;
+}
+
 fn pom_normal(t: texture_2d<f32>, s: sampler, uv: vec2<f32>, frame: DerivFrame, nb: vec3<f32>,
               depth: f32) -> vec3<f32> {
     let size = vec2<f32>(textureDimensions(t));
@@ -688,21 +707,37 @@ fn pom_normal(t: texture_2d<f32>, s: sampler, uv: vec2<f32>, frame: DerivFrame, 
     return normalize(nb - (frame.gu * du / (2.0 * e.x) + frame.gv * dv / (2.0 * e.y)) * depth);
 }
 
+// The light ray of the relief self-shadow: (uv step per sample, n·sun,
+// height step per sample).
+fn pom_shadow_ray(h: f32, frame: DerivFrame, nb: vec3<f32>, depth: f32, sun: vec3<f32>, steps: i32) -> vec4<f32> {
+    let ns = dot(nb, sun);
+    let reach = (1.0 - h) * depth / max(ns, 1e-4);
+    let lt = vec2<f32>(dot(frame.gu, sun), dot(frame.gv, sun));
+    return vec4<f32>(lt * reach / f32(max(steps, 1)), ns, ns * reach / f32(max(steps, 1)) / depth);
+}
+
+// Light left after sample k of height `height` (starting from `lit`).
+fn pom_shadow_lit(lit: f32, height: f32, h: f32, ray: vec4<f32>, k: i32) -> f32 {
+    return min(lit, 1.0 - clamp(3.0 * (height - h - ray.w * f32(k)), 0.0, 0.65));
+}
+
 fn pom_self_shadow(t: texture_2d<f32>, s: sampler, uv: vec2<f32>, h: f32, frame: DerivFrame, nb: vec3<f32>,
                    depth: f32, sun: vec3<f32>, steps: i32) -> f32 {
-    let ns = dot(nb, sun);
-    if (ns <= 0.05 || steps <= 0) {
-        return 1.0;
-    }
-    let lt = vec2<f32>(dot(frame.gu, sun), dot(frame.gv, sun));
-    let reach = (1.0 - h) * depth / ns;
-    let step_len = reach / f32(steps);
+    let ray = pom_shadow_ray(h, frame, nb, depth, sun, steps);
     var lit = 1.0;
-    for (var k = 1; k <= steps; k++) {
-        let at = uv + lt * reach * f32(k) / f32(steps);
-        let height = textureSampleGrad(t, s, at, frame.gx, frame.gy).a;
-        let obstruction = 3.0 * (height - h - ns * step_len * f32(k) / depth);
-        lit = min(lit, 1.0 - clamp(obstruction, 0.0, 0.65));
+    for (var k = 1; k <= steps && ray.z > 0.05; k++) {
+        lit = pom_shadow_lit(lit, textureSampleGrad(t, s, uv + ray.xy * f32(k), frame.gx, frame.gy).a, h, ray, k);
+    }
+    return lit;
+}
+
+fn pom_self_shadow_array(t: texture_2d_array<f32>, s: sampler, layer: i32, uv: vec2<f32>, h: f32,
+                         frame: DerivFrame, nb: vec3<f32>, depth: f32, sun: vec3<f32>, steps: i32) -> f32 {
+    let ray = pom_shadow_ray(h, frame, nb, depth, sun, steps);
+    var lit = 1.0;
+    for (var k = 1; k <= steps && ray.z > 0.05; k++) {
+        let height = textureSampleGrad(t, s, uv + ray.xy * f32(k), layer, frame.gx, frame.gy).a;
+        lit = pom_shadow_lit(lit, height, h, ray, k);
     }
     return lit;
 }
