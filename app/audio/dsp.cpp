@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "core/base/num.h"
 
 namespace mirt::app::audio {
@@ -71,6 +75,12 @@ void RoomReverb::update_coefficients() {
     }
     const float fc = std::clamp(current.damping_hz, 20.0f, 0.49f * sample_rate);
     damp_coef = 1.0f - std::exp(-TWO_PI * fc / sample_rate);
+    const float pd = std::clamp(current.predelay_s, 0.0f, MAX_PREDELAY_S);
+    const std::size_t last = early.size() - 1;
+    tap_delay[0] = std::min(last, samples_of(pd, sample_rate));
+    for (std::size_t i = 0; i < EARLY_TAPS.size(); ++i) {
+        tap_delay[i + 1] = std::min(last, samples_of(pd + EARLY_TAPS[i].offset_s, sample_rate));
+    }
 }
 
 RoomReverb::Wet RoomReverb::process(float x) {
@@ -88,23 +98,23 @@ RoomReverb::Wet RoomReverb::process(float x) {
 
     const std::size_t n = early.size();
     early[early_pos] = x;
-    const float pd = std::clamp(current.predelay_s, 0.0f, MAX_PREDELAY_S);
-    const auto tap = [&](float offset_s) {
-        const std::size_t t = std::min(n - 1, samples_of(pd + offset_s, sample_rate));
-        return early[(early_pos + n - t) % n];
+    const auto tap = [&](std::size_t t) {
+        const std::size_t i = early_pos >= t ? early_pos - t : early_pos + n - t;
+        return early[i];
     };
-    const float x0 = tap(0.0f);
+    const float x0 = tap(tap_delay[0]);
 
     float early_left = 0.0f;
     float early_right = 0.0f;
     if (current.early_level > 0.001f) {
-        for (const EarlyTap& e : EARLY_TAPS) {
-            const float v = tap(e.offset_s) * e.gain * 0.5f;
+        for (std::size_t i = 0; i < EARLY_TAPS.size(); ++i) {
+            const EarlyTap& e = EARLY_TAPS[i];
+            const float v = tap(tap_delay[i + 1]) * e.gain * 0.5f;
             early_right += v * (1.0f - e.spread);
             early_left += v * (1.0f + e.spread);
         }
     }
-    early_pos = (early_pos + 1) % n;
+    early_pos = early_pos + 1 == n ? 0 : early_pos + 1;
 
     std::array<float, REVERB_LINES> s{};
     for (std::size_t i = 0; i < REVERB_LINES; ++i) {
@@ -127,12 +137,18 @@ RoomReverb::Wet RoomReverb::process(float x) {
     for (std::size_t i = 0; i < REVERB_LINES; ++i) {
         const float inject = (i % 2 == 0) ? LINE_INJECT * x0 : -LINE_INJECT * x0;
         lines[i][line_pos[i]] = line_gain[i] * (y[i] * norm) + inject;
-        line_pos[i] = (line_pos[i] + 1) % lines[i].size();
+        line_pos[i] = line_pos[i] + 1 == lines[i].size() ? 0 : line_pos[i] + 1;
     }
     const float late_left = 0.5f * (s[0] - s[2] + s[4] - s[6]);
     const float late_right = 0.5f * (s[1] - s[3] + s[5] - s[7]);
     return {(early_left * current.early_level + late_left) * current.wet_level,
             (early_right * current.early_level + late_right) * current.wet_level};
+}
+
+void flush_denormals_on_this_thread() {
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);  // FTZ (bit 15) and DAZ (bit 6)
+#endif
 }
 
 // ============================================================================

@@ -78,9 +78,13 @@ struct RoomReverb {
     RoomSettings current;
     RoomSettings target;
     std::uint32_t countdown = 0;  // samples until the settings glide again
+    // Read offsets into `early`: the pre-delayed input, then the six taps;
+    // they follow the current pre-delay and change only with the settings.
+    std::array<std::size_t, 7> tap_delay{};
 
     RoomReverb(float sample_rate, RoomSettings settings);
 
+    // Line gains, damping coefficient and tap offsets from `current`.
     void update_coefficients();
 
     struct Wet {
@@ -90,6 +94,11 @@ struct RoomReverb {
     // One output sample for the mono send `x`.
     Wet process(float x);
 };
+
+// Sets the calling thread to treat denormal floats as zero (flush to zero,
+// denormals are zero), so that decaying tails do not slow the mix down. The
+// output thread calls it; values that small are far below hearing.
+void flush_denormals_on_this_thread();
 
 // ============================================================================
 // [SECTION] Positional parameters

@@ -47,6 +47,44 @@ float soft_clip(float x) {
     return std::copysign(LIMIT + 0.1f * std::tanh((a - LIMIT) / 0.1f), x);
 }
 
+// The common per-sample steps of a voice: mono fold, low-pass, gains into
+// its bus, reverb send. The filter state stays in registers for the block.
+struct VoiceOutput {
+    float* left;
+    float* right;
+    float* send;
+    float filter_left;
+    float filter_right;
+    bool mono_fold;
+    float w_bus;
+
+    VoiceOutput(MixerVoice& v, MixerBus& bus, float* send_buffer, float w)
+        : left(bus.left.data()),
+          right(bus.right.data()),
+          send(send_buffer),
+          filter_left(v.filter[0]),
+          filter_right(v.filter[1]),
+          mono_fold(v.mono_fold),
+          w_bus(w) {}
+
+    void put(std::size_t k, float xl, float xr, float gl, float gr, float coef, float send_level, float fade) {
+        if (mono_fold) {
+            const float m = (xl + xr) / 2.0f;
+            xl = m;
+            xr = m;
+        }
+        filter_left += coef * (xl - filter_left);
+        filter_right += coef * (xr - filter_right);
+        const float out_left = gl * filter_left * fade;
+        const float out_right = gr * filter_right * fade;
+        left[k] += out_left;
+        right[k] += out_right;
+        if (send_level > SEND_FLOOR) send[k] += send_level * (out_left + out_right) / 2.0f * w_bus;
+    }
+
+    void store(MixerVoice& v) const { v.filter = {filter_left, filter_right}; }
+};
+
 }  // namespace
 
 MixerHandle make_mixer(std::uint32_t sample_rate) {
@@ -188,33 +226,17 @@ void Mixer::retire(VoiceSource&& source) {
 // Rendering
 // ---------------------------------------------------------------------------
 
-void Mixer::common_steps(MixerVoice& v, std::size_t k, float xl, float xr, float gl, float gr, float coef,
-                         float send_level, float w_bus) {
-    if (v.mono_fold) {
-        const float m = (xl + xr) / 2.0f;
-        xl = m;
-        xr = m;
-    }
-    v.filter[0] += coef * (xl - v.filter[0]);
-    v.filter[1] += coef * (xr - v.filter[1]);
-    const float out_left = gl * v.filter[0] * v.fade;
-    const float out_right = gr * v.filter[1] * v.fade;
-    MixerBus& bus = buses[v.bus];
-    bus.left[k] += out_left;
-    bus.right[k] += out_right;
-    if (send_level > SEND_FLOOR) send[k] += send_level * (out_left + out_right) / 2.0f * w_bus;
-}
-
 void Mixer::render_stream(MixerVoice& v, std::size_t n, float w_bus) {
     StreamSource& src = *v.source.stream;
     const float coef_target = filter_coef_for(v.target.cutoff_hz);
+    VoiceOutput out(v, buses[v.bus], send.data(), w_bus);
     for (std::size_t k = 0; k < n; ++k) {
         v.rate += (v.target.rate - v.rate) * smoothing;
         v.gain_left += (v.target.gain_left - v.gain_left) * smoothing;
         v.gain_right += (v.target.gain_right - v.gain_right) * smoothing;
         v.filter_coef += (coef_target - v.filter_coef) * smoothing;
         v.send += (v.target.reverb_send - v.send) * smoothing;
-        if (!step_fade(v)) return;
+        if (!step_fade(v)) break;
         v.position += static_cast<double>(src.sample_rate()) *
                       static_cast<double>(std::clamp(v.rate, MIN_RATE, MAX_RATE)) /
                       static_cast<double>(sample_rate);
@@ -224,15 +246,17 @@ void Mixer::render_stream(MixerVoice& v, std::size_t n, float w_bus) {
             const std::optional<StereoFrame> next = src.next_frame();
             if (!next) {
                 v.done = true;
-                return;
+                break;
             }
             v.next_frame = *next;
         }
+        if (v.done) break;
         const float f = static_cast<float>(v.position);
         const float xl = v.prev_frame.left + (v.next_frame.left - v.prev_frame.left) * f;
         const float xr = v.prev_frame.right + (v.next_frame.right - v.prev_frame.right) * f;
-        common_steps(v, k, xl, xr, v.gain_left, v.gain_right, v.filter_coef, v.send, w_bus);
+        out.put(k, xl, xr, v.gain_left, v.gain_right, v.filter_coef, v.send, v.fade);
     }
+    out.store(v);
 }
 
 void Mixer::render_buffer(MixerVoice& v, std::size_t n, float w_bus) {
@@ -284,8 +308,18 @@ void Mixer::render_buffer(MixerVoice& v, std::size_t n, float w_bus) {
     const std::uint64_t end_fixed = static_cast<std::uint64_t>(frames) << 32;
     std::uint64_t pos = num::sat_cast<std::uint64_t>(v.position * FIXED_ONE);
 
+    // Per-sample ramps: sample k uses current + k (end - current) / n.
+    const float gl_step = (gl_end - v.gain_left) / nf;
+    const float gr_step = (gr_end - v.gain_right) / nf;
+    const float coef_step = (coef_end - v.filter_coef) / nf;
+    const float send_step = (send_end - v.send) / nf;
+    const float gl0 = v.gain_left;
+    const float gr0 = v.gain_right;
+    const float coef0 = v.filter_coef;
+    const float send0 = v.send;
+
     const std::int16_t* s = b.samples.data();
-    const float jn = static_cast<float>(n);
+    VoiceOutput out(v, buses[v.bus], send.data(), w_bus);
     for (std::size_t k = 0; k < n; ++k) {
         if (!step_fade(v)) return;
         if (pos >= end_fixed) {
@@ -310,13 +344,17 @@ void Mixer::render_buffer(MixerVoice& v, std::size_t n, float w_bus) {
             xl = (al + (static_cast<float>(s[2 * j]) - al) * f) / 32768.0f;
             xr = (ar + (static_cast<float>(s[2 * j + 1]) - ar) * f) / 32768.0f;
         }
-        const float t = static_cast<float>(k + 1) / jn;
-        common_steps(v, k, xl, xr, v.gain_left + t * (gl_end - v.gain_left),
-                     v.gain_right + t * (gr_end - v.gain_right), v.filter_coef + t * (coef_end - v.filter_coef),
-                     v.send + t * (send_end - v.send), w_bus);
-        const std::int64_t kk = static_cast<std::int64_t>(k + 1);
-        pos += static_cast<std::uint64_t>(step_start + kk * step_delta / static_cast<std::int64_t>(n));
+        const float kf = static_cast<float>(k + 1);
+        out.put(k, xl, xr, gl0 + kf * gl_step, gr0 + kf * gr_step, coef0 + kf * coef_step, send0 + kf * send_step,
+                v.fade);
+        if (step_delta == 0) {
+            pos += static_cast<std::uint64_t>(step_start);
+        } else {
+            const std::int64_t kk = static_cast<std::int64_t>(k + 1);
+            pos += static_cast<std::uint64_t>(step_start + kk * step_delta / static_cast<std::int64_t>(n));
+        }
     }
+    out.store(v);
     v.gain_left = gl_end;
     v.gain_right = gr_end;
     v.filter_coef = coef_end;

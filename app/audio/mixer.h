@@ -163,9 +163,6 @@ private:
     float filter_coef_for(float cutoff_hz) const;
     void render_stream(MixerVoice& v, std::size_t n, float w_bus);
     void render_buffer(MixerVoice& v, std::size_t n, float w_bus);
-    // Mono fold, low-pass, gains and send of one sample of a voice.
-    void common_steps(MixerVoice& v, std::size_t k, float xl, float xr, float gl, float gr, float coef,
-                      float send_level, float w_bus);
     void retire(VoiceSource&& source);
     void mix_block(float* left, float* right, std::size_t n);
 };

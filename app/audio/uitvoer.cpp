@@ -18,6 +18,7 @@ constexpr std::string_view LOG_TARGET = "mirt_app::audio::uitvoer";
 constexpr Uint16 DEVICE_FRAMES = 1024;
 
 void pull(void* userdata, Uint8* stream, int len) {
+    flush_denormals_on_this_thread();
     auto* source = static_cast<MixBron*>(userdata);
     source->fill({reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float)});
 }
