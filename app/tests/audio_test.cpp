@@ -12,6 +12,7 @@
 // [SECTION] Interface cues through the disk driver
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -802,6 +804,40 @@ TEST(Audio, PositionalEffectsGateOnDistanceAndShareTheQueryBudget) {
     EXPECT_EQ(query.calls, 30 + 24 + 6);
 }
 
+TEST(Audio, RequestsWaitForLoadingSoundsOnlySoLong) {
+    // A named pipe keeps its loader busy until the test writes the sound.
+    SoundFolder folder;
+    fs::create_directories(folder.file("x").parent_path());
+    for (const char* name : {"traag.mp3", "regel.mp3"}) ASSERT_EQ(::mkfifo(folder.file(name).c_str(), 0600), 0);
+    test::TempDir wav_dir("mirt-wav");
+    write_sound(wav_dir.path() / "klik.wav", WAV_PCM16, 48000, 1, std::vector<std::int16_t>(4800, 2000));
+    const std::string wav = test::read_file(wav_dir.path() / "klik.wav");
+
+    std::unique_ptr<Audio> audio = quiet_audio();
+    NoOcclusion none;
+    audio->update_at(none, 10.0);
+    audio->play_effect("traag.mp3", 1.0f, SoundPosition::none(), 2.0f, 60.0f, 1.0f, 2);
+    audio->play_dialogue_line("regel.mp3", 1.0f);
+    EXPECT_TRUE(audio->bank.contains("traag.mp3"));
+    EXPECT_FALSE(audio->bank.is_loaded("traag.mp3"));
+    audio->update_at(none, 10.2);
+    audio->update_at(none, 10.35);
+    EXPECT_EQ(audio->pending.size(), 2u);
+    audio->update_at(none, 10.45);  // the effect has waited 0.45 s
+    ASSERT_EQ(audio->pending.size(), 1u);
+    EXPECT_EQ(audio->pending[0].kind, PlayKind::DialogueLine);
+
+    for (const char* name : {"traag.mp3", "regel.mp3"}) {
+        std::ofstream(folder.file(name), std::ios::binary) << wav;
+        wait_loaded(audio->bank, name);
+    }
+    audio->update_at(none, 10.5);
+    EXPECT_TRUE(audio->pending.empty());
+    auto m = lock_mixer(audio->mixer);
+    ASSERT_EQ(m->voices.size(), 1u);  // the line, never the late effect
+    EXPECT_EQ(m->voices[0].id, audio->dialogue_line);
+}
+
 TEST(Audio, SamplesPlayAtOnceClippedToFullScale) {
     std::unique_ptr<Audio> audio = quiet_audio();
     audio->play_samples({}, 44100, 1.0f, SoundPosition::none());
@@ -894,6 +930,38 @@ TEST(Audio, MusicStreamsFromMemoryAndAMissingTrackWarnsEachFrame) {
     EXPECT_NE(log.find(line, at + 1), std::string::npos) << log;
 }
 
+// The output thread of SDL's dummy driver pulls the mixer while the frame
+// thread edits it and loader threads fill the bank (run under
+// ThreadSanitizer to check the locking).
+TEST(Audio, OutputThreadAgainstFrameAndLoaderThreads) {
+    test::ensure_logger();
+    SoundFolder folder;
+    for (const char* name : {"a.mp3", "b-lus.mp3", "music-x.mp3", "stem.mp3"}) {
+        write_sound(folder.file(name), WAV_PCM16, 44100, 2, std::vector<std::int16_t>(2 * 8000, 3000));
+    }
+    test::EnvScope driver("SDL_AUDIODRIVER", "dummy");
+    std::unique_ptr<Audio> audio;
+    test::capture_stderr([&] { audio = std::make_unique<Audio>(); });
+    ASSERT_TRUE(audio->output_ok);
+    NoOcclusion none;
+    for (int frame = 0; frame < 120; ++frame) {
+        SoundParams p;
+        p.volume = (frame % 30 < 20) ? 0.5f : 0.0f;
+        audio->set_loop("wind", frame % 60 < 30 ? "a.mp3" : "b-lus.mp3", p);
+        audio->set_loop("muziek", "music-x.mp3", p);
+        audio->play_effect("a.mp3", 0.7f, SoundPosition::at(1, 0, -2), 2, 60, 1, 2);
+        audio->play_samples(std::vector<float>(500, 0.1f), 44100, 0.5f, SoundPosition::none());
+        if (frame % 7 == 0) audio->play_dialogue_line("stem.mp3", 1.0f);
+        if (frame % 11 == 0) audio->play_roda_voice("stem.mp3", 1, 0, 1, true);
+        audio->duck(0.3f);
+        (void)audio->line_active();
+        audio->update(none);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_GT(lock_mixer(audio->mixer)->meter, 0.0f);  // the output thread mixed
+    audio.reset();
+}
+
 // ============================================================================
 // [SECTION] Interface cues through the disk driver
 // ============================================================================
@@ -929,6 +997,8 @@ TEST(UiCues, ACuePlayedThroughTheDiskDriverIsHeard) {
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     const double rms = rms_of(samples, 0, samples.size());
+    RecordProperty("rms", std::to_string(rms));
+    RecordProperty("samples", std::to_string(samples.size()));
     EXPECT_GT(rms, 0.01) << samples.size() << " samples";
 }
 
