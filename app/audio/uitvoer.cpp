@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/base/log.h"
+#include "core/base/panic.h"
 
 namespace mirt::app::audio {
 
@@ -34,13 +35,18 @@ std::string no_device(std::string_view reason) {
 // ---------------------------------------------------------------------------
 
 void MixBron::refill() {
-    auto guard = mixer_->lock();
-    if (guard.poisoned()) {
-        left_.fill(0.0f);
-        right_.fill(0.0f);
-    } else {
-        guard->mix(left_, right_);
+    try {
+        auto guard = mixer_->lock();
+        if (!guard.poisoned()) {
+            guard->mix(left_, right_);
+            return;
+        }
+    } catch (const PanicUnwind&) {
+        // A panic while mixing poisons the lock on its way out (the frame
+        // thread stops at its next use); this thread only falls silent.
     }
+    left_.fill(0.0f);
+    right_.fill(0.0f);
 }
 
 float MixBron::next() {

@@ -474,22 +474,26 @@ TEST(MixBron, PullsOneMixPerFiveHundredTwelveFrames) {
     }
 }
 
-TEST(MixBron, PoisonedMixerGivesSilence) {
+// A stream whose decoder breaks an invariant on the output thread.
+class BrokenStream final : public StreamSource {
+public:
+    std::uint32_t sample_rate() const override { return 48000; }
+    std::optional<StereoFrame> next_frame() override { panic("stream broke"); }
+};
+
+TEST(MixBron, APanicWhileMixingSilencesTheOutputAndStopsTheFrameThread) {
     MixerHandle mixer = make_mixer(48000);
-    VoiceStart s = start_of(buffer_of(std::vector<std::int16_t>(48000, 8000)), 1.0f);
-    lock_mixer(mixer)->start_voice(std::move(s));
-    std::thread([&] {
-        try {
-            auto guard = mixer->lock();
-            throw PanicUnwind{"failed while mixing"};
-        } catch (const PanicUnwind&) {
-        }
-    }).join();
-    ASSERT_TRUE(mixer->is_poisoned());
+    lock_mixer(mixer)->start_voice(start_of(buffer_of(std::vector<std::int16_t>(48000, 8000)), 1.0f));
+    VoiceStart broken;
+    broken.source.stream = std::make_unique<BrokenStream>();
+    lock_mixer(mixer)->start_voice(std::move(broken));
     MixBron bron(mixer);
     std::vector<float> pulled(4096, 1.0f);
-    bron.fill(pulled);
+    const std::string log = test::capture_stderr([&] { bron.fill(pulled); });
+    EXPECT_NE(log.find("stream broke"), std::string::npos) << log;
     EXPECT_EQ(peak_of(pulled), 0.0f);
+    EXPECT_TRUE(mixer->is_poisoned());
+    test::capture_stderr([&] { EXPECT_THROW(lock_mixer(mixer), PanicUnwind); });
 }
 
 // ============================================================================
