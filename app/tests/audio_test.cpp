@@ -616,6 +616,27 @@ TEST(SoundBank, LoadsFromTheRootsAndFailsOnceForAMissingFile) {
     EXPECT_EQ(log.find(line), log.rfind(line)) << log;
 }
 
+TEST(SoundBank, LaterRootsServeWhatMirtPublicLacks) {
+    SoundFolder folder;  // MIRT_PUBLIC: holds nothing
+    test::TempDir work("mirt-cwd");
+    test::write_file(work.path() / "public" / "zudadi-sfx" / "hout" / "tik.mp3", "public");
+    test::write_file(work.path() / "sub" / "keep", "");
+    test::write_file(work.path() / "zudadi-sfx" / "hout" / "tak.mp3", "parent");
+    const fs::path old = fs::current_path();
+    fs::current_path(work.path());
+    const auto tik = read_sound_file("hout/tik.mp3");
+    fs::current_path(work.path() / "sub");
+    test::write_file(work.path() / "public" / "zudadi-sfx" / "hout" / "tak.mp3", "../public");
+    const auto tak = read_sound_file("hout/tak.mp3");
+    const auto none = read_sound_file("hout/geen.mp3");
+    fs::current_path(old);
+    ASSERT_TRUE(tik);
+    EXPECT_EQ(std::string(tik->begin(), tik->end()), "public");
+    ASSERT_TRUE(tak);
+    EXPECT_EQ(std::string(tak->begin(), tak->end()), "../public");
+    EXPECT_FALSE(none);
+}
+
 TEST(SoundBank, SynthNamesComeOnlyFromInsert) {
     SoundBank bank;
     EXPECT_EQ(bank.request("synth:wind").state, BankState::Failed);
