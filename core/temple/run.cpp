@@ -294,6 +294,18 @@ void TempleRun::update(double dt, const TempleInput& raw) {
     track_rooms_and_exit();
 }
 
+// [SECTION] Bosses
+
+void TempleRun::apply_boss_hook(std::uint64_t index) {
+    const BossHit hit = checked_at(bosses, index).hook_hit();
+    if (hit.event == HOOK_NOTHING) return;
+    TempleEvent e;
+    e.kind = static_cast<EventKind>(hit.event);
+    e.point = hit.point;
+    post(e);
+    say_once(hit.text);
+}
+
 // [SECTION] Lines and events
 
 void TempleRun::post(TempleEvent event) { events.push_back(event); }

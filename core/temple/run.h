@@ -341,6 +341,10 @@ struct TempleRun {
     // the last one) is beaten; false without bosses.
     bool main_boss_defeated() const;
 
+    // The grappling hook reached boss `index`: its hit's cue, and its line
+    // once per visit.
+    void apply_boss_hook(std::uint64_t index);
+
     // One frame of `dt` seconds (clamped to 0.05; nothing at all when dt <= 0).
     void update(double dt, const TempleInput& input);
 
