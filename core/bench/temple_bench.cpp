@@ -1,9 +1,14 @@
-// Temple run frame updates of The Construct, standing and walking in circles.
+// Temple runs of The Construct: frame updates standing and walking in circles,
+// building the level and a run with its saved progress, and ray entries.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/temple/levels/construct.h"
+#include "core/temple/ray.h"
 #include "core/temple/run.h"
 
 namespace {
@@ -47,5 +52,42 @@ void BM_ConstructLevelBuild(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(construct_level());
 }
 BENCHMARK(BM_ConstructLevelBuild);
+
+// A new run of a built level with everything of a finished visit restored.
+void BM_ConstructRunWithProgress(benchmark::State& state) {
+    const TempleLevel level = construct_level();
+    TempleProgress progress;
+    progress.boss_done = true;
+    for (std::uint64_t i = 0; i < 64; ++i) {
+        progress.chests.push_back(i);
+        progress.doors.push_back(i);
+        progress.lit.push_back(i);
+        progress.cleared.push_back(i);
+    }
+    for (auto _ : state) {
+        TempleRun run = apply_progress(TempleRun(level), progress);
+        benchmark::DoNotOptimize(run.door_states.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConstructRunWithProgress);
+
+// Rays from the start toward every solid box of the level, as the aiming
+// tests cast them.
+void BM_RayBoxEntry(benchmark::State& state) {
+    const TempleRun run(construct_level());
+    const std::vector<RunSolid> solids = run.solid_boxes();
+    const Vec3 eye = run.body.pos + Vec3{0.0, 1.45, 0.0};
+    for (auto _ : state) {
+        double nearest = 40.0;
+        for (const RunSolid& s : solids) {
+            const RayEntry hit = ray_box_entry(s.box, eye, s.box.centre() - eye, 1.0);
+            if (hit.hit) nearest = std::min(nearest, hit.t);
+        }
+        benchmark::DoNotOptimize(nearest);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(solids.size()));
+}
+BENCHMARK(BM_RayBoxEntry);
 
 }  // namespace
