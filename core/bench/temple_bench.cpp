@@ -72,21 +72,26 @@ void BM_ConstructRunWithProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_ConstructRunWithProgress);
 
-// Rays from the start toward every solid box of the level, as the aiming
-// tests cast them.
+// Rays from one eye toward each box of a 16 x 16 grid of pillars, as the
+// aiming tests cast them.
 void BM_RayBoxEntry(benchmark::State& state) {
-    const TempleRun run(construct_level());
-    const std::vector<RunSolid> solids = run.solid_boxes();
-    const Vec3 eye = run.body.pos + Vec3{0.0, 1.45, 0.0};
+    std::vector<Box> boxes;
+    for (int i = 0; i < 16; ++i) {
+        for (int k = 0; k < 16; ++k) {
+            const Vec3 at{i * 3.0 - 24.0, 0.0, k * 3.0 - 24.0};
+            boxes.push_back(Box{at, at + Vec3{1.0, 4.0, 1.0}});
+        }
+    }
+    const Vec3 eye{0.5, 1.45, 0.5};
     for (auto _ : state) {
-        double nearest = 40.0;
-        for (const RunSolid& s : solids) {
-            const RayEntry hit = ray_box_entry(s.box, eye, s.box.centre() - eye, 1.0);
+        double nearest = 1.0;
+        for (const Box& b : boxes) {
+            const RayEntry hit = ray_box_entry(b, eye, b.centre() - eye, 1.0);
             if (hit.hit) nearest = std::min(nearest, hit.t);
         }
         benchmark::DoNotOptimize(nearest);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(solids.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(boxes.size()));
 }
 BENCHMARK(BM_RayBoxEntry);
 
