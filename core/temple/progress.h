@@ -4,6 +4,7 @@
 // torches, cleared ambushes, pulled levers, opened doors, won arenas, the
 // counters, the tide and the Core Cathedral's machinery.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace mirt::core::temple {
 
 struct CoreProgress {
-    double rails[2] = {0.0, 0.0};  // the two counterweights' haul fractions
+    std::array<double, 2> rails = {0.0, 0.0};  // the two counterweights' haul fractions
     double angle = 0.0;            // the rotor's angle, rad
     bool stopped = false;          // the rotor's brake
     std::uint64_t checkpoint = 0;  // the current room
