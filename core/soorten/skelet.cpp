@@ -26,7 +26,9 @@ Skeleton skeleton_from_specs(std::span<const BoneSpec> specs) {
                     break;
                 }
             }
-            if (!parent) panic("ouder '" + std::string(*spec.parent) + "' van '" + std::string(spec.name) + "' onbekend");
+            if (!parent) {
+                panic("ouder '" + std::string(*spec.parent) + "' van '" + std::string(spec.name) + "' onbekend");
+            }
             bone.parent = parent;
             bone.translation = procmesh::sub(spec.position, specs[*parent].position);
         }

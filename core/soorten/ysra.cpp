@@ -31,7 +31,7 @@ Skeleton ysra_skeleton() {
         for (int d = 0; d < 4; ++d) {
             const float rho = 0.3f * (1.0f + 0.12f * static_cast<float>(d));
             names.push_back(chain_name("rank", m, d));
-            const std::string_view parent = d == 0 ? std::string_view("lijf") : std::string_view(names[names.size() - 2]);
+            const std::string_view parent = d == 0 ? "lijf" : std::string_view(names[names.size() - 2]);
             specs.push_back({names.back(), parent,
                              {rho * std::cos(phi), 0.72f - 0.12f * static_cast<float>(d), rho * std::sin(phi)}});
         }
@@ -40,7 +40,7 @@ Skeleton ysra_skeleton() {
         const float x = b == 0 ? -0.09f : 0.09f;
         for (int i = 0; i < 3; ++i) {
             names.push_back(chain_name("grijp", b, i));
-            const std::string_view parent = i == 0 ? std::string_view("lijf") : std::string_view(names[names.size() - 2]);
+            const std::string_view parent = i == 0 ? "lijf" : std::string_view(names[names.size() - 2]);
             const float fi = static_cast<float>(i);
             specs.push_back({names.back(), parent, {x, 0.6f - 0.09f * fi, 0.2f + 0.03f * fi}});
         }

@@ -186,7 +186,10 @@ TEST(SpeciesClips, SampleFiniteAndLoopWithoutAJump) {
             SCOPED_TRACE(std::string(SPECIES_DISPLAY_NAMES[static_cast<std::size_t>(kind)]) + " clip " +
                          std::to_string(clip.clip_id));
             bool moved = false;
-            for (float t : bake_times(clip)) {
+            std::vector<float> times = bake_times(clip);
+            times.push_back(clip.seconds);
+            Pose previous;
+            for (float t : times) {
                 Mat4 root;
                 const Pose pose = pose_at(fig, clip, t, &root);
                 EXPECT_EQ(root.m, Mat4{}.m);
@@ -194,7 +197,13 @@ TEST(SpeciesClips, SampleFiniteAndLoopWithoutAJump) {
                 for (std::size_t b = 0; b < pose.size(); ++b) {
                     ASSERT_TRUE(finite(pose[b])) << fig.skeleton.bones[b].name << " at " << t;
                     if (!(pose[b] == rest[b])) moved = true;
+                    // No jump between neighbouring frames, the seam included.
+                    if (previous.empty()) continue;
+                    EXPECT_LT(angle_between(previous[b].rotation, pose[b].rotation), 30.0f)
+                        << fig.skeleton.bones[b].name << " at " << t;
+                    EXPECT_LT(distance(previous[b].translation, pose[b].translation), 0.05f);
                 }
+                previous = pose;
             }
             EXPECT_TRUE(moved);
 
@@ -269,12 +278,15 @@ namespace {
 Skeleton tendril_skeleton() {
     static const std::array<std::string, 24> names = [] {
         std::array<std::string, 24> out;
-        for (int m = 0; m < 6; ++m)
-            for (int d = 0; d < 4; ++d) out[static_cast<std::size_t>(m * 4 + d)] = "rank" + std::to_string(m) + "_" + std::to_string(d);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = "rank" + std::to_string(i / 4) + "_" + std::to_string(i % 4);
+        }
         return out;
     }();
     std::vector<BoneSpec> specs{{"lijf", std::nullopt, {}}};
-    for (std::size_t i = 0; i < names.size(); ++i) specs.push_back({names[i], i % 4 == 0 ? "lijf" : std::string_view(names[i - 1]), {}});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        specs.push_back({names[i], i % 4 == 0 ? "lijf" : std::string_view(names[i - 1]), {}});
+    }
     return skeleton_from_specs(specs);
 }
 
