@@ -101,7 +101,8 @@ TEST_F(AtomicWrite, FolderThatCannotBeCreatedGivesTheSystemText) {
     write_plain(dir_ / "file", "not a folder");
     auto r = atomic_write(dir_ / "file" / "sub" / "x.json", "x");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(r.error(),
+              "Not a directory (os error 20) at path \"" + (dir_ / "file" / "sub").native() + "\"");
 }
 
 // A write that fails part-way (the file size limit cuts it after 16 bytes)

@@ -273,18 +273,22 @@ TEST_F(SaveSlotOpen, ExistingEntryIsNeverCreatedAnew) {
     fs::remove(slot_dir("game-1") / "save.json");
     auto missing = open("game-1");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "couldn't read save: No such file or directory (os error 2)");
+    const auto at = [&](std::string_view id) {
+        return " at path \"" + (slot_dir(id) / "save.json").native() + "\"";
+    };
+    EXPECT_EQ(missing.error(),
+              "couldn't read save: No such file or directory (os error 2)" + at("game-1"));
     EXPECT_FALSE(fs::exists(slot_dir("game-1") / "save.json"));
 
     write_file(slot_dir("plain"), "not a folder");
     auto file = open("plain");
     ASSERT_FALSE(file.ok());
-    EXPECT_EQ(file.error(), "couldn't read save: Not a directory (os error 20)");
+    EXPECT_EQ(file.error(), "couldn't read save: Not a directory (os error 20)" + at("plain"));
 
     fs::create_directories(slot_dir("folder") / "save.json");
     auto folder = open("folder");
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), "couldn't read save: Is a directory (os error 21)");
+    EXPECT_EQ(folder.error(), "couldn't read save: not a regular file" + at("folder"));
 
     // The world-file check speaks for a file it refuses.
     fs::create_directories(slot_dir("newer") / "world");
@@ -300,14 +304,14 @@ TEST_F(SaveSlotOpen, InvalidIdCreatesNothing) {
         SCOPED_TRACE(id);
         auto slot = open(id, true);
         ASSERT_FALSE(slot.ok());
-        EXPECT_EQ(slot.error(), "invalid save id");
+        EXPECT_TRUE(slot.error().starts_with("invalid save id: ")) << slot.error();
     }
     EXPECT_FALSE(fs::exists(saves()));
 }
 
 // [SECTION] Before-update copy
 
-TEST_F(SaveSlotOpen, FileOfAnotherBuildIsCopiedAsideOnEveryOpen) {
+TEST_F(SaveSlotOpen, FileOfAnotherBuildIsCopiedAsideOnceAndCopiesAreBounded) {
     {
         auto made = open("game-1", true, std::nullopt, {}, "older-build");
         ASSERT_TRUE(made.ok()) << made.error();
@@ -317,20 +321,36 @@ TEST_F(SaveSlotOpen, FileOfAnotherBuildIsCopiedAsideOnEveryOpen) {
     ASSERT_TRUE(open("game-1", false, std::nullopt, {}, "older-build").ok());
     EXPECT_FALSE(fs::exists(backups));
 
-    const std::string bytes = read_file(slot_dir("game-1") / "save.json");
+    const fs::path save = slot_dir("game-1") / "save.json";
+    const std::string bytes = read_file(save);
     const std::regex copy_name("before-update-[A-Za-z0-9]{6}\\.json");
-    for (std::size_t opens = 1; opens <= 2; ++opens) {
+    // Five opens of the same file: one copy.
+    for (int opens = 1; opens <= 5; ++opens) {
         auto slot = open("game-1");
         ASSERT_TRUE(slot.ok()) << slot.error();
         const std::vector<std::string> names = names_in(backups);
-        ASSERT_EQ(names.size(), opens);
-        for (const std::string& n : names) {
-            EXPECT_TRUE(std::regex_match(n, copy_name)) << n;
-            EXPECT_EQ(read_file(backups / n), bytes);
-        }
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(std::regex_match(names[0], copy_name)) << names[0];
+        EXPECT_EQ(read_file(backups / names[0]), bytes);
         // The file itself is not rewritten at open time.
-        EXPECT_EQ(read_file(slot->folder / "save.json"), bytes);
+        EXPECT_EQ(read_file(save), bytes);
     }
+
+    // Files of other builds, each different: only the newest copies stay,
+    // the last opened file among them.
+    std::string last;
+    for (int build = 2; build <= 6; ++build) {
+        json::Value top = json::read(bytes).value();
+        top["build"] = json::Value("build-" + std::to_string(build));
+        last = json::to_string_pretty(top);
+        write_file(save, last);
+        ASSERT_TRUE(open("game-1").ok());
+    }
+    std::vector<std::string> kept;
+    for (const std::string& n : names_in(backups)) kept.push_back(read_file(backups / n));
+    EXPECT_EQ(kept.size(), mirt::desktop::MAX_BEFORE_UPDATE_COPIES);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), last), kept.end());
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), bytes), kept.end());
 }
 
 TEST_F(SaveSlotOpen, OldFormFileIsReadAndCopiedAside) {

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/base/text.h"
 #include "desktop/data_dir.h"
 #include "desktop/world_file.h"
 
@@ -64,7 +65,8 @@ TEST(SlotId, Rule) {
         const auto checked = check_slot_id(c.id);
         EXPECT_EQ(checked.ok(), c.valid);
         if (!checked) {
-            EXPECT_EQ(checked.error(), "invalid save id");
+            EXPECT_EQ(checked.error(), "invalid save id: " + mirt::core::text::debug(c.id) +
+                                           " (1 to 64 of A-Z, a-z, 0-9, \"-\" and \"_\")");
         }
     }
 }
