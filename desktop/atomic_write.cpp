@@ -327,7 +327,7 @@ void remove_stale_temps(const fs::path& folder) {
         const fs::path p = folder / entry->d_name;
         struct stat st;
         if (::lstat(p.c_str(), &st) != 0) continue;
-        if (before_run(st.st_mtim) && before_run(st.st_ctim)) stale.push_back(p);
+        if (before_run(st.st_mtim)) stale.push_back(p);
     }
     ::closedir(dir);
     for (const fs::path& p : stale) {

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/tests/support/child_process.h"
+#include "desktop/atomic_write.h"
 #include "desktop/slots.h"
 #include "desktop/tests/support/slot_fixture.h"
 #include "save/json.h"
@@ -423,6 +428,138 @@ TEST_F(SaveSlotOpen, SecondProcessIsRefusedUntilTheFirstEnds) {
     ::waitpid(pid, &status, 0);
     for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
     EXPECT_TRUE(open("game-1").ok());
+}
+
+}  // namespace
+
+namespace {
+
+// [SECTION] Lock hardening
+
+TEST_F(SaveSlotOpen, DeletedLockFileStillKeepsASecondProcessOut) {
+    auto held = open("game-1", true);
+    ASSERT_TRUE(held.ok()) << held.error();
+    fs::remove(saves() / "game-1.lock");
+    const auto child = mirt::test::run_child({}, [&] {
+        auto slot = open("game-1");
+        if (slot.ok()) return 1;
+        const std::string& e = slot.error();
+        ::write(STDERR_FILENO, e.data(), e.size());
+        return 0;
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.err, LOCKED);
+}
+
+TEST_F(SaveSlotOpen, LinkInPlaceOfTheLockFileIsNotFollowed) {
+    write_file(root_ / "elsewhere", "keep");
+    fs::create_directories(saves());
+    fs::create_symlink(root_ / "elsewhere", saves() / "game-1.lock");
+    auto slot = open("game-1", true);
+    ASSERT_FALSE(slot.ok());
+    EXPECT_EQ(slot.error(), "Too many levels of symbolic links (os error 40) at path \"" +
+                                (saves() / "game-1.lock").native() + "\"");
+    EXPECT_EQ(read_file(root_ / "elsewhere"), "keep");
+    EXPECT_FALSE(fs::exists(slot_dir("game-1")));
+}
+
+// [SECTION] Hostile files
+
+TEST_F(SaveSlotOpen, SaveFileThatIsNotARegularFileIsRefusedByName) {
+    {
+        auto made = open("game-1", true);
+        ASSERT_TRUE(made.ok()) << made.error();
+    }
+    const fs::path save = slot_dir("game-1") / "save.json";
+    // A named pipe would block the open; a link to /dev/zero never ends.
+    const auto pipe = [&] { ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0); };
+    const auto zero = [&] { fs::create_symlink("/dev/zero", save); };
+    for (const auto& make : {std::function<void()>(pipe), std::function<void()>(zero)}) {
+        fs::remove(save);
+        make();
+        auto slot = open("game-1");
+        ASSERT_FALSE(slot.ok());
+        EXPECT_EQ(slot.error(),
+                  "couldn't read save: not a regular file at path \"" + save.native() + "\"");
+    }
+}
+
+// [SECTION] Leftovers and durability
+
+// Sets the last change of `p` (not following links) an hour back.
+void age(const fs::path& p) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(SaveSlotOpen, OpenRemovesOnlyOldLeftoversOfItsOwnNames) {
+    {
+        auto made = open("game-1", true);
+        ASSERT_TRUE(made.ok()) << made.error();
+    }
+    const fs::path slot = slot_dir("game-1");
+    // A killed slot creation, a killed store, a killed before-update copy.
+    write_file(saves() / ".tmpKi11ed" / "world" / "roda.json", "x");
+    write_file(slot / ".tmpAbc123", "half a save");
+    write_file(slot / "backups" / ".tmpXyz789", "half a copy");
+    // Not the storage's names, or made during this run: they stay.
+    write_file(slot / ".tmpAbc1234", "x");
+    write_file(slot / "x.tmpAbc123", "x");
+    write_file(slot / ".tmpNew123", "x");
+    for (const fs::path& p : {saves() / ".tmpKi11ed", slot / ".tmpAbc123",
+                              slot / "backups" / ".tmpXyz789", slot / ".tmpAbc1234",
+                              slot / "x.tmpAbc123"}) {
+        age(p);
+    }
+    ASSERT_TRUE(open("game-1").ok());
+    EXPECT_FALSE(fs::exists(saves() / ".tmpKi11ed"));
+    EXPECT_FALSE(fs::exists(slot / ".tmpAbc123"));
+    EXPECT_FALSE(fs::exists(slot / "backups" / ".tmpXyz789"));
+    EXPECT_TRUE(fs::exists(slot / ".tmpAbc1234"));
+    EXPECT_TRUE(fs::exists(slot / "x.tmpAbc123"));
+    EXPECT_TRUE(fs::exists(slot / ".tmpNew123"));
+}
+
+// The paths and sizes of what is flushed to the disk.
+std::vector<std::pair<std::string, std::uintmax_t>> g_flushed;
+
+void record_flush(int fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    struct stat st {};
+    ::fstat(fd, &st);
+    g_flushed.emplace_back(n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "",
+                           static_cast<std::uintmax_t>(st.st_size));
+}
+
+TEST_F(SaveSlotOpen, BeforeUpdateCopyAndNewSlotAreFlushedToTheDisk) {
+    g_flushed.clear();
+    mirt::desktop::detail::set_flush_observer(record_flush);
+    auto made = open("game-1", true, std::nullopt, {}, "older-build");
+    ASSERT_TRUE(made.ok()) << made.error();
+    made = mirt::core::Err{std::string("dropped")};
+    const auto flushed = [](const fs::path& p) {
+        return std::any_of(g_flushed.begin(), g_flushed.end(),
+                           [&](const auto& f) { return f.first == p.native(); });
+    };
+    // The new slot's entry in "saves".
+    EXPECT_TRUE(flushed(saves()));
+
+    g_flushed.clear();
+    const std::string bytes = read_file(slot_dir("game-1") / "save.json");
+    ASSERT_TRUE(open("game-1").ok());
+    mirt::desktop::detail::set_flush_observer(nullptr);
+    const fs::path backups = slot_dir("game-1") / "backups";
+    // The copy's bytes, whole, before it got its name; then its folder.
+    const bool copy_flushed = std::any_of(g_flushed.begin(), g_flushed.end(), [&](const auto& f) {
+        return fs::path(f.first).parent_path() == backups && f.second == bytes.size();
+    });
+    EXPECT_TRUE(copy_flushed);
+    EXPECT_TRUE(flushed(backups));
 }
 
 }  // namespace

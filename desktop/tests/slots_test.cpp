@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,6 +292,41 @@ TEST_F(SlotsTest, ListsOnlyRealSlotFolders) {
     fs::create_symlink("/dev/zero", saves_ / "device" / "save.json");
 
     EXPECT_EQ(listed_ids(), std::vector<std::string>{"good"});
+}
+
+// Sets the last change of `p` an hour back.
+void age(const fs::path& p) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+TEST_F(SlotsTest, ListingRemovesOldLeftoversOfSlotsNobodyHolds) {
+    wrapped_slot("free", "Free", 1);
+    wrapped_slot("held", "Held", 2);
+    wrapped_slot("never-opened", "Never", 3);
+    write_file(saves_ / ".tmpKi11ed" / "save.json", "x");
+    for (const char* id : {"free", "held", "never-opened"}) {
+        write_file(saves_ / id / ".tmpAbc123", "half");
+        age(saves_ / id / ".tmpAbc123");
+    }
+    age(saves_ / ".tmpKi11ed");
+    write_file(saves_ / "free.lock", "");
+    write_file(saves_ / "held.lock", "");
+    const int held = ::open((saves_ / "held.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(listed_ids().size(), 3u);
+    EXPECT_FALSE(fs::exists(saves_ / ".tmpKi11ed"));
+    EXPECT_FALSE(fs::exists(saves_ / "free" / ".tmpAbc123"));
+    // Whoever holds a slot may be writing it; a slot without a lock file was
+    // never written by a store.
+    EXPECT_TRUE(fs::exists(saves_ / "held" / ".tmpAbc123"));
+    EXPECT_TRUE(fs::exists(saves_ / "never-opened" / ".tmpAbc123"));
+    ::close(held);
 }
 
 // [SECTION] New game proposal
