@@ -45,6 +45,19 @@ protected:
         return SaveSlot::open(data_, id, template_, candidates, name, tag, fresh);
     }
 
+    // Another process is refused the slot `id` with the lock text.
+    void expect_refused_in_child(std::string_view id) {
+        const auto child = mirt::test::run_child({}, [&] {
+            auto slot = open(id);
+            if (slot.ok()) return 1;
+            const std::string& e = slot.error();
+            ::write(STDERR_FILENO, e.data(), e.size());
+            return 0;
+        });
+        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.err, LOCKED);
+    }
+
     // Entries of "saves" whose name starts with ".tmp".
     std::vector<std::string> temp_entries() const {
         std::vector<std::string> out;
@@ -393,15 +406,7 @@ TEST_F(SaveSlotOpen, SecondProcessIsRefusedUntilTheFirstEnds) {
     {
         auto held = open("game-1", true);
         ASSERT_TRUE(held.ok()) << held.error();
-        const auto child = mirt::test::run_child({}, [&] {
-            auto slot = open("game-1");
-            if (slot.ok()) return 1;
-            const std::string& e = slot.error();
-            ::write(STDERR_FILENO, e.data(), e.size());
-            return 0;
-        });
-        EXPECT_EQ(child.status, 0);
-        EXPECT_EQ(child.err, LOCKED);
+        expect_refused_in_child("game-1");
     }
 
     // A child holds it; this process is refused until the child has ended.
@@ -440,15 +445,7 @@ TEST_F(SaveSlotOpen, DeletedLockFileStillKeepsASecondProcessOut) {
     auto held = open("game-1", true);
     ASSERT_TRUE(held.ok()) << held.error();
     fs::remove(saves() / "game-1.lock");
-    const auto child = mirt::test::run_child({}, [&] {
-        auto slot = open("game-1");
-        if (slot.ok()) return 1;
-        const std::string& e = slot.error();
-        ::write(STDERR_FILENO, e.data(), e.size());
-        return 0;
-    });
-    EXPECT_EQ(child.status, 0);
-    EXPECT_EQ(child.err, LOCKED);
+    expect_refused_in_child("game-1");
 }
 
 TEST_F(SaveSlotOpen, LinkInPlaceOfTheLockFileIsNotFollowed) {
