@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "desktop/tests/support/hostile_files.h"
+
 namespace fs = std::filesystem;
 using mirt::desktop::data_dir;
 using mirt::desktop::load_fullscreen;
@@ -225,15 +227,12 @@ TEST_F(Settings, UnusableFileIsNeverOverwritten) {
 }
 
 TEST_F(Settings, FileThatIsNotARegularFileIsRefusedByName) {
-    // A folder, a named pipe (which would block a read) and a link to a
-    // device without end.
-    const auto folder = [&] { fs::create_directory(file_); };
-    const auto pipe = [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); };
-    const auto zero = [&] { fs::create_symlink("/dev/zero", file_); };
-    for (const auto& make : {std::function<void()>(folder), std::function<void()>(pipe),
-                             std::function<void()>(zero)}) {
+    // A folder, a named pipe and a link to a device without end.
+    auto makers = mirt::test::hostile_makers();
+    makers.emplace_back([](const fs::path& p) { fs::create_directory(p); });
+    for (const auto& make : makers) {
         fs::remove_all(file_);
-        make();
+        make(file_);
         EXPECT_TRUE(load_fullscreen(dir_));
         auto r = save_fullscreen(dir_, false);
         ASSERT_FALSE(r);

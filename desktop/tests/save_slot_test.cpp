@@ -20,6 +20,7 @@
 #include "core/tests/support/child_process.h"
 #include "desktop/atomic_write.h"
 #include "desktop/slots.h"
+#include "desktop/tests/support/hostile_files.h"
 #include "desktop/tests/support/slot_fixture.h"
 #include "save/json.h"
 
@@ -468,12 +469,9 @@ TEST_F(SaveSlotOpen, SaveFileThatIsNotARegularFileIsRefusedByName) {
         ASSERT_TRUE(made.ok()) << made.error();
     }
     const fs::path save = slot_dir("game-1") / "save.json";
-    // A named pipe would block the open; a link to /dev/zero never ends.
-    const auto pipe = [&] { ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0); };
-    const auto zero = [&] { fs::create_symlink("/dev/zero", save); };
-    for (const auto& make : {std::function<void()>(pipe), std::function<void()>(zero)}) {
+    for (const auto& make : mirt::test::hostile_makers()) {
         fs::remove(save);
-        make();
+        make(save);
         auto slot = open("game-1");
         ASSERT_FALSE(slot.ok());
         EXPECT_EQ(slot.error(),
@@ -482,15 +480,6 @@ TEST_F(SaveSlotOpen, SaveFileThatIsNotARegularFileIsRefusedByName) {
 }
 
 // [SECTION] Leftovers and durability
-
-// Sets the last change of `p` (not following links) an hour back.
-void age(const fs::path& p) {
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
 
 TEST_F(SaveSlotOpen, OpenRemovesOnlyOldLeftoversOfItsOwnNames) {
     {
@@ -509,7 +498,7 @@ TEST_F(SaveSlotOpen, OpenRemovesOnlyOldLeftoversOfItsOwnNames) {
     for (const fs::path& p : {saves() / ".tmpKi11ed", slot / ".tmpAbc123",
                               slot / "backups" / ".tmpXyz789", slot / ".tmpAbc1234",
                               slot / "x.tmpAbc123"}) {
-        age(p);
+        mirt::test::age(p);
     }
     ASSERT_TRUE(open("game-1").ok());
     EXPECT_FALSE(fs::exists(saves() / ".tmpKi11ed"));

@@ -22,6 +22,7 @@
 
 #include "core/base/text.h"
 #include "desktop/data_dir.h"
+#include "desktop/tests/support/hostile_files.h"
 #include "desktop/world_file.h"
 
 namespace fs = std::filesystem;
@@ -294,15 +295,6 @@ TEST_F(SlotsTest, ListsOnlyRealSlotFolders) {
     EXPECT_EQ(listed_ids(), std::vector<std::string>{"good"});
 }
 
-// Sets the last change of `p` an hour back.
-void age(const fs::path& p) {
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-}
-
 TEST_F(SlotsTest, ListingRemovesOldLeftoversOfSlotsNobodyHolds) {
     wrapped_slot("free", "Free", 1);
     wrapped_slot("held", "Held", 2);
@@ -310,9 +302,9 @@ TEST_F(SlotsTest, ListingRemovesOldLeftoversOfSlotsNobodyHolds) {
     write_file(saves_ / ".tmpKi11ed" / "save.json", "x");
     for (const char* id : {"free", "held", "never-opened"}) {
         write_file(saves_ / id / ".tmpAbc123", "half");
-        age(saves_ / id / ".tmpAbc123");
+        mirt::test::age(saves_ / id / ".tmpAbc123");
     }
-    age(saves_ / ".tmpKi11ed");
+    mirt::test::age(saves_ / ".tmpKi11ed");
     write_file(saves_ / "free.lock", "");
     write_file(saves_ / "held.lock", "");
     const int held = ::open((saves_ / "held.lock").c_str(), O_RDWR | O_CLOEXEC);

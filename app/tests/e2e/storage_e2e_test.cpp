@@ -20,6 +20,7 @@
 #include "app/storage.h"
 #include "app/tests/e2e/game_run.h"
 #include "desktop/save_slot.h"
+#include "desktop/tests/support/hostile_files.h"
 #include "save/json.h"
 
 namespace {
@@ -65,24 +66,13 @@ std::vector<std::string> names_in(const fs::path& folder) {
     return out;
 }
 
-// Sets the last change of `p` (not following links) an hour back.
-void age(const fs::path& p) {
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-
 // [SECTION] Files that are not regular files
 
 TEST_F(StorageRuns, PipeOrEndlessDeviceAsTheSaveIsRefusedByName) {
     make_default_slot();
-    const auto pipe = [&] { ASSERT_EQ(::mkfifo(save().c_str(), 0600), 0); };
-    const auto zero = [&] { fs::create_symlink("/dev/zero", save()); };
-    for (const auto& make : {std::function<void()>(pipe), std::function<void()>(zero)}) {
+    for (const auto& make : mirt::test::hostile_makers()) {
         fs::remove(save());
-        make();
+        make(save());
         const GameRun r = start();
         EXPECT_EQ(r.status, 1) << r.log;  // not -1: the run did not hang
         EXPECT_TRUE(refused(r, "couldn't read save: not a regular file at path \"" +
@@ -175,7 +165,7 @@ TEST_F(StorageRuns, LeftoversOfKilledRunsAreRemoved) {
     mirt::test::write_file(slot() / "notes.txt", "the player's own");
     for (const fs::path& p : {saves() / ".tmpKi11ed", slot() / ".tmpAbc123",
                               slot() / "backups" / ".tmpXyz789", slot() / "notes.txt"}) {
-        age(p);
+        mirt::test::age(p);
     }
     start();
     EXPECT_FALSE(fs::exists(saves() / ".tmpKi11ed"));
