@@ -90,7 +90,8 @@ int run() {
 
     const StartSwitches switches = read_start_switches();
     if (app->shot_request) {
-        if (auto allowed = storage::check_shot_target(data_dir, app->shot_request->path); !allowed) {
+        const auto allowed = storage::check_shot_target(data_dir, app->shot_request->path);
+        if (!allowed) {
             MIRT_ERROR(LOG_TARGET, "screenshot mislukt: {}", allowed.error());
             app->shot_request.reset();
         }

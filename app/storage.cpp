@@ -317,7 +317,8 @@ core::Result<void> check_shot_target(const DataDir& data_dir, const fs::path& pa
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return {};
     std::error_code ec;
-    const fs::path saves = fs::weakly_canonical(fs::absolute(*data_dir / desktop::SAVES_FOLDER, ec), ec);
+    const fs::path saves =
+        fs::weakly_canonical(fs::absolute(*data_dir / desktop::SAVES_FOLDER, ec), ec);
     if (ec) return {};
     const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
     if (ec) return {};

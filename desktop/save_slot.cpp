@@ -160,9 +160,8 @@ std::vector<fs::path> before_update_copies(const fs::path& backups) {
 // first, so most files are not read).
 bool holds_bytes(const fs::path& path, std::string_view bytes) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || static_cast<std::uintmax_t>(st.st_size) != bytes.size()) {
-        return false;
-    }
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (static_cast<std::uintmax_t>(st.st_size) != bytes.size()) return false;
     const FileText file = read_text_file(path, FileKind::regular);
     return file.error_number == 0 && !file.not_regular && file.text == bytes;
 }
@@ -196,7 +195,9 @@ core::Result<void> write_before_update_copy(const fs::path& slot_folder, std::st
     if (!created) return core::Err{created.error()};
     TempFile& copy = *created;  // removed again on a failure below
     if (auto r = write_all(copy, bytes); !r) return r;
-    if (const int e = flush_to_disk(copy.fd()); e != 0) return core::Err{os_error_at(e, copy.path())};
+    if (const int e = flush_to_disk(copy.fd()); e != 0) {
+        return core::Err{os_error_at(e, copy.path())};
+    }
     auto named = persist_as_new(copy, backups, BEFORE_UPDATE_PREFIX, BEFORE_UPDATE_SUFFIX);
     if (!named) return core::Err{"failed to persist temporary file: " + named.error()};
     copies.push_back(std::move(named).value());

@@ -82,7 +82,8 @@ TEST_F(StorageRuns, PipeOrEndlessDeviceAsTheSaveIsRefusedByName) {
 }
 
 TEST_F(StorageRuns, EndlessDeviceAsTheTrailerIsRefusedByName) {
-    const GameRun r = run({{"MIRT_DEMO", "1"}, {"MIRT_HEADLESS", "1"}, {"MIRT_TRAILER", "/dev/zero"}});
+    const GameRun r =
+        run({{"MIRT_DEMO", "1"}, {"MIRT_HEADLESS", "1"}, {"MIRT_TRAILER", "/dev/zero"}});
     EXPECT_EQ(r.status, 1) << r.log;
     EXPECT_TRUE(logged(r, "ERROR", "mirt_app", "headless render: /dev/zero: not a regular file"))
         << r.log;
@@ -125,9 +126,9 @@ TEST_F(StorageRuns, ScreenshotNeverReplacesASave) {
     for (const fs::path target : {save(), slot() / "world" / "roda.json"}) {
         const GameRun r = start({{"MIRT_SHOT", target.native() + ":2"}});
         EXPECT_EQ(r.status, 1) << r.log;
-        EXPECT_TRUE(logged(r, "ERROR", "mirt_app",
-                           "headless render: screenshot would replace a file in the saves folder: \"" +
-                               target.native() + "\""))
+        const std::string report =
+            "headless render: screenshot would replace a file in the saves folder: \"";
+        EXPECT_TRUE(logged(r, "ERROR", "mirt_app", report + target.native() + "\""))
             << r.log;
     }
     EXPECT_EQ(read_file(save()), before);
@@ -188,7 +189,8 @@ TEST_F(StorageRuns, DataFolderThatIsNotUtf8IsRefusedNotReplaced) {
 }
 
 TEST_F(StorageRuns, SwitchesWithUnusableValuesAreNamed) {
-    const GameRun r = run({{"MIRT_SLOT", "game-\xff"}, {"MIRT_QUALITY", "\xff"}, {"MIRT_HEADLESS", "1"}});
+    const GameRun r =
+        run({{"MIRT_SLOT", "game-\xff"}, {"MIRT_QUALITY", "\xff"}, {"MIRT_HEADLESS", "1"}});
     EXPECT_EQ(r.status, 1) << r.log;
     EXPECT_TRUE(logged(r, "WARN", "mirt_app", "MIRT_QUALITY is not valid UTF-8")) << r.log;
     EXPECT_TRUE(refused(r, "invalid save id: \"game-\\xFF\"")) << r.log;
@@ -231,7 +233,8 @@ TEST_F(StorageRuns, HeldSlotStaysHeldWhenItsLockFileIsDeleted) {
     const pid_t holder = ::fork();
     if (holder == 0) {
         auto slot = mirt::desktop::SaveSlot::open(path("data"), "default", path("none"), {},
-                                                  std::nullopt, mirt::app::storage::BUILD_TAG, false);
+                                                  std::nullopt, mirt::app::storage::BUILD_TAG,
+                                                  false);
         const char state = slot.ok() ? 'y' : 'n';
         (void)::write(ready[1], &state, 1);
         char c;
