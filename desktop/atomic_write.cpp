@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include "core/base/text.h"
+#include "desktop/file_read.h"
 
 namespace mirt::desktop {
 
@@ -356,7 +359,21 @@ core::Result<void> write_all(const TempFile& file, std::string_view bytes) {
     return {};
 }
 
-core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
+namespace {
+
+// The process's file-creation mask, read without changing it; 022 when it
+// cannot be read.
+mode_t process_umask() {
+    const FileText status = read_text_file("/proc/self/status", FileKind::regular);
+    const std::size_t at = status.text.find("Umask:");
+    if (at == std::string::npos) return 022;
+    return static_cast<mode_t>(std::strtoul(status.text.c_str() + at + 6, nullptr, 8));
+}
+
+// atomic_write; `mode` (when given) is set on the temporary file before it
+// takes the target's place.
+core::Result<void> replace_file(const fs::path& path, std::string_view bytes,
+                                std::optional<mode_t> mode) {
     // An empty path or a root has no folder; a bare name has the empty one.
     if (path.empty() || !path.has_relative_path()) return core::Err{"file has no parent folder"};
     const fs::path folder = path.parent_path();
@@ -367,6 +384,7 @@ core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
     TempFile& tmp = *created;  // removed on every early return below
 
     if (auto r = write_all(tmp, bytes); !r) return r;
+    if (mode && ::fchmod(tmp.fd(), *mode) != 0) return core::Err{at_path(errno, tmp.path())};
     if (const int e = flush_to_disk(tmp.fd()); e != 0) return core::Err{at_path(e, tmp.path())};
     if (::rename(tmp.path().c_str(), path.c_str()) != 0) {
         return core::Err{path.native() + ": failed to persist temporary file: " +
@@ -375,6 +393,12 @@ core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
     tmp.keep();
     // The new name lasts only once the folder's entry is on the disk too.
     return sync_folder(folder);
+}
+
+}  // namespace
+
+core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
+    return replace_file(path, bytes, std::nullopt);
 }
 
 core::Result<void> atomic_replace_file(const fs::path& path, std::string_view bytes) {
@@ -386,8 +410,9 @@ core::Result<void> atomic_replace_file(const fs::path& path, std::string_view by
         return core::Err{"not a regular file at path " + core::text::debug(path.native())};
     }
     // A link to a regular file is replaced by the file itself: the link goes,
-    // what it pointed at stays.
-    return atomic_write(path, bytes);
+    // what it pointed at stays. The file gets the usual permissions of a new
+    // file, not the private ones of a temporary file.
+    return replace_file(path, bytes, static_cast<mode_t>(0666 & ~process_umask()));
 }
 
 }  // namespace mirt::desktop

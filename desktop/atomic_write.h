@@ -45,7 +45,8 @@ core::Result<void> atomic_write(const std::filesystem::path& path,
 // atomic_write for a file that must not stand in for anything else: the
 // folder must exist already, and an existing target that is not a regular
 // file (a folder, a device, a pipe, a link to one) is refused with "not a
-// regular file at path " + the target quoted.
+// regular file at path " + the target quoted. The file gets the permissions
+// of a newly created file (0666 less the umask).
 core::Result<void> atomic_replace_file(const std::filesystem::path& path,
                                        std::string_view bytes);
 

@@ -94,10 +94,13 @@ TEST(CapturePng, RoundTripsThroughTheDecoder) {
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
     }
-    // An existing longer file is truncated.
+    // An existing longer file is replaced.
     { std::ofstream(path, std::ios::binary) << std::string(100000, 'x'); }
+    const fs::perms new_file = fs::status(path).permissions();
     const auto written = write_rgba_png(path, W, H, pixels);
     ASSERT_TRUE(written.ok()) << written.error();
+    // Readable as any new file is, not private like a temporary one.
+    EXPECT_EQ(fs::status(path).permissions(), new_file);
 
     const std::vector<std::uint8_t> bytes = mirt::test::read_bytes(path);
     ASSERT_GT(bytes.size(), 8u);
