@@ -49,6 +49,9 @@ core::Result<void> check_slot_id(std::string_view id) {
 
 namespace {
 
+// Failed reads of the "saves" folder in a row after which the listing ends.
+constexpr int MAX_READ_FAILURES = 8;
+
 // Removes the leftovers of killed stores from the slot folder, but only
 // while nobody holds the slot: its lock file is taken for that moment.
 void clean_unheld_slot(const fs::path& saves, const std::string& id) {
@@ -72,10 +75,17 @@ std::vector<SlotInfo> list_slots(const fs::path& data_dir) {
     // read is skipped and the enumeration goes on.
     DIR* dir = ::opendir(saves.c_str());
     if (dir == nullptr) return slots;
+    int failures = 0;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) break;
+        if (entry == nullptr) {
+            // The end, or an entry the system could not give: try the next
+            // one, a few times at most.
+            if (errno == 0 || ++failures > MAX_READ_FAILURES) break;
+            continue;
+        }
+        failures = 0;
         const std::string id = entry->d_name;
         if (!is_valid_slot_id(id)) continue;
         // Real folders only: a link to a folder is no slot.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -319,6 +322,36 @@ TEST_F(SlotsTest, ListingRemovesOldLeftoversOfSlotsNobodyHolds) {
     EXPECT_TRUE(fs::exists(saves_ / "held" / ".tmpAbc123"));
     EXPECT_TRUE(fs::exists(saves_ / "never-opened" / ".tmpAbc123"));
     ::close(held);
+}
+
+// While set, the next reads of a folder fail (as a damaged entry would) this
+// many times before the system's readdir answers again.
+int g_failing_reads = 0;
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* dir) {
+    using Readdir = dirent* (*)(DIR*);
+    static const auto real = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    if (g_failing_reads > 0) {
+        --g_failing_reads;
+        errno = EIO;
+        return nullptr;
+    }
+    return real(dir);
+}
+
+namespace {
+
+TEST_F(SlotsTest, AnEntryThatCannotBeReadIsSkipped) {
+    for (int i = 0; i < 6; ++i) wrapped_slot("slot-" + std::to_string(i), "S", 1);
+    // The first two reads of the folder fail; the enumeration goes on.
+    struct Reset {
+        ~Reset() { g_failing_reads = 0; }
+    } reset;
+    g_failing_reads = 2;
+    EXPECT_EQ(listed_ids().size(), 6u);
+    EXPECT_EQ(g_failing_reads, 0);
 }
 
 // [SECTION] New game proposal
