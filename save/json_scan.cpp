@@ -17,21 +17,6 @@ namespace {
 // Bytes that end a run of plain string content: '"', '\\' and controls.
 constexpr bool ends_run(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
 
-// No byte above 0x7F: most strings, which then need no UTF-8 check.
-bool all_ascii(std::string_view s) {
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        if (word & HIGH_BITS) return false;
-    }
-    for (; i < s.size(); ++i) {
-        if (static_cast<unsigned char>(s[i]) > 0x7F) return false;
-    }
-    return true;
-}
-
 int hex_value(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -53,8 +38,39 @@ void Scanner::fail_at(const char* msg, std::size_t index) const {
 void Scanner::parse_string(std::string& out) {
     out.clear();
     std::size_t start = i_;
+    // Some byte of the text copied so far is above 0x7F (escapes always
+    // write well-formed UTF-8).
+    bool high = false;
     for (;;) {
-        while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) ++i_;
+        // Eight bytes at a time up to the first '"', '\\' or control byte.
+        constexpr std::uint64_t ONES = 0x0101010101010101u;
+        constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+        std::uint64_t seen = 0;
+        while (n_ - i_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s_ + i_, 8);
+            const std::uint64_t quote = w ^ (ONES * '"');
+            const std::uint64_t slash = w ^ (ONES * '\\');
+            // The lowest flagged byte of each test is exact.
+            const std::uint64_t hit = (((quote - ONES) & ~quote) | ((slash - ONES) & ~slash) |
+                                       ((w - ONES * 0x20) & ~w)) &
+                                      HIGH_BITS;
+            if (hit != 0) {
+                const auto stop = static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
+                std::uint64_t before = w;
+                if (stop < 8) before &= (std::uint64_t{1} << (8 * stop)) - 1;
+                seen |= before;
+                i_ += stop;
+                break;
+            }
+            seen |= w;
+            i_ += 8;
+        }
+        high = high || (seen & HIGH_BITS) != 0;
+        while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) {
+            high = high || static_cast<unsigned char>(s_[i_]) > 0x7F;
+            ++i_;
+        }
         if (i_ == n_) error(EOF_STRING);
         const char c = s_[i_];
         if (c == '"') {
@@ -62,7 +78,7 @@ void Scanner::parse_string(std::string& out) {
             ++i_;
             // Well-formed UTF-8: no overlong forms, no surrogates, nothing
             // above U+10FFFF.
-            if (!all_ascii(out) && !core::utf8::valid(out)) error(INVALID_UNICODE);
+            if (high && !core::utf8::valid(out)) error(INVALID_UNICODE);
             return;
         }
         if (c == '\\') {
@@ -290,10 +306,17 @@ void Scanner::parse_value(Value& out) {
             std::string key;
             while (next_key(first, key)) {
                 colon();
-                // A repeated key keeps the later value.
-                auto [it, inserted] = o.try_emplace(std::move(key));
-                if (!inserted) it->second = Value();
-                parse_value(it->second);
+                // A repeated key keeps the later value. Written files list
+                // keys in order, so a key usually goes at the end.
+                Value* member;
+                if (o.empty() || o.rbegin()->first < key) {
+                    member = &o.emplace_hint(o.end(), std::move(key), Value())->second;
+                } else {
+                    auto [it, inserted] = o.try_emplace(std::move(key));
+                    if (!inserted) it->second = Value();
+                    member = &it->second;
+                }
+                parse_value(*member);
             }
             ++i_;  // '}'
             leave();
