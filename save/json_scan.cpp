@@ -308,15 +308,10 @@ void Scanner::parse_value(Value& out) {
                 colon();
                 // A repeated key keeps the later value. Written files list
                 // keys in order, so a key usually goes at the end.
-                Value* member;
-                if (o.empty() || o.rbegin()->first < key) {
-                    member = &o.emplace_hint(o.end(), std::move(key), Value())->second;
-                } else {
-                    auto [it, inserted] = o.try_emplace(std::move(key));
-                    if (!inserted) it->second = Value();
-                    member = &it->second;
-                }
-                parse_value(*member);
+                const std::size_t before = o.size();
+                Value& member = o.emplace_hint(o.end(), std::move(key), Value())->second;
+                if (o.size() == before) member = Value();
+                parse_value(member);
             }
             ++i_;  // '}'
             leave();

@@ -65,10 +65,8 @@ public:
     // Moves past white space (space, LF, TAB, CR); then as peek_byte().
     int skip_ws() {
         while (i_ < n_) {
-            const char c = s_[i_];
-            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
-                return static_cast<unsigned char>(c);
-            }
+            const auto c = static_cast<unsigned char>(s_[i_]);
+            if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
             ++i_;
         }
         return -1;
