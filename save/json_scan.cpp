@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -167,13 +168,19 @@ void Scanner::parse_number(bool positive, Value& out) {
         significand = static_cast<std::uint64_t>(first - '0');
         nonzero = true;
         lead_found = true;
-        constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
-        while (is_digit(peek_byte())) {
-            const auto d = static_cast<std::uint64_t>(s_[i_] - '0');
-            if (fits && significand > (MAX - d) / 10) fits = false;
-            if (fits) significand = significand * 10 + d;
-            ++lead_exp;
-            ++i_;
+        std::size_t k = i_;
+        while (k < n_ && is_digit(s_[k])) ++k;
+        lead_exp = static_cast<std::int64_t>(k - i_);
+        if (k - i_ <= 18) {
+            // At most 19 digits in all: below 10^19, no overflow.
+            for (; i_ < k; ++i_) significand = significand * 10 + static_cast<std::uint64_t>(s_[i_] - '0');
+        } else {
+            constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
+            for (; i_ < k; ++i_) {
+                const auto d = static_cast<std::uint64_t>(s_[i_] - '0');
+                if (fits && significand > (MAX - d) / 10) fits = false;
+                if (fits) significand = significand * 10 + d;
+            }
         }
     } else {
         error(INVALID_NUMBER);
@@ -182,18 +189,20 @@ void Scanner::parse_number(bool positive, Value& out) {
     bool is_float = !fits;
     if (peek_byte() == '.') {
         ++i_;
-        std::int64_t pos = 0;
-        while (is_digit(peek_byte())) {
-            ++pos;
-            if (s_[i_] != '0') {
-                nonzero = true;
-                if (!lead_found) {
+        std::size_t k = i_;
+        while (k < n_ && is_digit(s_[k])) ++k;
+        const auto pos = static_cast<std::int64_t>(k - i_);
+        if (!lead_found) {
+            for (std::size_t j = i_; j < k; ++j) {
+                if (s_[j] != '0') {
+                    nonzero = true;
                     lead_found = true;
-                    lead_exp = -pos;
+                    lead_exp = -static_cast<std::int64_t>(j - i_ + 1);
+                    break;
                 }
             }
-            ++i_;
         }
+        i_ = k;
         if (pos == 0) {
             if (i_ < n_) peek_error(INVALID_NUMBER);
             peek_error(EOF_VALUE);
@@ -291,11 +300,20 @@ void Scanner::parse_value(Value& out) {
         }
         case '[': {
             enter();
-            Array a;
+            // Elements gather on the shared stack (inner arrays above this
+            // one's); the array is then made at its final size.
+            const std::size_t base = elements_.size();
             bool first = true;
-            while (next_element(first)) parse_value(a.emplace_back());
+            while (next_element(first)) {
+                Value element;
+                parse_value(element);
+                elements_.push_back(std::move(element));
+            }
             ++i_;  // ']'
             leave();
+            Array a(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
+                    std::make_move_iterator(elements_.end()));
+            elements_.resize(base);
             out = Value(std::move(a));
             return;
         }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "save/json.h"
 
@@ -175,6 +176,7 @@ protected:
     std::size_t i_ = 0;
     int depth_ = 0;
     std::string scratch_;  // strings read only to be checked or described
+    std::vector<Value> elements_;  // elements of the arrays being read
 
 private:
     [[noreturn]] void fail_at(const char* msg, std::size_t index) const;
