@@ -97,6 +97,15 @@ mirt_embed(TARGET mirt_content FILES
   # WGSL sources; module assembly (app/renderer/shaders.cpp) lists them per module.
   "shaders/common.wgsl=${MIRT_SHADER_DIR}/common.wgsl"
   "shaders/shadow.wgsl=${MIRT_SHADER_DIR}/shadow.wgsl"
+  "shaders/trees.wgsl=${MIRT_SHADER_DIR}/trees.wgsl"
+  "shaders/lighting.wgsl=${MIRT_SHADER_DIR}/lighting.wgsl"
+  "shaders/atmosphere.wgsl=${MIRT_SHADER_DIR}/atmosphere.wgsl"
+  "shaders/surface_light.wgsl=${MIRT_SHADER_DIR}/surface_light.wgsl"
+  "shaders/basis.wgsl=${MIRT_SHADER_DIR}/basis.wgsl"
+  "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
+  "shaders/orbit.wgsl=${MIRT_SHADER_DIR}/orbit.wgsl"
+  "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"
+  "shaders/exposure.wgsl=${MIRT_SHADER_DIR}/exposure.wgsl"
   # Story catalogs, validated at start.
   "story/cinematics.json=${MIRT_STORY_DIR}/cinematics.json"
   "story/roda-voices.json=${MIRT_STORY_DIR}/roda-voices.json"

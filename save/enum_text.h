@@ -1,8 +1,12 @@
 #pragma once
-// Saved enumerations and their lower-case spellings: PandFunctie (a city
-// building's function), CrewStaat (a moon-base crew member's state),
-// BewonerBezig (a Haven resident's activity), MessActiviteit (a resident's
-// mess activity) and MaanGebouwSoort (a moon building's kind).
+// Saved enumerations and their spellings: PandFunctie (a city building's
+// function), CrewStaat (a moon-base crew member's state), BewonerBezig (a
+// Haven resident's activity), MessActiviteit (a resident's mess activity),
+// MaanGebouwSoort (a moon building's kind), ZoneKind (a zoned cell's kind),
+// StationSoort (an arcline station's kind), ModuleKind (a space station
+// module's kind), BrokSoort (a belt rock's material), ShuttleFase (a crew
+// shuttle's phase), MountSlot (a weapon mount's slot), CraftKind (a craft or
+// war machine's kind) and AnimalRole (a farm animal's work role).
 //
 // Sections:
 //   [SECTION] Spelling tables
@@ -21,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/station/modules.h"
 #include "save/json.h"
 #include "save/record_types.h"
 
@@ -122,6 +127,125 @@ struct MaanGebouwSoortTable {
     }};
 };
 
+// The kind of a zoned cell of the planet's cube grid.
+struct ZoneKindTable {
+    static constexpr std::string_view NAME = "PlanetRodaZoneKind";
+    enum Kind : std::uint8_t { Residential, Commercial, Industrial, Field, Pasture };
+    static constexpr std::array<Spelling<Kind>, 5> SPELLINGS{{
+        {Residential, "r"},
+        {Commercial, "c"},
+        {Industrial, "i"},
+        {Field, "f"},
+        {Pasture, "w"},
+    }};
+};
+
+// The kind of an arcline station.
+struct StationSoortTable {
+    static constexpr std::string_view NAME = "StationSoort";
+    enum Kind : std::uint8_t { Spire, Bridge, Ground };
+    static constexpr std::array<Spelling<Kind>, 3> SPELLINGS{{
+        {Spire, "spire"},  // on the tower of a tall building
+        {Bridge, "bridge"},
+        {Ground, "ground"},
+    }};
+};
+
+// The kind of a space station module, the station model's own enumeration.
+struct ModuleKindTable {
+    static constexpr std::string_view NAME = "ModuleKind";
+    using Kind = core::station::ModuleKind;
+    static constexpr std::array<Spelling<Kind>, core::station::MODULE_KIND_COUNT> SPELLINGS{{
+        {Kind::Core, "core"},
+        {Kind::DockRing, "dock-ring"},
+        {Kind::Smelter, "smelter"},
+        {Kind::Bioreactor, "bioreactor"},
+        {Kind::Watchpost, "watchpost"},
+        {Kind::SolarArray, "solar-array"},
+        {Kind::OrbitalYard, "orbital-yard"},
+        {Kind::SentryTurret, "sentry-turret"},
+        {Kind::CargoSilo, "cargo-silo"},
+        {Kind::LandingPad, "landing-pad"},
+    }};
+};
+
+// The material of a belt rock.
+struct BrokSoortTable {
+    static constexpr std::string_view NAME = "BrokSoort";
+    enum Kind : std::uint8_t { Stone, Ore, Ice };
+    static constexpr std::array<Spelling<Kind>, 3> SPELLINGS{{
+        {Stone, "Stone"},
+        {Ore, "Ore"},
+        {Ice, "Ice"},
+    }};
+};
+
+// The phase of a crew shuttle's trip; absent reads as Planeet.
+struct ShuttleFaseTable {
+    static constexpr std::string_view NAME = "ShuttleFase";
+    enum Kind : std::uint8_t { Planeet, Instappen, Heen, OpPad, Terug };
+    static constexpr std::array<Spelling<Kind>, 5> SPELLINGS{{
+        {Planeet, "planeet"},      // waiting at the colony
+        {Instappen, "instappen"},  // colonists boarding
+        {Heen, "heen"},            // flying up
+        {OpPad, "op-pad"},         // set down at the destination
+        {Terug, "terug"},          // flying back down
+    }};
+};
+
+// The slot of a weapon mount.
+struct MountSlotTable {
+    static constexpr std::string_view NAME = "MountSlot";
+    enum Kind : std::uint8_t { Primary, Secondary };
+    static constexpr std::array<Spelling<Kind>, 2> SPELLINGS{{
+        {Primary, "primary"},
+        {Secondary, "secondary"},
+    }};
+};
+
+// The kind of a craft or war machine.
+struct CraftKindTable {
+    static constexpr std::string_view NAME = "CraftKind";
+    enum Kind : std::uint8_t {
+        Vektor,
+        Bulwark,
+        Skarr,
+        Dreadstep,
+        Skyrake,
+        Rotorix,
+        Shardwing,
+        Streak,
+        Vanguard,
+        Oremaw,
+    };
+    static constexpr std::array<Spelling<Kind>, 10> SPELLINGS{{
+        {Vektor, "Vektor"},
+        {Bulwark, "Bulwark"},
+        {Skarr, "Skarr"},
+        {Dreadstep, "Dreadstep"},
+        {Skyrake, "Skyrake"},
+        {Rotorix, "Rotorix"},
+        {Shardwing, "Shardwing"},
+        {Streak, "Streak"},
+        {Vanguard, "Vanguard"},
+        {Oremaw, "Oremaw"},
+    }};
+};
+
+// The work role of a farm animal.
+struct AnimalRoleTable {
+    static constexpr std::string_view NAME = "AnimalRole";
+    enum Kind : std::uint8_t { Trekken, Dragen, Kar, Bodem, Waken, Bestuiven };
+    static constexpr std::array<Spelling<Kind>, 6> SPELLINGS{{
+        {Trekken, "trekken"},      // pulling
+        {Dragen, "dragen"},        // carrying
+        {Kar, "kar"},              // drawing a cart
+        {Bodem, "bodem"},          // working the soil
+        {Waken, "waken"},          // guarding
+        {Bestuiven, "bestuiven"},  // pollinating
+    }};
+};
+
 //-----------------------------------------------------------------------------
 // [SECTION] SavedEnum
 //-----------------------------------------------------------------------------
@@ -180,7 +304,7 @@ struct SavedEnum : Table {
     constexpr SavedEnum() = default;
     constexpr SavedEnum(Kind k) : kind(k) {}
 
-    constexpr std::uint8_t value() const { return kind; }
+    constexpr std::uint8_t value() const { return static_cast<std::uint8_t>(kind); }
     std::string_view spelling() const;
 
     // The value named `name` (exact, case-sensitive), whose payload must be
@@ -197,10 +321,18 @@ using CrewStaat = SavedEnum<CrewStaatTable>;
 using BewonerBezig = SavedEnum<BewonerBezigTable>;
 using MessActiviteit = SavedEnum<MessActiviteitTable>;
 using MaanGebouwSoort = SavedEnum<MaanGebouwSoortTable>;
+using ZoneKind = SavedEnum<ZoneKindTable>;
+using StationSoort = SavedEnum<StationSoortTable>;
+using ModuleKind = SavedEnum<ModuleKindTable>;
+using BrokSoort = SavedEnum<BrokSoortTable>;
+using ShuttleFase = SavedEnum<ShuttleFaseTable>;
+using MountSlot = SavedEnum<MountSlotTable>;
+using CraftKind = SavedEnum<CraftKindTable>;
+using AnimalRole = SavedEnum<AnimalRoleTable>;
 
 template <class Table>
 std::string_view SavedEnum<Table>::spelling() const {
-    return enum_detail::spelling_at(NAMES, kind, Table::NAME);
+    return enum_detail::spelling_at(NAMES, static_cast<std::size_t>(kind), Table::NAME);
 }
 
 template <class Table>

@@ -405,7 +405,7 @@ void EnumBase::read_external(Source& s, void* e) const {
             case VariantKind::Newtype: a.newtype([&](Source& d) { v.read(d, e); }); return;
             case VariantKind::Tuple: a.tuple([&](Source& d) { v.read(d, e); }); return;
             case VariantKind::Struct:
-                a.structure([&](Source& d) {
+                a.structure(v.record->expecting(), [&](Source& d) {
                     std::shared_ptr<void> data = v.new_data();
                     v.record->read(d, data.get());
                     v.make_struct(data.get(), e);

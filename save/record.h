@@ -122,7 +122,6 @@ inline constexpr std::string_view FEWER_ELEMENTS_IN_ARRAY = "fewer elements in a
 inline constexpr std::string_view FEWER_ELEMENTS_IN_MAP = "fewer elements in map";
 inline constexpr std::string_view NEWTYPE_VARIANT = "newtype variant";
 inline constexpr std::string_view TUPLE_VARIANT = "tuple variant";
-inline constexpr std::string_view STRUCT_VARIANT = "struct variant";
 }  // namespace expect
 
 // Found-value texts other than descriptions of a number, boolean or string.
@@ -319,11 +318,12 @@ public:
     // The data, by the variant's kind. A plain string (no data) passes
     // unit() and fails the others ("invalid type: unit variant, expected
     // newtype variant", ...); the one-key object's value must be null for
-    // unit().
+    // unit(). A struct variant's failures name its record (`expecting`,
+    // "struct variant Cue::Sound").
     virtual void unit() = 0;
     virtual void newtype(FnRef<void(Source&)> visit) = 0;
     virtual void tuple(FnRef<void(Source&)> visit) = 0;
-    virtual void structure(FnRef<void(Source&)> visit) = 0;
+    virtual void structure(std::string_view expecting, FnRef<void(Source&)> visit) = 0;
 };
 
 //-----------------------------------------------------------------------------
@@ -410,6 +410,9 @@ struct MemberField : Field<T> {
     // (or one holding a float that is not finite), else equal to the
     // value-initialised M (an empty container, false, 0; a NaN is written).
     MemberField omit_empty() &&;
+    // Left out only while the optional member holds nothing: a float that is
+    // not finite is written as null, which reads back as absent.
+    MemberField omit_absent() &&;
 };
 
 // Required key read into a member, by record::read or by `reader(Source&, M&)`.
@@ -1105,6 +1108,13 @@ bool is_empty_member(const M& v) {
 template <class T, class M>
 MemberField<T, M> MemberField<T, M>::omit_empty() && {
     this->omit = [m = member](const T& t) { return detail::is_empty_member(t.*m); };
+    return std::move(*this);
+}
+
+template <class T, class M>
+MemberField<T, M> MemberField<T, M>::omit_absent() && {
+    static_assert(detail::is_optional<M>::value, "omit_absent: the member must be a std::optional");
+    this->omit = [m = member](const T& t) { return !(t.*m).has_value(); };
     return std::move(*this);
 }
 

@@ -29,7 +29,8 @@ using json::detail::is_digit;
 using json::detail::TRAILING_CHARACTERS;
 using json::detail::TRAILING_COMMA;
 
-constexpr const char* EXPECTED_NUMERIC_KEY = "expected key to be a number in quotes";
+constexpr const char* EXPECTED_NUMERIC_KEY =
+    "invalid value: expected key to be a number in quotes";
 
 [[noreturn]] void throw_failure(json::Error&& error) { throw Failure{std::move(error)}; }
 
@@ -66,7 +67,7 @@ public:
     void unit() override;
     void newtype(FnRef<void(Source&)> visit) override;
     void tuple(FnRef<void(Source&)> visit) override;
-    void structure(FnRef<void(Source&)> visit) override;
+    void structure(std::string_view expecting, FnRef<void(Source&)> visit) override;
 
 private:
     TextSource& t_;
@@ -419,8 +420,8 @@ void TextEnum::tuple(FnRef<void(Source&)> visit) {
     visit(t_);
 }
 
-void TextEnum::structure(FnRef<void(Source&)> visit) {
-    if (!object_) invalid_type(found::UNIT_VARIANT, expect::STRUCT_VARIANT);
+void TextEnum::structure(std::string_view expecting, FnRef<void(Source&)> visit) {
+    if (!object_) invalid_type(found::UNIT_VARIANT, expecting);
     visit(t_);
 }
 

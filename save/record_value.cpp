@@ -43,7 +43,7 @@ public:
     void unit() override;
     void newtype(FnRef<void(Source&)> visit) override;
     void tuple(FnRef<void(Source&)> visit) override;
-    void structure(FnRef<void(Source&)> visit) override;
+    void structure(std::string_view expecting, FnRef<void(Source&)> visit) override;
 
 private:
     void with_data(FnRef<void(Source&)> visit);
@@ -215,11 +215,9 @@ void ValueEnum::tuple(FnRef<void(Source&)> visit) {
     with_data(visit);
 }
 
-void ValueEnum::structure(FnRef<void(Source&)> visit) {
-    if (!data_) invalid_type(found::UNIT_VARIANT, expect::STRUCT_VARIANT);
-    if (!data_->is_array() && !data_->is_object()) {
-        invalid_type(describe(*data_), expect::STRUCT_VARIANT);
-    }
+void ValueEnum::structure(std::string_view expecting, FnRef<void(Source&)> visit) {
+    if (!data_) invalid_type(found::UNIT_VARIANT, expecting);
+    if (!data_->is_array() && !data_->is_object()) invalid_type(describe(*data_), expecting);
     with_data(visit);
 }
 

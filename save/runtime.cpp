@@ -2,7 +2,6 @@
 #include "save/runtime.h"
 
 #include "save/record.h"
-#include "save/save_doc_kept.h"
 
 namespace mirt::save {
 
@@ -20,12 +19,11 @@ const record::Record<RuntimeState>& record_table(const RuntimeState*) {
             record::opt("day", &R::day),
             record::opt("playerDir", &R::playerDir),
             record::opt("sim", &R::sim),
-            record::opt("beschaving", &R::beschaving, KeptRecord{"struct BeschavingSave"})
-                .omit_empty(),
+            record::opt("beschaving", &R::beschaving).omit_empty(),
             record::def("blueprints", &R::blueprints),
             record::def("felledTrees", &R::felledTrees),
             record::opt("gear", &R::gear).omit_empty(),
-            record::opt("vracht", &R::vracht, KeptRecord{"struct VrachtSave"}).omit_empty(),
+            record::opt("vracht", &R::vracht).omit_empty(),
         },
         &R::extras};
     return rec;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "save/blueprint.h"
 #include "save/gear.h"
 #include "save/herbs.h"
 #include "save/json.h"
 #include "save/record_types.h"
 #include "save/roda_sim.h"
+#include "save/settlement.h"
 
 namespace mirt::save {
 
@@ -33,14 +35,12 @@ struct RuntimeState {
     std::optional<std::int64_t> day;
     std::optional<std::array<double, 3>> playerDir;  // from the planet centre
     std::optional<roda::RodaSimSaveState> sim;  // the city simulation
-    // The records kept as JSON values (an object or an array, or a list of
-    // them) have formats of their own that are not modelled yet.
-    std::optional<json::Value> beschaving;  // BeschavingSave
-    std::vector<json::Value> blueprints;    // Blueprint
-    std::vector<std::string> felledTrees;   // ids of trees felled by the player
+    std::optional<BeschavingSave> beschaving;
+    std::vector<Blueprint> blueprints;     // the player's designs
+    std::vector<std::string> felledTrees;  // ids of trees felled by the player
     std::optional<::mirt::save::gear::Gear> gear;
-    std::optional<json::Value> vracht;  // VrachtSave
-    json::Object extras;                // every other member
+    std::optional<VrachtSave> vracht;
+    json::Object extras;  // every other member
 
     friend bool operator==(const RuntimeState&, const RuntimeState&) = default;
 };

@@ -14,18 +14,16 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
             record::def("placedServices", &C::placedServices),
             record::def("zones", &C::zones),
             record::def("roads", &C::roads),
-            record::opt("workforce", &C::workforce, KeptRecord{"struct Workforce"}),
+            record::opt("workforce", &C::workforce),
             record::def("placedBlueprints", &C::placedBlueprints),
             record::def("playerObjects", &C::playerObjects),
             record::def("tamed", &C::tamed),
             record::opt("tamedUidSeq", &C::tamedUidSeq).omit_empty(),
-            record::opt("starterCompanion", &C::starterCompanion,
-                        KeptRecord{"struct StarterCompanion"})
-                .omit_empty(),
+            record::opt("starterCompanion", &C::starterCompanion).omit_empty(),
             record::opt("starterCompanionGranted", &C::starterCompanionGranted).omit_empty(),
             record::def("pastures", &C::pastures),
             record::def("breedPrograms", &C::breedPrograms),
-            record::opt("arcline", &C::arcline, KeptRecord{"struct Arcline"}).omit_empty(),
+            record::opt("arcline", &C::arcline).omit_empty(),
         },
         &C::extras};
     return rec;

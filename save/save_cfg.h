@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "save/arcline.h"
+#include "save/colony_people.h"
 #include "save/json.h"
+#include "save/placed.h"
 #include "save/record_types.h"
+#include "save/tamed.h"
 
 namespace mirt::save {
 
@@ -18,19 +22,19 @@ namespace mirt::save {
 // The records of these lists and optional members are kept as their JSON
 // values until their own formats are modelled; each comment names the record.
 struct SaveCfg {
-    std::vector<json::Value> placedServices;    // PlacedService ("id" is read, see Save::read)
-    std::vector<json::Value> zones;             // PlanetRodaZoneCell
-    std::vector<json::Value> roads;             // PlanetRodaRoad
-    std::optional<json::Value> workforce;       // Workforce
-    std::vector<json::Value> placedBlueprints;  // PlacedBlueprint
+    std::vector<PlacedService> placedServices;  // ids made unique by Save::read
+    std::vector<PlanetRodaZoneCell> zones;
+    std::vector<PlanetRodaRoad> roads;
+    std::optional<colony::Workforce> workforce;  // null when absent
+    std::vector<PlacedBlueprint> placedBlueprints;
     std::vector<json::Value> playerObjects;     // any JSON values
-    std::vector<json::Value> tamed;             // TamedSave
+    std::vector<TamedSave> tamed;
     std::optional<std::int64_t> tamedUidSeq;    // counter of owned-animal numbers
-    std::optional<json::Value> starterCompanion;  // StarterCompanion
+    std::optional<StarterCompanion> starterCompanion;
     std::optional<bool> starterCompanionGranted;
-    std::vector<json::Value> pastures;       // Pasture
-    std::vector<json::Value> breedPrograms;  // BreedProgramSave
-    std::optional<json::Value> arcline;      // Arcline
+    std::vector<Pasture> pastures;
+    std::vector<BreedProgramSave> breedPrograms;
+    std::optional<arcline::Arcline> arcline;
     json::Object extras;                     // every other member
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;

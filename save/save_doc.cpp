@@ -58,25 +58,14 @@ std::optional<std::uint64_t> service_number(std::string_view id) {
     return n;
 }
 
-// The "id" of a placed service kept as JSON: the member "id" of the object
-// form, the first element of the array form; null when it is no string.
-std::string* service_id(json::Value& service) {
-    if (service.is_object()) {
-        json::Value* id = service.find("id");
-        return id ? id->as_string() : nullptr;
-    }
-    if (json::Array* fields = service.as_array(); fields && !fields->empty()) {
-        return fields->front().as_string();
-    }
-    return nullptr;
-}
+std::string* service_id(PlacedService& service) { return &service.id; }
 
 // The first service with an id keeps it; every later one with the same id
 // gets "svc" + (the largest number among the list's "svc" ids + 1).
-void repair_service_ids(std::vector<json::Value>& services) {
+void repair_service_ids(std::vector<PlacedService>& services) {
     std::set<std::string, std::less<>> in_list;
     std::optional<std::uint64_t> largest;
-    for (json::Value& service : services) {
+    for (PlacedService& service : services) {
         const std::string* id = service_id(service);
         if (!id) continue;
         in_list.insert(*id);
@@ -84,7 +73,7 @@ void repair_service_ids(std::vector<json::Value>& services) {
     }
 
     std::set<std::string, std::less<>> seen;
-    for (json::Value& service : services) {
+    for (PlacedService& service : services) {
         std::string* id = service_id(service);
         if (!id || seen.insert(*id).second) continue;
 

@@ -5,17 +5,21 @@
 
 namespace mirt::save {
 
-void KeptRecord::operator()(record::Source& s, std::optional<json::Value>& out) const {
-    if (s.take_null()) {
-        out.reset();
-        return;
-    }
+json::Value read_kept_record(record::Source& s, std::string_view expecting) {
     const record::Peek kind = s.peek();
     json::Value v = s.read_value();
     if (kind != record::Peek::Object && kind != record::Peek::Array) {
         record::invalid_type(record::describe(v), expecting);
     }
-    out = std::move(v);
+    return v;
+}
+
+void KeptRecord::operator()(record::Source& s, std::optional<json::Value>& out) const {
+    if (s.take_null()) {
+        out.reset();
+        return;
+    }
+    out = read_kept_record(s, expecting);
 }
 
 }  // namespace mirt::save

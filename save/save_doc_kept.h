@@ -14,6 +14,10 @@ class Source;
 
 namespace mirt::save {
 
+// An object or an array (the two forms of a record) as its JSON value; any
+// other value fails "invalid type: {}, expected {expecting}".
+json::Value read_kept_record(record::Source& s, std::string_view expecting);
+
 // Reader of an optional record whose own format is not modelled here: null
 // reads as absent; an object or an array (the two forms of a record) is kept
 // as its JSON value; any other value fails "invalid type: {}, expected

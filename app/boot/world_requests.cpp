@@ -101,10 +101,7 @@ bool is_empty_save(const save::Save& s) {
         !s.cfg.placedBlueprints.empty()) {
         return false;
     }
-    if (!s.cfg.workforce) return true;
-    const save::json::Value* colonists = s.cfg.workforce->find("colonists");
-    const save::json::Array* list = colonists != nullptr ? colonists->as_array() : nullptr;
-    return list == nullptr || list->empty();
+    return !s.cfg.workforce || s.cfg.workforce->colonists.empty();
 }
 
 std::optional<std::uint64_t> marker_versie(const save::Save& s, std::string_view key) {
@@ -132,10 +129,7 @@ void adopt_identity(save::Save& world, const save::Save* replaced, bool take) {
 namespace {
 
 std::size_t colonist_count(const save::Save& s) {
-    if (!s.cfg.workforce) return 0;
-    const save::json::Value* colonists = s.cfg.workforce->find("colonists");
-    const save::json::Array* list = colonists != nullptr ? colonists->as_array() : nullptr;
-    return list != nullptr ? list->size() : 0;
+    return s.cfg.workforce ? s.cfg.workforce->colonists.size() : 0;
 }
 
 // Riderovir: the living megacity on a 5 km planet.

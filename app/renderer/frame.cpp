@@ -5,11 +5,12 @@
 //
 // Draw loops walk the slot table by kind as the full sequence does; a
 // pipeline that the catalogue has not built yet (PipelineSet::get returns
-// null), or a material state that does not exist yet (terrain and rock
-// materials, the car-paint group), skips its draws. Passes whose builders
-// are not there yet (post-processing, SSR, haze, atmosphere, god rays,
-// underwater, ocean, point shadows, cascade fitting, the preview's
-// pipelines) are left out.
+// null), or a material state that does not exist yet (rock materials, the
+// car-paint group, the painted terrain layers), skips its draws; so do the
+// screen passes whose pipelines are not built yet (temple haze, orbit
+// atmosphere, god rays). Passes whose state does not exist yet (SSR,
+// underwater, ocean, point shadows, cascade fitting, the preview, depth of
+// field) are left out.
 //
 // [SECTION] Slot binding
 // [SECTION] Pass sequence
@@ -23,7 +24,9 @@
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
+#include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
+#include "app/renderer/terrain_materials.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/planet/planet_ground.h"
@@ -71,6 +74,9 @@ struct MainDraw {
     WGPUBindGroup group2 = nullptr;
     bool instanced = false;
     WGPUBuffer edges = nullptr;  // vertex buffer 2
+    // A pipeline built outside the catalogue (terrain), used instead of `pipeline`.
+    WGPURenderPipeline direct = nullptr;
+    WGPUBindGroup group3 = nullptr;
 };
 
 // The main loop's choice for one slot; nothing when the slot is skipped or
@@ -87,9 +93,14 @@ std::optional<MainDraw> main_draw(const RendererState& r, const MeshSlot& s, std
                                                 : PipelineId::Static;
             return MainDraw{id};
         }
-        case MeshKindTag::Terrain:
-            // Drawn with the terrain material pipelines (not built yet).
-            return std::nullopt;
+        case MeshKindTag::Terrain: {
+            if (!r.terrain_materials) return std::nullopt;
+            MainDraw d{PipelineId::Count, r.farm_projection.bind_group.get()};
+            d.direct = r.terrain_materials->pipeline();
+            d.group3 = r.terrain_materials->bind_group.get();
+            if (d.direct == nullptr) return std::nullopt;  // mode without its pipelines
+            return d;
+        }
         case MeshKindTag::Skinned: {
             const std::uint8_t flags = r.skin_cull.flag(index);
             if (flags != SKIN_NOT_CULLED && (flags & 1u) == 0) return std::nullopt;
@@ -208,7 +219,6 @@ void end_pass(gpu::RenderPass& pass) {
 
 void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView target,
                                   const FrameInput& frame) {
-    (void)frame;  // read by the ocean and frost steps once they exist
     const std::uint32_t layer = active_layer;
 
     // 1. Shadow maps. Point-shadow faces (temples) and the cascades come
@@ -238,13 +248,18 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
         end_pass(pass);
     }
 
-    // 4. Forward pass into the scene colour at the sample count (resolved
-    // into "scene-hdr" once post-processing provides it).
+    // 4. Forward pass: with MSAA into the multisampled colour resolved into
+    // "scene-hdr" (the samples discarded), else into "scene-hdr" itself.
     {
-        const WGPURenderPassColorAttachment colour = gpu::color_attachment(
-            msaa_target.view.get(),
+        const bool msaa = sample_count >= 2;
+        WGPURenderPassColorAttachment colour = gpu::color_attachment(
+            msaa ? msaa_target.view.get() : post->scene_hdr.view.get(),
             temple.active ? WGPUColor{temple.background.x, temple.background.y, temple.background.z, 1.0}
                           : WGPUColor{0.0, 0.0, 0.0, 1.0});
+        if (msaa) {
+            colour.resolveTarget = post->scene_hdr.view.get();
+            colour.storeOp = WGPUStoreOp_Discard;
+        }
         WGPURenderPassDepthStencilAttachment depth{};
         depth.view = depth_target.view.get();
         depth.depthLoadOp = WGPULoadOp_Clear;
@@ -267,11 +282,13 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
             if (!slot_test(s, layer) || s.glazing || s.kind.tag == MeshKindTag::Water) continue;
             const std::optional<MainDraw> d = main_draw(*this, s, i);
             if (!d) continue;
-            const WGPURenderPipeline pipeline = pipelines.get(d->pipeline);
+            const WGPURenderPipeline pipeline =
+                d->direct != nullptr ? d->direct : pipelines.get(d->pipeline);
             if (pipeline == nullptr) continue;  // material not built yet
             wgpuRenderPassEncoderSetPipeline(p, pipeline);
             bind_slot(p, s);
             if (d->group2 != nullptr) wgpuRenderPassEncoderSetBindGroup(p, 2, d->group2, 0, nullptr);
+            if (d->group3 != nullptr) wgpuRenderPassEncoderSetBindGroup(p, 3, d->group3, 0, nullptr);
             if (d->edges != nullptr) set_vertex_buffer(p, 2, d->edges);
             if (d->instanced) draw_instanced(p, s);
             else draw_slot(p, s);
@@ -351,9 +368,40 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
         end_pass(pass);
     }
 
-    // 13. Composition onto the target. Its pipeline comes with
-    // post-processing; until then the picture is the cleared target.
-    gpu::clear_pass(encoder, "samenstelling", target, WGPUColor{0.0, 0.0, 0.0, 1.0});
+    // Screen passes over "scene-hdr": groups "globals" and "godrays", one
+    // full-screen triangle. A pipeline not built yet records nothing.
+    const auto screen_pass = [&](std::string_view label, WGPURenderPipeline pipeline) {
+        if (pipeline == nullptr) return;
+        const WGPURenderPassColorAttachment colour =
+            gpu::color_attachment(post->scene_hdr.view.get(), std::nullopt);
+        WGPURenderPassDescriptor desc{};
+        desc.label = gpu::sv(label);
+        desc.colorAttachmentCount = 1;
+        desc.colorAttachments = &colour;
+        gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
+        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);
+        wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, globals_bind_group.get(), 0, nullptr);
+        wgpuRenderPassEncoderSetBindGroup(pass.get(), 1, godrays_bind_group.get(), 0, nullptr);
+        wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
+        end_pass(pass);
+    };
+    // 5. Reflections join with the SSR pass.
+    // 6. Temple haze.
+    if (temple.active && temple.atmos &&
+        (!temple.atmos->shafts.empty() || temple.atmos->fog_density > 0.0f)) {
+        screen_pass("temple-haze", temple_haze.get());
+    }
+    // 7. The orbit atmosphere, or the cloud front over the geometry.
+    if (orbit_view) {
+        screen_pass("orbit-atmos", orbit_atmos.get());
+    } else if (gfx.clouds && !temple.active) {
+        screen_pass("orbit-atmos", cloud_front.get());
+    }
+    // 8. God rays. 9. Underwater joins with its passes.
+    if (pass_flags.god_ray_pass) screen_pass("godrays", pipelines.get(PipelineId::Godrays));
+
+    // 10 to 14. Exposure, bloom, composition onto the target, frost.
+    record_post_chain(*post, encoder, target, frame.frosted);
 }
 
 // ============================================================================

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/renderer/plant_model.h"
 #include "app/renderer/renderer_state.h"
 
 namespace mirt::app::renderer {
@@ -138,6 +139,41 @@ void Renderer::update_instance_culling(const FrameInput& frame) {
     }
     r.shadow_cull_valid = sun_shadows;
     r.shadow_cull_frame = r.shadow_frame_counter;
+}
+
+// ============================================================================
+// [SECTION] Cullable models
+// ============================================================================
+
+CullableModel Renderer::add_cullable_model(const PlantModel& model, std::string_view label,
+                                           bool stone) {
+    RendererState& r = state_of(*this);
+    const BoundingSphere sphere = bounding_sphere(model);
+    CullableModel out;
+    if (!model.base.indices.empty()) {
+        const MeshHandle slot = add_instanced_mesh(model.base, {}, label);
+        slot_at(r.slots, slot).rock_material = stone;
+        out.slots.push_back({slot, false});
+    }
+    for (const TexturedPart& part : model.textured) {
+        if (part.mesh.indices.empty()) continue;
+        const MeshHandle slot = add_textured_mesh(
+            TexturedMeshDesc{part.mesh, part.alpha_cutoff, part.texture, std::nullopt, 0.0f}, {},
+            label);
+        const bool bark = part.alpha_cutoff && *part.alpha_cutoff == BARK_CUTOFF;
+        out.slots.push_back({slot, !stone && !bark});
+    }
+    for (const CullableModel::Slot& s : out.slots) {
+        set_cullable_instances(s.handle, {}, sphere.centre, sphere.radius + 2.0f);
+        slot_at(r.slots, s.handle).layer = 3;
+    }
+    const auto tallest = [](const core::MeshData& mesh, float h) {
+        for (const core::MeshVertex& v : mesh.vertices) h = std::fmax(h, v.pos[1]);
+        return h;
+    };
+    out.height = tallest(model.base, 0.0f);
+    for (const TexturedPart& part : model.textured) out.height = tallest(part.mesh, out.height);
+    return out;
 }
 
 }  // namespace mirt::app::renderer

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/base/log.h"
 #include "core/base/panic.h"
 
 namespace mirt::app::renderer {
@@ -290,11 +291,14 @@ std::vector<RgbaImage> build_mip_chain(const RgbaImage& image) {
 namespace {
 
 // Tightly packed rows of `width` RGBA8 texels into one mip level.
+// One mip level (`depth` slices deep) from array layer `layer` on.
 void write_level(WGPUQueue queue, WGPUTexture texture, std::uint32_t mip, std::uint32_t width,
-                 std::uint32_t height, std::uint32_t depth, std::span<const std::uint8_t> bytes) {
+                 std::uint32_t height, std::uint32_t depth, std::span<const std::uint8_t> bytes,
+                 std::uint32_t layer = 0) {
     WGPUTexelCopyTextureInfo dst{};
     dst.texture = texture;
     dst.mipLevel = mip;
+    dst.origin = {0, 0, layer};
     dst.aspect = WGPUTextureAspect_All;
     WGPUTexelCopyBufferLayout layout{};
     layout.bytesPerRow = width * 4;
@@ -302,6 +306,8 @@ void write_level(WGPUQueue queue, WGPUTexture texture, std::uint32_t mip, std::u
     const WGPUExtent3D extent{width, height, depth};
     wgpuQueueWriteTexture(queue, &dst, bytes.data(), bytes.size(), &layout, &extent);
 }
+
+constexpr std::string_view TEXTURES_LOG_TARGET = "mirt_app::renderer::textures";
 
 constexpr WGPUTextureUsage SAMPLED_UPLOAD =
     WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
@@ -333,6 +339,48 @@ TextureWithView create_mipmapped_texture(WGPUDevice device, WGPUQueue queue,
         write_level(queue, t.texture.get(), static_cast<std::uint32_t>(level), chain[level].width,
                     chain[level].height, 1, chain[level].pixels);
     }
+    return t;
+}
+
+std::optional<TextureWithView> create_texture_array(WGPUDevice device, WGPUQueue queue,
+                                                   std::span<const RgbaImage> layers, bool srgb,
+                                                   std::uint32_t skip, std::string_view label) {
+    if (layers.empty()) return std::nullopt;
+    const RgbaImage& first = layers.front();
+    for (const RgbaImage& layer : layers) {
+        const std::uint64_t bytes = std::uint64_t{first.width} * first.height * 4;
+        if (layer.width != first.width || layer.height != first.height || layer.pixels.size() != bytes) {
+            MIRT_WARN(TEXTURES_LOG_TARGET, "{}: lagen niet even groot", label);
+            return std::nullopt;
+        }
+    }
+    std::vector<std::vector<RgbaImage>> chains;
+    for (const RgbaImage& layer : layers) {
+        std::vector<RgbaImage> chain = build_mip_chain(layer);
+        chain.erase(chain.begin(), chain.begin() + std::min<std::size_t>(skip, chain.size()));
+        chains.push_back(std::move(chain));
+    }
+    if (chains.front().empty()) return std::nullopt;
+    const RgbaImage& top = chains.front().front();
+    const auto levels = static_cast<std::uint32_t>(chains.front().size());
+    const auto count = static_cast<std::uint32_t>(layers.size());
+    TextureWithView t;
+    t.info = {top.width, top.height, count, levels, 1, WGPUTextureDimension_2D,
+              srgb ? WGPUTextureFormat_RGBA8UnormSrgb : WGPUTextureFormat_RGBA8Unorm, SAMPLED_UPLOAD};
+    t.texture = gpu::create_texture(device, texture_descriptor(label, t.info));
+    for (std::uint32_t u = 0; u < count; ++u) {
+        for (std::uint32_t n = 0; n < levels; ++n) {
+            const RgbaImage& level = chains[u][n];
+            write_level(queue, t.texture.get(), n, level.width, level.height, 1, level.pixels, u);
+        }
+    }
+    WGPUTextureViewDescriptor view{};
+    view.format = t.info.format;
+    view.dimension = WGPUTextureViewDimension_2DArray;
+    view.mipLevelCount = levels;
+    view.arrayLayerCount = count;
+    view.aspect = WGPUTextureAspect_All;
+    t.view = gpu::create_view(t.texture.get(), &view);
     return t;
 }
 

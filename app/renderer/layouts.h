@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,15 @@ TextureWithView create_volume_texture(WGPUDevice device, WGPUQueue queue, std::u
 TextureWithView create_mipmapped_texture(WGPUDevice device, WGPUQueue queue,
                                          const RgbaImage& image, bool srgb,
                                          std::string_view label);
+
+// A 2D-array texture of equal-size images, each with its mip chain less the
+// first `skip` levels, and its 2D-array view. Nothing without layers, when a
+// layer's size or byte count differs from the first's (warning "<label>:
+// lagen niet even groot" under mirt_app::renderer::textures), or when no
+// level remains.
+std::optional<TextureWithView> create_texture_array(WGPUDevice device, WGPUQueue queue,
+                                                   std::span<const RgbaImage> layers, bool srgb,
+                                                   std::uint32_t skip, std::string_view label);
 
 // A 2D RGBA8 (linear) texture labelled "bospad", one mip level.
 TextureWithView create_texture_rgba8(WGPUDevice device, WGPUQueue queue, std::uint32_t width,

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
 #include "app/renderer/shadow_chunks.h"
 #include "core/base/hash.h"
@@ -557,8 +558,11 @@ void Renderer::create_terrain_detail_buffers(MeshHandle slot,
 void Renderer::apply_graphics_settings(const GfxSettings& settings) {
     RendererState& r = state_of(*this);
     r.gfx = settings;
-    // The post-processing copy of bloom and dof is taken here once
-    // post-processing exists; its passes read them from the next frame.
+    // Post-processing reads its copy from the next frame on.
+    if (r.post) {
+        r.post->bloom = settings.bloom;
+        r.post->depth_of_field = settings.dof;
+    }
     MIRT_INFO(LOG_TARGET, "{}", gfx_summary(r.gfx));
 }
 
@@ -642,6 +646,67 @@ void Renderer::set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices)
         wgpuQueueWriteBuffer(r.queue.get(), s.kind.skinned.joints.get(), 0, matrices.data(),
                              m * sizeof(GpuMat4));
     }
+}
+
+}  // namespace mirt::app::renderer
+
+namespace mirt::app::renderer {
+
+// ============================================================================
+// [SECTION] Dynamic geometry
+// ============================================================================
+
+void Renderer::replace_mesh_geometry(MeshHandle slot, const core::MeshData& mesh) {
+    auto [vb, ib] = create_mesh_buffers(mesh, "overlay");
+    MeshSlot& s = slot_at(state_of(*this).slots, slot);
+    s.vertex_buffer = std::move(vb);
+    s.index_buffer = std::move(ib);
+    s.index_count = static_cast<std::uint32_t>(mesh.indices.size());
+    set_mesh_bounds(slot, mesh.vertices, {});
+}
+
+void Renderer::replace_mesh_dynamic(MeshHandle slot, const core::MeshData& mesh) {
+    replace_mesh_geometry(slot, mesh);
+    RendererState& r = state_of(*this);
+    gpu::Buffer writable;
+    if (!mesh.vertices.empty()) {
+        writable = buffer_of<core::MeshVertex>(r.device.get(), "sneeuw-vertices", mesh.vertices,
+                                               WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+    }
+    MeshSlot& s = slot_at(r.slots, slot);
+    if (writable) s.vertex_buffer = std::move(writable);
+}
+
+void Renderer::set_temple_edges(MeshHandle slot, std::span<const GpuVec4> edges, float depth) {
+    RendererState& r = state_of(*this);
+    constexpr GpuVec4 NONE{1000.0f, 1000.0f, 1000.0f, 1000.0f};
+    const std::span<const GpuVec4> list = edges.empty() ? std::span<const GpuVec4>(&NONE, 1) : edges;
+    gpu::Buffer buffer = buffer_of<GpuVec4>(r.device.get(), "tempel-randen", list, WGPUBufferUsage_Vertex);
+    MeshSlot& s = slot_at(r.slots, slot);
+    s.has_edges = true;
+    s.edge_buffer = std::move(buffer);
+    s.tint[3] = -depth;
+}
+
+void Renderer::set_sand_footprints(std::span<const std::uint8_t, FOOTPRINTS_BYTES> block) {
+    RendererState& r = state_of(*this);
+    if (r.slots.tape) {
+        TapeRecord rec;
+        rec.kind = TapeRecord::Kind::Footprints;
+        rec.footprints.assign(block.begin(), block.end());
+        r.slots.tape->push_back(std::move(rec));
+    }
+    wgpuQueueWriteBuffer(r.queue.get(), r.farm_projection.footprints.buffer.get(), 0, block.data(),
+                         block.size());
+}
+
+MeshHandle Renderer::add_culled_emissive_mesh(const core::MeshData& mesh, std::string_view label) {
+    const MeshHandle slot = add_instanced_mesh(mesh, {}, label);
+    MeshSlot& s = slot_at(state_of(*this).slots, slot);
+    s.emissive = true;
+    s.no_shadow = true;
+    set_cullable_instances(slot, {}, {0.0f, 3.0f, 0.0f}, 7.0f);
+    return slot;
 }
 
 }  // namespace mirt::app::renderer

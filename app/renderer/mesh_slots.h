@@ -237,8 +237,6 @@ ModelUniform model_uniform(const MeshSlot& slot);
 // [SECTION] Film tape
 // ============================================================================
 
-inline constexpr std::size_t FOOTPRINTS_BYTES = 3088;
-
 struct TapeRecord {
     enum class Kind : std::uint8_t { SkinPose = 0, Instances = 1, Footprints = 2 };
     Kind kind = Kind::SkinPose;

@@ -135,6 +135,16 @@ constexpr PipelineDef PIPELINES[] = {
      B::NoColourTarget, D::LessWrite, C::None, S::One, SHADOW_BIAS},
     {PipelineId::ShadowSkinned, "shadow-skinned", M::Shadow, "vs_skinned", "", L::ShadowSkinned,
      V::Skinned, B::NoColourTarget, D::LessWrite, C::None, S::One, SHADOW_BIAS},
+    {PipelineId::Static, "static", M::Basis, "vs_main", "fs_main", L::Basis, V::Mesh, B::Replace,
+     D::GreaterWrite, C::Back, S::Renderer},
+    {PipelineId::Instanced, "instanced", M::Basis, "vs_inst", "fs_main", L::Basis, V::MeshInstance,
+     B::Replace, D::GreaterWrite, C::Back, S::Renderer},
+    {PipelineId::Bark, "bark", M::Basis, "vs_inst", "fs_bark", L::Textuur, V::MeshInstance,
+     B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::InstancedTex, "instanced-tex", M::Basis, "vs_inst", "fs_tex", L::Textuur,
+     V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::Sky, "sky", M::Sky, "vs_sky", "fs_sky", L::Sky, V::None, B::Replace,
+     D::GreaterEqual, C::None, S::Renderer},
 };
 
 constexpr bool pipelines_in_catalogue_order() {

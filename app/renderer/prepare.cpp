@@ -22,6 +22,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/renderer/grass_cull.h"
+#include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
 #include "core/mesh_data.h"
 #include "core/base/num.h"
@@ -306,6 +307,18 @@ void prepare_globals(const FrameInput& f, const PrepareScene& scene, PreparedFra
     out.rain_camera.time = {f.time, 0.0f, 0.0f, 0.0f};
 }
 
+FarLens far_lens_record(const glm::mat4& projection, std::optional<float> far_focus,
+                        float jetpack_speed, float desert_grading) {
+    const auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+    FarLens lens;
+    lens.inv_projection = mat(inverse_by_cofactors(reversed_depth(projection)));
+    const float start = far_focus ? 10.0f + 2.4f * *far_focus : 26.8f;
+    lens.settings = {finite(start), finite(6.0f * start), 0.0f,
+                     std::clamp(finite(jetpack_speed), 0.0f, 1.0f)};
+    lens.grade = {finite(desert_grading), 0.0f, 0.0f, 0.0f};
+    return lens;
+}
+
 // ============================================================================
 // [SECTION] Renderer::prepare_frame
 // ============================================================================
@@ -319,8 +332,7 @@ void Renderer::prepare_frame(const FrameInput& frame) {
                    : 0.0f;
     r.previous_prepare = now;
     r.frame_dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
-    // The exposure, lens and far-lens uploads and the glare-lamp choice
-    // join here with post-processing and the clustered lights.
+    // The glare-lamp choice joins here with the clustered lights.
 
     r.active_layer = renderer::active_layer(frame, r.temple);
     bool reflecting_ice = false;
@@ -348,6 +360,19 @@ void Renderer::prepare_frame(const FrameInput& frame) {
 
     r.globals = prepared.globals;
     wgpuQueueWriteBuffer(q, r.globals_buffers.globals.buffer.get(), 0, &r.globals, sizeof(Globals));
+
+    // Post-processing: the exposure frame and the composition's far lens
+    // (far blur strength 0 until depth of field exists).
+    if (r.post) {
+        PostProcessing& post = *r.post;
+        const ExposureFrame ef = next_exposure_frame(post.fixed_frame_time.value_or(r.frame_dt),
+                                                     post.exposure_enabled, post.exposure_reset,
+                                                     post.scene_gamma);
+        wgpuQueueWriteBuffer(q, post.exposure_frame.buffer.get(), 0, &ef, sizeof(ef));
+        const FarLens lens = far_lens_record(frame.projection, post.far_focus, post.jetpack_speed,
+                                             r.desert_grading);
+        wgpuQueueWriteBuffer(q, post.far_lens.buffer.get(), 0, &lens, sizeof(lens));
+    }
     // Clustered lights and point shadows are prepared here once they exist.
 
     // Sun cascades: the fit replaces `cascades` once it exists. Cascade 1

@@ -22,6 +22,8 @@
 
 namespace mirt::app::renderer {
 
+struct FarLens;  // post.h
+
 // ============================================================================
 // [SECTION] Frame input
 // ============================================================================
@@ -247,6 +249,14 @@ glm::mat4 reversed_depth(const glm::mat4& projection);
 
 // sRGB 0xRRGGBB to linear with exponent 2.2.
 glm::vec3 palette_colour(std::uint32_t rgb);
+
+// The composition's far-lens record: the inverse of the reversed-depth
+// projection; settings (start, 6 × start, far blur strength 0, the jetpack
+// speed clamped to 0..1) with start 10 + 2.4 × focus with a far-blur focus,
+// else 26.8 m; grade (desert grading, 0, 0, 0). Values that are not finite
+// are written as 0.
+FarLens far_lens_record(const glm::mat4& projection, std::optional<float> far_focus,
+                        float jetpack_speed, float desert_grading);
 
 // The world layer whose slots are drawn: 1 in temples, else the frame's.
 std::uint32_t active_layer(const FrameInput& frame, const TempleLighting& temple);

@@ -15,8 +15,10 @@
 
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
+#include "app/renderer/post.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer_state.h"
+#include "app/renderer/terrain_materials.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
 
@@ -28,13 +30,11 @@ namespace mirt::app::renderer {
 
 // Empty until their builders exist; each then moves to its own folder, whose
 // header takes the place of its line here.
-struct TerrainMaterials {};
 struct RockMaterials {};
 struct GpuTimer {};
 struct Underwater {};
 struct CrowdRenderer {};
 struct Preview {};
-struct PostProcessing {};
 struct Ssr {};
 
 Renderer::~Renderer() = default;
@@ -185,10 +185,14 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     const auto pipelines_start = std::chrono::steady_clock::now();
     r->pipeline_layouts = create_pipeline_layouts(dev, group_layouts(r->layouts));
     r->pipelines = create_pipelines(r->instance, dev, r->modules, r->pipeline_layouts, samples);
+    r->terrain_materials = std::make_unique<TerrainMaterials>(build_terrain_materials(
+        r->instance, dev, r->layouts, r->pipeline_layouts, r->modules, samples));
     const std::int64_t pipelines_ms = elapsed_ms(pipelines_start);
+    const std::size_t terrain_built = (r->terrain_materials->old_pipeline ? 1 : 0) +
+                                      (r->terrain_materials->flat_pipeline ? 1 : 0);
     MIRT_INFO(LOG_TARGET, "{} shadermodules in {} ms, {} pijplijnen in {} ms",
-              count_built(r->modules.modules), modules_ms, count_built(r->pipelines.pipelines),
-              pipelines_ms);
+              count_built(r->modules.modules), modules_ms,
+              count_built(r->pipelines.pipelines) + terrain_built, pipelines_ms);
 
     // Globals resources.
     r->globals_buffers = create_globals_buffers(dev);
@@ -204,6 +208,11 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     r->depth_target = std::move(targets.depth);
     r->msaa_target = std::move(targets.msaa);
     r->godrays_bind_group = create_godrays_bind_group(dev, r->layouts, r->depth_target.view.get());
+    r->post = std::make_unique<PostProcessing>(build_post_processing(
+        dev, r->config.width, r->config.height, r->config.view_format, r->depth_target.view.get(),
+        samples, r->gfx.bloom, r->gfx.dof));
+    r->cloud_front = build_cloud_front(dev, r->pipeline_layouts.get(LayoutId::Godrays),
+                                       r->modules.get(ModuleId::OrbitAtmos));
     r->hud = std::make_unique<hud::Hud>(dev, queue, r->config.view_format, 1);
     return r;
 }
@@ -255,22 +264,38 @@ void Renderer::submit_empty() {
 // [SECTION] Resize
 // ============================================================================
 
-void Renderer::resize(std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0) return;
-    RendererState& r = state_of(*this);
-    r.config.width = width;
-    r.config.height = height;
-    if (r.surface) gpu::configure_surface(r.surface, r.device.get(), r.config);
+namespace {
 
-    const ScaledSize size = scaled_target_size(width, height, r.render_scale);
+// The scene targets, the depth group and the post chain at the output size
+// times the render scale.
+void rebuild_scene_targets(RendererState& r) {
+    const ScaledSize size = scaled_target_size(r.config.width, r.config.height, r.render_scale);
     FrameTargets targets =
         create_frame_targets(r.device.get(), size.width, size.height, r.sample_count);
     r.depth_target = std::move(targets.depth);
     r.msaa_target = std::move(targets.msaa);
     r.godrays_bind_group =
         create_godrays_bind_group(r.device.get(), r.layouts, r.depth_target.view.get());
-    // Post-processing and SSR rebuild their size-dependent targets here once
-    // they exist.
+    r.post->resize(r.device.get(), size.width, size.height, r.depth_target.view.get());
+    // SSR and the ocean's scene copy rebuild at the new size once they exist.
+}
+
+}  // namespace
+
+void Renderer::resize(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return;
+    RendererState& r = state_of(*this);
+    r.config.width = width;
+    r.config.height = height;
+    if (r.surface) gpu::configure_surface(r.surface, r.device.get(), r.config);
+    rebuild_scene_targets(r);
+}
+
+void Renderer::set_render_size(std::uint32_t width, std::uint32_t height) {
+    RendererState& r = state_of(*this);
+    r.config.width = std::max(width, 1u);
+    r.config.height = std::max(height, 1u);
+    rebuild_scene_targets(r);
 }
 
 }  // namespace mirt::app::renderer

@@ -55,9 +55,11 @@ class Window;
 
 namespace mirt::app::renderer {
 
+struct CullableModel;     // plant_model.h
 struct DrawStats;         // mesh_slots.h
 struct FrameInput;        // prepare.h
 struct MeshKind;          // mesh_slots.h
+struct PlantModel;        // plant_model.h
 struct RendererInit;      // renderer_state.h
 struct TapeRecord;        // mesh_slots.h
 struct TexturedMeshDesc;  // mesh_registry.h
@@ -205,6 +207,26 @@ struct Renderer {
     void update_instance_culling(const FrameInput& frame);
     // Uploads the first 128 matrices and refreshes the skin bounds.
     void set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices);
+    // The traffic-light heads: an emissive instanced slot without shadows,
+    // culled per instance with the sphere (0, 3, 0), 7 m.
+    MeshHandle add_culled_emissive_mesh(const core::MeshData& mesh, std::string_view label);
+    // A multi-part plant (or, with `stone`, a rock) as cullable slots on world
+    // layer 3 without instances, sharing the model's sphere plus 2 m.
+    CullableModel add_cullable_model(const PlantModel& model, std::string_view label, bool stone);
+
+    // --- Dynamic geometry (mesh_registry.cpp) ----------------------------------
+
+    // New vertex and index buffers ("overlay"); kind, payload, transform,
+    // tint, fx and flags stay. Bounds are refitted over the new vertices.
+    void replace_mesh_geometry(MeshHandle slot, const core::MeshData& mesh);
+    // The same with a vertex buffer ("sneeuw-vertices") the scene rewrites in
+    // place, at offset first vertex × 44 (none for a mesh without vertices).
+    void replace_mesh_dynamic(MeshHandle slot, const core::MeshData& mesh);
+    // Temple stone's second vertex stream (one record per vertex; an empty
+    // list becomes one far record) and its relief depth (m, as -tint.a).
+    void set_temple_edges(MeshHandle slot, std::span<const GpuVec4> edges, float depth);
+    // The sand footprints block read by the terrain (recorded on the tape).
+    void set_sand_footprints(std::span<const std::uint8_t, FOOTPRINTS_BYTES> block);
 
     // --- Frame (prepare.cpp, frame.cpp, renderer.cpp) --------------------------
 
@@ -227,6 +249,10 @@ struct Renderer {
     // and rebuilds the scene targets at the render size (each side times the
     // render scale, rounded, at least 1). A zero side changes nothing.
     void resize(std::uint32_t width, std::uint32_t height);
+    // Renders at width × height (a zero side becomes 1) without touching the
+    // surface: the output size becomes that, the scene targets and the post
+    // chain are rebuilt at it times the render scale (the film export).
+    void set_render_size(std::uint32_t width, std::uint32_t height);
 
 protected:
     Renderer() = default;  // made as a RendererState only

@@ -55,9 +55,11 @@ struct RendererInit {
 // [SECTION] Subsystems not built yet
 // ============================================================================
 
-// States made by builders of other subsystems, each to come with its own
-// folder (empty stand-ins in renderer.cpp until then). They stay absent
-// until those subsystems exist; the renderer skips what they would draw.
+// States made by builders of other subsystems. The terrain materials
+// (terrain_materials.h) and post-processing (post.h) exist; the others come
+// with their own folders (empty stand-ins in renderer.cpp until then), stay
+// absent until those subsystems exist, and the renderer skips what they
+// would draw.
 struct TerrainMaterials;
 struct RockMaterials;
 struct GpuTimer;
@@ -152,6 +154,9 @@ struct RendererState final : Renderer {
     std::unique_ptr<Preview> preview;
     std::unique_ptr<PostProcessing> post;
     std::unique_ptr<Ssr> ssr;
+    // Set by the title screen and the space scenes: the orbit atmosphere
+    // takes the place of the cloud front.
+    bool orbit_view = false;
     gpu::RenderPipeline temple_haze;   // "temple-haze"
     gpu::RenderPipeline orbit_atmos;   // "orbit-atmos"
     gpu::RenderPipeline cloud_front;   // "cloud-front"

@@ -4,6 +4,7 @@
 // layouts. No GPU declarations.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace mirt::app::renderer {
@@ -15,5 +16,8 @@ using MeshHandle = std::uint64_t;
 using GpuVec4 = std::array<float, 4>;
 using GpuUVec4 = std::array<std::uint32_t, 4>;
 using GpuMat4 = std::array<float, 16>;  // column-major
+
+// The sand footprints block: a u32 count vector and 64 prints of 48 bytes.
+inline constexpr std::size_t FOOTPRINTS_BYTES = 3088;
 
 }  // namespace mirt::app::renderer

@@ -21,14 +21,19 @@ constexpr std::span<const std::string_view> NO_FILES{};
 
 // The tree and snow functions: first in the prelude, and shared with the
 // standalone shadow module so that casters bend and grow snow alike.
-constexpr std::span<const std::string_view> TREE_SNOW_FILES = NO_FILES;
-constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl"};
+constexpr std::string_view TREE_SNOW_FILES[] = {"shaders/trees.wgsl"};
+constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl", "shaders/lighting.wgsl",
+                                             "shaders/atmosphere.wgsl",
+                                             "shaders/surface_light.wgsl"};
 constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
+constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl"};
+constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
+constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
-    {ModuleId::Basis, "basis", Prelude::Full, false, NO_FILES},
+    {ModuleId::Basis, "basis", Prelude::Full, false, BASIS_FILES},
     {ModuleId::Skinned, "skinned", Prelude::Full, false, NO_FILES},
-    {ModuleId::Sky, "sky", Prelude::Full, false, NO_FILES},
+    {ModuleId::Sky, "sky", Prelude::Full, false, SKY_FILES},
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, NO_FILES},
     {ModuleId::Water, "water", Prelude::Full, false, NO_FILES},
@@ -40,7 +45,7 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Ssr, "ssr", Prelude::Full, true, NO_FILES},
     {ModuleId::TempleHaze, "temple-haze", Prelude::Full, true, NO_FILES},
     // The sky files come first; the rewrite covers both parts.
-    {ModuleId::OrbitAtmos, "orbit-atmos", Prelude::Full, true, NO_FILES},
+    {ModuleId::OrbitAtmos, "orbit-atmos", Prelude::Full, true, ORBIT_FILES},
     {ModuleId::Fern, "fern", Prelude::Full, false, NO_FILES},
     {ModuleId::Insect, "insect", Prelude::Full, false, NO_FILES},
     {ModuleId::Shadow, "shadow", Prelude::TreeSnow, false, SHADOW_FILES},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/renderer/globals.h"
+#include "app/renderer/post.h"
 #include "app/renderer/quality.h"
 #include "app/tests/support/fixtures.h"
 #include "core/base/embedded.h"
@@ -133,6 +134,7 @@ TEST(ShaderAssembly, EveryEmbeddedShaderIsAssembledAndEndsWithALineFeed) {
     for (const r::ModuleDef& def : r::module_defs()) {
         for (std::string_view name : def.sources) used.insert(name);
     }
+    for (std::string_view name : r::POST_SOURCES) used.insert(name);
     std::set<std::string_view> embedded;
     for (std::string_view name : mirt::embedded::names()) {
         if (name.starts_with("shaders/")) embedded.insert(name);

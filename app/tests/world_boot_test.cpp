@@ -386,9 +386,9 @@ TEST(WorldRequests, EmptySavesAndMetropoolAcceptance) {
     const EnvScope none(WORLD_SWITCHES, {});
     mirt::save::Save s;
     EXPECT_TRUE(boot::is_empty_save(s));
-    s.cfg.workforce = parse(R"({"colonists": []})");
+    s.cfg.workforce.emplace();
     EXPECT_TRUE(boot::is_empty_save(s));
-    s.cfg.roads.push_back(parse("{}"));
+    s.cfg.roads.emplace_back();
     EXPECT_FALSE(boot::is_empty_save(s));
     EXPECT_FALSE(boot::accepts_metropool(s));
     s.extras["metropool"] = parse(R"({"versie": 12})");
@@ -433,7 +433,7 @@ boot::WorldBuilder fake_builder(const char* marker, int* calls) {
         boot::BuiltWorld out;
         out.save.name = std::string("built ") + marker;
         out.save.projectId = "fresh";
-        out.save.cfg.roads.push_back(parse("{}"));
+        out.save.cfg.roads.emplace_back();
         out.save.extras[marker] = parse(R"({"versie": 1})");
         out.warnings = {"let op"};
         return out;
@@ -495,7 +495,7 @@ TEST(ReadyWorlds, MarkedCompanionSaveIsRebuiltWithoutASwitch) {
     boot::ReadyWorldBuilders builders;
     builders.companion = fake_builder("companionDemo", &built);
     std::optional<mirt::save::Save> save = mirt::save::Save{};
-    save->cfg.zones.push_back(parse("{}"));
+    save->cfg.zones.emplace_back();
     save->extras["companionDemo"] = parse(R"({"versie": 1})");
     save->slotId = "s9";
     std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
@@ -514,7 +514,7 @@ TEST(ReadyWorlds, MetropoolRefusesAForeignSaveWithContent) {
     builders.metropool_demo = fake_builder("metropool", &built);
     std::optional<mirt::save::Save> save = mirt::save::Save{};
     save->name = "mijn stad";
-    save->cfg.placedServices.push_back(parse(R"({"id": "svc1"})"));
+    save->cfg.placedServices.emplace_back().id = "svc1";
     const std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
     const std::string log = capture_stderr(
         [&] { boot::run_metropool_step(save, city, tiny_planet(), nullptr, builders); });

@@ -14,6 +14,8 @@ namespace mirt::core::sim {
 struct Maag {
     double honger = 0.0;     // 0 = fed, 1 = starving
     double leegDagen = 0.0;  // days spent at full hunger
+
+    friend bool operator==(const Maag&, const Maag&) = default;
 };
 
 // One person handed to `hunger_step`; the stomach is owned by the person.

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/base/hash.h"
@@ -42,22 +43,15 @@ inline Save make_world() {
 
     static const char* const KINDS[] = {"well", "mill", "tavern", "smithy", "granary", "watchtower"};
     for (std::uint64_t i = 0; i < 20000; ++i) {
-        s.cfg.placedServices.push_back(json::Value(json::Object{
-            {"id", "svc" + std::to_string(i + 1)},
-            {"kind", KINDS[r.below(6)]},
-            {"dir", dir(r)},
-            {"yaw", r.range(0, 360)},
-            {"floors", static_cast<std::uint32_t>(r.below(5))},
-        }));
+        s.cfg.placedServices.push_back(mirt::save::PlacedService{
+            "svc" + std::to_string(i + 1), KINDS[r.below(6)], dir3(r), r.range(0, 360),
+            static_cast<std::uint32_t>(r.below(5)), std::nullopt});
     }
-    static const char* const ZONES[] = {"r", "c", "i", "f", "w"};
     for (std::uint64_t i = 0; i < 40000; ++i) {
-        s.cfg.zones.push_back(json::Value(json::Object{
-            {"id", std::to_string(r.below(6)) + ":" + std::to_string(r.below(512)) + ":" +
-                       std::to_string(r.below(512))},
-            {"dir", dir(r)},
-            {"zone", ZONES[r.below(5)]},
-        }));
+        s.cfg.zones.push_back(mirt::save::PlanetRodaZoneCell{
+            std::to_string(r.below(6)) + ":" + std::to_string(r.below(512)) + ":" +
+                std::to_string(r.below(512)),
+            dir3(r), static_cast<mirt::save::ZoneKind::Kind>(r.below(5))});
     }
     s.cfg.tamedUidSeq = 4000;
     json::Array orbit;

@@ -573,14 +573,14 @@ TEST(RecordContainers, ListsAndMaps) {
     using Ids = std::map<std::uint32_t, std::string>;
     EXPECT_EQ(both<Ids>(R"({"20":"b","1":"a"})"), (Ids{{1, "a"}, {20, "b"}}));
     const Case ids[] = {
-        {R"({"x":"a"})", "expected key to be a number in quotes",
-         "expected key to be a number in quotes at line 1 column 4"},
+        {R"({"x":"a"})", "invalid value: expected key to be a number in quotes",
+         "invalid value: expected key to be a number in quotes at line 1 column 4"},
         {R"({"-1":"a"})", "invalid value: integer `-1`, expected u32",
          "invalid value: integer `-1`, expected u32 at line 1 column 5"},
         {R"({"1.5":"a"})", "invalid type: floating point `1.5`, expected u32",
          "invalid type: floating point `1.5`, expected u32 at line 1 column 6"},
-        {R"({"1 ":"a"})", "expected key to be a number in quotes",
-         "expected key to be a number in quotes at line 1 column 5"},
+        {R"({"1 ":"a"})", "invalid value: expected key to be a number in quotes",
+         "invalid value: expected key to be a number in quotes at line 1 column 5"},
     };
     check_cases<Ids>(ids);
 
@@ -639,11 +639,11 @@ TEST(RecordEnums, VariantsWithData) {
     const Case cases[] = {
         {R"("Formula")", "invalid type: unit variant, expected newtype variant",
          "invalid type: unit variant, expected newtype variant at line 1 column 9"},
-        {R"("Plant")", "invalid type: unit variant, expected struct variant",
-         "invalid type: unit variant, expected struct variant at line 1 column 7"},
+        {R"("Plant")", "invalid type: unit variant, expected struct variant Study::Plant",
+         "invalid type: unit variant, expected struct variant Study::Plant at line 1 column 7"},
         {R"("Pair")", "invalid type: unit variant, expected tuple variant",
          "invalid type: unit variant, expected tuple variant at line 1 column 6"},
-        {R"({"Plant":5})", "invalid type: integer `5`, expected struct variant",
+        {R"({"Plant":5})", "invalid type: integer `5`, expected struct variant Study::Plant",
          "invalid type: integer `5`, expected struct variant Study::Plant at line 1 column 10"},
         {R"({"Plant":{}})", "missing field `crop`", "missing field `crop` at line 1 column 11"},
         {R"({"Plant":[]})", "invalid length 0, expected struct variant Study::Plant with 1 element",

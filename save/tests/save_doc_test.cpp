@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@ namespace {
 namespace json = mirt::save::json;
 namespace record = mirt::save::record;
 namespace roda = mirt::save::roda;
+namespace arcline = mirt::save::arcline;
 using mirt::save::NumberMap;
 using mirt::save::RuntimeState;
 using mirt::save::Save;
@@ -95,6 +97,11 @@ TEST(SaveRead, RefusesWithTheDocumentMessages) {
          "save.json: invalid type: string \"yes\", expected a boolean"},
         {R"({"cfg":{"arcline":5}})", "save.json: invalid type: integer `5`, expected struct Arcline"},
         {R"({"cfg":{"workforce":"x"}})", "save.json: invalid type: string \"x\", expected struct Workforce"},
+        {R"({"cfg":{"placedServices":[{"id":"a","dir":[0,0,1]}]}})", "save.json: missing field `kind`"},
+        // Records are visited in byte order of their keys: "roads" before "zones".
+        {R"({"cfg":{"zones":[{}],"roads":[{}]}})", "save.json: missing field `points`"},
+        {R"({"cfg":{"arcline":{"lijnen":[{"id":"a","naam":"b","ankers":[],"treinen":[[1]]}]}}})",
+         "save.json: invalid length 1, expected struct Trein with 6 elements"},
         // Runtime part.
         {R"({"runtime":{"techs":null}})", "save.json: invalid type: null, expected a sequence"},
         {R"({"runtime":{"day":2.0}})", "save.json: invalid type: floating point `2.0`, expected i64"},
@@ -104,6 +111,12 @@ TEST(SaveRead, RefusesWithTheDocumentMessages) {
         {R"({"runtime":{"stock":{"wood":"x"}}})", "save.json: invalid type: string \"x\", expected f64"},
         {R"({"runtime":{"sim":true}})", "save.json: invalid type: boolean `true`, expected struct RodaSimSaveState"},
         {R"({"runtime":{"blueprints":{}}})", "save.json: invalid type: map, expected a sequence"},
+        {R"({"runtime":{"blueprints":[5]}})", "save.json: invalid type: integer `5`, expected struct Blueprint"},
+        {R"({"runtime":{"beschaving":{"bezetting":"x"}}})",
+         "save.json: invalid type: string \"x\", expected f32"},
+        {R"({"runtime":{"beschaving":true}})",
+         "save.json: invalid type: boolean `true`, expected struct BeschavingSave"},
+        {R"({"runtime":{"vracht":{"mijnen":{"a":null}}}})", "save.json: invalid type: null, expected f64"},
         // Members are visited in byte order: "day" fails before "techs".
         {R"({"runtime":{"techs":1,"day":"d"}})", "save.json: invalid type: string \"d\", expected i64"},
     };
@@ -204,13 +217,13 @@ TEST(SaveRead, RepeatedServiceIdsGetFreshNumbers) {
         text += "]}}";
         const Save s = read_ok(text);
         std::vector<std::string> got;
-        for (const json::Value& service : s.cfg.placedServices) got.push_back(*service.find("id")->as_string());
+        for (const mirt::save::PlacedService& service : s.cfg.placedServices) got.push_back(service.id);
         EXPECT_EQ(got, std::vector<std::string>(c.expected.begin(), c.expected.end())) << text;
     }
 
     // The array form names the id first.
     const Save arrays = read_ok(R"({"cfg":{"placedServices":[["x","k",[0,0,1]],["x","k",[0,1,0]]]}})");
-    EXPECT_EQ(*(*arrays.cfg.placedServices[1].as_array())[0].as_string(), "svc1");
+    EXPECT_EQ(arrays.cfg.placedServices[1].id, "svc1");
 }
 
 //-----------------------------------------------------------------------------
@@ -222,7 +235,7 @@ TEST(SaveWrite, DeclarationOrderCompactAndFloatForms) {
     s.projectId = "p";
     s.slotId = "s";
     s.cfg.tamedUidSeq = -7;
-    s.cfg.arcline = json::Value(json::Object{{"lijnen", json::Value::empty_array()}});
+    s.cfg.arcline.emplace();
     s.cfg.extras.emplace("zeta", 1);
     s.cfg.extras.emplace("alpha", 0.5);
     s.runtime.stock = NumberMap{{"wood", 1.0}, {"stone", 0.00001}};
@@ -431,6 +444,35 @@ public:
         for (std::size_t n = below(3); n > 0; --n) m.insert_or_assign(text(), real());
         return m;
     }
+    std::array<double, 3> vec3() { return {real(), real(), real()}; }
+    std::vector<std::array<double, 3>> vec3s() {
+        std::vector<std::array<double, 3>> v;
+        for (std::size_t n = below(4); n > 0; --n) v.push_back(vec3());
+        return v;
+    }
+    std::array<double, 2> pair() { return {real(), real()}; }
+
+    arcline::Arcline network() {
+        arcline::Arcline a;
+        for (std::size_t n = below(3); n > 0; --n) {
+            arcline::Lijn l{text(), text(), {}, {}, {}, texts()};
+            for (std::size_t k = below(3); k > 0; --k) l.ankers.push_back({vec3(), real()});
+            for (std::size_t k = below(3); k > 0; --k) {
+                l.stations.push_back(arcline::Station{
+                    text(), static_cast<mirt::save::StationSoort::Kind>(below(3)), next(),
+                    maybe<arcline::Bereik>([&] { return arcline::Bereik{next(), next()}; }),
+                    maybe<std::string>([&] { return text(); })});
+            }
+            for (std::size_t k = below(3); k > 0; --k) {
+                l.treinen.push_back(arcline::Trein{static_cast<std::uint32_t>(next()), real(),
+                                                   real(), static_cast<std::int8_t>(next()), next(),
+                                                   maybe<double>([&] { return real(); })});
+            }
+            a.lijnen.push_back(std::move(l));
+        }
+        return a;
+    }
+
     template <class T, class F>
     std::optional<T> maybe(F make) {
         if (coin()) return make();
@@ -446,21 +488,65 @@ public:
         SaveCfg& c = s.cfg;
         // Distinct ids, so that no repair takes place.
         for (std::size_t i = 0, n = below(3); i < n; ++i) {
-            c.placedServices.push_back(json::Value(
-                json::Object{{"id", "svc" + std::to_string(i)}, {"kind", text()}, {"yaw", real()}}));
+            c.placedServices.push_back(mirt::save::PlacedService{
+                "svc" + std::to_string(i), text(), vec3(), real(),
+                maybe<std::uint32_t>([&] { return static_cast<std::uint32_t>(next()); }),
+                maybe<double>([&] { return real(); })});
         }
-        c.zones = values(2);
-        c.roads = values(2);
-        c.workforce = maybe<json::Value>([&] { return record_value(); });
-        c.placedBlueprints = values(2);
+        for (std::size_t n = below(3); n > 0; --n) {
+            c.zones.push_back(mirt::save::PlanetRodaZoneCell{
+                text(), vec3(), static_cast<mirt::save::ZoneKind::Kind>(below(5))});
+        }
+        for (std::size_t n = below(3); n > 0; --n) {
+            c.roads.push_back(mirt::save::PlanetRodaRoad{
+                vec3s(), maybe<double>([&] { return real(); }),
+                maybe<std::string>([&] { return text(); })});
+        }
+        c.workforce = maybe<mirt::save::colony::Workforce>([&] {
+            mirt::save::colony::Workforce w;
+            for (std::size_t n = below(3); n > 0; --n) {
+                mirt::save::colony::CfgColonist k;
+                k.id = static_cast<std::int64_t>(next());
+                k.name = text();
+                k.task = maybe<std::string>([&] { return text(); });
+                k.persoon = maybe<mirt::core::sim::Persoon>(
+                    [&] { return mirt::core::sim::Persoon::random(next(), below(99), 2); });
+                k.bewoning.werkplek = maybe<std::string>([&] { return text(); });
+                k.maag.honger = real();
+                w.colonists.push_back(std::move(k));
+            }
+            return w;
+        });
+        for (std::size_t n = below(3); n > 0; --n) {
+            mirt::save::PlacedBlueprint b;
+            b.id = text();
+            b.bp.value = record_value();
+            b.dir = vec3();
+            b.yaw = real();
+            b.charge = maybe<double>([&] { return real(); });
+            b.physicsPose = maybe<mirt::save::VehiclePose>([&] {
+                return mirt::save::VehiclePose{vec3(), {real(), real(), real(), real()}};
+            });
+            b.extras = kept();
+            c.placedBlueprints.push_back(std::move(b));
+        }
         c.playerObjects = values(3);
-        c.tamed = values(2);
+        for (std::size_t n = below(3); n > 0; --n) {
+            mirt::save::TamedSave t;
+            t.proto = text();
+            t.genes.speed = real();
+            t.uid = static_cast<std::int64_t>(next());
+            t.traits = texts();
+            t.health = maybe<double>([&] { return real(); });
+            c.tamed.push_back(std::move(t));
+        }
         c.tamedUidSeq = maybe<std::int64_t>([&] { return static_cast<std::int64_t>(next()); });
-        c.starterCompanion = maybe<json::Value>([&] { return record_value(); });
+        c.starterCompanion = maybe<mirt::save::StarterCompanion>(
+            [&] { return mirt::save::StarterCompanion{text(), text()}; });
         c.starterCompanionGranted = maybe<bool>([&] { return coin(); });
-        c.pastures = values(2);
-        c.breedPrograms = values(2);
-        c.arcline = maybe<json::Value>([&] { return record_value(); });
+        for (std::size_t n = below(3); n > 0; --n) c.pastures.push_back({vec3s()});
+        if (coin()) c.breedPrograms.push_back({text(), text(), coin()});
+        c.arcline = maybe<arcline::Arcline>([&] { return network(); });
         c.extras = kept();
 
         RuntimeState& r = s.runtime;
@@ -497,8 +583,9 @@ public:
             }
             return st;
         });
-        r.beschaving = maybe<json::Value>([&] { return record_value(); });
-        r.blueprints = values(2);
+        r.beschaving = maybe<mirt::save::BeschavingSave>(
+            [&] { return mirt::save::BeschavingSave{real32(), real32()}; });
+        for (std::size_t n = below(3); n > 0; --n) r.blueprints.push_back({record_value()});
         r.felledTrees = texts();
         if (coin()) {
             auto& g = r.gear.emplace();
@@ -507,7 +594,15 @@ public:
             g.pack[below(g.pack.size())] =
                 mirt::save::gear::ItemInst{next(), text(), real32()};
         }
-        r.vracht = maybe<json::Value>([&] { return record_value(); });
+        r.vracht = maybe<mirt::save::VrachtSave>([&] {
+            mirt::save::VrachtSave v;
+            for (std::size_t n = below(3); n > 0; --n) v.fabrieken.insert_or_assign(text(), pair());
+            for (std::size_t n = below(3); n > 0; --n) v.winkels.insert_or_assign(text(), pair());
+            v.mijnen = numbers();
+            v.gemaakt = real();
+            v.afgeleverd = real();
+            return v;
+        });
         r.extras = kept();
 
         s.extras = kept();
@@ -538,8 +633,8 @@ TEST(SaveRoundTrip, GeneratedDocumentsWriteReadAndWriteAgainUnchanged) {
 }
 
 // The stored value holds what the check text holds, 32-bit floats widened:
-// it reads back as the document, and without gear (the only 32-bit floats)
-// it is the check text's value.
+// it reads back as the document, and without gear, persons and settlement
+// figures (the only 32-bit floats) it is the check text's value.
 TEST(SaveRoundTrip, GeneratedDocumentsStoreTheCheckTextsValue) {
     Gen gen(0x5A7E'D0C5'0000'0002ull);
     for (int i = 0; i < 300; ++i) {
@@ -547,7 +642,11 @@ TEST(SaveRoundTrip, GeneratedDocumentsStoreTheCheckTextsValue) {
         const auto value = doc.to_json_value();
         ASSERT_TRUE(value.ok()) << "document " << i << ": " << value.error();
         EXPECT_EQ(read_ok(json::to_string(*value)), doc) << "document " << i;
-        if (!doc.runtime.gear) {
+        const bool persons = doc.cfg.workforce &&
+                             std::any_of(doc.cfg.workforce->colonists.begin(),
+                                         doc.cfg.workforce->colonists.end(),
+                                         [](const auto& c) { return c.persoon.has_value(); });
+        if (!doc.runtime.gear && !persons && !doc.runtime.beschaving) {
             EXPECT_EQ(*value, mirt::test::parsed(doc.write_json())) << "document " << i;
         }
     }

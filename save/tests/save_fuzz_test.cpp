@@ -55,7 +55,9 @@ constexpr std::string_view TOKENS[] = {
     "-9223372036854775808", "-9223372036854775809", "4294967296", "-1", "NaN", "\"\\u0000\"",
     "\"\\ud800\"", "\"\\udc00x\"", "\"\\uZZZZ\"", "\xff", "\xc3", "\xed\xa0\x80", "\x01",
     "\"name\"", "\"cfg\"", "\"runtime\"", "\"gameVersion\"", "\"gear\"", "\"wear\"", "\"id\"",
-    "\"svc1\"", "\"sim\"", "\"panden\"", "\"alchemy\"", "\"placedServices\"", " ", "\n",
+    "\"svc1\"", "\"sim\"", "\"panden\"", "\"alchemy\"", "\"placedServices\"", "\"lijnen\"",
+    "\"soort\"", "\"bereik\"", "\"richting\"", "\"bp\"", "\"physicsPose\"", "\"zone\"",
+    "\"fabrieken\"", "\"bezetting\"", "\"spire\"", "\"w\"", " ", "\n",
 };
 
 class Mutator {
@@ -140,6 +142,22 @@ std::vector<std::string> seed_documents() {
     a.table_dir = std::array<double, 3>{0.0, 1.0, 0.0};
     s.runtime.gear.emplace().next_uid = 9;
     seeds.push_back(s.write_json());
+
+    // The placed things, the arcline network and the settlement and freight
+    // records, from their fixtures.
+    seeds.emplace_back(
+        R"({"cfg":{"placedServices":[{"id":"svc4","kind":"well","dir":[0,0.6,0.8],"yaw":90.5,)"
+        R"("floors":2,"bouw":0.25}],"zones":[["0:1:2",[1,0,0],{"c":null}]],)"
+        R"("roads":[{"points":[[0,0,1],[0,0.1,0.99]],"width":6.5,"kind":"laan"}],)"
+        R"("placedBlueprints":[{"id":"pb1","bp":{"id":"kar","parts":[]},"dir":[0,0,1],"yaw":45,)"
+        R"("charge":0,"physicsPose":{"pos":[1,2,3],"quat":[0,0,0,1]},"tint":[1,2]}],)"
+        R"("pastures":[{"points":[[1,0,0]]}],"arcline":{"lijnen":[{"id":"arcline-1","naam":"A",)"
+        R"("ankers":[{"dir":[0,0,1],"hoogte":12.5}],"stations":[{"naam":"Oost","soort":"spire",)"
+        R"("anker":0,"bereik":[0,2],"toren":"svc3"}],"treinen":[{"wagons":3,"s":5,"v":-2.5,)"
+        R"("richting":-1,"doel":1,"halte":3}],"doorvoeren":["svc3"]}]}},)"
+        R"("runtime":{"beschaving":[0.5],"blueprints":[{"id":"kar"},["x"]],)"
+        R"("vracht":{"fabrieken":{"b":[1,2]},"winkels":{"w":[3,4]},"mijnen":{"m":2},"gemaakt":10,)"
+        R"("afgeleverd":7.5}}})");
     return seeds;
 }
 

@@ -1,32 +1,29 @@
 // The frame on the CPU Vulkan driver: a headless renderer with a terrain
 // mesh prepares and renders a frame; registrations of every kind create
 // their GPU payloads; the pass sequence records and validates on an
-// offscreen target; an empty vertex buffer stops a draw.
+// offscreen target; an empty vertex buffer stops a draw; dynamic geometry,
+// temple edges, footprints and texture arrays.
 
 #include "app/renderer/renderer_state.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
 
-#include <glm/ext/matrix_clip_space.hpp>
-#include <glm/ext/matrix_transform.hpp>
-
 #include "app/renderer/capture.h"
-#include "core/base/log.h"
+#include "app/renderer/plant_model.h"
+#include "app/renderer/post.h"
+#include "app/tests/gpu/support/headless_renderer.h"
+#include "app/tests/gpu/support/offscreen.h"
 #include "core/planet/planet_ground.h"
 #include "core/planet/planet_mesh.h"
 #include "core/base/panic.h"
 
 namespace r = mirt::app::renderer;
-namespace fs = std::filesystem;
 using mirt::core::InstanceData;
 using mirt::core::MeshData;
 
@@ -36,33 +33,13 @@ namespace {
 
 constexpr float PLANET_RADIUS = 1000.0f;
 
-struct Built {
-    fs::path dir;
-    std::unique_ptr<r::Renderer> renderer;
-    ~Built() {
-        renderer.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-// One headless renderer per test process (CTest runs each test apart).
-Built& built() {
-    static Built b;
-    if (b.renderer) return b;
-    b.dir = fs::temp_directory_path() / ("mirt-frame-test-" + std::to_string(::getpid()));
-    fs::create_directories(b.dir);
-    ::setenv("HOME", b.dir.c_str(), 1);
-    ::setenv("MIRT_CAPTURE_SIZE", "320x200", 1);
-    ::setenv("MIRT_LOG", "warn", 1);
-    ::unsetenv("MIRT_GFX_MSAA");
-    mirt::log::init();
-    r::RendererInit init;
-    init.cloud_base_edge = 2;
-    init.cloud_base.assign(2 * 2 * 2 * 4, 128);
-    init.cloud_detail_edge = 2;
-    init.cloud_detail.assign(2 * 2 * 2 * 4, 255);
-    b.renderer = r::renderer_new(nullptr, init).expect("renderer_new");
+// One headless renderer per test process (CTest runs each test apart),
+// MSAA from its default.
+mirt::test::HeadlessRenderer& built() {
+    static const int msaa_default = ::unsetenv("MIRT_GFX_MSAA");
+    static mirt::test::HeadlessRenderer b("frame-test", "320x200",
+                                          mirt::test::flat_cloud_init(128, 255));
+    (void)msaa_default;
     return b;
 }
 
@@ -99,6 +76,7 @@ MeshData quad_mesh() {
         mirt::core::MeshVertex v;
         v.pos = p;
         v.normal = {0.0f, 1.0f, 0.0f};
+        v.uv = {p[0] * 0.5f + 0.5f, p[2] * 0.5f + 0.5f};
         m.vertices.push_back(v);
     }
     m.indices = {0, 1, 2, 0, 2, 3};
@@ -113,14 +91,7 @@ InstanceData at(float x, float y, float z) {
 
 // Standing 2 m above the north pole, looking along the ground.
 r::FrameInput frame_input() {
-    r::FrameInput f;
-    f.planet_radius = PLANET_RADIUS;
-    f.camera_position = {0.0f, PLANET_RADIUS + 2.0f, 0.0f};
-    f.view = glm::lookAtRH(f.camera_position, glm::vec3(0.0f, PLANET_RADIUS, -50.0f),
-                           glm::vec3(0.0f, 1.0f, 0.0f));
-    f.projection = glm::perspectiveRH_ZO(1.0f, 1.6f, 0.1f, 5000.0f);
-    f.view_proj = f.projection * f.view;
-    f.focus = {0.0f, PLANET_RADIUS, 0.0f};
+    r::FrameInput f = mirt::test::north_pole_frame(PLANET_RADIUS, 1.6f);
     f.sun_dir = {0.3f, 1.0f, 0.2f};
     f.time = 10.0f;
     return f;
@@ -283,10 +254,17 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
     rd.slots.meshes[lake].transform[13] = PLANET_RADIUS;
     const std::vector<InstanceData> crate{at(0, PLANET_RADIUS, -5)};
     rd.add_instanced_mesh(quad_mesh(), crate, "krat");
+    // Leaf cards and bark: the textured materials with their group 2.
+    auto image = std::make_shared<const mirt::app::RgbaImage>(
+        mirt::app::RgbaImage{std::vector<std::uint8_t>(4 * 4 * 4, 200), 4, 4});
+    rd.add_textured_mesh({quad_mesh(), 0.5f, image, std::nullopt, 0.0f}, crate, "blad");
+    rd.add_textured_mesh({quad_mesh(), r::BARK_CUTOFF, image, std::nullopt, 0.0f}, crate, "schors");
+    rd.add_mesh(quad_mesh(), "plaat");
 
     r::FrameInput f = frame_input();
     f.rain = 0.5f;
     f.rain_lattice = 8;
+    f.frosted = true;
     rd.prepare_frame(f);
     ASSERT_TRUE(rd.pass_flags.rain_occlusion_needed);
 
@@ -294,9 +272,10 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
     rd.record_passes(shot.encoder(), shot.view(), f);
     const auto pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get());
     ASSERT_TRUE(pixels.ok()) << pixels.error();
-    // Without the composition pipeline the picture is the cleared target.
-    EXPECT_EQ((*pixels)[0], 0);
-    EXPECT_EQ((*pixels)[3], 255);
+    // The frosted background covers the target: the top-left corner is sky.
+    const mirt::test::Rgba corner = mirt::test::pixel_at(*pixels, rd.config.width, 0, 0);
+    EXPECT_GT(corner.b, corner.r);
+    EXPECT_EQ(corner.a, 255);
 }
 
 TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {
@@ -314,4 +293,102 @@ TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {
         FAIL() << "no failure";
     } catch (const mirt::PanicUnwind&) {
     }
+}
+
+TEST(RenderFrame, DynamicGeometryEdgesFootprintsAndCulledEmissive) {
+    r::RendererState& rd = renderer();
+    const r::MeshHandle snow = rd.add_mesh(quad_mesh(), "sneeuw");
+    rd.replace_mesh_dynamic(snow, quad_mesh());
+    const r::MeshSlot& s = rd.slots.meshes[snow];
+    EXPECT_EQ(s.index_count, 6u);
+    EXPECT_EQ(wgpuBufferGetSize(s.vertex_buffer.get()), 4u * sizeof(mirt::core::MeshVertex));
+    EXPECT_NE(wgpuBufferGetUsage(s.vertex_buffer.get()) & WGPUBufferUsage_CopyDst, 0u)
+        << "writable in place";
+    rd.replace_mesh_dynamic(snow, MeshData{});
+    EXPECT_EQ(rd.slots.meshes[snow].index_count, 0u);
+    EXPECT_EQ(wgpuBufferGetUsage(rd.slots.meshes[snow].vertex_buffer.get()) & WGPUBufferUsage_CopyDst, 0u)
+        << "the placeholder cannot be written";
+
+    const r::MeshHandle stone = rd.add_mesh(quad_mesh(), "tempel");
+    rd.set_temple_edges(stone, {}, 0.04f);
+    EXPECT_TRUE(rd.slots.meshes[stone].has_edges);
+    EXPECT_EQ(wgpuBufferGetSize(rd.slots.meshes[stone].edge_buffer.get()), 16u);
+    EXPECT_EQ(rd.slots.meshes[stone].tint[3], -0.04f);
+
+    rd.slots.tape.emplace();
+    std::array<std::uint8_t, r::FOOTPRINTS_BYTES> block{};
+    block[0] = 3;
+    rd.set_sand_footprints(block);
+    const std::vector<r::TapeRecord> taped = rd.take_tape_frame();
+    ASSERT_EQ(taped.size(), 1u);
+    EXPECT_EQ(taped[0].kind, r::TapeRecord::Kind::Footprints);
+    EXPECT_EQ(taped[0].footprints.size(), r::FOOTPRINTS_BYTES);
+    rd.slots.tape.reset();
+
+    const r::MeshHandle lights = rd.add_culled_emissive_mesh(quad_mesh(), "verkeerslicht");
+    const r::MeshSlot& l = rd.slots.meshes[lights];
+    EXPECT_TRUE(l.emissive);
+    EXPECT_TRUE(l.no_shadow);
+    ASSERT_TRUE(l.cullable);
+    EXPECT_EQ(l.cullable->centre, (std::array<float, 3>{0.0f, 3.0f, 0.0f}));
+    EXPECT_EQ(l.cullable->radius, 7.0f);
+}
+
+TEST(RenderFrame, TextureArraysDropLevelsAndRefuseUnequalLayers) {
+    r::RendererState& rd = renderer();
+    const mirt::app::RgbaImage big{std::vector<std::uint8_t>(256 * 256 * 4, 90), 256, 256};
+    const mirt::app::RgbaImage small{std::vector<std::uint8_t>(128 * 128 * 4, 90), 128, 128};
+    const std::vector<mirt::app::RgbaImage> equal{big, big};
+    const auto array = r::create_texture_array(rd.device.get(), rd.queue.get(), equal, true, 1, "lagen");
+    ASSERT_TRUE(array);
+    EXPECT_EQ(wgpuTextureGetWidth(array->texture.get()), 128u);
+    EXPECT_EQ(wgpuTextureGetMipLevelCount(array->texture.get()), 8u);
+    EXPECT_EQ(wgpuTextureGetDepthOrArrayLayers(array->texture.get()), 2u);
+    const std::vector<mirt::app::RgbaImage> unequal{big, small};
+    EXPECT_FALSE(r::create_texture_array(rd.device.get(), rd.queue.get(), unequal, true, 0, "lagen"));
+    EXPECT_FALSE(r::create_texture_array(rd.device.get(), rd.queue.get(), {}, true, 0, "lagen"));
+}
+
+TEST(RenderFrame, CullableModelsRegisterOneSlotPerPart) {
+    r::RendererState& rd = renderer();
+    auto image = std::make_shared<const mirt::app::RgbaImage>(
+        mirt::app::RgbaImage{std::vector<std::uint8_t>(4 * 4 * 4, 120), 4, 4});
+    r::PlantModel tree;
+    tree.base = quad_mesh();
+    MeshData crown = quad_mesh();
+    for (mirt::core::MeshVertex& v : crown.vertices) v.pos[1] = 3.0f;
+    tree.textured.push_back({crown, image, 0.5f});
+    tree.textured.push_back({quad_mesh(), image, r::BARK_CUTOFF});
+    tree.textured.push_back({MeshData{}, image, std::nullopt});  // no indices: no slot
+    const r::CullableModel made = rd.add_cullable_model(tree, "boom", false);
+    ASSERT_EQ(made.slots.size(), 3u);
+    EXPECT_FALSE(made.slots[0].foliage);
+    EXPECT_TRUE(made.slots[1].foliage);
+    EXPECT_FALSE(made.slots[2].foliage) << "bark is no foliage";
+    EXPECT_EQ(made.height, 3.0f);
+    for (const r::CullableModel::Slot& s : made.slots) {
+        const r::MeshSlot& slot = rd.slots.meshes[s.handle];
+        EXPECT_EQ(slot.layer, 3u);
+        ASSERT_TRUE(slot.cullable);
+        EXPECT_EQ(slot.cullable->centre, (std::array<float, 3>{0.0f, 1.5f, 0.0f}));
+        EXPECT_NEAR(slot.cullable->radius, std::sqrt(2.0f + 2.25f) + 2.0f, 1e-5f);
+        EXPECT_TRUE(slot.cullable->all.empty());
+    }
+    EXPECT_FALSE(rd.slots.meshes[made.slots[0].handle].rock_material);
+
+    const r::CullableModel rock = rd.add_cullable_model(tree, "steen", true);
+    ASSERT_EQ(rock.slots.size(), 3u);
+    EXPECT_TRUE(rd.slots.meshes[rock.slots[0].handle].rock_material);
+    EXPECT_FALSE(rock.slots[1].foliage) << "stone parts are never foliage";
+}
+
+TEST(RenderFrame, GraphicsSettingsReachThePostChain) {
+    r::RendererState& rd = renderer();
+    mirt::app::GfxSettings gfx = rd.gfx;
+    gfx.bloom = false;
+    gfx.dof = false;
+    rd.apply_graphics_settings(gfx);
+    EXPECT_FALSE(rd.post->bloom);
+    EXPECT_FALSE(rd.post->depth_of_field);
+    EXPECT_EQ(rd.sample_count, 4u) << "the sample count stays as built";
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/renderer/capture.h"
+#include "app/renderer/post.h"
+#include "app/renderer/terrain_materials.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
@@ -119,6 +121,16 @@ TEST(Renderer, HeadlessConstruction) {
     EXPECT_TRUE(rd.godrays_bind_group);
     EXPECT_TRUE(rd.farm_projection.bind_group);
     EXPECT_NE(rd.hud, nullptr);
+    // Terrain looks, the post chain at the output size and the cloud front.
+    ASSERT_NE(rd.terrain_materials, nullptr);
+    EXPECT_TRUE(rd.terrain_materials->old_pipeline);
+    EXPECT_TRUE(rd.terrain_materials->flat_pipeline);
+    EXPECT_TRUE(rd.terrain_materials->bind_group);
+    ASSERT_NE(rd.post, nullptr);
+    EXPECT_EQ(rd.post->scene_hdr.info.width, 640u);
+    EXPECT_EQ(rd.post->bloom_a.info.width, 80u);
+    EXPECT_TRUE(rd.post->exposure_pipeline);
+    EXPECT_TRUE(rd.cloud_front);
     // Lavapipe has no timestamp queries: the timers stay absent.
     EXPECT_EQ(rd.timer_forward, nullptr);
 }
@@ -179,6 +191,9 @@ TEST(Renderer, HudFrameSavedAsPngThenResize) {
     EXPECT_EQ(rd.depth_target.info.height, 384u);
     EXPECT_EQ(rd.msaa_target.info.width, 683u);
     EXPECT_EQ(rd.depth_target.info.sample_count, 4u);
+    EXPECT_EQ(rd.post->scene_hdr.info.width, 683u);
+    EXPECT_EQ(rd.post->bloom_a.info.width, 85u);
+    EXPECT_EQ(rd.post->bloom_a.info.height, 48u);
 
     // A zero side changes nothing, not even the configuration.
     const WGPUBindGroup godrays = rd.godrays_bind_group.get();
@@ -197,6 +212,14 @@ TEST(Renderer, HudFrameSavedAsPngThenResize) {
     rd.render_scale = 1.0f;
     rd.resize(640, 400);
     EXPECT_EQ(rd.depth_target.info.width, 640u);
+
+    // The film export's size: a zero side becomes 1; the targets follow.
+    rd.set_render_size(0, 300);
+    EXPECT_EQ(rd.output_size().width, 1u);
+    EXPECT_EQ(rd.output_size().height, 300u);
+    EXPECT_EQ(rd.depth_target.info.height, 300u);
+    EXPECT_EQ(rd.post->scene_hdr.info.height, 300u);
+    EXPECT_EQ(rd.post->bloom_a.info.width, 1u);
 }
 
 }  // namespace

@@ -83,4 +83,20 @@ std::optional<T> read_both_ways(std::string_view json, std::string_view text) {
                              [](const save::json::Value& v) { return save::record::from_value<T>(v); });
 }
 
+// Reads `json` as a T on both paths (they must agree) and gives the compact
+// text written back, or the value path's error text.
+template <class T>
+std::string rewritten(std::string_view json) {
+    const auto by_value = save::record::from_value<T>(parsed(json));
+    if (!by_value) return by_value.error().to_string();
+    const auto by_text = save::record::from_text<T>(json);
+    EXPECT_TRUE(by_text.ok()) << json << ": " << error_of(by_text);
+    if (by_text.ok()) {
+        EXPECT_TRUE(*by_text == *by_value) << json;
+    }
+    std::string out;
+    save::record::write(out, *by_value);
+    return out;
+}
+
 }  // namespace mirt::test

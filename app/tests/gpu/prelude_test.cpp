@@ -1,0 +1,176 @@
+// Functions of the shared prelude evaluated on the CPU driver: a full-screen
+// pass over a one-row RGBA32F target whose pixel x evaluates case x with the
+// renderer's real "globals" group, after Renderer::prepare_frame filled it.
+#include "app/renderer/renderer_state.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "app/renderer/shaders.h"
+#include "app/tests/gpu/support/headless_renderer.h"
+
+namespace gpu = mirt::app::gpu;
+namespace r = mirt::app::renderer;
+
+namespace {
+
+constexpr float RADIUS = 1000.0f;
+constexpr std::uint32_t CASES = 8;
+
+// Case x of the pass; each returns a vec4 read back as four floats.
+constexpr std::string_view CASES_WGSL = R"(
+@vertex fn vs_case(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
+    return vec4<f32>(f32((i & 1u) * 4u) - 1.0, f32((i >> 1u) * 4u) - 1.0, 0.5, 1.0);
+}
+
+@fragment fn fs_case(@builtin(position) p: vec4<f32>) -> @location(0) vec4<f32> {
+    let ground = normalize(g.cam_pos.xyz) * g.cam_pos.w;
+    let up = normalize(g.cam_pos.xyz);
+    switch (u32(p.x)) {
+        case 0u: { return vec4<f32>(sun_shadow(ground, up, 0.5)); }
+        case 1u: { return vec4<f32>(gamma_out(vec3<f32>(0.25)), 0.0); }
+        case 2u: {
+            // From the planet centre outwards: the shell starts at its inner radius.
+            return vec4<f32>(cloud_interval(vec3<f32>(0.0), up, g.cloud.xy), 0.0, 0.0);
+        }
+        case 3u: { return vec4<f32>(moon_dir(), moon_full()); }
+        case 4u: { return vec4<f32>(cloud_shadow(ground), night_at(ground), sun_up_at(ground), 0.0); }
+        case 5u: { return vec4<f32>(shade_lit(ground, up, vec3<f32>(0.5), 0.0, p.xy), 0.0); }
+        case 6u: { return mist_march(g.cam_pos.xyz, ground + up * 0.5, 0.5); }
+        default: { return vec4<f32>(sky_color(up), 0.0); }
+    }
+}
+)";
+
+struct Fixture {
+    mirt::test::HeadlessRenderer headless{"prelude-test", "64x64", mirt::test::flat_cloud_init(0, 255)};
+    gpu::RenderPipeline pipeline;
+    ~Fixture() { pipeline.reset(); }
+};
+
+// No cloud noise anywhere; the cases' pipeline on the "globals" group.
+Fixture& fixture() {
+    static Fixture f;
+    if (f.pipeline) return f;
+    r::RendererState& rd = f.headless.state();
+    const gpu::ShaderModule module = gpu::create_wgsl_module(
+        rd.device.get(), "prelude-cases", r::prelude_text() + "\n" + std::string(CASES_WGSL));
+    WGPUColorTargetState target{};
+    target.format = WGPUTextureFormat_RGBA32Float;
+    target.writeMask = WGPUColorWriteMask_All;
+    WGPUFragmentState fragment{};
+    fragment.module = module.get();
+    fragment.entryPoint = gpu::sv("fs_case");
+    fragment.targetCount = 1;
+    fragment.targets = &target;
+    WGPURenderPipelineDescriptor desc{};
+    desc.label = gpu::sv("prelude-cases");
+    desc.layout = rd.pipeline_layouts.get(r::LayoutId::Sky);  // "globals" only
+    desc.vertex.module = module.get();
+    desc.vertex.entryPoint = gpu::sv("vs_case");
+    desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    desc.multisample.count = 1;
+    desc.multisample.mask = 0xFFFFFFFFu;
+    desc.fragment = &fragment;
+    f.pipeline = gpu::create_render_pipeline(rd.device.get(), desc);
+    return f;
+}
+
+// Standing on the ground at the north pole with the sun at `sun_up`.
+r::FrameInput frame(float sun_up) {
+    r::FrameInput in = mirt::test::north_pole_frame(RADIUS, 1.0f);
+    in.sun_dir = {std::sqrt(1.0f - sun_up * sun_up), sun_up, 0.0f};
+    in.sun_up = sun_up;
+    in.daylight = sun_up > 0.0f ? 1.0f : 0.0f;
+    in.time = 5.0f;
+    return in;
+}
+
+// Every case for `in`, 4 floats each.
+std::vector<std::array<float, 4>> evaluate(const r::FrameInput& in) {
+    Fixture& f = fixture();
+    r::RendererState& rd = f.headless.state();
+    rd.prepare_frame(in);
+    const WGPUDevice dev = rd.device.get();
+    const r::TextureWithView target = r::create_texture_with_view(
+        dev, "cases",
+        {CASES, 1, 1, 1, 1, WGPUTextureDimension_2D, WGPUTextureFormat_RGBA32Float,
+         WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc});
+    gpu::CommandEncoder encoder = gpu::create_encoder(dev, "cases");
+    {
+        const WGPURenderPassColorAttachment colour =
+            gpu::color_attachment(target.view.get(), WGPUColor{-1.0, -1.0, -1.0, -1.0});
+        WGPURenderPassDescriptor desc{};
+        desc.colorAttachmentCount = 1;
+        desc.colorAttachments = &colour;
+        gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder.get(), &desc));
+        wgpuRenderPassEncoderSetPipeline(pass.get(), f.pipeline.get());
+        wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, rd.globals_bind_group.get(), 0, nullptr);
+        wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
+        wgpuRenderPassEncoderEnd(pass.get());
+    }
+    const gpu::Buffer read = gpu::create_buffer(dev, "cases-read", 256,
+                                                WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst);
+    WGPUTexelCopyTextureInfo src{};
+    src.texture = target.texture.get();
+    src.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferInfo dst{};
+    dst.buffer = read.get();
+    dst.layout.bytesPerRow = 256;
+    dst.layout.rowsPerImage = 1;
+    const WGPUExtent3D extent{CASES, 1, 1};
+    wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &src, &dst, &extent);
+    gpu::submit(rd.queue.get(), gpu::finish(encoder.get()));
+    const std::vector<std::uint8_t> bytes =
+        gpu::read_buffer(rd.instance, dev, read.get(), 0, CASES * 16).expect("map");
+    std::vector<std::array<float, 4>> out(CASES);
+    std::memcpy(out.data(), bytes.data(), CASES * 16);
+    return out;
+}
+
+}  // namespace
+
+TEST(Prelude, LightingAtNoonAndAtNight) {
+    const std::vector<std::array<float, 4>> noon = evaluate(frame(0.9f));
+    // Shadows on but no cascade fitted: unshadowed.
+    EXPECT_FLOAT_EQ(noon[0][0], 1.0f);
+    // A sRGB output: gamma_out leaves the colour linear.
+    EXPECT_FLOAT_EQ(noon[1][0], 0.25f);
+    // The cumulus shell from the centre: it starts at the inner radius.
+    const r::RendererState& rd = fixture().headless.state();
+    EXPECT_NEAR(noon[2][0], rd.globals.cloud[0], 0.01f);
+    EXPECT_NEAR(noon[2][1], rd.globals.cloud[0] + rd.globals.cloud[1], 0.01f);
+    // No sky system: the fixed moon, full.
+    const glm::vec3 sun = glm::normalize(glm::vec3(std::sqrt(1.0f - 0.81f), 0.9f, 0.0f));
+    const glm::vec3 moon = glm::normalize(-sun + glm::vec3(0.35f, 0.30f, -0.25f));
+    EXPECT_NEAR(noon[3][0], moon.x, 1e-5f);
+    EXPECT_NEAR(noon[3][2], moon.z, 1e-5f);
+    EXPECT_FLOAT_EQ(noon[3][3], 1.0f);
+    // Empty cloud noise: no cloud shadow; day.
+    EXPECT_FLOAT_EQ(noon[4][0], 1.0f);
+    EXPECT_FLOAT_EQ(noon[4][1], 0.0f);
+    EXPECT_FLOAT_EQ(noon[4][2], 1.0f);
+    // Mist off: nothing scattered, everything transmitted.
+    EXPECT_EQ(noon[6], (std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}));
+    // The zenith at noon is blue.
+    EXPECT_GT(noon[7][2], noon[7][0]);
+
+    const std::vector<std::array<float, 4>> night = evaluate(frame(-0.7f));
+    EXPECT_FLOAT_EQ(night[4][0], 1.0f) << "no cloud shadow samples at night";
+    EXPECT_FLOAT_EQ(night[4][1], 1.0f);
+    EXPECT_FLOAT_EQ(night[4][2], 0.0f);
+    // A grey ground lit by ambient and moon only: much darker than by day,
+    // and still not black (the moon's fill).
+    const float day_lum = noon[5][1];
+    const float night_lum = night[5][1];
+    EXPECT_GT(night_lum, 0.0f);
+    EXPECT_LT(night_lum, 0.2f * day_lum) << night_lum << " vs " << day_lum;
+    EXPECT_GT(night[5][2], night[5][0]) << "the night ambient is blue";
+}
