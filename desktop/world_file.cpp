@@ -31,10 +31,9 @@ core::Result<WorldFileCheck> check_world_file(std::string_view bytes) {
         if (!is_u64(top.find("worldFormat"), WORLD_FORMAT)) {
             return core::Err{"unknown world version; please update the game"};
         }
-        // "data" is read as it stands (null when absent, which the reader
-        // refuses), without printing and parsing it again.
+        // "data" as parsed; absent counts as null, which the reader refuses.
         const json::Value* data = top.find("data");
-        auto doc = save::Save::from_value(data != nullptr ? *data : json::Value());
+        auto doc = save::Save::from_json_value(data != nullptr ? *data : json::Value());
         if (!doc) return core::Err{doc.error()};
         return WorldFileCheck{std::move(*header), std::move(doc).value()};
     }
@@ -45,7 +44,7 @@ core::Result<WorldFileCheck> check_world_file(std::string_view bytes) {
     if (cfg == nullptr || !cfg->is_object() || runtime == nullptr || !runtime->is_object()) {
         return core::Err{"invalid old save: cfg/runtime missing"};
     }
-    auto doc = save::Save::from_value(top);
+    auto doc = save::Save::from_json_value(top);
     if (!doc) return core::Err{doc.error()};
     return WorldFileCheck{json::Object{}, std::move(doc).value()};
 }

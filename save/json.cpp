@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "core/base/panic.h"
 
@@ -17,17 +19,39 @@ Value::Value(double x) noexcept {
 
 Value::Value(float x) noexcept : Value(static_cast<double>(x)) {}
 
-Value::Value(std::string s) : kind_(Kind::String) { p_.s = new std::string(std::move(s)); }
-Value::Value(std::string_view s) : kind_(Kind::String) { p_.s = new std::string(s); }
-Value::Value(const char* s) : kind_(Kind::String) { p_.s = new std::string(s); }
-Value::Value(Array a) : kind_(Kind::Array) { p_.a = new Array(std::move(a)); }
-Value::Value(Object o) : kind_(Kind::Object) { p_.o = new Object(std::move(o)); }
+namespace {
+
+// The heap part of a string, array or object value, in a tree block.
+template <class T, class... Args>
+T* make(Args&&... args) {
+    void* p = detail::tree_alloc(sizeof(T));
+    try {
+        return new (p) T(std::forward<Args>(args)...);
+    } catch (...) {
+        detail::tree_free(p, sizeof(T));
+        throw;
+    }
+}
+
+template <class T>
+void drop(T* p) noexcept {
+    p->~T();
+    detail::tree_free(p, sizeof(T));
+}
+
+}  // namespace
+
+Value::Value(std::string s) : kind_(Kind::String) { p_.s = make<std::string>(std::move(s)); }
+Value::Value(std::string_view s) : kind_(Kind::String) { p_.s = make<std::string>(s); }
+Value::Value(const char* s) : kind_(Kind::String) { p_.s = make<std::string>(s); }
+Value::Value(Array a) : kind_(Kind::Array) { p_.a = make<Array>(std::move(a)); }
+Value::Value(Object o) : kind_(Kind::Object) { p_.o = make<Object>(std::move(o)); }
 
 Value::Value(const Value& other) : kind_(other.kind_), p_(other.p_) {
     switch (kind_) {
-        case Kind::String: p_.s = new std::string(*other.p_.s); break;
-        case Kind::Array: p_.a = new Array(*other.p_.a); break;
-        case Kind::Object: p_.o = new Object(*other.p_.o); break;
+        case Kind::String: p_.s = make<std::string>(*other.p_.s); break;
+        case Kind::Array: p_.a = make<Array>(*other.p_.a); break;
+        case Kind::Object: p_.o = make<Object>(*other.p_.o); break;
         default: break;
     }
 }
@@ -53,9 +77,9 @@ Value& Value::operator=(Value&& other) noexcept {
 
 void Value::release() noexcept {
     switch (kind_) {
-        case Kind::String: delete p_.s; break;
-        case Kind::Array: delete p_.a; break;
-        case Kind::Object: delete p_.o; break;
+        case Kind::String: drop(p_.s); break;
+        case Kind::Array: drop(p_.a); break;
+        case Kind::Object: drop(p_.o); break;
         default: break;
     }
     kind_ = Kind::Null;

@@ -30,12 +30,38 @@ namespace mirt::save::json {
 
 class Value;
 
+namespace detail {
+
+// Blocks of the value tree (strings, arrays, objects and object members):
+// blocks of up to 128 bytes come from per-thread free lists of pooled
+// chunks, larger ones from the heap. A block may be freed on any thread.
+// The pools keep their chunks for reuse; they are never given back.
+void* tree_alloc(std::size_t bytes);
+void tree_free(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct TreeAllocator {
+    using value_type = T;
+    TreeAllocator() noexcept = default;
+    template <class U>
+    TreeAllocator(const TreeAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(tree_alloc(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { tree_free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const TreeAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace detail
+
 // Elements in order.
 using Array = std::vector<Value>;
 // Members ordered by ascending byte order of the keys ("B" < "a",
 // "gear" < "gearRatios"): std::string compares as unsigned bytes. The
 // transparent comparator allows lookups by std::string_view.
-using Object = std::map<std::string, Value, std::less<>>;
+using Object = std::map<std::string, Value, std::less<>,
+                        detail::TreeAllocator<std::pair<const std::string, Value>>>;
 
 enum class Kind : std::uint8_t {
     Null,

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -16,21 +17,6 @@ namespace {
 
 // Bytes that end a run of plain string content: '"', '\\' and controls.
 constexpr bool ends_run(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
-
-// No byte above 0x7F: most strings, which then need no UTF-8 check.
-bool all_ascii(std::string_view s) {
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        if (word & HIGH_BITS) return false;
-    }
-    for (; i < s.size(); ++i) {
-        if (static_cast<unsigned char>(s[i]) > 0x7F) return false;
-    }
-    return true;
-}
 
 int hex_value(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -53,8 +39,39 @@ void Scanner::fail_at(const char* msg, std::size_t index) const {
 void Scanner::parse_string(std::string& out) {
     out.clear();
     std::size_t start = i_;
+    // Some byte of the text copied so far is above 0x7F (escapes always
+    // write well-formed UTF-8).
+    bool high = false;
     for (;;) {
-        while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) ++i_;
+        // Eight bytes at a time up to the first '"', '\\' or control byte.
+        constexpr std::uint64_t ONES = 0x0101010101010101u;
+        constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+        std::uint64_t seen = 0;
+        while (n_ - i_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s_ + i_, 8);
+            const std::uint64_t quote = w ^ (ONES * '"');
+            const std::uint64_t slash = w ^ (ONES * '\\');
+            // The lowest flagged byte of each test is exact.
+            const std::uint64_t hit = (((quote - ONES) & ~quote) | ((slash - ONES) & ~slash) |
+                                       ((w - ONES * 0x20) & ~w)) &
+                                      HIGH_BITS;
+            if (hit != 0) {
+                const auto stop = static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
+                std::uint64_t before = w;
+                if (stop < 8) before &= (std::uint64_t{1} << (8 * stop)) - 1;
+                seen |= before;
+                i_ += stop;
+                break;
+            }
+            seen |= w;
+            i_ += 8;
+        }
+        high = high || (seen & HIGH_BITS) != 0;
+        while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) {
+            high = high || static_cast<unsigned char>(s_[i_]) > 0x7F;
+            ++i_;
+        }
         if (i_ == n_) error(EOF_STRING);
         const char c = s_[i_];
         if (c == '"') {
@@ -62,7 +79,7 @@ void Scanner::parse_string(std::string& out) {
             ++i_;
             // Well-formed UTF-8: no overlong forms, no surrogates, nothing
             // above U+10FFFF.
-            if (!all_ascii(out) && !core::utf8::valid(out)) error(INVALID_UNICODE);
+            if (high && !core::utf8::valid(out)) error(INVALID_UNICODE);
             return;
         }
         if (c == '\\') {
@@ -151,13 +168,19 @@ void Scanner::parse_number(bool positive, Value& out) {
         significand = static_cast<std::uint64_t>(first - '0');
         nonzero = true;
         lead_found = true;
-        constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
-        while (is_digit(peek_byte())) {
-            const auto d = static_cast<std::uint64_t>(s_[i_] - '0');
-            if (fits && significand > (MAX - d) / 10) fits = false;
-            if (fits) significand = significand * 10 + d;
-            ++lead_exp;
-            ++i_;
+        std::size_t k = i_;
+        while (k < n_ && is_digit(s_[k])) ++k;
+        lead_exp = static_cast<std::int64_t>(k - i_);
+        if (k - i_ <= 18) {
+            // At most 19 digits in all: below 10^19, no overflow.
+            for (; i_ < k; ++i_) significand = significand * 10 + static_cast<std::uint64_t>(s_[i_] - '0');
+        } else {
+            constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
+            for (; i_ < k; ++i_) {
+                const auto d = static_cast<std::uint64_t>(s_[i_] - '0');
+                if (fits && significand > (MAX - d) / 10) fits = false;
+                if (fits) significand = significand * 10 + d;
+            }
         }
     } else {
         error(INVALID_NUMBER);
@@ -166,18 +189,20 @@ void Scanner::parse_number(bool positive, Value& out) {
     bool is_float = !fits;
     if (peek_byte() == '.') {
         ++i_;
-        std::int64_t pos = 0;
-        while (is_digit(peek_byte())) {
-            ++pos;
-            if (s_[i_] != '0') {
-                nonzero = true;
-                if (!lead_found) {
+        std::size_t k = i_;
+        while (k < n_ && is_digit(s_[k])) ++k;
+        const auto pos = static_cast<std::int64_t>(k - i_);
+        if (!lead_found) {
+            for (std::size_t j = i_; j < k; ++j) {
+                if (s_[j] != '0') {
+                    nonzero = true;
                     lead_found = true;
-                    lead_exp = -pos;
+                    lead_exp = -static_cast<std::int64_t>(j - i_ + 1);
+                    break;
                 }
             }
-            ++i_;
         }
+        i_ = k;
         if (pos == 0) {
             if (i_ < n_) peek_error(INVALID_NUMBER);
             peek_error(EOF_VALUE);
@@ -275,11 +300,20 @@ void Scanner::parse_value(Value& out) {
         }
         case '[': {
             enter();
-            Array a;
+            // Elements gather on the shared stack (inner arrays above this
+            // one's); the array is then made at its final size.
+            const std::size_t base = elements_.size();
             bool first = true;
-            while (next_element(first)) parse_value(a.emplace_back());
+            while (next_element(first)) {
+                Value element;
+                parse_value(element);
+                elements_.push_back(std::move(element));
+            }
             ++i_;  // ']'
             leave();
+            Array a(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
+                    std::make_move_iterator(elements_.end()));
+            elements_.resize(base);
             out = Value(std::move(a));
             return;
         }
@@ -290,10 +324,12 @@ void Scanner::parse_value(Value& out) {
             std::string key;
             while (next_key(first, key)) {
                 colon();
-                // A repeated key keeps the later value.
-                auto [it, inserted] = o.try_emplace(std::move(key));
-                if (!inserted) it->second = Value();
-                parse_value(it->second);
+                // A repeated key keeps the later value. Written files list
+                // keys in order, so a key usually goes at the end.
+                const std::size_t before = o.size();
+                Value& member = o.emplace_hint(o.end(), std::move(key), Value())->second;
+                if (o.size() == before) member = Value();
+                parse_value(member);
             }
             ++i_;  // '}'
             leave();

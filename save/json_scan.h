@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "save/json.h"
 
@@ -65,10 +66,8 @@ public:
     // Moves past white space (space, LF, TAB, CR); then as peek_byte().
     int skip_ws() {
         while (i_ < n_) {
-            const char c = s_[i_];
-            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
-                return static_cast<unsigned char>(c);
-            }
+            const auto c = static_cast<unsigned char>(s_[i_]);
+            if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
             ++i_;
         }
         return -1;
@@ -177,6 +176,7 @@ protected:
     std::size_t i_ = 0;
     int depth_ = 0;
     std::string scratch_;  // strings read only to be checked or described
+    std::vector<Value> elements_;  // elements of the arrays being read
 
 private:
     [[noreturn]] void fail_at(const char* msg, std::size_t index) const;

@@ -11,7 +11,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace mirt::save::json {
 
@@ -136,21 +138,19 @@ char* put_integer(char* w, I n) {
 // [SECTION] Tree printers
 //-----------------------------------------------------------------------------
 
-// Writes straight into a std::string: the string is kept at its capacity
-// while printing and cut to the bytes written at the end, so each piece costs
-// a bounds check and a copy, not a call into std::string.
+// Collects printed bytes in a buffer of its own (on the stack while small,
+// then a heap block grown by realloc, which need not copy or clear) and
+// appends them to the string once, at finish(). Each piece costs a bounds
+// check and a copy.
 class Sink {
 public:
-    explicit Sink(std::string& s) : s_(s) {
-        const std::size_t used = s_.size();
-        start_ = used;
-        s_.resize(used + 128);
-        p_ = s_.data() + used;
-        end_ = s_.data() + s_.size();
-    }
-    ~Sink() { s_.resize(static_cast<std::size_t>(p_ - s_.data())); }
+    explicit Sink(std::string& s) : s_(s), p_(local_), end_(local_ + sizeof local_) {}
+    ~Sink() { std::free(heap_); }
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
+
+    // Appends what was printed to the string.
+    void finish() { s_.append(begin(), static_cast<std::size_t>(p_ - begin())); }
 
     // Room for n more bytes; returns the write position.
     char* need(std::size_t n) {
@@ -216,19 +216,28 @@ public:
     }
 
 private:
-    // Grows by at least what this sink wrote so far: resize zero-fills the new
-    // bytes, so growing by the whole string would make many small sinks on one
-    // large string quadratic. The string's own capacity doubling keeps the
-    // reallocations amortised.
+    char* begin() { return heap_ != nullptr ? heap_ : local_; }
+
     void grow(std::size_t n) {
-        const std::size_t used = static_cast<std::size_t>(p_ - s_.data());
-        s_.resize(used + std::max({n, used - start_, std::size_t{4096}}));
-        p_ = s_.data() + used;
-        end_ = s_.data() + s_.size();
+        const auto used = static_cast<std::size_t>(p_ - begin());
+        const auto cap = static_cast<std::size_t>(end_ - begin());
+        const std::size_t want = std::max(used + n, 2 * cap);
+        char* grown;
+        if (heap_ != nullptr) {
+            grown = static_cast<char*>(std::realloc(heap_, want));
+        } else {
+            grown = static_cast<char*>(std::malloc(want));
+            if (grown != nullptr) std::memcpy(grown, local_, used);
+        }
+        if (grown == nullptr) throw std::bad_alloc();
+        heap_ = grown;
+        p_ = heap_ + used;
+        end_ = heap_ + want;
     }
 
     std::string& s_;
-    std::size_t start_ = 0;
+    char local_[512];
+    char* heap_ = nullptr;
     char* p_;
     char* end_;
 };
@@ -286,6 +295,8 @@ public:
         }
     }
 
+    void finish() { sink_.finish(); }
+
 private:
     void line_break(std::size_t depth) {
         const std::size_t n = 1 + 2 * depth;
@@ -330,24 +341,25 @@ void compact_value(Sink& sink, const Value& v) {
 }  // namespace
 
 void write_pretty(std::string& out, const Value& v) {
-    PrettyPrinter(out).value(v, 0);
+    PrettyPrinter printer(out);
+    printer.value(v, 0);
+    printer.finish();
 }
 
 void write_compact(std::string& out, const Value& v) {
     Sink sink(out);
     compact_value(sink, v);
+    sink.finish();
 }
 
 std::string to_string_pretty(const Value& v) {
     std::string out;
-    out.reserve(128);
     write_pretty(out, v);
     return out;
 }
 
 std::string to_string(const Value& v) {
     std::string out;
-    out.reserve(128);
     write_compact(out, v);
     return out;
 }
@@ -356,8 +368,7 @@ std::string to_string(const Value& v) {
 // [SECTION] Append forms and CompactWriter
 //-----------------------------------------------------------------------------
 
-// These append through std::string itself: a Sink would fill the string's
-// spare capacity on every call.
+// These append through std::string itself: small pieces need no Sink.
 
 void write_f64(std::string& out, double x) {
     char buf[MAX_SCALAR];

@@ -18,6 +18,7 @@
 #include "app/renderer/cloud_noise.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "desktop/thread_pool.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
@@ -173,7 +174,7 @@ namespace {
 
 RendererResult run_renderer_start(platform::Window* window) {
     const Clock::time_point t0 = Clock::now();
-    renderer::CloudNoise noise = renderer::cloud_noise_volumes();
+    renderer::CloudNoise noise = renderer::cloud_noise_volumes(desktop::thread_pool());
     MIRT_INFO(LOG_TARGET, "wolkenruis gebakken in {} ms", ms_since(t0));
 
     renderer::RendererInit init;

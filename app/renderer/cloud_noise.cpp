@@ -126,7 +126,7 @@ CloudShapeVoxel cloud_shape_voxel(std::uint32_t i, std::uint32_t j, std::uint32_
     return {g, w4, w8, pw};
 }
 
-CloudNoise cloud_noise_volumes() {
+CloudNoise cloud_noise_volumes(const core::ParallelFor& loop) {
     CloudNoise out;
     const std::uint32_t n = CLOUD_SHAPE_SIDE;
     const std::uint32_t m = CLOUD_DETAIL_SIDE;
@@ -134,13 +134,16 @@ CloudNoise cloud_noise_volumes() {
     out.detail_side = m;
 
     const std::size_t count = std::size_t{n} * n * n;
-    std::vector<CloudShapeVoxel> voxels;
-    voxels.reserve(count);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        for (std::uint32_t j = 0; j < n; ++j) {
-            for (std::uint32_t i = 0; i < n; ++i) voxels.push_back(cloud_shape_voxel(i, j, k, n));
+    std::vector<CloudShapeVoxel> voxels(count);
+    // One range per k slice.
+    loop.run(n, 1, [&](std::size_t k0, std::size_t k1) {
+        for (auto k = static_cast<std::uint32_t>(k0); k < k1; ++k) {
+            CloudShapeVoxel* at = voxels.data() + std::size_t{k} * n * n;
+            for (std::uint32_t j = 0; j < n; ++j) {
+                for (std::uint32_t i = 0; i < n; ++i) *at++ = cloud_shape_voxel(i, j, k, n);
+            }
         }
-    }
+    });
 
     // Stretch the Perlin-Worley channel between its 1st and 99th percentile.
     std::vector<double> sorted(count);
@@ -161,18 +164,20 @@ CloudNoise cloud_noise_volumes() {
     }
 
     out.detail.resize(std::size_t{m} * m * m * 4);
-    std::size_t at = 0;
-    for (std::uint32_t k = 0; k < m; ++k) {
-        for (std::uint32_t j = 0; j < m; ++j) {
-            for (std::uint32_t i = 0; i < m; ++i) {
-                const std::array<double, 3> p = sample_point(i, j, k, m);
-                out.detail[at++] = to_byte(tileable_worley(p, 2));
-                out.detail[at++] = to_byte(tileable_worley(p, 4));
-                out.detail[at++] = to_byte(tileable_worley(p, 8));
-                out.detail[at++] = 255;
+    loop.run(m, 1, [&](std::size_t k0, std::size_t k1) {
+        for (auto k = static_cast<std::uint32_t>(k0); k < k1; ++k) {
+            std::uint8_t* at = out.detail.data() + std::size_t{k} * m * m * 4;
+            for (std::uint32_t j = 0; j < m; ++j) {
+                for (std::uint32_t i = 0; i < m; ++i) {
+                    const std::array<double, 3> p = sample_point(i, j, k, m);
+                    *at++ = to_byte(tileable_worley(p, 2));
+                    *at++ = to_byte(tileable_worley(p, 4));
+                    *at++ = to_byte(tileable_worley(p, 8));
+                    *at++ = 255;
+                }
             }
         }
-    }
+    });
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/base/parallel.h"
+
 namespace mirt::app::renderer {
 
 // Voxel (i, j, k) of a volume of side s starts at byte 4 × ((k × s + j) × s + i),
@@ -24,8 +26,8 @@ inline constexpr std::uint32_t CLOUD_DETAIL_SIDE = 32;
 // Shape: R gradient noise (3 octaves), G/B cellular noise at 4/8 cells, A the
 // Perlin-Worley value stretched between its 1st and 99th percentile.
 // Detail: R/G/B cellular noise at 2/4/8 cells, A 255. Every bake gives the
-// same bytes.
-CloudNoise cloud_noise_volumes();
+// same bytes, whichever loop runs the voxels.
+CloudNoise cloud_noise_volumes(const core::ParallelFor& loop = core::serial_for());
 
 // Cellular noise with period 1 in p: 1 at a feature point, falling to 0 at a
 // distance of one cell or more. A cell count of 0 stops the program.

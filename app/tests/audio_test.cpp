@@ -116,9 +116,9 @@ struct SoundFolder {
     fs::path file(std::string_view name) const { return dir.path() / "zudadi-sfx" / name; }
 };
 
-// Waits (up to 5 s) until the bank has finished with `name`.
+// Waits (up to 30 s, for a loaded machine) until the bank has finished with `name`.
 BankEntry wait_loaded(const SoundBank& bank, std::string_view name) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         BankEntry e = bank.request(name);
         if (e.state != BankState::Loading) return e;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

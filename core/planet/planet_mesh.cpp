@@ -20,6 +20,9 @@ namespace {
 
 // [SECTION] Helpers
 
+// Vertices per range of a parallel loop over the mesh's vertices.
+constexpr std::size_t VERTEX_GRAIN = 2048;
+
 // Layers of other owners that the ground mesh reads once they exist. The
 // road network and the graded-site, park and clearing queries are not part
 // of the ground yet: no road proximity, no graded earth or park tint, no
@@ -204,7 +207,7 @@ std::uint8_t ground_refinement_level(const PlanetGround& ground, const glm::dvec
 
 // [SECTION] Ground mesh
 
-MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level) {
+MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level, const ParallelFor& loop) {
     UnitIcosphere ico = unit_icosphere(level);
     std::vector<glm::dvec3>& dirs = ico.directions;
     std::vector<std::uint32_t>& tris = ico.indices;
@@ -217,7 +220,11 @@ MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level) {
     for (std::uint8_t pass = 0; pass < 2; ++pass) {
         const std::size_t known = levels.size();
         levels.resize(dirs.size());
-        for (std::size_t i = known; i < dirs.size(); ++i) levels[i] = ground_refinement_level(ground, dirs[i]);
+        loop.run(dirs.size() - known, VERTEX_GRAIN, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = known + begin; i < known + end; ++i) {
+                levels[i] = ground_refinement_level(ground, dirs[i]);
+            }
+        });
 
         edges.clear();
         auto split = [&](std::uint32_t a, std::uint32_t b) {
@@ -288,17 +295,21 @@ MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level) {
         }
         tris.swap(next);
     }
-    return ground_mesh_from_directions(ground, std::move(dirs), std::move(tris));
+    return ground_mesh_from_directions(ground, std::move(dirs), std::move(tris), loop);
 }
 
 MeshData ground_mesh_from_directions(const PlanetGround& ground, std::vector<glm::dvec3> directions,
-                                     std::vector<std::uint32_t> indices) {
+                                     std::vector<std::uint32_t> indices, const ParallelFor& loop) {
     MeshData mesh;
-    mesh.vertices.reserve(directions.size());
-    for (const glm::dvec3& d : directions) mesh.vertices.push_back(ground_vertex_at(ground, d));
+    mesh.vertices.resize(directions.size());
+    loop.run(directions.size(), VERTEX_GRAIN, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) mesh.vertices[i] = ground_vertex_at(ground, directions[i]);
+    });
     mesh.indices = std::move(indices);
     mesh.compute_normals();
-    for (MeshVertex& v : mesh.vertices) tint_steep_ground(v);
+    loop.run(mesh.vertices.size(), VERTEX_GRAIN, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) tint_steep_ground(mesh.vertices[i]);
+    });
     return mesh;
 }
 

@@ -13,6 +13,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/base/parallel.h"
 #include "core/mesh_data.h"
 #include "core/planet/planet_ground.h"
 
@@ -39,12 +40,15 @@ std::uint8_t ground_refinement_level(const PlanetGround& ground, const glm::dvec
 
 // The drawn ground: the unit icosphere of `level`, refined by up to two
 // passes (edges of triangles with a corner above level 0, then above 1)
-// without T-junctions, standing on the ground.
-MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level);
+// without T-junctions, standing on the ground. The per-vertex work runs on
+// `loop`; the mesh is the same whichever loop runs it.
+MeshData planet_ground_mesh(const PlanetGround& ground, std::uint32_t level,
+                            const ParallelFor& loop = serial_for());
 
 // One ground vertex per direction, the triangles unchanged, smooth normals,
 // then the steep-ground tint.
 MeshData ground_mesh_from_directions(const PlanetGround& ground, std::vector<glm::dvec3> directions,
-                                     std::vector<std::uint32_t> indices);
+                                     std::vector<std::uint32_t> indices,
+                                     const ParallelFor& loop = serial_for());
 
 }  // namespace mirt::core

@@ -1,12 +1,18 @@
 // Printing and reading speed of the JSON layer on a ~10 MB save-like
-// document, beside nlohmann::json on the same tree.
+// document and the ~19 MB colony world, beside RapidJSON (full-precision
+// numbers) and nlohmann::json on the same texts.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <string>
 
+#include "save/bench/bench_world.h"
 #include "save/json.h"
 
 namespace json = mirt::save::json;
@@ -153,62 +159,115 @@ const nlohmann::json& nlohmann_document() {
     return doc;
 }
 
-void BM_PrintPretty(benchmark::State& state) {
-    const Value& doc = document();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = json::to_string_pretty(doc);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
+// The two generated documents: 0 the document above, 1 the large colony
+// world's stored value.
+const Value& tree(std::int64_t doc) {
+    static const Value world = rebuild(
+        mirt::save::bench::make_world().to_json_value().value());
+    return doc == 0 ? document() : world;
+}
+
+const nlohmann::json& nlohmann_tree(std::int64_t doc) {
+    static const nlohmann::json world = to_nlohmann(tree(1));
+    return doc == 0 ? nlohmann_document() : world;
+}
+
+// Text of a document: form 0 compact, 1 pretty.
+const std::string& text_of(std::int64_t doc, std::int64_t form) {
+    static std::string texts[2][2];
+    std::string& t = texts[doc][form];
+    if (t.empty()) t = form == 0 ? json::to_string(tree(doc)) : json::to_string_pretty(tree(doc));
+    return t;
+}
+
+void label(benchmark::State& state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetLabel((state.range(0) == 0 ? std::string("doc") : std::string("world")) +
+                   (state.range(1) == 0 ? " compact" : " pretty"));
 }
-BENCHMARK(BM_PrintPretty)->Unit(benchmark::kMillisecond);
 
-void BM_NlohmannDump2(benchmark::State& state) {
-    const nlohmann::json& doc = nlohmann_document();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = doc.dump(2);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+// Args: document, form. Reading includes releasing the tree.
+void reading_args(benchmark::internal::Benchmark* b) {
+    b->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_NlohmannDump2)->Unit(benchmark::kMillisecond);
-
-void BM_PrintCompact(benchmark::State& state) {
-    const Value& doc = document();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = json::to_string(doc);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_PrintCompact)->Unit(benchmark::kMillisecond);
 
 void BM_Read(benchmark::State& state) {
-    const std::string text = json::to_string_pretty(document());
+    const std::string& text = text_of(state.range(0), state.range(1));
     for (auto _ : state) {
         auto v = json::read(text);
         benchmark::DoNotOptimize(v.ok());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    label(state, text.size());
 }
-BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Apply(reading_args);
 
-void BM_NlohmannParse(benchmark::State& state) {
-    const std::string text = json::to_string_pretty(document());
+void BM_RapidjsonRead(benchmark::State& state) {
+    const std::string& text = text_of(state.range(0), state.range(1));
+    for (auto _ : state) {
+        rapidjson::Document d;
+        d.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        benchmark::DoNotOptimize(d.HasParseError());
+    }
+    label(state, text.size());
+}
+BENCHMARK(BM_RapidjsonRead)->Apply(reading_args);
+
+void BM_NlohmannRead(benchmark::State& state) {
+    const std::string& text = text_of(state.range(0), state.range(1));
     for (auto _ : state) {
         auto v = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(v.is_object());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    label(state, text.size());
 }
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannRead)->Apply(reading_args);
+
+void BM_Print(benchmark::State& state) {
+    const Value& doc = tree(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = state.range(1) == 0 ? json::to_string(doc) : json::to_string_pretty(doc);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    label(state, bytes);
+}
+BENCHMARK(BM_Print)->Apply(reading_args);
+
+// The writers print the tree RapidJSON read from the same text.
+void BM_RapidjsonPrint(benchmark::State& state) {
+    const std::string& source = text_of(state.range(0), state.range(1));
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseFullPrecisionFlag>(source.data(), source.size());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        if (state.range(1) == 0) {
+            rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+            d.Accept(w);
+        } else {
+            rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+            w.SetIndent(' ', 2);
+            d.Accept(w);
+        }
+        bytes = buffer.GetSize();
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    label(state, bytes);
+}
+BENCHMARK(BM_RapidjsonPrint)->Apply(reading_args);
+
+void BM_NlohmannPrint(benchmark::State& state) {
+    const nlohmann::json& doc = nlohmann_tree(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = state.range(1) == 0 ? doc.dump() : doc.dump(2);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    label(state, bytes);
+}
+BENCHMARK(BM_NlohmannPrint)->Apply(reading_args);
 
 }  // namespace

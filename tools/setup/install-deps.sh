@@ -11,7 +11,7 @@ deps="${MIRT_DEPS_DIR:-$root/.deps}"
 base_pkgs=(
   g++ cmake ninja-build ccache mold pkg-config git
   libbullet-dev libtinygltf-dev libstb-dev libsndfile1-dev libfreetype-dev
-  nlohmann-json3-dev libfmt-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev rapidjson-dev libfmt-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
   libvulkan1 libx11-dev xvfb xauth x11-utils ffmpeg fonts-dejavu-core ca-certificates
 )
 # Packages taken from bookworm-backports: Dawn needs Mesa 25's CPU Vulkan
