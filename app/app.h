@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/hud/hud_action.h"
 #include "app/switches.h"
 #include "core/base/result.h"
 
@@ -227,6 +228,19 @@ struct App {
     // --- Title --------------------------------------------------------------
     std::unique_ptr<title::TitleState> title;  // present only on the title road
 
+    // --- Pointer and pad ------------------------------------------------------
+    // The last cursor position over the window, physical pixels.
+    std::optional<std::array<double, 2>> cursor_pos;
+    // The last input came from the gamepad: set by pad input, cleared when
+    // the pointer moves.
+    bool pad_in_use = false;
+
+    // --- Interface cues -------------------------------------------------------
+    bool ui_sounds_requested = false;           // the interface sounds were asked for
+    std::optional<hud::HudAction> last_hover;   // HUD element under the pointer last frame
+    double last_hover_time = 0.0;               // clock of the last hover cue, seconds
+    std::uint8_t seen_open = 2;                 // menu open last frame: 0 no, 1 yes, 2 not seen
+
     // --- Modes --------------------------------------------------------------
     std::unique_ptr<temple::TempleRun> temple;
     std::unique_ptr<menu::PauseMenu> pause_menu;
@@ -278,6 +292,15 @@ struct App {
     // Advances the application by one displayed frame.
     void frame();
 };
+
+// Presents the HUD over the near-black clear and handles what the surface
+// reports (a lost surface is reconfigured at the window's size).
+void present_hud_frame(App& app);
+
+// The interface-cue watcher, once per frame after the menus are drawn: the
+// hover tick when the HUD's hovered element changes, and the open and close
+// cues of the pause menu. `now` is the clock in seconds.
+void ui_sound_tick(App& app, double now);
 
 // ============================================================================
 // [SECTION] Construction
