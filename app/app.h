@@ -47,6 +47,7 @@ class Gamepads;
 
 namespace mirt::app::renderer {
 struct Renderer;
+enum class FrameStatus : std::uint8_t;
 }  // namespace mirt::app::renderer
 
 namespace mirt::app {
@@ -112,6 +113,7 @@ struct TempleRun;
 
 namespace mirt::app::title {
 struct TitleState;
+struct TitleScene;
 }  // namespace mirt::app::title
 
 namespace mirt::app::trailer {
@@ -227,6 +229,7 @@ struct App {
 
     // --- Title --------------------------------------------------------------
     std::unique_ptr<title::TitleState> title;  // present only on the title road
+    std::unique_ptr<title::TitleScene> title_scene;  // built by the title's loading stages
 
     // --- Pointer and pad ------------------------------------------------------
     // The last cursor position over the window, physical pixels.
@@ -293,8 +296,11 @@ struct App {
     void frame();
 };
 
-// Presents the HUD over the near-black clear and handles what the surface
-// reports (a lost surface is reconfigured at the window's size).
+// Handles what the surface reported for a frame: a lost or outdated surface
+// is reconfigured at the window's size, a validation error logged.
+void handle_frame_status(App& app, renderer::FrameStatus status);
+
+// Presents the HUD over the near-black clear (handle_frame_status).
 void present_hud_frame(App& app);
 
 // The interface-cue watcher, once per frame after the menus are drawn: the

@@ -68,8 +68,8 @@ void play_frame(App& app) {
 
 }  // namespace
 
-void present_hud_frame(App& app) {
-    switch (app.renderer->render_title()) {
+void handle_frame_status(App& app, renderer::FrameStatus status) {
+    switch (status) {
         case renderer::FrameStatus::Ok: break;
         case renderer::FrameStatus::Reconfigure:
             if (app.window) {
@@ -83,6 +83,8 @@ void present_hud_frame(App& app) {
             break;
     }
 }
+
+void present_hud_frame(App& app) { handle_frame_status(app, app.renderer->render_title()); }
 
 void App::frame() {
     if (title) {

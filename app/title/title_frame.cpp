@@ -5,29 +5,37 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <span>
 #include <type_traits>
 #include <variant>
 
 #include "app/app.h"
+#include "app/asset.h"
 #include "app/audio/ui_cues.h"
 #include "app/hud/hud.h"
 #include "app/loading_scene.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
+#include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "app/switches.h"
 #include "app/title/title.h"
 #include "app/title/title_menu.h"
+#include "app/title/title_scene.h"
 #include "core/base/log.h"
+#include "core/base/text.h"
+#include "core/planet/planet.h"
 
 namespace mirt::app::title {
 
 namespace {
 
 constexpr std::string_view LOG_TARGET = "mirt_app::app::title";
+constexpr std::string_view SHOT_TARGET = "mirt_app::app::title_shot";
 constexpr double MAX_FRAME_TIME = 0.25;  // seconds the title clock moves per frame at most
 constexpr double FIRST_FRAME_TIME = 1.0 / 60.0;
 
@@ -45,26 +53,53 @@ std::optional<std::array<float, 2>> hud_pointer(const App& app) {
                                 static_cast<float>((*app.cursor_pos)[1]) / scale};
 }
 
-// The three loading-screen stages of the title, one frame long.
+// The planet of "planet-terrain.bin"; none (with a warning) when it cannot
+// be read or parsed.
+std::shared_ptr<const core::Planet> read_planet() {
+    core::Result<std::vector<std::uint8_t>> bytes = asset::read("planet-terrain.bin");
+    if (!bytes) {
+        MIRT_WARN(SHOT_TARGET, "titel: geen terrein ({})", bytes.error());
+        return nullptr;
+    }
+    core::Result<core::Planet> planet = core::Planet::from_terrain_bytes(*bytes);
+    if (!planet) {
+        MIRT_WARN(SHOT_TARGET, "titel: terrein: {}", planet.error());
+        return nullptr;
+    }
+    return std::make_shared<const core::Planet>(std::move(*planet));
+}
+
+// The three loading-screen stages of the title, one frame long: the assets
+// are read, then the scene is built.
 void run_loading_stages(App& app) {
     TitleState& title = *app.title;
     loading_scene::LoadingScene screen(ui_scale(app));
     screen.set_stage(*app.renderer, loading_scene::FIRST_STAGE_TEXT, 0.08f);
+    std::shared_ptr<const core::Planet> planet = read_planet();
+
     screen.set_stage(*app.renderer, "SHAPING THE PLANET", 0.6f);
+    const Clock::time_point shaping = Clock::now();
+    BuiltTitleScene built = build_title_scene(std::move(planet), *app.renderer);
+    MIRT_INFO(SHOT_TARGET, "titelshot geladen in {} ms (Mirt {} m, planeet {} tris)",
+              core::text::fixed(std::chrono::duration<double, std::milli>(Clock::now() - shaping).count(), 0),
+              core::text::fixed(built.scene->height, 2), built.planet_triangles);
+
     screen.set_stage(*app.renderer, "WAKING UP MIRT", 1.0f);
+    app.title_scene = std::move(built.scene);
     app.last_frame_at = Clock::now();
     title.scene_ready_clock = title.clock;
 }
 
 // Writes this frame as the title screenshot when the switch asks for it
 // now; true when the program is to end.
-bool title_shot_due(App& app) {
+bool title_shot_due(App& app, const std::optional<renderer::FrameInput>& frame) {
     const std::optional<TitleShot> shot = parse_title_shot(prefixed_env_var("title_shot"));
     if (!shot || !(app.title->clock >= shot->seconds)) return false;
     renderer::RendererState& r = renderer::state_of(*app.renderer);
     const core::Result<void> written =
-        renderer::capture_hud_png(r.instance, r.device.get(), r.queue.get(), *r.hud, r.config.width,
-                                  r.config.height, r.config.view_format, shot->path);
+        frame ? capture_title_screenshot(*app.renderer, shot->path, *frame)
+              : renderer::capture_hud_png(r.instance, r.device.get(), r.queue.get(), *r.hud, r.config.width,
+                                          r.config.height, r.config.view_format, shot->path);
     if (written) {
         MIRT_INFO(LOG_TARGET, "titelscherm geschreven: {}", shot->path);
     } else {
@@ -102,7 +137,7 @@ void update_and_draw(App& app) {
     title.clock += std::min(frame_time, MAX_FRAME_TIME);
     const float dt = static_cast<float>(frame_time);
 
-    ease_scroll(title, dt);
+    const float scroll = ease_scroll(title, dt);
 
     if (!title.scene_loaded) {
         title.scene_loaded = true;
@@ -124,16 +159,26 @@ void update_and_draw(App& app) {
     if (!app.title || !app.renderer) return;
 
     renderer::RendererState& r = renderer::state_of(*app.renderer);
+    std::optional<renderer::FrameInput> frame;
+    if (app.title_scene) {
+        frame.emplace();
+        title_frame_input(*app.title_scene, title.clock, scroll, r.config.width, r.config.height, *frame);
+    }
+
     r.hud->begin_frame(r.config.width, r.config.height, ui_scale(app), static_cast<float>(title.clock),
                        hud_pointer(app));
     r.hud->gamepad_prompts = app.pad_in_use;
-    draw_title_menu(title, *r.hud, {title.clock, false, app.pad_in_use, ui_scale(app)});
+    draw_title_menu(title, *r.hud, {title.clock, frame.has_value(), app.pad_in_use, ui_scale(app)});
 
-    if (title_shot_due(app)) {
+    if (title_shot_due(app, frame)) {
         app.exit_requested = true;
         return;
     }
-    present_hud_frame(app);
+    if (frame) {
+        handle_frame_status(app, app.renderer->render_frame(*frame));
+    } else {
+        present_hud_frame(app);
+    }
     ui_sound_tick(app, title.clock);
 }
 

@@ -334,17 +334,25 @@ TEST(TitleScreenshot, TheGameWritesItsTitleAndExitsZero) {
 
     const auto image = mirt::test::read_png(shot);
     ASSERT_TRUE(image) << image.error();
-    // The planet's blue body fills the bottom centre; the top corner is
-    // the dark backdrop.
-    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    const auto luma = [&](std::uint32_t x, std::uint32_t y) {
         const std::size_t i = 4 * (static_cast<std::size_t>(y) * image->width + x);
-        return std::array<int, 3>{image->pixels[i], image->pixels[i + 1], image->pixels[i + 2]};
+        return (image->pixels[i] + image->pixels[i + 1] + image->pixels[i + 2]) / 3;
     };
-    const auto planet = pixel(image->width / 2, image->height - 4);
-    EXPECT_GT(planet[2], 150);
-    EXPECT_GT(planet[2], planet[0] + 60);
-    const auto corner = pixel(2, 2);
-    EXPECT_LT(corner[0] + corner[1] + corner[2], 120);
+    // The planet lies under the whole picture: its lower half is lit ground,
+    // not the near-black of an empty frame.
+    long sum = 0;
+    for (std::uint32_t y = image->height / 2; y < image->height; y += 8) {
+        for (std::uint32_t x = 0; x < image->width; x += 8) sum += luma(x, y);
+    }
+    const long samples = static_cast<long>((image->height / 2 + 7) / 8) * ((image->width + 7) / 8);
+    EXPECT_GT(sum / samples, 40);
+    // The wordmark's white letters stand in the menu column on the left.
+    int bright = 0;
+    for (std::uint32_t y = image->height / 10; y < image->height / 4; ++y) {
+        for (std::uint32_t x = 0; x < image->width / 2; ++x) bright += luma(x, y) > 225 ? 1 : 0;
+    }
+    EXPECT_GT(bright, 500);
+    EXPECT_NE(run.err.find("titelshot geladen in"), std::string::npos);
 }
 
 }  // namespace
