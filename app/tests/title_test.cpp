@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "app/hud/hud.h"
+#include "app/renderer/prepare.h"
 #include "app/title/title_frame.h"
 #include "app/title/title_menu.h"
+#include "app/title/title_scene.h"
 
 namespace {
 
@@ -130,6 +136,50 @@ TEST(TitleMenu, ScrollEasesAndSnapsToItsTarget) {
     state.scroll = 0.0f;
     title::ease_scroll(state, 2.0f);
     EXPECT_NEAR(state.scroll_shown, 500.0f * std::exp(-1.4f), 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+mirt::app::renderer::FrameInput frame_for(float scroll, std::uint32_t w, std::uint32_t h) {
+    title::TitleScene scene;
+    scene.up = {0.0f, 1.0f, 0.0f};
+    scene.forward = {0.0f, 0.0f, 1.0f};
+    scene.right = {1.0f, 0.0f, 0.0f};
+    scene.anchor = {0.0f, 510.0f, 0.0f};
+    scene.planet_radius = 320.0f;
+    mirt::app::renderer::FrameInput f;
+    title::title_frame_input(scene, 0.0, scroll, w, h, f);
+    return f;
+}
+
+TEST(TitleScene, CameraRisesWithTheScrollAndWideScreensShift) {
+    // t = 0: no sway; the eye is 2.35 m from the focus at 50° (S = 0) or 80°
+    // (S = 1) above the horizontal, and S = 1 lowers everything by 52 m.
+    const auto low = frame_for(0.0f, 1000, 1000);
+    const glm::vec3 focus0{0.45f, 510.0f + 0.82f, 0.0f};
+    const glm::vec3 d0 = low.camera_position - focus0;
+    EXPECT_NEAR(std::atan2(d0.y, d0.z), 50.0f * std::numbers::pi_v<float> / 180.0f, 1e-3f);
+
+    const auto high = frame_for(1.0f, 1000, 1000);
+    const glm::vec3 focus1{0.45f, 510.0f - 52.0f + 0.82f, 0.0f};
+    const glm::vec3 d1 = high.camera_position - focus1;
+    EXPECT_NEAR(std::atan2(d1.y, d1.z), 80.0f * std::numbers::pi_v<float> / 180.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::vec3(0.0f, d1.y, d1.z)), 2.35f, 1e-3f);
+
+    EXPECT_NEAR(low.projection[1][1], 2.4750869f, 1e-5f);
+    EXPECT_NEAR(low.projection[2][2], -1.00004f, 1e-5f);
+    EXPECT_NEAR(low.projection[3][2], -0.100004f, 1e-6f);
+    EXPECT_EQ(frame_for(0.0f, 1250, 1000).projection[2][0], 0.0f);
+    EXPECT_EQ(frame_for(0.0f, 1260, 1000).projection[2][0], -0.34f);
+}
+
+TEST(TitleScene, DirectionTurnsTowardTheNorthAxis) {
+    const glm::dvec3 d = title::scene_direction({0.0, 0.0, 1.0});
+    EXPECT_NEAR(glm::length(d), 1.0, 1e-12);
+    EXPECT_NEAR(std::acos(d.z) * 180.0 / std::numbers::pi, 51.709, 1e-3);
+    EXPECT_GT(d.y, 0.0);
 }
 
 }  // namespace
