@@ -294,6 +294,11 @@ struct App {
 
     // Advances the application by one displayed frame.
     void frame();
+
+    // The interface-cue watcher, once per frame after the menus are drawn:
+    // the hover tick when the HUD's hovered element changes, and the open
+    // and close cues of the pause menu. `now` is the clock in seconds.
+    void ui_sound_tick(double now);
 };
 
 // Handles what the surface reported for a frame: a lost or outdated surface
@@ -303,10 +308,6 @@ void handle_frame_status(App& app, renderer::FrameStatus status);
 // Presents the HUD over the near-black clear (handle_frame_status).
 void present_hud_frame(App& app);
 
-// The interface-cue watcher, once per frame after the menus are drawn: the
-// hover tick when the HUD's hovered element changes, and the open and close
-// cues of the pause menu. `now` is the clock in seconds.
-void ui_sound_tick(App& app, double now);
 
 // ============================================================================
 // [SECTION] Construction

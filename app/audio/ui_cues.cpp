@@ -46,7 +46,8 @@ constexpr double HOVER_GAP = 0.035;  // seconds between hover ticks
 
 }  // namespace
 
-void ui_sound_tick(App& app, double now) {
+void App::ui_sound_tick(double now) {
+    App& app = *this;
     if (app.audio) app.audio->flush_requests();
 
     if (!app.renderer) {

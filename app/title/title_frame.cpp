@@ -179,7 +179,7 @@ void update_and_draw(App& app) {
     } else {
         present_hud_frame(app);
     }
-    ui_sound_tick(app, title.clock);
+    app.ui_sound_tick(title.clock);
 }
 
 bool title_window_event(App& app, const platform::Event& event) {

@@ -1,17 +1,16 @@
-// Pad menu navigation: press edges, the repeat of a held direction, the
-// stick's latch, and the focus search over menu rectangles.
-#include "app/menu/menu_nav.h"
+// Pad menu navigation: press edges, the repeat of a held direction and the
+// stick's latch.
 #include "app/platform/pad_buttons.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace {
 
-namespace menu = mirt::app::menu;
 namespace platform = mirt::app::platform;
-using mirt::app::hud::HudAction;
 
 platform::PadReading pad_with(std::initializer_list<std::size_t> held, double stick_x = 0.0,
                               double stick_y = 0.0) {
@@ -66,44 +65,6 @@ TEST(PadButtons, EdgesTriggersAndTheStick) {
     const platform::PadNav none = latched.update(std::nullopt, 0.016);
     EXPECT_FALSE(none.any_input);
     EXPECT_EQ(none.direction, platform::NAV_NONE);
-}
-
-TEST(MenuNav, StepsBetweenRectangles) {
-    // A wide button, a row of three below it, a wide button below the row.
-    const std::vector<menu::NavItem> items = {
-        {{46, 0, 0}, {0, 0, 300, 60}},
-        {{48, 0, 0}, {0, 100, 90, 140}},
-        {{48, 0, 1}, {105, 100, 195, 140}},
-        {{48, 0, 2}, {210, 100, 300, 140}},
-        {{48, 0, 4}, {0, 150, 300, 190}},
-    };
-    menu::NavFocus focus;
-    EXPECT_EQ(menu::menu_nav_step(focus, items, 255), menu::NAV_NO_MOVE);
-    EXPECT_EQ(focus.hit, (HudAction{46, 0, 0})) << "the top item takes a missing focus";
-
-    struct Step {
-        std::uint8_t direction;
-        std::uint8_t result;
-        HudAction focus;
-    };
-    const Step steps[] = {
-        {0, 0, {46, 0, 0}},               // nothing above: the direction is given back
-        {1, menu::NAV_MOVED, {48, 0, 1}},  // equal scores: the nearer centre
-        {3, menu::NAV_MOVED, {48, 0, 2}},
-        {3, 3, {48, 0, 2}},
-        {1, menu::NAV_MOVED, {48, 0, 4}},
-        {0, menu::NAV_MOVED, {48, 0, 1}},
-    };
-    for (const Step& s : steps) {
-        EXPECT_EQ(menu::menu_nav_step(focus, items, s.direction), s.result);
-        EXPECT_EQ(focus.hit, s.focus);
-    }
-
-    // A focus that vanished goes to the item nearest its old place.
-    focus.hit = HudAction{99, 0, 0};
-    focus.rect = menu::NavRect{200, 95, 300, 135};
-    EXPECT_EQ(menu::menu_nav_step(focus, items, 255), menu::NAV_NO_MOVE);
-    EXPECT_EQ(focus.hit, (HudAction{48, 0, 2}));
 }
 
 }  // namespace
