@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/hud/hud.h"
+#include "app/hud/rich_text.h"
 #include "app/menu/menu_nav.h"
 #include "app/menu_backdrop.h"
 #include "app/menu_widgets.h"
@@ -27,6 +28,7 @@ using hud::HudAction;
 
 constexpr std::string_view SUBTITLE = "A PLANET TO TAME";
 constexpr std::string_view PROMPT = "PRESS ANY BUTTON";
+constexpr std::string_view PAD_FOOTER = "{pad:up}{pad:down} Move   {pad:a} Select";
 constexpr float WIDE_ASPECT = 1.25f;
 constexpr float COLUMN_WIDTH = 460.0f;
 constexpr float ENTRANCE_SECONDS = 0.32f;
@@ -341,7 +343,7 @@ void draw_title_menu(TitleState& title, hud::Hud& hud, const TitleDrawInput& in)
     const std::string tag = "build " + std::string(storage::BUILD_TAG);
     shadowed(hud, hud::FONT_REGULAR, tag, w - 24.0f, h - 28.0f, 12.5f, white(0.38f), 0.171f, hud::ALIGN_RIGHT);
 
-    // Pad focus ring.
+    // Pad focus ring and the footer with the pad's keys.
     if (in.pad_in_use && title.pad_focus.hit) {
         const auto& areas = hud.hit_areas();
         const auto area = std::find_if(areas.rbegin(), areas.rend(),
@@ -352,6 +354,11 @@ void draw_title_menu(TitleState& title, hud::Hud& hud, const TitleDrawInput& in)
             hud.shape_quad(x0 - 1.0f, y0 - 1.0f, x1 + 1.0f, y1b + 1.0f, 0.5f * (x0 + x1), 0.5f * (y0 + y1b),
                            0.5f * (x1 - x0), 0.5f * (y1b - y0), radius, 0.75f, 2.0f,
                            white(0.85f * (0.75f + 0.25f * std::sin(5.0f * t))));
+            const float pill = hud::rich_line_width(hud, PAD_FOOTER, 13.0f) + 36.0f;
+            hud.shape_quad(0.5f * (w - pill) - 1.0f, h - 53.0f, 0.5f * (w + pill) + 1.0f, h - 15.0f, 0.5f * w,
+                           h - 34.0f, 0.5f * pill, 18.0f, 5.0f, 0.75f, 0.0f, {0.01f, 0.02f, 0.06f, 0.6f});
+            hud::draw_rich_line(hud, PAD_FOOTER, 0.5f * w, h - 34.0f - 0.62f * 13.0f, 13.0f, white(0.62f),
+                                hud::ALIGN_CENTER);
         }
     }
 }
