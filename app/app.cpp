@@ -26,6 +26,7 @@
 #include "app/storage.h"
 #include "app/temple/run.h"
 #include "app/title/title.h"
+#include "app/title/title_scene.h"
 #include "app/trailer/trailer.h"
 #include "save/save_doc.h"
 

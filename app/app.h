@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/hud/hud_action.h"
 #include "app/switches.h"
 #include "core/base/result.h"
 
@@ -46,6 +47,7 @@ class Gamepads;
 
 namespace mirt::app::renderer {
 struct Renderer;
+enum class FrameStatus : std::uint8_t;
 }  // namespace mirt::app::renderer
 
 namespace mirt::app {
@@ -111,6 +113,7 @@ struct TempleRun;
 
 namespace mirt::app::title {
 struct TitleState;
+struct TitleScene;
 }  // namespace mirt::app::title
 
 namespace mirt::app::trailer {
@@ -226,6 +229,20 @@ struct App {
 
     // --- Title --------------------------------------------------------------
     std::unique_ptr<title::TitleState> title;  // present only on the title road
+    std::unique_ptr<title::TitleScene> title_scene;  // built by the title's loading stages
+
+    // --- Pointer and pad ------------------------------------------------------
+    // The last cursor position over the window, physical pixels.
+    std::optional<std::array<double, 2>> cursor_pos;
+    // The last input came from the gamepad: set by pad input, cleared when
+    // the pointer moves.
+    bool pad_in_use = false;
+
+    // --- Interface cues -------------------------------------------------------
+    bool ui_sounds_requested = false;           // the interface sounds were asked for
+    std::optional<hud::HudAction> last_hover;   // HUD element under the pointer last frame
+    double last_hover_time = 0.0;               // clock of the last hover cue, seconds
+    std::uint8_t seen_open = 2;                 // menu open last frame: 0 no, 1 yes, 2 not seen
 
     // --- Modes --------------------------------------------------------------
     std::unique_ptr<temple::TempleRun> temple;
@@ -277,7 +294,20 @@ struct App {
 
     // Advances the application by one displayed frame.
     void frame();
+
+    // The interface-cue watcher, once per frame after the menus are drawn:
+    // the hover tick when the HUD's hovered element changes, and the open
+    // and close cues of the pause menu. `now` is the clock in seconds.
+    void ui_sound_tick(double now);
 };
+
+// Handles what the surface reported for a frame: a lost or outdated surface
+// is reconfigured at the window's size, a validation error logged.
+void handle_frame_status(App& app, renderer::FrameStatus status);
+
+// Presents the HUD over the near-black clear (handle_frame_status).
+void present_hud_frame(App& app);
+
 
 // ============================================================================
 // [SECTION] Construction

@@ -1,9 +1,9 @@
-// One displayed frame of the application: the title branch and the play
-// frame on the home world.
+// One displayed frame of the application: the title screen's frame or the
+// play frame on the home world.
 //
-// The title screen and the play world's scenes are not drawn yet: the title
-// branch and play frames present the HUD over the near-black clear, and a
-// screenshot due on a play frame captures that picture.
+// The play world's scenes are not drawn yet: play frames present the HUD
+// over the near-black clear, and a screenshot due on a play frame captures
+// that picture.
 #include "app/app.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/title/title_frame.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 
@@ -32,29 +33,6 @@ float ui_scale(const App& app) {
 void begin_hud_frame(App& app) {
     renderer::RendererState& r = renderer::state_of(*app.renderer);
     r.hud->begin_frame(r.config.width, r.config.height, ui_scale(app), 0.0f, std::nullopt);
-}
-
-// Presents the HUD over the clear, and handles what the surface reports.
-void present(App& app) {
-    switch (app.renderer->render_title()) {
-        case renderer::FrameStatus::Ok: break;
-        case renderer::FrameStatus::Reconfigure:
-            if (app.window) {
-                const auto [w, h] = app.window->size_in_pixels();
-                app.renderer->resize(static_cast<std::uint32_t>(std::max(w, 1)),
-                                     static_cast<std::uint32_t>(std::max(h, 1)));
-            }
-            break;
-        case renderer::FrameStatus::SurfaceValidation:
-            MIRT_ERROR(LOG_TARGET, "frame: validatiefout op het oppervlak");
-            break;
-    }
-}
-
-void title_frame(App& app) {
-    if (!app.renderer) return;
-    begin_hud_frame(app);
-    present(app);
 }
 
 void play_frame(App& app) {
@@ -85,14 +63,32 @@ void play_frame(App& app) {
         app.exit_requested = true;
         return;
     }
-    present(app);
+    present_hud_frame(app);
 }
 
 }  // namespace
 
+void handle_frame_status(App& app, renderer::FrameStatus status) {
+    switch (status) {
+        case renderer::FrameStatus::Ok: break;
+        case renderer::FrameStatus::Reconfigure:
+            if (app.window) {
+                const auto [w, h] = app.window->size_in_pixels();
+                app.renderer->resize(static_cast<std::uint32_t>(std::max(w, 1)),
+                                     static_cast<std::uint32_t>(std::max(h, 1)));
+            }
+            break;
+        case renderer::FrameStatus::SurfaceValidation:
+            MIRT_ERROR(LOG_TARGET, "frame: validatiefout op het oppervlak");
+            break;
+    }
+}
+
+void present_hud_frame(App& app) { handle_frame_status(app, app.renderer->render_title()); }
+
 void App::frame() {
     if (title) {
-        title_frame(*this);
+        title::update_and_draw(*this);
         return;
     }
     play_frame(*this);

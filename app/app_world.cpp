@@ -17,6 +17,7 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "app/storage.h"
+#include "app/title/title_frame.h"
 #include "core/base/log.h"
 
 namespace mirt::app {
@@ -73,11 +74,12 @@ void resumed(App& app, EventLoop& loop) {
 }
 
 void window_event(App& app, EventLoop& loop, const platform::Event& event) {
+    if (app.title && title::title_window_event(app, event)) return;
     std::visit(
         [&](const auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, platform::Resized>) {
-                if (app.renderer) app.renderer->resize(e.width, e.height);
+                if (app.renderer) app.renderer->resize(std::max(e.width, 1u), std::max(e.height, 1u));
             } else if constexpr (std::is_same_v<E, platform::CloseRequested>) {
                 // Nothing loads a save document into the state yet, so there
                 // is nothing to save before closing.

@@ -14,6 +14,7 @@ std::unique_ptr<TitleState> title_road(const StartSwitches& switches,
     title->slots = mirt::desktop::list_slots(*data_dir);
     title->new_slot = mirt::desktop::next_free_slot(*data_dir);
     title->open_slot = switches.open_slot;
+    title->press_any_button = !title->open_slot.has_value();
     return title;
 }
 
