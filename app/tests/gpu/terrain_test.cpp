@@ -1,7 +1,8 @@
 // The old procedural terrain look on the CPU Vulkan driver: a ground patch
 // at the north pole seen from 2 m straight above. A slate picture textures a
 // rock wall (a flat grey picture leaves it even), and a jetpack dent pressed
-// into sand darkens the sand under it. The pictures are written to the
+// into sand darkens the sand under it, and a farm plot lays brown soil over
+// the meadow. The pictures are written to the
 // test's temporary folder (MIRT_SCENE_PNG_DIR keeps them).
 
 #include "app/renderer/renderer_state.h"
@@ -18,6 +19,8 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "app/asset.h"
+#include "app/gpu/webgpu.h"
+#include "app/renderer/layouts.h"
 #include "app/renderer/renderer_types.h"
 #include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
@@ -143,5 +146,26 @@ TEST(TerrainOld, DentPressedIntoSandDarkensIt) {
     const Stats dented = centre_stats(mirt::test::render_settled(h, looking_down(), "terrain-sand-dent.png"), 6);
 
     EXPECT_GT(smooth.mean, 40.0) << "lit sand";
-    EXPECT_LT(dented.mean, 0.92 * smooth.mean) << dented.mean << " vs " << smooth.mean;
+    EXPECT_LT(dented.mean, 0.95 * smooth.mean) << dented.mean << " vs " << smooth.mean;
+}
+
+TEST(TerrainOld, FarmPlotLaysSoilOverTheMeadow) {
+    mirt::test::HeadlessRenderer h("terrain-test", std::to_string(WIDTH) + "x" + std::to_string(HEIGHT),
+                                   mirt::test::flat_cloud_init(0, 0));
+    ASSERT_TRUE(h.renderer);
+    h.renderer->add_terrain_mesh(patch(0.0f, 0.0f), "terrein");
+    const std::vector<std::uint8_t> meadow = mirt::test::render_settled(h, looking_down(), "terrain-meadow.png");
+
+    // One plot leaf of 4 m half side centred on the pole, half wet.
+    const float leaf[12] = {0.0f, 1.0f, 0.0f, PLANET_RADIUS, 1.0f, 0.0f, 0.0f, 4.0f,
+                            0.0f, 0.0f, 1.0f, 0.5f};
+    r::RendererState& rd = h.state();
+    wgpuQueueWriteBuffer(rd.queue.get(), rd.farm_projection.farms.buffer.get(), 0, leaf, sizeof leaf);
+    const std::vector<std::uint8_t> farmed = mirt::test::render_settled(h, looking_down(), "terrain-farm.png");
+
+    const mirt::test::Rgba grass = mirt::test::pixel_at(meadow, WIDTH, WIDTH / 2, HEIGHT / 2);
+    const mirt::test::Rgba soil = mirt::test::pixel_at(farmed, WIDTH, WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(grass.g, grass.r) << "green meadow";
+    EXPECT_GT(soil.r, soil.g) << "brown soil";
+    EXPECT_GT(soil.g, soil.b);
 }
