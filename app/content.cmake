@@ -102,6 +102,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/atmosphere.wgsl=${MIRT_SHADER_DIR}/atmosphere.wgsl"
   "shaders/surface_light.wgsl=${MIRT_SHADER_DIR}/surface_light.wgsl"
   "shaders/basis.wgsl=${MIRT_SHADER_DIR}/basis.wgsl"
+  "shaders/terrain.wgsl=${MIRT_SHADER_DIR}/terrain.wgsl"
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
   "shaders/orbit.wgsl=${MIRT_SHADER_DIR}/orbit.wgsl"
   "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"

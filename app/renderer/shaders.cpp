@@ -26,7 +26,7 @@ constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl", "shaders/lig
                                              "shaders/atmosphere.wgsl",
                                              "shaders/surface_light.wgsl"};
 constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
-constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl"};
+constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 

@@ -1,7 +1,7 @@
 // The base materials: the two general vertex stages of static and instanced
 // meshes, the print clip, the tree level-of-detail dissolve, canopy snow, the
 // default lit material (fs_main), leaf cards (fs_tex), generated bark
-// (fs_bark) and the procedural terrain looks (fs_terrain_old, fs_terrain_flat).
+// (fs_bark); the terrain looks follow in terrain.wgsl.
 
 struct Model {
     m: mat4x4<f32>,
@@ -350,64 +350,4 @@ fn fs_bark(i: VOut) -> @location(0) vec4<f32> {
     let albedo = canopy_albedo(i.color * t.rgb * cavity, i.local, canopy_snow(i, 0.0));
     let colour = shade_lit(i.wp, n, albedo, 0.0, frag);
     return vec4<f32>(gamma_out(colour + highlight_rim(i.wp, nb, i.hl)), 1.0);
-}
-
-// ---- Terrain ----------------------------------------------------------------
-
-// The procedural ground: vertex colour with turf and tuft variation on
-// vegetation, rock on steep slopes, sand where uv.y marks it.
-@fragment
-fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
-    let frag = i.clip.xy;
-    let p = i.wp;
-    let n = normalize(i.wn);
-    let up = normalize(p);
-    let base = i.color;
-    let green = clamp((base.g - max(base.r, base.b)) * 7.0, 0.0, 1.0);
-    let snow = smoothstep(0.6, 0.85, min(base.r, min(base.g, base.b)));
-    let dry = clamp((base.r - base.g) * 5.0, 0.0, 1.0);
-    let arid = smoothstep(0.36, 0.46, dot(up, DESERT_DIR));
-    let angle = degrees(acos(clamp(dot(n, up), 0.0, 1.0)));
-    let wall = clamp(-i.uv.y, 0.0, 1.0);
-    let lawn = clamp(i.uv.y - 2.0, 0.0, 1.0);
-    let cliff = max(smoothstep(35.0, 55.0, angle) * (1.0 - lawn), wall);
-    let tuft = fbm2(p * 3.2) * 0.5 + 0.5;
-    let fine = fbm2(p * 12.0) * 0.5 + 0.5;
-    let macro_n = clamp(fbm2(p * 0.09) * 0.5 + 0.5, 0.0, 1.0);
-    let shade = tuft * 0.6 + fine * 0.4;
-    let cliff_colour = vec3<f32>(0.86, 0.83, 0.78) * 0.55 * (clamp(fbm2(p * 0.045) * 0.5 + 0.5, 0.0, 1.0) * 0.18 + 0.86);
-    let bare = clamp(i.uv.x, 0.0, 1.0);
-    let rock = max(cliff, bare * max(green, dry * 0.8)) * (1.0 - snow);
-    let stone_blend = smoothstep(0.35, 0.65, rock * 1.3 - 0.15);
-    let lit = base * ((shade - 0.5) * 0.5 + 1.0);
-    var turf = mix(vec3<f32>(0.13, 0.25, 0.08), vec3<f32>(0.46, 0.64, 0.24), shade);
-    turf = mix(turf, turf * vec3<f32>(1.14, 1.04, 0.78), macro_n * 0.55);
-    turf = mix(turf, turf * clamp(base / vec3<f32>(0.36, 0.62, 0.34), vec3<f32>(0.6), vec3<f32>(1.7)), arid);
-    let meadow = mix(lit, turf, green * 0.74);
-    let seam = meadow * (1.0 - rock * 0.3);
-    let sediment = mix(cliff_colour, cliff_colour * vec3<f32>(1.2, 1.02, 0.78), dry * 0.7);
-    let ground = mix(seam, sediment, stone_blend);
-    var raw = clamp(i.uv.y, 0.0, 1.0);
-    if (i.uv.y > 1.5) {
-        raw = 0.0;
-    }
-    let edged = raw + ((tuft - 0.5) * 1.3 + fbm2(p * 0.28) * 0.6) * raw * (1.0 - raw) * 2.2;
-    let sand_mask = smoothstep(0.3, 0.7, edged) * (1.0 - smoothstep(38.0, 58.0, angle));
-    let sand = base * (0.97 + (fine - 0.5) * 0.06);
-    let albedo = mix(ground, sand, sand_mask);
-    let colour = shade_lit(p, n, albedo, 0.0, frag);
-    if (ondergrond_weg(p, frag)) {
-        discard;
-    }
-    return vec4<f32>(gamma_out(colour), 1.0);
-}
-
-@fragment
-fn fs_terrain_flat(i: VOut) -> @location(0) vec4<f32> {
-    let frag = i.clip.xy;
-    let colour = shade_lit(i.wp, normalize(i.wn), i.color, 0.0, frag);
-    if (ondergrond_weg(i.wp, frag)) {
-        discard;
-    }
-    return vec4<f32>(gamma_out(colour), 1.0);
 }

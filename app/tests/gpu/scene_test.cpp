@@ -10,22 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/renderer/capture.h"
 #include "app/renderer/post.h"
 #include "app/renderer/terrain_materials.h"
 #include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/gpu/support/settled_frame.h"
 #include "app/tests/gpu/support/template_scene.h"
 
 namespace r = mirt::app::renderer;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,23 +59,9 @@ Scene& scene() {
     return s;
 }
 
-// Two frames (the exposure settles on the first) into an offscreen target.
 std::vector<std::uint8_t> render(Scene& s, float hour, const std::string& name) {
-    r::RendererState& rd = r::state_of(*s.renderer);
-    const r::FrameInput f =
-        mirt::test::frame_at_hour(s.world, hour, static_cast<float>(WIDTH) / HEIGHT);
-    rd.post->exposure_reset = true;
-    std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < 2; ++i) {
-        rd.prepare_frame(f);
-        r::Shot shot(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
-        rd.record_passes(shot.encoder(), shot.view(), f);
-        pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get()).expect("read-back");
-    }
-    const char* keep = std::getenv("MIRT_SCENE_PNG_DIR");
-    const fs::path out = (keep != nullptr ? fs::path(keep) : s.headless->home) / name;
-    EXPECT_TRUE(r::write_rgba_png(out, rd.config.width, rd.config.height, pixels).ok()) << out;
-    return pixels;
+    return mirt::test::render_settled(
+        *s.headless, mirt::test::frame_at_hour(s.world, hour, static_cast<float>(WIDTH) / HEIGHT), name);
 }
 
 // Mean linear colour (0..1) of whole rows of the sRGB picture.
