@@ -116,6 +116,8 @@ const record::Record<FarmSave>& record_table(const FarmSave*) {
     return rec;
 }
 
+core::Result<json::Value> FarmSave::to_json_value() const { return record::to_value(*this); }
+
 void read_json(record::Source& s, FarmSection& out) {
     json::Value v = s.read_value();
     json::Result<FarmSave> r = record::from_value<FarmSave>(v);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/result.h"
 #include "save/farm_ids.h"
 #include "save/farm_records.h"
 #include "save/json.h"
@@ -122,6 +123,11 @@ struct FarmSave {
     std::optional<CropAmounts> seeds;
     std::optional<CropAmounts> produce;
     std::optional<bool> autoFarmers;
+
+    // The farm as a JSON value (keys in byte order), to place under "farm".
+    // Cannot fail: a float that is not finite is written as 0.0 for NaN and
+    // the largest finite value for an infinity, or left out when optional.
+    core::Result<json::Value> to_json_value() const;
 
     friend bool operator==(const FarmSave&, const FarmSave&) = default;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -249,6 +250,23 @@ TEST(FarmSave, ErrorTexts) {
     for (const Case& c : cases) {
         EXPECT_EQ(error_of(record::from_value<FarmSave>(parsed(c.json))), c.error) << c.json;
     }
+}
+
+TEST(FarmSave, NumbersThatAreNotFiniteStillReadBack) {
+    FarmSave farm = record::from_value<FarmSave>(parsed(REQUIRED_OBJECT)).value();
+    farm.time = std::numeric_limits<double>::quiet_NaN();
+    farm.rain = -std::numeric_limits<double>::infinity();
+    farm.stepRemainder = std::numeric_limits<double>::infinity();
+    farm.yard = Vec3{std::numeric_limits<double>::infinity(), 0.0, 1.0};
+    const std::string text = written(farm);
+    EXPECT_NE(text.find(R"("time":0.0,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("rain":-1.7976931348623157e+308)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("stepRemainder"), std::string::npos) << text;
+    const FarmSave back = record::from_text<FarmSave>(text).value();
+    EXPECT_FALSE(back.stepRemainder);
+    EXPECT_EQ(back.yard, (Vec3{std::numeric_limits<double>::max(), 0.0, 1.0}));
+    EXPECT_EQ(written(back), text);
+    EXPECT_EQ(farm.to_json_value().value(), parsed(text));
 }
 
 TEST(FarmSection, SitsInTheConfigurationAndKeepsWhatDoesNotRead) {
