@@ -1,9 +1,9 @@
 #pragma once
 // Identifiers of the farm's saved records, each saved by its lower-case text:
 // crops, products, recipes, workstations, destinations, bed stages, field
-// actions, worker stages, animal roles and irrigation kinds; the good
-// (FarmProductId) that names a crop or a product; the maps of goods keyed by
-// them; and a processing job's output (RecipeOutput).
+// actions, worker stages, work preferences, animal roles and irrigation
+// kinds; the good (FarmProductId) that names a crop or a product; the maps of
+// goods keyed by them; and a processing job's output (RecipeOutput).
 //
 // Sections:
 //   [SECTION] Identifier enumerations
@@ -170,6 +170,18 @@ struct AnimalRoleTable {
     }};
 };
 
+// The kind of work a farm worker prefers.
+struct WorkPreferenceTable {
+    static constexpr std::string_view NAME = "WorkPreference";
+    enum Kind : std::uint8_t { Alles, Veld, Water, Oogst };
+    static constexpr std::array<Spelling<Kind>, 4> SPELLINGS{{
+        {Alles, "alles"},  // any work
+        {Veld, "veld"},    // field work
+        {Water, "water"},  // watering
+        {Oogst, "oogst"},  // harvesting
+    }};
+};
+
 struct IrrigationKindTable {
     static constexpr std::string_view NAME = "IrrigationKind";
     enum Kind : std::uint8_t { Hand, Geul, Druppel };
@@ -189,6 +201,7 @@ using RowPhase = SavedEnum<RowPhaseTable>;
 using FarmAction = SavedEnum<FarmActionTable>;
 using WorkerStage = SavedEnum<WorkerStageTable>;
 using AnimalRole = SavedEnum<AnimalRoleTable>;
+using WorkPreference = SavedEnum<WorkPreferenceTable>;
 using IrrigationKind = SavedEnum<IrrigationKindTable>;
 
 // Orders identifiers by value, for the maps keyed by them.

@@ -24,6 +24,12 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
             record::def("pastures", &C::pastures),
             record::def("breedPrograms", &C::breedPrograms),
             record::opt("arcline", &C::arcline).omit_empty(),
+            // Null included: a value that is not a farm is kept as stored.
+            record::def("farm", &C::farm,
+                        [](record::Source& s, std::optional<farm::FarmSection>& out) {
+                            record::read(s, out.emplace());
+                        })
+                .omit_absent(),
         },
         &C::extras};
     return rec;

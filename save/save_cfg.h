@@ -9,6 +9,7 @@
 
 #include "save/arcline.h"
 #include "save/colony_people.h"
+#include "save/farm_save.h"
 #include "save/json.h"
 #include "save/placed.h"
 #include "save/record_types.h"
@@ -35,6 +36,7 @@ struct SaveCfg {
     std::vector<Pasture> pastures;
     std::vector<BreedProgramSave> breedPrograms;
     std::optional<arcline::Arcline> arcline;
+    std::optional<farm::FarmSection> farm;   // the colony's farm
     json::Object extras;                     // every other member
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
@@ -43,7 +45,7 @@ struct SaveCfg {
 // "struct SaveCfg": an object only (straight from text a known member given
 // twice fails). Written with the members in declaration order ("workforce" as
 // null when absent, the other optional members only when present), then the
-// kept members.
+// kept members. "farm" is kept as stored when it does not read.
 const record::Record<SaveCfg>& record_table(const SaveCfg*);
 
 }  // namespace mirt::save

@@ -24,6 +24,7 @@ namespace json = mirt::save::json;
 namespace record = mirt::save::record;
 namespace roda = mirt::save::roda;
 namespace arcline = mirt::save::arcline;
+namespace farm = mirt::save::farm;
 using mirt::save::NumberMap;
 using mirt::save::RuntimeState;
 using mirt::save::Save;
@@ -473,6 +474,97 @@ public:
         return a;
     }
 
+    // Every member set, each optional one half of the time.
+    farm::FarmSave farm_save() {
+        farm::FarmSave f;
+        f.version = static_cast<std::int64_t>(next());
+        f.time = real();
+        for (std::size_t n = below(3); n > 0; --n) {
+            farm::FarmPlot p{maybe<std::string>([&] { return text(); }), text(), vec3(), vec3(), real(),
+                             crop(), crop(), coin()};
+            for (std::size_t k = below(4); k > 0; --k) {
+                p.rows.push_back({static_cast<farm::RowPhase::Kind>(below(6)), real(), real(), real(), real(),
+                                  real(), static_cast<std::int64_t>(next()), real(),
+                                  static_cast<std::int64_t>(next())});
+            }
+            p.moisture = real();
+            p.irrigation = static_cast<farm::IrrigationKind::Kind>(below(3));
+            p.valve = coin();
+            p.flow = real();
+            p.note = text();
+            p.maintenance = maybe<double>([&] { return real(); });
+            p.supports = maybe<bool>([&] { return coin(); });
+            p.manualOnly = coin();
+            f.plots.insert_or_assign(p.id, std::move(p));
+        }
+        for (std::size_t n = below(3); n > 0; --n) {
+            farm::FarmWorker w;
+            w.assignedPlot = maybe<std::string>([&] { return text(); });
+            w.id = static_cast<std::int64_t>(next());
+            w.dir = vec3();
+            w.job = maybe<farm::FarmJob>([&] {
+                return farm::FarmJob{text(), next(), static_cast<farm::FarmAction::Kind>(below(12))};
+            });
+            w.stage = static_cast<farm::WorkerStage::Kind>(below(9));
+            w.crop = crop();
+            w.load = real();
+            w.animal = maybe<std::int64_t>([&] { return static_cast<std::int64_t>(next()); });
+            w.route = maybe<std::vector<std::array<double, 3>>>([&] { return vec3s(); });
+            w.destination = maybe<std::array<double, 3>>([&] { return vec3(); });
+            w.preference = maybe<farm::WorkPreference>(
+                [&] { return farm::WorkPreference(static_cast<farm::WorkPreference::Kind>(below(4))); });
+            w.manual = maybe<bool>([&] { return coin(); });
+            w.handling = maybe<double>([&] { return real(); });
+            f.workers.insert_or_assign(static_cast<std::int64_t>(next()), std::move(w));
+        }
+        for (std::size_t n = below(3); n > 0; --n) {
+            farm::FarmAnimal a;
+            a.id = static_cast<std::int64_t>(next());
+            a.name = text();
+            a.power = real();
+            a.capabilities = maybe<std::vector<farm::AnimalRole>>([&] {
+                return std::vector<farm::AnimalRole>(below(3), static_cast<farm::AnimalRole::Kind>(below(6)));
+            });
+            a.worker = maybe<std::int64_t>([&] { return static_cast<std::int64_t>(next()); });
+            a.target = maybe<std::array<double, 3>>([&] { return vec3(); });
+            a.work = coin();
+            f.animals.insert_or_assign(a.id, std::move(a));
+        }
+        f.compost = real();
+        f.weather = coin();
+        f.rain = real();
+        f.barn = maybe<bool>([&] { return coin(); });
+        f.manual = maybe<bool>([&] { return coin(); });
+        f.yard = maybe<std::array<double, 3>>([&] { return vec3(); });
+        f.workshop = maybe<farm::FarmWorkshop>([&] {
+            farm::FarmWorkshop s;
+            s.stations.insert_or_assign(static_cast<farm::WorkshopStation::Kind>(below(3)), coin());
+            s.keep.insert_or_assign(farm::FarmProductId::crop(crop()), real());
+            s.queue.push_back({text(), static_cast<farm::WorkshopStation::Kind>(below(3)),
+                               {{farm::FarmProductId::product(product()), real()}}, {product(), real()}, real(),
+                               real(), real(), static_cast<std::int64_t>(next()),
+                               static_cast<farm::RecipeId::Kind>(below(4)), real(), coin()});
+            s.repeat.assign(below(3), static_cast<farm::RecipeId::Kind>(below(4)));
+            s.activeOrder = maybe<farm::FarmOrder>([&] {
+                return farm::FarmOrder{text(), text(), static_cast<std::int64_t>(next()), text(), {},
+                                       real(), {{crop(), real()}}};
+            });
+            s.completedOrders.insert_or_assign(text(), static_cast<std::int64_t>(next()));
+            s.earnedCredits = real();
+            return s;
+        });
+        f.stepRemainder = maybe<double>([&] { return real(); });
+        f.inventory = maybe<farm::CropAmounts>([&] { return farm::CropAmounts{{crop(), real()}}; });
+        f.destinations = maybe<farm::CropDestinations>([&] {
+            return farm::CropDestinations{{crop(), static_cast<farm::ProductDestination::Kind>(below(2))}};
+        });
+        f.seeds = maybe<farm::CropAmounts>([&] { return farm::CropAmounts{}; });
+        f.autoFarmers = maybe<bool>([&] { return coin(); });
+        return f;
+    }
+    farm::CropId crop() { return static_cast<farm::CropId::Kind>(below(5)); }
+    farm::ProductId product() { return static_cast<farm::ProductId::Kind>(below(5)); }
+
     template <class T, class F>
     std::optional<T> maybe(F make) {
         if (coin()) return make();
@@ -547,6 +639,16 @@ public:
         for (std::size_t n = below(3); n > 0; --n) c.pastures.push_back({vec3s()});
         if (coin()) c.breedPrograms.push_back({text(), text(), coin()});
         c.arcline = maybe<arcline::Arcline>([&] { return network(); });
+        // A farm, or a value that is none, kept as stored.
+        c.farm = maybe<farm::FarmSection>([&] {
+            farm::FarmSection f;
+            if (coin()) {
+                f.record = farm_save();
+            } else {
+                f.stored = value(2);
+            }
+            return f;
+        });
         c.extras = kept();
 
         RuntimeState& r = s.runtime;

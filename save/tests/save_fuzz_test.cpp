@@ -57,7 +57,8 @@ constexpr std::string_view TOKENS[] = {
     "\"name\"", "\"cfg\"", "\"runtime\"", "\"gameVersion\"", "\"gear\"", "\"wear\"", "\"id\"",
     "\"svc1\"", "\"sim\"", "\"panden\"", "\"alchemy\"", "\"placedServices\"", "\"lijnen\"",
     "\"soort\"", "\"bereik\"", "\"richting\"", "\"bp\"", "\"physicsPose\"", "\"zone\"",
-    "\"fabrieken\"", "\"bezetting\"", "\"spire\"", "\"w\"", " ", "\n",
+    "\"fabrieken\"", "\"bezetting\"", "\"spire\"", "\"w\"", "\"farm\"", "\"plots\"", "\"rows\"",
+    "\"workers\"", "\"animals\"", "\"job\"", "\"groei\"", "\"graan\"", "\"meel\"", " ", "\n",
 };
 
 class Mutator {
@@ -158,6 +159,32 @@ std::vector<std::string> seed_documents() {
         R"("runtime":{"beschaving":[0.5],"blueprints":[{"id":"kar"},["x"]],)"
         R"("vracht":{"fabrieken":{"b":[1,2]},"winkels":{"w":[3,4]},"mijnen":{"m":2},"gemaakt":10,)"
         R"("afgeleverd":7.5}}})");
+
+    // A farm: a field in both forms, a worker with a work order, an animal
+    // and a workshop with a batch and an order.
+    seeds.emplace_back(
+        R"({"cfg":{"farm":{"version":2,"time":1.5,"plots":{"a":{"id":"a","dir":[0,0,1],"face":[1,0,0],)"
+        R"("size":40,"crop":"graan","nextCrop":{"knol":null},"rotation":true,"rows":[{"phase":"groei",)"
+        R"("work":0.5,"growth":0.25,"health":1,"ripeTime":0,"remaining":0,"cuts":0,"weeds":0,"cycle":1},)"
+        R"(["rijp",0,1,1,2.5,3,1,0.1,2]],"moisture":0.5,"soil":0.7,"buffer":1,"priority":1,)"
+        R"("irrigation":"geul","valve":false,"tank":0,"drainage":true,"rest":false,"terrace":false,)"
+        R"("fenced":true,"connection":false,"flow":0,"note":"","supports":true,"manualOnly":true},)"
+        R"("b":["Zuid","b",[0,1,0],[0,0,1],30,"tomaat","boon",false,[],0,0,0,2,"hand",true,0,false,true,)"
+        R"(false,false,true,1.5,"n",0.5]},"workers":{"-1":{"assignedPlot":"a","id":-1,"dir":[0,0,1],)"
+        R"("fwd":[1,0,0],"job":{"plot":"a","row":1,"action":"oogsten"},"stage":"werken","load":2,)"
+        R"("crop":"graan","water":0,"seeds":0,"fatigue":0.1,"skill":0.5,"animal":3,"blocked":0,)"
+        R"("route":[[0,0,1]],"destination":[0,1,0],"preference":"veld","manual":false,"handling":1}},)"
+        R"("animals":{"3":{"id":3,"name":"Kol","dir":[0,1,0],"fwd":[1,0,0],"power":4,"carry":2,)"
+        R"("stamina":1,"capabilities":["trekken"],"available":true,"role":"trekken","training":0.5,)"
+        R"("fatigue":0,"worker":-1,"home":[0,1,0],"target":null,"work":true}},"compost":8,"scraps":0,)"
+        R"("delivered":0,"waterUsed":0,"harvested":0,"weather":true,"reserveSeeds":true,"storage":120,)"
+        R"("rain":0,"barn":true,"yard":[0,1,0],"workshop":{"stations":{"mill":true},"stock":{"meel":1},)"
+        R"("destinations":{"brood":"voedsel"},"keep":{"graan":5},"queue":[["Bread","bakery",{"meel":2},)"
+        R"(["brood",4],30,1,2,6,"bakken",12.5,true]],"nextJobId":7,"repeat":["malen"],"paused":false,)"
+        R"("activeOrder":{"id":"brood:0","kind":"brood","sequence":0,"title":"Bread","inputs":{"brood":3},)"
+        R"("credits":40,"seeds":{"boon":3}},"completedOrders":{},"earnedCredits":0},"stepRemainder":0.05,)"
+        R"("inventory":{"graan":1},"destinations":{"voer":"bewaren"},"foodReserve":24,"storageWater":0,)"
+        R"("seeds":{"graan":36},"produce":{},"autoFarmers":false}}})");
     return seeds;
 }
 
@@ -168,6 +195,7 @@ TEST(SaveFuzz, MutatedDocumentsAreRefusedOrRoundTrip) {
     for (const std::string& seed : seeds) {
         auto r = Save::read(seed);
         ASSERT_TRUE(r.ok()) << r.error() << "\n" << seed;
+        if (r->cfg.farm) ASSERT_TRUE(r->cfg.farm->record) << "the farm seed must read as a farm";
     }
 
     Mutator m(0xF022'5A7E'0000'0001ull);
