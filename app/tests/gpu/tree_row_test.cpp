@@ -1,8 +1,8 @@
 // Generated trees and a rover drawn by the renderer on the CPU Vulkan driver:
 // the seven tree species in a row on the template planet's ground and, in
 // front of them, a rover laid out from the rover-kit parts. Where each model
-// stands the picture differs from the same view without the models and is
-// not one flat colour. The picture is written to the test's temporary folder
+// stands the picture differs from the same view without the models, and the
+// changed pixels are not one flat shade. The picture is written to the test's temporary folder
 // (MIRT_SCENE_PNG_DIR keeps it as "tree-row.png", and the view without the
 // models as "tree-row-empty.png").
 
@@ -20,6 +20,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "app/gltf_load.h"
+#include "app/renderer/post.h"
 #include "app/renderer/mesh_slots.h"
 #include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/settled_frame.h"
@@ -131,23 +132,28 @@ std::optional<Window> window_of(const glm::mat4& view_proj, const glm::vec3& rig
 }
 
 struct WindowStats {
-    double change = 0.0;  // mean |luma − luma without the models|
-    double spread = 0.0;  // standard deviation of luma
+    double change = 0.0;   // mean |luma − luma without the models|
+    double covered = 0.0;  // share of pixels whose luma changed by more than 8
+    double spread = 0.0;   // standard deviation of luma over those pixels
 };
 
 WindowStats stats(const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without, const Window& w) {
-    double sum = 0.0, sum2 = 0.0, change = 0.0;
+    double sum = 0.0, sum2 = 0.0, change = 0.0, count = 0.0;
     for (std::uint32_t y = w.y0; y < w.y1; ++y) {
         for (std::uint32_t x = w.x0; x < w.x1; ++x) {
             const double l = luma(with, x, y);
+            const double d = std::abs(l - luma(without, x, y));
+            change += d;
+            if (d <= 8.0) continue;
             sum += l;
             sum2 += l * l;
-            change += std::abs(l - luma(without, x, y));
+            count += 1.0;
         }
     }
     const double n = static_cast<double>(w.x1 - w.x0) * (w.y1 - w.y0);
-    const double mean = sum / n;
-    return {change / n, std::sqrt(std::max(0.0, sum2 / n - mean * mean))};
+    const double mean = count > 0.0 ? sum / count : 0.0;
+    const double var = count > 0.0 ? sum2 / count - mean * mean : 0.0;
+    return {change / n, count / n, std::sqrt(std::max(0.0, var))};
 }
 
 }  // namespace
@@ -164,6 +170,8 @@ TEST(TreeRow, SevenSpeciesAndARoverAreDrawn) {
     r::Renderer& renderer = *headless.renderer;
     r::RendererState& rd = headless.state();
     renderer.add_terrain_mesh(s.ground, "terrein");
+    // A fixed exposure: the two pictures differ only where something was added.
+    rd.post->exposure_enabled = false;
 
     const r::FrameInput frame = mirt::test::frame_at_hour(s, 10.0f, static_cast<float>(WIDTH) / HEIGHT);
     const std::vector<std::uint8_t> empty = mirt::test::render_settled(headless, frame, "tree-row-empty.png");
@@ -196,12 +204,17 @@ TEST(TreeRow, SevenSpeciesAndARoverAreDrawn) {
 
     const std::vector<std::uint8_t> picture = mirt::test::render_settled(headless, frame, "tree-row.png");
 
+    // Ground in the near right corner, away from every model, stays as it was.
+    const WindowStats clear = stats(picture, empty, Window{WIDTH - 120, WIDTH, HEIGHT - 60, HEIGHT});
+    EXPECT_LT(clear.change, 0.5);
+
     for (std::size_t k = 0; k < placed.size(); ++k) {
         SCOPED_TRACE(k < 7 ? "species " + std::to_string(k) : std::string("rover"));
         const std::optional<Window> w = window_of(frame.view_proj, s.right, placed[k].foot, placed[k].height, placed[k].half_width);
         ASSERT_TRUE(w) << "off screen";
         const WindowStats st = stats(picture, empty, *w);
-        EXPECT_GT(st.change, 4.0) << "window " << w->x0 << ".." << w->x1 << " x " << w->y0 << ".." << w->y1;
-        EXPECT_GT(st.spread, 3.0);
+        EXPECT_GT(st.change, 15.0) << "window " << w->x0 << ".." << w->x1 << " x " << w->y0 << ".." << w->y1;
+        EXPECT_GT(st.covered, 0.2);
+        EXPECT_GT(st.spread, 8.0) << "the model's pixels are one flat shade";
     }
 }
