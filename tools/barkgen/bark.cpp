@@ -78,34 +78,31 @@ struct Cells {
     std::uint32_t id = 0;  // hash of the nearest cell
     float dx = 0.0f;       // offset to the nearest point, cell units
     float dy = 0.0f;
-    float dx2 = 0.0f;      // offset to the second-nearest point
-    float dy2 = 0.0f;
 };
 
-Cells cells(float u, float v, int nx, int ny, std::uint32_t seed) {
+// `y_weight` below 1 shortens distances along v, stretching the cells along it.
+Cells cells(float u, float v, int nx, int ny, std::uint32_t seed, float y_weight = 1.0f) {
     const float x = u * static_cast<float>(nx);
     const float y = v * static_cast<float>(ny);
     const int ix = static_cast<int>(std::floor(x));
     const int iy = static_cast<int>(std::floor(y));
     Cells c;
-    for (int j = iy - 1; j <= iy + 1; ++j) {
+    // Squeezed rows bring farther rows within reach.
+    const int reach = y_weight < 1.0f ? 3 : 1;
+    for (int j = iy - reach; j <= iy + reach; ++j) {
         for (int i = ix - 1; i <= ix + 1; ++i) {
             const std::uint32_t h = hash3(wrap(i, nx), wrap(j, ny), seed);
             const float px = static_cast<float>(i) + 0.1f + 0.8f * unit(h);
             const float py = static_cast<float>(j) + 0.1f + 0.8f * unit(hash3(h, 7u, seed));
-            const float d = std::hypot(px - x, py - y);
+            const float d = std::hypot(px - x, (py - y) * y_weight);
             if (d < c.f1) {
                 c.f2 = c.f1;
-                c.dx2 = c.dx;
-                c.dy2 = c.dy;
                 c.f1 = d;
                 c.id = h;
                 c.dx = px - x;
                 c.dy = py - y;
             } else if (d < c.f2) {
                 c.f2 = d;
-                c.dx2 = px - x;
-                c.dy2 = py - y;
             }
         }
     }
@@ -118,19 +115,13 @@ Cells cells(float u, float v, int nx, int ny, std::uint32_t seed) {
 
 constexpr float PX = 1.0f / static_cast<float>(BARK_SIZE);
 
-// 0: grey plates between deep vertical furrows; the cross furrows between
-// plates above each other stay shallow.
+// 0: grey plates between deep vertical furrows: cells stretched along v meet
+// mostly side by side.
 Rgb furrowed_grey(float u, float v) {
     const float wu = u + 0.05f * (fbm(u, v, 4, 4, 11u) - 0.5f);
     const float wv = v + 0.05f * (fbm(u, v, 4, 4, 12u) - 0.5f);
-    const Cells c = cells(wu, wv, 7, 3, 13u);
-    const float edge = c.f2 - c.f1;
-    // Side by side neighbours (points apart along x, in pixels) make a
-    // vertical furrow.
-    const float apart_x = std::abs(c.dx2 - c.dx) / 7.0f;
-    const float apart_y = std::abs(c.dy2 - c.dy) / 3.0f;
-    const float vertical = apart_x / std::max(std::hypot(apart_x, apart_y), 1e-6f);
-    const float furrow = (1.0f - smoothstep(0.02f, 0.3f, edge)) * (0.3f + 0.7f * smoothstep(0.3f, 0.8f, vertical));
+    const Cells c = cells(wu, wv, 7, 3, 13u, 0.45f);
+    const float furrow = 1.0f - smoothstep(0.01f, 0.13f, c.f2 - c.f1);
     const float streak = value_noise(u, v, 64, 4, 14u) - 0.5f;
     const float shade = (0.78f + 0.3f * fbm(u, v, 8, 8, 15u) + 0.25f * streak) * (1.08f - 0.18f * c.f1) *
                         (0.92f + 0.16f * unit(c.id));
