@@ -110,4 +110,12 @@ mirt_embed(TARGET mirt_content FILES
   # Story catalogs, validated at start.
   "story/cinematics.json=${MIRT_STORY_DIR}/cinematics.json"
   "story/roda-voices.json=${MIRT_STORY_DIR}/roda-voices.json"
+  # Bark of the generated trees, painted by tools/barkgen.
+  "textures/bark-0.png=${MIRT_BAKED_BARK_DIR}/bark-0.png"
+  "textures/bark-1.png=${MIRT_BAKED_BARK_DIR}/bark-1.png"
+  "textures/bark-2.png=${MIRT_BAKED_BARK_DIR}/bark-2.png"
+  "textures/bark-3.png=${MIRT_BAKED_BARK_DIR}/bark-3.png"
+  "textures/bark-4.png=${MIRT_BAKED_BARK_DIR}/bark-4.png"
+  "textures/bark-5.png=${MIRT_BAKED_BARK_DIR}/bark-5.png"
 )
+add_dependencies(mirt_content mirt_baked_bark)

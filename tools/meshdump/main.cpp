@@ -19,6 +19,7 @@
 #include "core/procmesh/shapes.h"
 #include "core/procmesh/tree_gen.h"
 #include "tools/glb/glb.h"
+#include "tools/meshdump/rover_layout.h"
 
 namespace {
 
@@ -74,41 +75,8 @@ glb::Document tree_row() {
     return doc;
 }
 
-// A rover laid out from its parts: ladder frame, four wheels on their
-// suspension, fenders, body parts and the cage. The wheel is scaled to 0.6.
+// The rover of ROVER_LAYOUT, one node per placed part.
 glb::Document rover() {
-    struct Placed {
-        const char* kind;
-        std::array<float, 3> at;
-        float yaw;  // about y, radians
-        float scale;
-    };
-    const std::vector<Placed> parts{
-        {"chassis", {0.0f, 0.55f, 0.0f}, 0.0f, 1.0f},
-        {"wheel", {-1.2f, 0.475f, 1.65f}, 0.0f, 0.6f},
-        {"wheel", {1.2f, 0.475f, 1.65f}, 0.0f, 0.6f},
-        {"wheel", {-1.2f, 0.475f, -1.65f}, 0.0f, 0.6f},
-        {"wheel", {1.2f, 0.475f, -1.65f}, 0.0f, 0.6f},
-        {"suspension", {0.6f, 0.55f, 1.65f}, 0.0f, 1.0f},
-        {"suspension", {-0.6f, 0.55f, 1.65f}, 3.1415927f, 1.0f},
-        {"suspension", {0.6f, 0.55f, -1.65f}, 0.0f, 1.0f},
-        {"suspension", {-0.6f, 0.55f, -1.65f}, 3.1415927f, 1.0f},
-        {"fender", {-1.2f, 1.05f, 1.65f}, 0.0f, 1.0f},
-        {"fender", {1.2f, 1.05f, 1.65f}, 0.0f, 1.0f},
-        {"fender", {-1.2f, 1.05f, -1.65f}, 0.0f, 1.0f},
-        {"fender", {1.2f, 1.05f, -1.65f}, 0.0f, 1.0f},
-        {"battery", {0.0f, 0.83f, 0.2f}, 0.0f, 1.0f},
-        {"motor", {0.0f, 0.55f, -1.65f}, 0.0f, 1.0f},
-        {"hood", {0.0f, 1.05f, 1.75f}, 0.0f, 1.0f},
-        {"bumper", {0.0f, 0.75f, 2.75f}, 0.0f, 1.0f},
-        {"cage", {0.0f, 1.0f, -0.15f}, 0.0f, 1.0f},
-        {"seat", {-0.45f, 1.1f, -0.1f}, 0.0f, 1.0f},
-        {"passenger", {0.45f, 1.1f, -0.1f}, 0.0f, 1.0f},
-        {"lamp", {0.0f, 2.42f, 0.62f}, 0.0f, 1.0f},
-        {"bed", {0.0f, 1.02f, -1.95f}, 0.0f, 1.0f},
-        {"scanner", {0.7f, 1.1f, -2.3f}, 0.0f, 1.0f},
-        {"thruster", {0.0f, 1.45f, -2.95f}, 0.0f, 1.0f},
-    };
     glb::Document doc;
     doc.scene_name = "rover";
     doc.materials.push_back({.name = "vertex-colour", .roughness = 0.6f});
@@ -119,7 +87,7 @@ glb::Document rover() {
         }
         return std::size_t{0};
     };
-    for (const Placed& p : parts) {
+    for (const mirt::tools::meshdump::PlacedPart& p : mirt::tools::meshdump::ROVER_LAYOUT) {
         glb::Node node{.name = p.kind, .mesh = mesh_of(p.kind), .translation = p.at};
         node.rotation = {0.0f, std::sin(p.yaw / 2.0f), 0.0f, std::cos(p.yaw / 2.0f)};
         node.scale = {p.scale, p.scale, p.scale};
