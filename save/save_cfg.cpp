@@ -6,6 +6,18 @@
 
 namespace mirt::save {
 
+namespace {
+
+// A versioned section: absent when missing, anything else (null included)
+// read as the section.
+template <class S>
+record::MemberField<SaveCfg, std::optional<S>> section(std::string_view key, std::optional<S> SaveCfg::*member) {
+    return record::def(key, member, [](record::Source& s, std::optional<S>& out) { record::read(s, out.emplace()); })
+        .omit_absent();
+}
+
+}  // namespace
+
 const record::Record<SaveCfg>& record_table(const SaveCfg*) {
     using C = SaveCfg;
     static const record::Record<C> rec{
@@ -24,6 +36,7 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
             record::def("pastures", &C::pastures),
             record::def("breedPrograms", &C::breedPrograms),
             record::opt("arcline", &C::arcline).omit_empty(),
+            section("orbitalV1", &C::orbitalV1),
         },
         &C::extras};
     return rec;

@@ -12,6 +12,7 @@
 #include "save/json.h"
 #include "save/placed.h"
 #include "save/record_types.h"
+#include "save/station.h"
 #include "save/tamed.h"
 
 namespace mirt::save {
@@ -35,6 +36,7 @@ struct SaveCfg {
     std::vector<Pasture> pastures;
     std::vector<BreedProgramSave> breedPrograms;
     std::optional<arcline::Arcline> arcline;
+    std::optional<space::Section<space::OrbitalSection>> orbitalV1;  // the stations
     json::Object extras;                     // every other member
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
@@ -43,7 +45,7 @@ struct SaveCfg {
 // "struct SaveCfg": an object only (straight from text a known member given
 // twice fails). Written with the members in declaration order ("workforce" as
 // null when absent, the other optional members only when present), then the
-// kept members.
+// kept members. A versioned section is kept as stored when it does not read.
 const record::Record<SaveCfg>& record_table(const SaveCfg*);
 
 }  // namespace mirt::save

@@ -21,6 +21,23 @@ using mirt::test::parsed;
 using mirt::test::rewritten;
 
 
+// As `rewritten`, for records compared by their written text.
+template <class T>
+std::string rewritten_text(std::string_view json) {
+    const json::Result<T> by_value = record::from_value<T>(parsed(json));
+    if (!by_value) return by_value.error().to_string();
+    const json::Result<T> by_text = record::from_text<T>(json);
+    EXPECT_TRUE(by_text.ok()) << json;
+    std::string out;
+    record::write(out, *by_value);
+    if (by_text.ok()) {
+        std::string again;
+        record::write(again, *by_text);
+        EXPECT_EQ(again, out) << json;
+    }
+    return out;
+}
+
 template <class T, void (*READ)(record::Source&, T&)>
 std::string read_with(std::string_view json) {
     const json::Result<T> r = record::from_value_with<T>(parsed(json), READ);
@@ -36,13 +53,13 @@ struct Case {
 TEST(SpaceRecords, FixturesDefaultsAndErrors) {
     const Case cases[] = {
         // Station processing.
-        {rewritten<space::Batch>, R"({"module":"smelter","rest":[20,8,0],"tRest":4})",
+        {rewritten_text<space::Batch>, R"({"module":"smelter","rest":[20,8,0],"tRest":4})",
          R"({"module":"smelter","rest":{"energie":20.0,"materiaal":8.0,"water":0.0},"tRest":4.0})"},
-        {rewritten<space::Batch>, R"({"module":{"bioreactor":null},"rest":{"energie":1,"materiaal":0,"water":2.5},"tRest":0.5})",
+        {rewritten_text<space::Batch>, R"({"module":{"bioreactor":null},"rest":{"energie":1,"materiaal":0,"water":2.5},"tRest":0.5})",
          R"({"module":"bioreactor","rest":{"energie":1.0,"materiaal":0.0,"water":2.5},"tRest":0.5})"},
-        {rewritten<space::Batch>, R"({"module":"smelter","rest":[1,2,3]})", "missing field `tRest`"},
-        {rewritten<space::Batch>, R"(["smelter",[1,2,3],4,5])", "invalid length 4, expected fewer elements in array"},
-        {rewritten<space::Batch>, R"({"module":3,"rest":[1,2,3],"tRest":1})",
+        {rewritten_text<space::Batch>, R"({"module":"smelter","rest":[1,2,3]})", "missing field `tRest`"},
+        {rewritten_text<space::Batch>, R"(["smelter",[1,2,3],4,5])", "invalid length 4, expected fewer elements in array"},
+        {rewritten_text<space::Batch>, R"({"module":3,"rest":[1,2,3],"tRest":1})",
          "invalid type: integer `3`, expected string or map"},
         {rewritten<space::Yield>, "[1,2]", "invalid length 2, expected struct Yield with 3 elements"},
         {rewritten<space::Yield>, R"({"energie":1,"materiaal":2})", "missing field `water`"},
@@ -52,7 +69,7 @@ TEST(SpaceRecords, FixturesDefaultsAndErrors) {
         {rewritten<space::Shuttle>, R"(["heen",12.5])",
          R"({"fase":"heen","t":12.5,"aanBoord":[],"vracht":{"energie":0.0,"materiaal":0.0,"water":0.0},"pad":null})"},
         {rewritten<space::Shuttle>,
-         R"({"fase":"op-pad","t":1.0,"aanBoord":[{"id":4,"name":"Ada"}],"vracht":{"energie":1.0,"materiaal":2.0,"water":3.0},"eten":4.5,"pad":2})",
+         R"({"fase":"op-pad","t":1.0,"aanBoord":[{"id":4,"name":"Ada","task":"idle","maag":{"honger":0.5}}],"vracht":{"energie":1.0,"materiaal":2.0,"water":3.0},"eten":4.5,"pad":2})",
          ""},
         {rewritten<space::Shuttle>, R"({"pad":-1})", "invalid value: integer `-1`, expected u32"},
         {rewritten<space::Shuttle>, R"({"pad":1.0})", "invalid type: floating point `1.0`, expected u32"},
