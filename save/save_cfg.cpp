@@ -37,6 +37,7 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
             record::def("breedPrograms", &C::breedPrograms),
             record::opt("arcline", &C::arcline).omit_empty(),
             section("orbitalV1", &C::orbitalV1),
+            section("moonBaseV1", &C::moonBaseV1),
         },
         &C::extras};
     return rec;

@@ -12,6 +12,7 @@
 #include "save/json.h"
 #include "save/placed.h"
 #include "save/record_types.h"
+#include "save/moon_base.h"
 #include "save/station.h"
 #include "save/tamed.h"
 
@@ -37,6 +38,7 @@ struct SaveCfg {
     std::vector<BreedProgramSave> breedPrograms;
     std::optional<arcline::Arcline> arcline;
     std::optional<space::Section<space::OrbitalSection>> orbitalV1;  // the stations
+    std::optional<space::Section<MaanBasisSection>> moonBaseV1;      // the moon base
     json::Object extras;                     // every other member
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;

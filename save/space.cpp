@@ -49,6 +49,33 @@ std::size_t read_tag(record::Source& s, const std::array<std::string_view, N>& n
 
 }  // namespace
 
+const record::Record<BrokOpslag>& record_table(const BrokOpslag*) {
+    using B = BrokOpslag;
+    static const record::Record<B> rec{"struct BrokOpslag",
+                                       {
+                                           record::req("uid", &B::uid),
+                                           record::req("kind", &B::kind),
+                                           record::req("pos", &B::pos),
+                                           record::def("vel", &B::vel),
+                                           record::req("straal", &B::straal),
+                                           record::def("vorm", &B::vorm),
+                                           record::def("schade", &B::schade),
+                                       }};
+    return rec;
+}
+
+const record::Record<AsteroidsOpslag>& record_table(const AsteroidsOpslag*) {
+    using A = AsteroidsOpslag;
+    static const record::Record<A> rec{"struct AsteroidsOpslag",
+                                       {
+                                           record::def("removed", &A::removed),
+                                           record::def("damage", &A::damage),
+                                           record::def("moved", &A::moved),
+                                           record::def("chunks", &A::chunks),
+                                       }};
+    return rec;
+}
+
 void read_json(record::Source& s, Waar& out) { waar_enum().read(s, out); }
 
 void write_json(record::Writer& w, const Waar& waar) {

@@ -1,16 +1,20 @@
 #pragma once
 // Records of the space save: a station's processing batches and their
 // yields, the crew shuttle with its freight, a resident's mess-hall state,
+// the belt's saved rocks,
 // where a craft is parked (Waar), and the tags of the records tagged by an
 // inner "soort" key (spacewalk targets and movement steps).
 //
 // Sections:
 //   [SECTION] Station processing, shuttle and mess
+//   [SECTION] Belt rocks
 //   [SECTION] Shared value pieces
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "save/enum_text.h"
@@ -33,6 +37,40 @@ using Batch = core::station::Verwerking;
 using Voorraad = core::haven::Voorraad;
 using Shuttle = core::haven::Shuttle;
 using Mess = core::haven::Mess;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Belt rocks
+//-----------------------------------------------------------------------------
+
+// A belt rock saved whole (a fragment made in play). "uid", "kind", "pos"
+// and "straal" are required; all seven keys are written.
+struct BrokOpslag {
+    std::uint32_t uid = 0;  // field id base + index, fragments from base + 500000
+    BrokSoort kind;
+    std::array<double, 3> pos{};  // in the frame of its field's place
+    std::array<double, 3> vel{};  // m/s in that frame
+    double straal = 0.0;          // radius, metres
+    std::uint8_t vorm = 0;        // shape variant
+    double schade = 0.0;          // damage taken
+
+    friend bool operator==(const BrokOpslag&, const BrokOpslag&) = default;
+};
+
+// What play changed in the belt ("asteroidsV1"): generated rocks gone,
+// damaged and moved, and the rocks saved whole. Every key defaults to empty.
+// The pair lists hold two-item arrays [id, amount] and [id, point].
+struct AsteroidsOpslag {
+    std::vector<std::uint32_t> removed;
+    std::vector<std::pair<std::uint32_t, double>> damage;
+    std::vector<std::pair<std::uint32_t, std::array<double, 3>>> moved;
+    std::vector<BrokOpslag> chunks;
+
+    friend bool operator==(const AsteroidsOpslag&, const AsteroidsOpslag&) = default;
+};
+
+// "struct BrokOpslag", "struct AsteroidsOpslag".
+const record::Record<BrokOpslag>& record_table(const BrokOpslag*);
+const record::Record<AsteroidsOpslag>& record_table(const AsteroidsOpslag*);
 
 //-----------------------------------------------------------------------------
 // [SECTION] Shared value pieces

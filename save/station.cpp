@@ -10,6 +10,7 @@
 #include "save/colony_people.h"
 #include "save/enum_text.h"
 #include "save/record.h"
+#include "save/section_record.h"
 
 namespace mirt::save {
 
@@ -341,31 +342,9 @@ const record::Record<OrbitalSection>& record_table(const OrbitalSection*) {
     return rec;
 }
 
-void read_json(record::Source& s, Section<OrbitalSection>& out) {
-    json::Value v = s.read_value();
-    json::Result<OrbitalSection> r = record::from_value<OrbitalSection>(v);
-    if (r) {
-        out.record = std::move(*r);
-        out.stored = json::Value();
-    } else {
-        out.record.reset();
-        out.stored = std::move(v);
-    }
-}
-
-void write_json(record::Writer& w, const Section<OrbitalSection>& section) {
-    if (section.record) {
-        record::write(w, *section.record);
-    } else {
-        w.value(section.stored);
-    }
-}
-
-std::string section_text(const Section<OrbitalSection>& section) {
-    std::string out;
-    record::write(out, section);
-    return out;
-}
+void read_json(record::Source& s, Section<OrbitalSection>& out) { read_section(s, out); }
+void write_json(record::Writer& w, const Section<OrbitalSection>& section) { write_section(w, section); }
+std::string section_text(const Section<OrbitalSection>& section) { return section_text_of(section); }
 
 core::station::Orbitaal orbital_state(const Section<OrbitalSection>& section) {
     core::station::Orbitaal o;

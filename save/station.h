@@ -26,6 +26,7 @@
 #include "core/station/station.h"
 #include "save/json.h"
 #include "save/record_types.h"
+#include "save/section.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Formats of the station model's records
@@ -98,18 +99,6 @@ struct OrbitalSection {
 
 // "struct Orbitaal": an object only.
 const record::Record<OrbitalSection>& record_table(const OrbitalSection*);
-
-// A versioned section of the document as stored: its record when the value
-// reads, else the value itself, kept so that saving loses nothing (the game
-// then starts that part empty).
-template <class T>
-struct Section {
-    std::optional<T> record;
-    json::Value stored;  // when `record` is empty
-
-    // Equal when written the same.
-    friend bool operator==(const Section& a, const Section& b) { return section_text(a) == section_text(b); }
-};
 
 // The compact written text of a section.
 std::string section_text(const Section<OrbitalSection>& section);
