@@ -5,7 +5,16 @@
 #include "save/record.h"
 #include "save/section_record.h"
 
-namespace mirt::save {
+namespace mirt::core::maan {
+
+namespace record = save::record;
+
+void read_json(record::Source& s, MaanGebouwSoort& out) {
+    out = static_cast<MaanGebouwSoort>(record::read<save::MaanGebouwSoort>(s).value());
+}
+void write_json(record::Writer& w, const MaanGebouwSoort& k) {
+    record::write(w, save::MaanGebouwSoort(static_cast<save::MaanGebouwSoort::Kind>(k)));
+}
 
 const record::Record<Gebouw>& record_table(const Gebouw*) {
     static const record::Record<Gebouw> rec{"struct Gebouw",
@@ -20,6 +29,10 @@ const record::Record<Gebouw>& record_table(const Gebouw*) {
                                             }};
     return rec;
 }
+
+}  // namespace mirt::core::maan
+
+namespace mirt::save {
 
 const record::Record<Crewlid>& record_table(const Crewlid*) {
     static const record::Record<Crewlid> rec{"struct Crewlid",

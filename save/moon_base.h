@@ -13,27 +13,29 @@
 #include <vector>
 
 #include "core/haven/crew.h"
+#include "core/maan/basis.h"
 #include "core/sim/colony/colonist.h"
 #include "save/enum_text.h"
 #include "save/json.h"
 #include "save/record_types.h"
 #include "save/station.h"
 
+namespace mirt::core::maan {
+
+// The kind by its name ("habitat", ...) or {name: null}.
+void read_json(save::record::Source& s, MaanGebouwSoort& out);
+void write_json(save::record::Writer& w, const MaanGebouwSoort& k);
+
+// "struct Gebouw".
+const save::record::Record<Gebouw>& record_table(const Gebouw*);
+
+}  // namespace mirt::core::maan
+
 namespace mirt::save {
 
-// One building of the moon base. Every key but "printS" is required; all
-// seven are written.
-struct Gebouw {
-    std::uint32_t id = 0;  // handed out from the base's "volgendeId"
-    MaanGebouwSoort soort;
-    std::array<double, 3> dir{};  // from the moon's centre
-    double draai = 0.0;           // turn about the local up axis
-    double voet = 0.0;            // footprint radius, metres
-    double print = 0.0;           // progress 0 (begun) .. 1 (finished)
-    double printS = 0.0;          // print duration; not above 0: the kind's default
-
-    friend bool operator==(const Gebouw&, const Gebouw&) = default;
-};
+// One building of the moon base, the base model's own record. Every key but
+// "printS" is required; all seven are written, the kind by its name.
+using Gebouw = core::maan::Gebouw;
 
 // A member of the moon base's crew. "kolonist", "dir" and "fwd" are
 // required; all seven keys are written, "huis" and "werk" as null when none.
@@ -71,8 +73,7 @@ struct MaanBasisSection {
     friend bool operator==(const MaanBasisSection&, const MaanBasisSection&) = default;
 };
 
-// "struct Gebouw", "struct Crewlid", "struct Crew", "struct Maanbasis".
-const record::Record<Gebouw>& record_table(const Gebouw*);
+// "struct Crewlid", "struct Crew", "struct Maanbasis".
 const record::Record<Crewlid>& record_table(const Crewlid*);
 const record::Record<MaanCrew>& record_table(const MaanCrew*);
 const record::Record<MaanBasisSection>& record_table(const MaanBasisSection*);
