@@ -61,10 +61,16 @@ TEST(MaanSites, RayHitsAndGridSnap) {
     EXPECT_FALSE(t.ray_hit({0.0, 150.0, 0.0}, {0.0, -1.0, 0.0}, 20.0));  // ends above the ground
     EXPECT_FALSE(t.ray_hit({0.0, 50.0, 0.0}, {0.0, 1.0, 0.0}, 100.0));   // starts below it
 
+    // On every face the centre of the holding cell lies within a cell of the
+    // direction and snaps to itself.
+    for (const dvec3& raw : {dvec3(0.9, 0.3, -0.2), dvec3(-0.9, 0.2, 0.35), dvec3(0.3, 0.8, -0.2),
+                             dvec3(0.1, -0.9, 0.4), dvec3(-0.3, 0.2, 0.9), dvec3(0.25, -0.3, -0.9)}) {
+        const dvec3 d = vec::normalise(raw);
+        const dvec3 snapped = snap_to_cube_grid(d, 100.0, 5.0);
+        EXPECT_LT(arc(snapped, d, 100.0), 5.0);
+        EXPECT_LT(vec::length(snap_to_cube_grid(snapped, 100.0, 5.0) - snapped), 1e-12);
+    }
     const dvec3 d = vec::normalise(dvec3(0.3, 0.8, -0.2));
-    const dvec3 snapped = snap_to_cube_grid(d, 100.0, 5.0);
-    EXPECT_LT(arc(snapped, d, 100.0), 5.0);
-    EXPECT_EQ(snap_to_cube_grid(snapped, 100.0, 5.0), snapped);
     // Cells larger than a quarter circumference: still four per edge.
     EXPECT_EQ(snap_to_cube_grid(d, 100.0, 1000.0), snap_to_cube_grid(d, 100.0, 200.0));
 }
