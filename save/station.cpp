@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include <glm/vec3.hpp>
@@ -347,12 +348,33 @@ void write_json(record::Writer& w, const Section<OrbitalSection>& section) { wri
 std::string section_text(const Section<OrbitalSection>& section) { return section_text_of(section); }
 
 core::station::Orbitaal orbital_state(const Section<OrbitalSection>& section) {
+    using core::station::ModuleKind;
     core::station::Orbitaal o;
     o.versie = 0;
     if (!section.record) return o;
     o.stations = section.record->stations;
     o.volgendId = section.record->volgendId;
-    o.versie = section.record->versie;
+    for (core::station::Station& s : o.stations) {
+        std::tie(s.up, s.fwd) = core::station::orthonormal_pair(s.up, s.fwd);
+        if (section.record->versie >= 2) continue;
+        // Older layouts: every module again on the first port its rules offer.
+        std::vector<core::station::Module> modules = std::move(s.modules);
+        s.modules.clear();
+        bool core_placed = false;
+        for (core::station::Module m : modules) {
+            if (m.kind == ModuleKind::Core) {
+                if (core_placed) continue;
+                core_placed = true;
+                m.slot = 0;
+            } else {
+                const std::vector<std::uint8_t> free = s.free_slots(m.kind);
+                if (free.empty()) continue;
+                m.slot = free.front();
+            }
+            s.modules.push_back(m);
+        }
+    }
+    o.versie = 2;
     return o;
 }
 

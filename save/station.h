@@ -106,7 +106,11 @@ std::string section_text(const Section<OrbitalSection>& section);
 void read_json(record::Source& s, Section<OrbitalSection>& out);
 void write_json(record::Writer& w, const Section<OrbitalSection>& section);
 
-// The stations of a stored orbital section; none when it did not read.
+// The orbital state of a stored section: no stations and "volgendId" 0 when
+// it did not read. Axes are made orthonormal; a layout older than version 2
+// has its modules placed again in list order (the first core on port 0,
+// further cores dropped, others on the first free port of their kind or
+// dropped); the version is then 2.
 core::station::Orbitaal orbital_state(const Section<OrbitalSection>& section);
 
 }  // namespace mirt::save::space

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 #include "core/base/result.h"
 #include "save/record.h"
 #include "save/save_doc.h"
@@ -151,6 +153,28 @@ TEST(StationRecords, DefaultsAndRefusals) {
          R"("schade":{"schade":0.0,"offline":[],"rust":0.0,"opgebouwd":0.0,"kreupel":false}}])"},
     };
     for (const auto& c : cases) EXPECT_EQ(stations_rewritten(c.json), c.expected) << c.json;
+}
+
+TEST(StationRecords, OrbitalStateRepairsAxesAndOldLayouts) {
+    const std::string cfg =
+        R"({"orbitalV1":{"stations":[{"id":2,"pos":[0,0,0],"up":[0,0,0],"fwd":[1,5,0],"modules":[)"
+        R"({"kind":"smelter","gebouwdOp":0,"slot":12},{"kind":"core","gebouwdOp":0,"slot":4},)"
+        R"({"kind":"core","gebouwdOp":1},{"kind":"smelter","gebouwdOp":2},{"kind":"dock-ring","gebouwdOp":3,"slot":9}]}],"versie":1}})";
+    const json::Result<SaveCfg> read = record::from_value<SaveCfg>(parsed(cfg));
+    ASSERT_TRUE(read.ok() && read->orbitalV1 && read->orbitalV1->record);
+    const core::station::Orbitaal o = space::orbital_state(*read->orbitalV1);
+    EXPECT_EQ(o.versie, 2u);
+    ASSERT_EQ(o.stations.size(), 1u);
+    const core::station::Station& s = o.stations[0];
+    EXPECT_EQ(s.up, glm::dvec3(0.0, 1.0, 0.0));
+    EXPECT_EQ(s.fwd, glm::dvec3(1.0, 0.0, 0.0));
+    // Smelter first free, core on 0, the second core and second smelter dropped.
+    ASSERT_EQ(s.modules.size(), 3u);
+    EXPECT_EQ(s.modules[0].kind, core::station::ModuleKind::Smelter);
+    EXPECT_EQ(s.modules[1].kind, core::station::ModuleKind::Core);
+    EXPECT_EQ(s.modules[1].slot, 0);
+    EXPECT_EQ(s.modules[2].kind, core::station::ModuleKind::DockRing);
+    EXPECT_EQ(s.free_slots(core::station::ModuleKind::Smelter).size(), 0u);
 }
 
 TEST(StationRecords, UnreadableSectionIsKeptAsStored) {
