@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/app.h"
+#include "app/audio/audio.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
@@ -31,6 +32,9 @@ constexpr int WINDOW_HEIGHT = 900;   // logical pixels
 
 void build_play_world(App& app, boot::BootedWorld world) {
     if (world.renderer) app.renderer = std::move(world.renderer);
+    // Each play world gets a new audio; the old one closes its output.
+    app.audio.reset();
+    app.audio = std::make_unique<audio::Audio>();
 }
 
 void resumed(App& app, EventLoop& loop) {

@@ -28,6 +28,7 @@
 #include "app/renderer/prepare.h"
 #include "core/base/result.h"
 #include "core/mesh_data.h"
+#include "core/skeleton.h"
 
 namespace mirt::app::renderer {
 struct Renderer;
@@ -58,37 +59,11 @@ struct AnimPart {
     std::string name;     // the pivot node's name
 };
 
-// One node of the model as a bone.
-struct Bone {
-    std::string name;
-    std::optional<std::uint32_t> parent;  // traversal position
-    std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
-    std::array<float, 3> translation{};
-    std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
-};
-
-struct Skeleton {
-    std::vector<Bone> bones;  // every node, parents before children
-    std::uint32_t mesh_parent_bone = 0;
-    std::vector<std::uint32_t> joints;      // the skin's joints as traversal positions
-    std::vector<core::Mat4> inverse_bind;   // one per joint
-};
-
-enum class ChannelPath : std::uint8_t { Translation, Rotation, Scale };
-
-struct AnimChannel {
-    std::uint32_t target = 0;  // traversal position
-    ChannelPath path = ChannelPath::Translation;
-    std::vector<float> times;  // seconds
-    // Translation and scale use x, y, z; rotation is a quaternion x, y, z, w.
-    std::vector<std::array<float, 4>> keys;
-};
-
-struct AnimClip {
-    std::string name;
-    std::vector<AnimChannel> channels;
-    float duration = 0.0f;  // seconds: the largest last key time
-};
+using core::AnimChannel;
+using core::AnimClip;
+using core::Bone;
+using core::ChannelPath;
+using core::Skeleton;
 
 // The kinds of marker node that become emitter sockets.
 enum class EmitterKind : std::uint8_t { Smoke, Steam, Sparks, Glow, Dock, Door, Spin, Crane, Belt };

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "app/app.h"
 #include "app/app_world.h"
@@ -21,6 +22,7 @@
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/storage.h"
 #include "app/trailer/trailer.h"
 #include "core/base/log.h"
 #include "desktop/atomic_write.h"
@@ -81,7 +83,9 @@ namespace {
 core::Result<void> trailer_job(const StartSwitches& switches,
                                const core::Result<std::filesystem::path>& data_dir) {
     const std::string& path = *switches.trailer;
-    mirt::desktop::FileText file = mirt::desktop::read_text_file(path, mirt::desktop::FileKind::any);
+    // A pipe or a device (/dev/zero) is refused before a byte is read.
+    mirt::desktop::FileText file =
+        mirt::desktop::read_text_file(path, mirt::desktop::FileKind::regular);
     if (!file.ok()) return core::Err(path + ": " + file.error());
     core::Result<trailer::TrailerShot> shot = trailer::read_trailer_shot(file.text);
     if (!shot) return core::Err(shot.error());
@@ -133,11 +137,28 @@ core::Result<void> loading_preview(App& capture, const ShotRequest& shot) {
 // [SECTION] Screenshot job
 // ============================================================================
 
+// The identity of the file at `path` (links followed), when there is one.
+std::optional<std::pair<dev_t, ino_t>> file_identity(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+// Whether a new regular file stands at `path`: pictures are written under a
+// temporary name and renamed into place, so a written one is a file that
+// was not there before.
+bool newly_written(const std::string& path, const std::optional<std::pair<dev_t, ino_t>>& before) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return before != std::pair{st.st_dev, st.st_ino};
+}
+
 core::Result<void> screenshot(App& capture, const ShotRequest& shot, const StartSwitches& switches) {
     const std::uint64_t limit = shot_frame_limit(switches.demo_grassrun);
     if (shot.frame == 0 || shot.frame > limit) {
         return core::Err("capture-frame moet tussen 1 en " + std::to_string(limit) + " liggen");
     }
+    const auto before = file_identity(shot.path);
 
     if (auto booted = boot_capture_world(capture); !booted) return booted;
 
@@ -157,9 +178,8 @@ core::Result<void> screenshot(App& capture, const ShotRequest& shot, const Start
     if (switches.demo_snow && shot.frame >= 150 && capture.snow_foot_contacts <= 11) {
         return core::Err("sneeuwproef: onvoldoende echte voetcontacten tijdens lopen");
     }
-    if (!switches.cpu_profile) {
-        std::error_code ec;
-        if (!fs::exists(shot.path, ec)) return core::Err("screenshot niet geschreven");
+    if (!switches.cpu_profile && !newly_written(shot.path, before)) {
+        return core::Err("screenshot niet geschreven");
     }
     return {};
 }
@@ -177,6 +197,12 @@ core::Result<void> run_job(const StartSwitches& switches,
     std::unique_ptr<App> capture = app_new(data_dir);
     if (!capture->shot_request) return core::Err("MIRT_SHOT=bestand.png:frame is vereist");
     const ShotRequest shot = *capture->shot_request;
+    if (auto allowed = storage::check_shot_target(data_dir, shot.path); !allowed) return allowed;
+    if (switches.capture_dir) {
+        if (auto allowed = storage::check_shot_target(data_dir, *switches.capture_dir); !allowed) {
+            return allowed;
+        }
+    }
     if (switches.loading_preview) return loading_preview(*capture, shot);
     return screenshot(*capture, shot, switches);
 }

@@ -19,6 +19,7 @@
 #include "app/platform/events.h"
 #include "app/platform/window.h"
 #include "app/storage.h"
+#include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/result.h"
 #include "desktop/data_dir.h"
@@ -75,13 +76,26 @@ bool open_start_up(const App& app) {
     return true;
 }
 
-void run() {
-    // The one read of the data folder in this run.
+int run() {
+    for (const std::string& warning : switch_warnings()) MIRT_WARN(LOG_TARGET, warning);
+    // The one read of the data folder in this run. A data folder that was
+    // named but cannot be used is never replaced by another one.
     const storage::DataDir data_dir = mirt::desktop::data_dir();
+    if (!data_dir && core::env_present("MIRT_DATA_DIR")) {
+        storage::fatal_save_error(data_dir.error());
+        return 1;
+    }
     std::unique_ptr<App> app = app_new(data_dir);
-    if (!open_start_up(*app)) return;
+    if (!open_start_up(*app)) return 1;
 
     const StartSwitches switches = read_start_switches();
+    if (app->shot_request) {
+        const auto allowed = storage::check_shot_target(data_dir, app->shot_request->path);
+        if (!allowed) {
+            MIRT_ERROR(LOG_TARGET, "screenshot mislukt: {}", allowed.error());
+            app->shot_request.reset();
+        }
+    }
     if (switches.headless) {
         const core::Result<void> job = headless::run_job(switches, data_dir);
         app.reset();
@@ -92,10 +106,11 @@ void run() {
             std::fflush(nullptr);
             std::_Exit(1);
         }
-        return;
+        return 0;
     }
 
     run_event_loop(*app);
+    return 0;
 }
 
 }  // namespace mirt::app

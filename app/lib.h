@@ -7,9 +7,10 @@ struct App;
 
 // Builds the application state, opens the start-up slot when no title
 // screen is shown, then runs one headless capture job (MIRT_HEADLESS "1")
-// or the window's event loop. Returns when the program should end with
-// status 0; a failed headless job ends the process with status 1.
-void run();
+// or the window's event loop. Returns the process's exit status: 0, or 1
+// when the data folder named by MIRT_DATA_DIR or the start-up slot cannot
+// be used; a failed headless job ends the process with status 1.
+int run();
 
 // On a direct start (no title screen) opens the slot or demo world that the
 // environment names. When that fails it shows the fatal save-error box (only

@@ -12,13 +12,14 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     mirt::log::init();
     mirt::install_panic_report();
+    int status = 0;
     try {
-        mirt::app::run();
+        status = mirt::app::run();
     } catch (const mirt::PanicUnwind&) {
         // Already reported. Worker threads may still be running: end without
         // running static destructors under them.
         std::fflush(nullptr);
         std::_Exit(101);
     }
-    return 0;
+    return status;
 }

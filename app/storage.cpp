@@ -5,11 +5,13 @@
 //   [SECTION] Start-up slot
 //   [SECTION] Open slot
 //   [SECTION] Slot switch and saves folder
+//   [SECTION] Screenshot targets
 //   [SECTION] Fatal save error
 //   [SECTION] Settings and listing
 
 #include "app/storage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -28,6 +30,7 @@
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/sync.h"
+#include "core/base/text.h"
 #include "desktop/atomic_write.h"
 #include "desktop/data_dir.h"
 #include "desktop/file_read.h"
@@ -77,8 +80,9 @@ std::optional<SlotRequest> startup_slot_request() {
             return SlotRequest{std::string(demo.id), std::string(demo.name), true};
         }
     }
-    // An empty MIRT_SLOT is kept, and refused by the id rule.
-    return SlotRequest{core::env_var("MIRT_SLOT").value_or("default"),
+    // An empty MIRT_SLOT is kept, and refused by the id rule; so is one that
+    // is not UTF-8, rather than opening "default" in its place.
+    return SlotRequest{core::env_bytes("MIRT_SLOT").value_or("default"),
                        core::env_var("MIRT_SAVE_NAME"), false};
 }
 
@@ -302,6 +306,27 @@ core::Result<void> open_saves_folder(const DataDir& data_dir) {
         }
     }).detach();
     return {};
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Screenshot targets
+//-----------------------------------------------------------------------------
+
+core::Result<void> check_shot_target(const DataDir& data_dir, const fs::path& path) {
+    if (!data_dir) return {};
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    std::error_code ec;
+    const fs::path saves =
+        fs::weakly_canonical(fs::absolute(*data_dir / desktop::SAVES_FOLDER, ec), ec);
+    if (ec) return {};
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return {};
+    const auto [in_saves, in_target] =
+        std::mismatch(saves.begin(), saves.end(), target.begin(), target.end());
+    if (in_saves != saves.end()) return {};
+    return core::Err{"screenshot would replace a file in the saves folder: " +
+                     core::text::debug(path.native())};
 }
 
 //-----------------------------------------------------------------------------

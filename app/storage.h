@@ -10,6 +10,7 @@
 //   [SECTION] Start-up slot
 //   [SECTION] Open slot
 //   [SECTION] Slot switch and saves folder
+//   [SECTION] Screenshot targets
 //   [SECTION] Fatal save error
 //   [SECTION] Settings and listing
 //   [SECTION] Parts of the above taken from given inputs
@@ -80,7 +81,8 @@ struct SlotRequest {
 
 // The start-up slot as the environment asks for it: none when MIRT_DEMO is
 // "1"; else the first demo world whose switch is on (fresh); else MIRT_SLOT
-// (even empty) or "default", named by MIRT_SAVE_NAME when set.
+// (even empty, or not valid UTF-8: the id rule refuses both) or "default",
+// named by MIRT_SAVE_NAME when set.
 std::optional<SlotRequest> startup_slot_request();
 
 // The asset folders, in order; the first holding a "save.json" of its own is
@@ -146,6 +148,14 @@ bool count_down(QueuedSlotSwitch& queued, float frame_seconds);
 // for it. Errors: the data directory's text, or the system's text when the
 // file manager does not start.
 core::Result<void> open_saves_folder(const DataDir& data_dir);
+
+// [SECTION] Screenshot targets
+
+// Whether a picture may be written at `path`: never over an existing entry
+// inside data_dir/"saves" (links followed, so a link to a save counts).
+// Error: "screenshot would replace a file in the saves folder: " + the path
+// quoted. Without a data directory every path may be written.
+core::Result<void> check_shot_target(const DataDir& data_dir, const std::filesystem::path& path);
 
 // [SECTION] Fatal save error
 

@@ -5,6 +5,7 @@
 
 #include "core/base/env.h"
 #include "core/base/parse.h"
+#include "core/base/text.h"
 
 namespace mirt::app {
 
@@ -54,6 +55,28 @@ StartSwitches read_start_switches() {
     s.demo_snow = core::env_flag("MIRT_DEMO_SNOW");
     s.cpu_profile = core::env_present("MIRT_CPU_PROFILE");
     return s;
+}
+
+}  // namespace mirt::app
+
+namespace mirt::app {
+
+std::vector<std::string> switch_warnings() {
+    std::vector<std::string> out;
+    for (const std::string& name : core::env_invalid_names("MIRT_")) {
+        if (name == "MIRT_DATA_DIR" || name == "MIRT_SLOT" || name == "MIRT_CPU_PROFILE") continue;
+        out.push_back(name + " is not valid UTF-8 and counts as unset");
+    }
+    if (const auto shot = core::env_var("MIRT_SHOT")) {
+        const std::size_t colon = shot->rfind(':');
+        if (colon != std::string::npos &&
+            !core::parse::integer<std::uint64_t>(std::string_view(*shot).substr(colon + 1))) {
+            out.push_back("MIRT_SHOT: frame " + core::text::debug(shot->substr(colon + 1)) +
+                          " is not a number; frame " + std::to_string(DEFAULT_SHOT_FRAME) +
+                          " is used");
+        }
+    }
+    return out;
 }
 
 }  // namespace mirt::app

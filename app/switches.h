@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirt::app {
 
@@ -74,5 +75,11 @@ struct StartSwitches {
 
 // Reads every start switch now, in the start-up's order.
 StartSwitches read_start_switches();
+
+// The warnings about switches whose values cannot be used, each naming its
+// switch: every "MIRT_" variable that is not valid UTF-8 (and so counts as
+// unset; MIRT_DATA_DIR and MIRT_SLOT are refused elsewhere, MIRT_CPU_PROFILE
+// takes any value), and a MIRT_SHOT frame that is not a number.
+std::vector<std::string> switch_warnings();
 
 }  // namespace mirt::app

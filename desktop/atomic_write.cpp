@@ -11,17 +11,24 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/base/text.h"
+#include "desktop/file_read.h"
 
 namespace mirt::desktop {
 
@@ -57,19 +64,59 @@ std::string at_path(int error_number, const fs::path& p) {
     return os_error_text(error_number) + " at path " + core::text::debug(p.native());
 }
 
+detail::FlushObserver g_flush_observer = nullptr;
+
 }  // namespace
+
+std::string os_error_at(int error_number, const fs::path& path) {
+    return at_path(error_number, path);
+}
+
+namespace detail {
+void set_flush_observer(FlushObserver observer) { g_flush_observer = observer; }
+}  // namespace detail
+
+int flush_to_disk(int fd) {
+    if (g_flush_observer != nullptr) g_flush_observer(fd);
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+core::Result<void> sync_folder(const fs::path& folder) {
+    const fs::path target = folder.empty() ? fs::path(".") : folder;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return core::Err{at_path(errno, target)};
+    const int e = flush_to_disk(fd);
+    ::close(fd);
+    // Some file systems cannot flush a folder; there is nothing more to do.
+    if (e != 0 && e != EINVAL && e != ENOTSUP) return core::Err{at_path(e, target)};
+    return {};
+}
+
+int rename_no_replace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link refuses an existing name
+    // (files only), a folder takes the plain rename.
+    struct stat st;
+    if (::lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0) return errno;
+        ::unlink(from.c_str());
+        return 0;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 core::Result<void> create_dir_all(const fs::path& folder) {
     if (folder.empty()) return {};
     int e = make_dir(folder);
     if (e == 0) return {};
-    if (e != ENOENT) return core::Err{os_error_text(e)};
+    if (e != ENOENT) return core::Err{at_path(e, folder)};
     // A missing parent: make the chain above first, then this one.
     const fs::path parent = folder.parent_path();
-    if (parent == folder) return core::Err{os_error_text(e)};
+    if (parent == folder) return core::Err{at_path(e, folder)};
     if (auto r = create_dir_all(parent); !r) return r;
     e = make_dir(folder);
-    if (e != 0) return core::Err{os_error_text(e)};
+    if (e != 0) return core::Err{at_path(e, folder)};
     return {};
 }
 
@@ -237,13 +284,65 @@ core::Result<fs::path> create_temp_dir(const fs::path& folder) {
                         [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0 ? 0 : errno; });
 }
 
+core::Result<fs::path> persist_as_new(TempFile& file, const fs::path& folder,
+                                      std::string_view prefix, std::string_view suffix) {
+    auto named = create_named(folder, prefix, suffix, RANDOM_LEN, [&file](const fs::path& p) {
+        return rename_no_replace(file.path(), p);
+    });
+    if (!named) return core::Err{named.error()};
+    file.keep();
+    if (auto r = sync_folder(folder); !r) return core::Err{r.error()};
+    return std::move(named).value();
+}
+
+bool is_temp_name(std::string_view name) {
+    if (name.size() != 4 + RANDOM_LEN || !name.starts_with(".tmp")) return false;
+    for (const char c : name.substr(4)) {
+        const bool alnum =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The moment this process started, by the wall clock of file times.
+const struct timespec RUN_STARTED = [] {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+bool before_run(const struct timespec& t) {
+    return t.tv_sec < RUN_STARTED.tv_sec ||
+           (t.tv_sec == RUN_STARTED.tv_sec && t.tv_nsec < RUN_STARTED.tv_nsec);
+}
+
+}  // namespace
+
+void remove_stale_temps(const fs::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<fs::path> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_temp_name(entry->d_name)) continue;
+        const fs::path p = folder / entry->d_name;
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0) continue;
+        if (before_run(st.st_mtim)) stale.push_back(p);
+    }
+    ::closedir(dir);
+    for (const fs::path& p : stale) {
+        std::error_code ec;
+        fs::remove_all(p, ec);  // does not follow links
+    }
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Atomic write
 //-----------------------------------------------------------------------------
 
-namespace {
-
-// Writes all of `bytes`, repeating partial writes and interrupted calls.
 core::Result<void> write_all(const TempFile& file, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(file.fd(), bytes.data(), bytes.size());
@@ -260,9 +359,21 @@ core::Result<void> write_all(const TempFile& file, std::string_view bytes) {
     return {};
 }
 
-}  // namespace
+namespace {
 
-core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
+// The process's file-creation mask, read without changing it; 022 when it
+// cannot be read.
+mode_t process_umask() {
+    const FileText status = read_text_file("/proc/self/status", FileKind::regular);
+    const std::size_t at = status.text.find("Umask:");
+    if (at == std::string::npos) return 022;
+    return static_cast<mode_t>(std::strtoul(status.text.c_str() + at + 6, nullptr, 8));
+}
+
+// atomic_write; `mode` (when given) is set on the temporary file before it
+// takes the target's place.
+core::Result<void> replace_file(const fs::path& path, std::string_view bytes,
+                                std::optional<mode_t> mode) {
     // An empty path or a root has no folder; a bare name has the empty one.
     if (path.empty() || !path.has_relative_path()) return core::Err{"file has no parent folder"};
     const fs::path folder = path.parent_path();
@@ -273,13 +384,35 @@ core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
     TempFile& tmp = *created;  // removed on every early return below
 
     if (auto r = write_all(tmp, bytes); !r) return r;
-    if (::fsync(tmp.fd()) != 0) return core::Err{os_error_text(errno)};
+    if (mode && ::fchmod(tmp.fd(), *mode) != 0) return core::Err{at_path(errno, tmp.path())};
+    if (const int e = flush_to_disk(tmp.fd()); e != 0) return core::Err{at_path(e, tmp.path())};
     if (::rename(tmp.path().c_str(), path.c_str()) != 0) {
         return core::Err{path.native() + ": failed to persist temporary file: " +
                          os_error_text(errno)};
     }
     tmp.keep();
-    return {};
+    // The new name lasts only once the folder's entry is on the disk too.
+    return sync_folder(folder);
+}
+
+}  // namespace
+
+core::Result<void> atomic_write(const fs::path& path, std::string_view bytes) {
+    return replace_file(path, bytes, std::nullopt);
+}
+
+core::Result<void> atomic_replace_file(const fs::path& path, std::string_view bytes) {
+    if (path.empty() || !path.has_relative_path()) return core::Err{"file has no parent folder"};
+    const fs::path folder = path.parent_path();
+    if (!folder.empty() && !is_dir(folder)) return core::Err{at_path(ENOENT, folder)};
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return core::Err{"not a regular file at path " + core::text::debug(path.native())};
+    }
+    // A link to a regular file is replaced by the file itself: the link goes,
+    // what it pointed at stays. The file gets the usual permissions of a new
+    // file, not the private ones of a temporary file.
+    return replace_file(path, bytes, static_cast<mode_t>(0666 & ~process_umask()));
 }
 
 }  // namespace mirt::desktop

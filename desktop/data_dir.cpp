@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/env.h"
+#include "core/base/text.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
 #include "save/json.h"
@@ -24,16 +25,22 @@ constexpr const char* FULLSCREEN_KEY = "fullscreen";
 
 core::Result<fs::path> data_dir() {
     if (auto v = core::env_var("MIRT_DATA_DIR")) return fs::path(*v);
+    // Set, but unusable: never fall back to the real data folder.
+    if (core::env_invalid("MIRT_DATA_DIR")) {
+        return core::Err{"MIRT_DATA_DIR is not valid UTF-8: " +
+                         core::text::debug(core::env_bytes("MIRT_DATA_DIR").value_or(""))};
+    }
     if (auto v = core::env_var("LOCALAPPDATA")) return fs::path(*v) / FOLDER_NAME;
     if (auto v = core::env_var("XDG_DATA_HOME"); v && !v->empty()) return fs::path(*v) / FOLDER_NAME;
     if (auto v = core::env_var("HOME"); v && !v->empty()) {
         return fs::path(*v) / ".local" / "share" / FOLDER_NAME;
     }
-    return core::Err{"LOCALAPPDATA is not set"};
+    return core::Err{"LOCALAPPDATA is not set (nor MIRT_DATA_DIR, XDG_DATA_HOME or HOME)"};
 }
 
 bool load_fullscreen(const fs::path& data_dir) {
-    const FileText file = read_text_file(data_dir / SETTINGS_FILE, FileKind::any);
+    // A pipe or a device in place of the file is never waited on.
+    const FileText file = read_text_file(data_dir / SETTINGS_FILE, FileKind::regular);
     if (!file.ok()) return true;
     const auto value = json::read(file.text);
     if (!value) return true;
@@ -45,11 +52,11 @@ bool load_fullscreen(const fs::path& data_dir) {
 core::Result<void> save_fullscreen(const fs::path& data_dir, bool on) {
     const fs::path path = data_dir / SETTINGS_FILE;
     json::Value settings = json::Value::empty_object();
-    const FileText file = read_text_file(path, FileKind::any);
+    const FileText file = read_text_file(path, FileKind::regular);
     if (file.error_number == ENOENT) {
         // No file yet: start from an empty object.
     } else if (!file.ok()) {
-        return core::Err{file.error()};
+        return core::Err{file.error_at(path)};
     } else {
         auto parsed = json::read(file.text);
         if (!parsed) return core::Err{parsed.error().to_string()};

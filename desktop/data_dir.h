@@ -9,16 +9,18 @@
 namespace mirt::desktop {
 
 // The data directory, the first rule that applies:
-//   MIRT_DATA_DIR, any value (even empty), used unchanged;
+//   MIRT_DATA_DIR, any value (even empty), used unchanged; set but not
+//   valid UTF-8 it is refused ("MIRT_DATA_DIR is not valid UTF-8: " + the
+//   value quoted), never passed over;
 //   LOCALAPPDATA + "/MirtRoda";
 //   $XDG_DATA_HOME/MirtRoda when not empty;
 //   $HOME/.local/share/MirtRoda when not empty;
-//   else the error "LOCALAPPDATA is not set".
+//   else the error "LOCALAPPDATA is not set" + the variables also missing.
 // Creates nothing.
 core::Result<std::filesystem::path> data_dir();
 
 // The full-screen preference stored under `data_dir`. Never fails: a missing,
-// unreadable or unparsable file, or a "fullscreen" that is not a boolean,
+// unreadable (or not regular) or unparsable file, or a "fullscreen" that is not a boolean,
 // gives true.
 bool load_fullscreen(const std::filesystem::path& data_dir);
 

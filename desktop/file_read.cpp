@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/base/text.h"
 #include "core/base/utf8.h"
 #include "desktop/atomic_write.h"
 
@@ -17,6 +18,10 @@ std::string FileText::error() const {
     if (not_regular) return "not a regular file";
     if (not_utf8) return "stream did not contain valid UTF-8";
     return {};
+}
+
+std::string FileText::error_at(const std::filesystem::path& path) const {
+    return error() + " at path " + core::text::debug(path.native());
 }
 
 FileText read_text_file(const std::filesystem::path& path, FileKind kind) {

@@ -27,6 +27,8 @@ struct FileText {
     // The system's text ("No such file or directory (os error 2)"), "not a
     // regular file" or "stream did not contain valid UTF-8".
     std::string error() const;
+    // error() + " at path " + `path` quoted.
+    std::string error_at(const std::filesystem::path& path) const;
 };
 
 FileText read_text_file(const std::filesystem::path& path, FileKind kind);

@@ -10,6 +10,7 @@
 #include "desktop/save_slot.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -68,28 +69,13 @@ core::Result<void> require_world_files(const fs::path& folder) {
     return {};
 }
 
-// Writes all of `bytes` to `fd`, repeating partial and interrupted writes.
-core::Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return core::Err{os_error_text(errno)};
-        }
-        if (n == 0) return core::Err{"failed to write whole buffer"};
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
-
 // Opens `path` for writing, flushes it to the disk and closes it.
 core::Result<void> flush_file(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return core::Err{os_error_text(errno)};
-    const int synced = ::fsync(fd);
-    const int sync_error = errno;
+    if (fd < 0) return core::Err{os_error_at(errno, path)};
+    const int sync_error = flush_to_disk(fd);
     ::close(fd);
-    if (synced != 0) return core::Err{os_error_text(sync_error)};
+    if (sync_error != 0) return core::Err{os_error_at(sync_error, path)};
     return {};
 }
 
@@ -111,33 +97,43 @@ private:
     fs::path path_;
 };
 
-// Renames the folder `from` to `to`, refusing to replace anything that is at
-// `to` (a plain rename would replace an empty folder there).
-int rename_no_replace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: the plain rename.
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Lock file
 //-----------------------------------------------------------------------------
 
-LockFile::LockFile(LockFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+LockFile::LockFile(LockFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), folder_fd_(std::exchange(other.folder_fd_, -1)) {}
 
 LockFile& LockFile::operator=(LockFile&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        reset();
         fd_ = std::exchange(other.fd_, -1);
+        folder_fd_ = std::exchange(other.folder_fd_, -1);
     }
     return *this;
 }
 
-LockFile::~LockFile() {
+LockFile::~LockFile() { reset(); }
+
+void LockFile::reset() noexcept {
     if (fd_ >= 0) ::close(fd_);
+    if (folder_fd_ >= 0) ::close(folder_fd_);
+    fd_ = -1;
+    folder_fd_ = -1;
+}
+
+bool LockFile::lock_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (folder_fd_ >= 0) ::close(folder_fd_);
+    folder_fd_ = fd;
+    return true;
 }
 
 //-----------------------------------------------------------------------------
@@ -146,17 +142,66 @@ LockFile::~LockFile() {
 
 namespace {
 
+// The "before-update-" copies in `backups`, regular files only.
+std::vector<fs::path> before_update_copies(const fs::path& backups) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(backups, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(BEFORE_UPDATE_PREFIX) || !name.ends_with(BEFORE_UPDATE_SUFFIX)) {
+            continue;
+        }
+        if (is_regular_entry(it->path())) out.push_back(it->path());
+    }
+    return out;
+}
+
+// Whether the file at `path` holds exactly `bytes` (its size is compared
+// first, so most files are not read).
+bool holds_bytes(const fs::path& path, std::string_view bytes) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (static_cast<std::uintmax_t>(st.st_size) != bytes.size()) return false;
+    const FileText file = read_text_file(path, FileKind::regular);
+    return file.error_number == 0 && !file.not_regular && file.text == bytes;
+}
+
+// Keeps the newest `keep` copies (by last change, then name) and removes the rest.
+void prune_copies(std::vector<fs::path> copies, std::size_t keep) {
+    if (copies.size() <= keep) return;
+    auto changed = [](const fs::path& p) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        return std::pair{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    };
+    std::vector<std::pair<std::pair<time_t, long>, fs::path>> by_age;
+    for (fs::path& p : copies) by_age.emplace_back(changed(p), std::move(p));
+    std::stable_sort(by_age.begin(), by_age.end());
+    for (std::size_t i = 0; i + keep < by_age.size(); ++i) ::unlink(by_age[i].second.c_str());
+}
+
 // Puts the exact bytes of the slot's "save.json" aside in "backups", for a
-// file that another build wrote.
+// file that another build wrote: written whole under a temporary name, then
+// given its "before-update-" name, so that a killed copy never looks like a
+// good one. Nothing is written when a copy with these bytes exists.
 core::Result<void> write_before_update_copy(const fs::path& slot_folder, std::string_view bytes) {
     const fs::path backups = slot_folder / BACKUPS_FOLDER;
     if (auto r = create_dir_all(backups); !r) return r;
-    auto created = create_temp_file(backups, BEFORE_UPDATE_PREFIX, BEFORE_UPDATE_SUFFIX);
+    std::vector<fs::path> copies = before_update_copies(backups);
+    for (const fs::path& copy : copies) {
+        if (holds_bytes(copy, bytes)) return {};
+    }
+    auto created = create_temp_file(backups, ".tmp", "");
     if (!created) return core::Err{created.error()};
     TempFile& copy = *created;  // removed again on a failure below
-    if (auto r = write_all(copy.fd(), bytes); !r) return r;
-    if (::fsync(copy.fd()) != 0) return core::Err{os_error_text(errno)};
-    copy.keep();
+    if (auto r = write_all(copy, bytes); !r) return r;
+    if (const int e = flush_to_disk(copy.fd()); e != 0) {
+        return core::Err{os_error_at(e, copy.path())};
+    }
+    auto named = persist_as_new(copy, backups, BEFORE_UPDATE_PREFIX, BEFORE_UPDATE_SUFFIX);
+    if (!named) return core::Err{"failed to persist temporary file: " + named.error()};
+    copies.push_back(std::move(named).value());
+    prune_copies(std::move(copies), MAX_BEFORE_UPDATE_COPIES);
     return {};
 }
 
@@ -174,12 +219,14 @@ core::Result<SaveSlot> SaveSlot::open(const fs::path& data_dir, std::string_view
 
     // Created when missing, never truncated. Close-on-exec: a restarted game
     // must not inherit (and so keep) this lock.
+    // A link in place of the lock file is not followed.
     const fs::path lock_path = saves / (std::string(id) + ".lock");
-    LockFile lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (lock.fd() < 0) return core::Err{os_error_text(errno)};
+    LockFile lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (lock.fd() < 0) return core::Err{os_error_at(errno, lock_path)};
     // flock locks belong to the open file description, so a second open of
     // the same id in this process is refused as well.
     if (::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return core::Err{std::string(LOCKED_TEXT)};
+    remove_stale_temps(saves);
 
     const fs::path folder = saves / id;
     struct stat st;
@@ -190,9 +237,14 @@ core::Result<SaveSlot> SaveSlot::open(const fs::path& data_dir, std::string_view
             return core::Err{r.error()};
         }
     }
+    if (!lock.lock_folder(folder)) return core::Err{std::string(LOCKED_TEXT)};
+    remove_stale_temps(folder);
+    remove_stale_temps(folder / BACKUPS_FOLDER);
 
-    const FileText file = read_text_file(folder / SAVE_FILE, FileKind::any);
-    if (!file.ok()) return core::Err{"couldn't read save: " + file.error()};
+    // A pipe or a device in place of the file is refused, not waited on.
+    const fs::path save_path = folder / SAVE_FILE;
+    const FileText file = read_text_file(save_path, FileKind::regular);
+    if (!file.ok()) return core::Err{"couldn't read save: " + file.error_at(save_path)};
     auto checked = check_world_file(file.text);
     if (!checked) return core::Err{checked.error()};
     if (auto r = require_world_files(folder / WORLD_FOLDER); !r) return core::Err{r.error()};
@@ -218,25 +270,25 @@ core::Result<void> copy_world_tree(const fs::path& source, const fs::path& targe
     if (auto r = create_dir_all(target); !r) return r;
     std::error_code ec;
     fs::directory_iterator it(source, ec);
-    if (ec) return core::Err{os_error_text(ec.value())};
+    if (ec) return core::Err{os_error_at(ec.value(), source)};
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) return core::Err{os_error_text(ec.value())};
+        if (ec) return core::Err{os_error_at(ec.value(), source)};
         const fs::path& from = it->path();
         const fs::path to = target / from.filename();
         const fs::file_status kind = it->symlink_status(ec);
-        if (ec) return core::Err{os_error_text(ec.value())};
+        if (ec) return core::Err{os_error_at(ec.value(), from)};
         if (fs::is_symlink(kind)) return core::Err{std::string(SYMLINK_TEXT)};
         if (fs::is_directory(kind)) {
             if (auto r = copy_world_tree(from, to); !r) return r;
             continue;
         }
         fs::copy_file(from, to, ec);
-        if (ec) return core::Err{os_error_text(ec.value())};
+        if (ec) return core::Err{os_error_at(ec.value(), to)};
         if (auto r = flush_file(to); !r) return r;
     }
     // An error of the step past the last entry ends the loop too.
-    if (ec) return core::Err{os_error_text(ec.value())};
-    return {};
+    if (ec) return core::Err{os_error_at(ec.value(), source)};
+    return sync_folder(target);
 }
 
 core::Result<void> SaveSlot::create_from_template(const fs::path& saves_folder, std::string_view id,
@@ -265,7 +317,7 @@ core::Result<void> SaveSlot::create_from_template(const fs::path& saves_folder, 
                 }
             }
         }
-        FileText file = read_text_file(chosen, FileKind::any);
+        FileText file = read_text_file(chosen, FileKind::regular);
         if (!file.ok()) return core::Err{chosen.string() + ": " + file.error()};
         start_text = std::move(file.text);
     }
@@ -289,10 +341,10 @@ core::Result<void> SaveSlot::create_from_template(const fs::path& saves_folder, 
     if (auto r = atomic_write(*temp / SAVE_FILE, text); !r) return r;
 
     if (const int e = rename_no_replace(*temp, saves_folder / id); e != 0) {
-        return core::Err{os_error_text(e)};
+        return core::Err{os_error_at(e, saves_folder / id)};
     }
     guard.release();
-    return {};
+    return sync_folder(saves_folder);
 }
 
 }  // namespace mirt::desktop

@@ -8,6 +8,7 @@
 //   [SECTION] Open slot
 //   [SECTION] Template world
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,7 +23,8 @@ namespace mirt::desktop {
 
 // [SECTION] Lock file
 
-// An open lock file descriptor; closing it releases the lock on it.
+// An open lock file descriptor; closing it releases the lock on it. It may
+// hold a second lock on the slot folder itself (lock_folder).
 class LockFile {
 public:
     LockFile() noexcept = default;
@@ -35,8 +37,18 @@ public:
 
     int fd() const noexcept { return fd_; }
 
+    // Takes an exclusive lock on the folder `folder` as well, without waiting.
+    // The game never deletes a slot folder while it runs, so a second process
+    // that found the lock file deleted and made a new one is still refused
+    // here. False when another holder has it; a folder that cannot be opened
+    // (missing, not a folder, a link) is left unlocked and gives true.
+    bool lock_folder(const std::filesystem::path& folder);
+
 private:
+    void reset() noexcept;
+
     int fd_ = -1;
+    int folder_fd_ = -1;
 };
 
 // [SECTION] Open slot
@@ -48,6 +60,8 @@ inline constexpr std::string_view FRESH_DOCUMENT = R"({"cfg":{},"runtime":{}})";
 inline constexpr std::string_view IMPORT_ORIGINAL_FILE = "import-original.json";
 // The slot's folder of "before-update-" copies.
 inline constexpr std::string_view BACKUPS_FOLDER = "backups";
+// At most this many "before-update-" copies are kept, the newest.
+inline constexpr std::size_t MAX_BEFORE_UPDATE_COPIES = 3;
 // The slot's world data folder.
 inline constexpr std::string_view WORLD_FOLDER = "world";
 
@@ -65,7 +79,11 @@ struct SaveSlot {
     // slot `id` under `data_dir`. `template_folder`, `template_documents`,
     // `display_name` and `fresh` are used only to create it. When the file
     // was written by another build than `build_tag` (or has the old form),
-    // a copy of it is put into "backups" as "before-update-XXXXXX.json".
+    // a copy of it is put into "backups" as "before-update-XXXXXX.json",
+    // unless an identical copy is there already; only the newest
+    // MAX_BEFORE_UPDATE_COPIES copies are kept. The storage's own leftovers
+    // of killed writes (is_temp_name, older than this run) are removed from
+    // "saves", the slot folder and "backups".
     // Errors: "invalid save id", "This save is already open, or couldn't be
     // locked.", "couldn't read save: " + the system's text, the world-file
     // check's texts, "world file missing: " + name, the creation's texts, or

@@ -2,10 +2,19 @@
 #include "desktop/slots.h"
 
 #include <algorithm>
-#include <system_error>
+#include <cerrno>
 #include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/base/text.h"
+#include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
+#include "desktop/save_slot.h"
 #include "desktop/world_file.h"
 
 namespace mirt::desktop {
@@ -29,28 +38,64 @@ bool is_valid_slot_id(std::string_view id) {
 }
 
 core::Result<void> check_slot_id(std::string_view id) {
-    if (!is_valid_slot_id(id)) return core::Err{"invalid save id"};
+    if (!is_valid_slot_id(id)) {
+        return core::Err{"invalid save id: " + core::text::debug(id) +
+                         " (1 to 64 of A-Z, a-z, 0-9, \"-\" and \"_\")"};
+    }
     return {};
 }
 
 // [SECTION] Listing
 
+namespace {
+
+// Failed reads of the "saves" folder in a row after which the listing ends.
+constexpr int MAX_READ_FAILURES = 8;
+
+// Removes the leftovers of killed stores from the slot folder, but only
+// while nobody holds the slot: its lock file is taken for that moment.
+void clean_unheld_slot(const fs::path& saves, const std::string& id) {
+    const fs::path lock_path = saves / (id + ".lock");
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        remove_stale_temps(saves / id);
+        remove_stale_temps(saves / id / BACKUPS_FOLDER);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
 std::vector<SlotInfo> list_slots(const fs::path& data_dir) {
     std::vector<SlotInfo> slots;
-    std::error_code ec;
-    // A failed step of the enumeration ends it (and a missing folder lists
-    // nothing).
-    for (fs::directory_iterator it(data_dir / SAVES_FOLDER, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const fs::directory_entry& entry = *it;
-        // Real folders only: a link to a folder is no slot.
-        std::error_code kind_ec;
-        if (!fs::is_directory(entry.symlink_status(kind_ec)) || kind_ec) continue;
-        const std::string id = entry.path().filename().string();
+    const fs::path saves = data_dir / SAVES_FOLDER;
+    remove_stale_temps(saves);
+    // A missing folder lists nothing; an entry that cannot be looked at or
+    // read is skipped and the enumeration goes on.
+    DIR* dir = ::opendir(saves.c_str());
+    if (dir == nullptr) return slots;
+    int failures = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            // The end, or an entry the system could not give: try the next
+            // one, a few times at most.
+            if (errno == 0 || ++failures > MAX_READ_FAILURES) break;
+            continue;
+        }
+        failures = 0;
+        const std::string id = entry->d_name;
         if (!is_valid_slot_id(id)) continue;
+        // Real folders only: a link to a folder is no slot.
+        const fs::path folder = saves / id;
+        struct stat st;
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        clean_unheld_slot(saves, id);
         // Regular files only: a named pipe would block the listing, a device
         // never end.
-        const FileText file = read_text_file(entry.path() / SAVE_FILE, FileKind::regular);
+        const FileText file = read_text_file(folder / SAVE_FILE, FileKind::regular);
         if (!file.ok()) continue;
         auto checked = check_world_file(file.text);
         if (!checked) continue;
@@ -60,6 +105,7 @@ std::vector<SlotInfo> list_slots(const fs::path& data_dir) {
         }
         slots.push_back(SlotInfo{id, std::move(checked->document.name), saved_at});
     }
+    ::closedir(dir);
     std::stable_sort(slots.begin(), slots.end(), [](const SlotInfo& a, const SlotInfo& b) {
         return a.savedAtUnix > b.savedAtUnix;
     });

@@ -42,10 +42,11 @@ core::Result<json::Object> make_world_file(json::Object kept, const save::Save& 
 
 namespace {
 
-// The whole file as bytes (valid UTF-8 or not), or the system's error text.
+// The whole regular file as bytes (valid UTF-8 or not), or the system's
+// error text.
 core::Result<std::string> read_bytes(const fs::path& path) {
-    FileText file = read_text_file(path, FileKind::any);
-    if (file.error_number != 0) return core::Err{file.error()};
+    FileText file = read_text_file(path, FileKind::regular);
+    if (file.error_number != 0 || file.not_regular) return core::Err{file.error()};
     return std::move(file.text);
 }
 

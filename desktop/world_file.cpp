@@ -31,11 +31,10 @@ core::Result<WorldFileCheck> check_world_file(std::string_view bytes) {
         if (!is_u64(top.find("worldFormat"), WORLD_FORMAT)) {
             return core::Err{"unknown world version; please update the game"};
         }
-        // The document reader takes text: hand it "data" (null when absent,
-        // which the reader refuses) as compact JSON.
+        // "data" is read as it stands (null when absent, which the reader
+        // refuses), without printing and parsing it again.
         const json::Value* data = top.find("data");
-        const std::string data_text = data != nullptr ? json::to_string(*data) : "null";
-        auto doc = save::Save::read(data_text);
+        auto doc = save::Save::from_value(data != nullptr ? *data : json::Value());
         if (!doc) return core::Err{doc.error()};
         return WorldFileCheck{std::move(*header), std::move(doc).value()};
     }
@@ -46,7 +45,7 @@ core::Result<WorldFileCheck> check_world_file(std::string_view bytes) {
     if (cfg == nullptr || !cfg->is_object() || runtime == nullptr || !runtime->is_object()) {
         return core::Err{"invalid old save: cfg/runtime missing"};
     }
-    auto doc = save::Save::read(bytes);
+    auto doc = save::Save::from_value(top);
     if (!doc) return core::Err{doc.error()};
     return WorldFileCheck{json::Object{}, std::move(doc).value()};
 }

@@ -162,6 +162,13 @@ json::Result<core::sim::WorkforceState> workforce_state_from(const Workforce& st
     return record::from_value<core::sim::WorkforceState>(record::to_value(stored));
 }
 
+json::Result<core::sim::WorkforceState> colony_roster_from(const std::optional<Workforce>& stored) {
+    if (!stored) return core::sim::restore_roster(std::nullopt);
+    json::Result<core::sim::WorkforceState> state = workforce_state_from(*stored);
+    if (!state) return state;
+    return core::sim::restore_roster(std::move(*state));
+}
+
 json::Result<Workforce> workforce_from(const core::sim::WorkforceState& state) {
     return record::from_value<Workforce>(record::to_value(state));
 }

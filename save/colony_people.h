@@ -95,4 +95,9 @@ std::size_t colonist_field_key(std::string_view key);
 json::Result<core::sim::WorkforceState> workforce_state_from(const Workforce& stored);
 json::Result<Workforce> workforce_from(const core::sim::WorkforceState& state);
 
+// The colony's roster loaded from the configuration's workforce: none gives
+// an empty roster; otherwise workforce_state_from, then restore_roster (next
+// id above every id, a person for each colonist saved without one).
+json::Result<core::sim::WorkforceState> colony_roster_from(const std::optional<Workforce>& stored);
+
 }  // namespace mirt::save::colony

@@ -106,7 +106,10 @@ void repair_service_ids(std::vector<PlacedService>& services) {
 core::Result<Save> Save::read(std::string_view text) {
     json::Result<json::Value> parsed = json::read(text);
     if (!parsed) return core::Err("save.json: " + parsed.error().to_string());
-    const json::Value& doc = parsed.value();
+    return from_value(parsed.value());
+}
+
+core::Result<Save> Save::from_value(const json::Value& doc) {
     if (!doc.is_object()) return core::Err("save.json must be an object");
 
     // The version is checked before any member is looked at. Only the

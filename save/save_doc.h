@@ -35,6 +35,9 @@ struct Save {
     // error, "save.json must be an object", "invalid gameVersion", "save
     // version {} is not supported; this game reads version 1".
     static core::Result<Save> read(std::string_view text);
+    // Save::read of a document that is parsed already, with the same checks
+    // and messages.
+    static core::Result<Save> from_value(const json::Value& doc);
 
     // The whole document as compact JSON text, members in declaration order
     // ("projectId" and "slotId" only when present), the kept members after

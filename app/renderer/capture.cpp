@@ -8,8 +8,6 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -146,18 +144,10 @@ core::Result<std::vector<std::uint8_t>> Shot::finish(const gpu::Instance& instan
 
 namespace {
 
-struct PngSink {
-    std::FILE* file;
-    int error = 0;  // first errno of a failed write
-};
-
-void png_write(void* context, void* data, int size) {
-    auto* sink = static_cast<PngSink*>(context);
-    if (sink->error != 0 || size <= 0) return;
-    if (std::fwrite(data, 1, static_cast<std::size_t>(size), sink->file) !=
-        static_cast<std::size_t>(size)) {
-        sink->error = errno != 0 ? errno : EIO;
-    }
+void png_append(void* context, void* data, int size) {
+    if (size <= 0) return;
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                static_cast<std::size_t>(size));
 }
 
 }  // namespace
@@ -167,21 +157,13 @@ core::Result<void> write_rgba_png(const std::filesystem::path& path, std::uint32
     if (width == 0 || height == 0 || pixels.size() != std::size_t{width} * height * 4) {
         return core::Err("the pixel data does not match the image size");
     }
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return core::Err(desktop::os_error_text(errno));
-    // Written through an 8 KiB buffer.
-    std::setvbuf(file, nullptr, _IOFBF, 8192);
-    PngSink sink{file};
-    const int ok = stbi_write_png_to_func(png_write, &sink, static_cast<int>(width),
+    std::string png;
+    const int ok = stbi_write_png_to_func(png_append, &png, static_cast<int>(width),
                                           static_cast<int>(height), 4, pixels.data(),
                                           static_cast<int>(width * 4));
-    errno = 0;
-    const int closed = std::fclose(file);
-    if (sink.error != 0) return core::Err(desktop::os_error_text(sink.error));
     if (ok == 0) return core::Err("the PNG encoder failed");
-    if (closed != 0) return core::Err(desktop::os_error_text(errno != 0 ? errno : EIO));
-    return {};
+    // Whole or not at all: a full disk leaves no empty or cut-off picture.
+    return desktop::atomic_replace_file(path, png);
 }
 
 // ============================================================================

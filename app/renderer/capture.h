@@ -108,9 +108,11 @@ inline constexpr WGPUColor HUD_ONLY_CLEAR = {0.004, 0.004, 0.0055, 1.0};
 // [SECTION] PNG
 // ============================================================================
 
-// Writes width × height RGBA8 pixels (rows top first) as an 8-bit RGBA PNG;
-// the file is created or truncated. Errors are the system's text ("No such
-// file or directory (os error 2)") or the encoder's.
+// Writes width × height RGBA8 pixels (rows top first) as an 8-bit RGBA PNG:
+// encoded whole, then written with desktop::atomic_replace_file, so a failed
+// write leaves nothing behind and never replaces what is not a regular file.
+// Errors are that function's texts ("No such file or directory (os error 2)
+// at path …") or the encoder's.
 core::Result<void> write_rgba_png(const std::filesystem::path& path, std::uint32_t width,
                                   std::uint32_t height, std::span<const std::uint8_t> pixels);
 

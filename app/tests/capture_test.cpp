@@ -94,10 +94,13 @@ TEST(CapturePng, RoundTripsThroughTheDecoder) {
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
     }
-    // An existing longer file is truncated.
+    // An existing longer file is replaced.
     { std::ofstream(path, std::ios::binary) << std::string(100000, 'x'); }
+    const fs::perms new_file = fs::status(path).permissions();
     const auto written = write_rgba_png(path, W, H, pixels);
     ASSERT_TRUE(written.ok()) << written.error();
+    // Readable as any new file is, not private like a temporary one.
+    EXPECT_EQ(fs::status(path).permissions(), new_file);
 
     const std::vector<std::uint8_t> bytes = mirt::test::read_bytes(path);
     ASSERT_GT(bytes.size(), 8u);
@@ -121,8 +124,21 @@ TEST(CapturePng, FailuresReportTheReasonAndWriteNothing) {
     const fs::path missing = dir / "nodir" / "s.png";
     const auto no_folder = write_rgba_png(missing, 4, 4, pixels);
     ASSERT_FALSE(no_folder.ok());
-    EXPECT_EQ(no_folder.error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(no_folder.error(), "No such file or directory (os error 2) at path \"" +
+                                     (dir / "nodir").native() + "\"");
     EXPECT_FALSE(fs::exists(missing));
+
+    // What is not a regular file is never replaced: a folder, a device.
+    fs::create_directory(dir / "folder.png");
+    for (const fs::path target : {dir / "folder.png", fs::path("/dev/null")}) {
+        const auto refused = write_rgba_png(target, 4, 4, pixels);
+        ASSERT_FALSE(refused.ok()) << target;
+        EXPECT_EQ(refused.error(), "not a regular file at path \"" + target.native() + "\"");
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // No temporary file stays behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
     const auto short_pixels = write_rgba_png(dir / "short.png", 4, 5, pixels);
     EXPECT_FALSE(short_pixels.ok());

@@ -25,6 +25,7 @@
 
 #include "app/tests/support/fixtures.h"
 #include "core/base/log.h"
+#include "core/base/text.h"
 #include "core/tests/support/child_process.h"
 #include "desktop/data_dir.h"
 #include "desktop/slots.h"
@@ -147,7 +148,8 @@ TEST(StorageStartup, SlotChoice) {
         {{{"MIRT_SLOT", "mine"}, {"MIRT_SAVE_NAME", "My world"}}, Request{"mine", "My world", false}},
         // An empty MIRT_SLOT is kept (and refused later as an id).
         {{{"MIRT_SLOT", ""}, {"MIRT_SAVE_NAME", ""}}, Request{"", "", false}},
-        {{{"MIRT_SLOT", "\xFF"}, {"MIRT_SAVE_NAME", "\xFF"}}, Request{"default", std::nullopt, false}},
+        // Not UTF-8: kept as well, never "default" in its place.
+        {{{"MIRT_SLOT", "\xFF"}, {"MIRT_SAVE_NAME", "\xFF"}}, Request{"\xFF", std::nullopt, false}},
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -295,14 +297,20 @@ TEST_F(SlotWorld, OpenFailures) {
              [&] {
                  auto r = storage::open_slot(run_data_dir(), "game-1", std::nullopt, false);
                  ASSERT_FALSE(r.ok());
-                 EXPECT_EQ(r.error(), "LOCALAPPDATA is not set");
+                 EXPECT_EQ(r.error(),
+                           "LOCALAPPDATA is not set (nor MIRT_DATA_DIR, XDG_DATA_HOME or HOME)");
              });
-    in_child({{"MIRT_SLOT", ""}}, [&] {
-        auto r = storage::open_startup_slot(run_data_dir());
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), "invalid save id");
-        EXPECT_EQ(storage::open_slot_id(), std::nullopt);
-    });
+    // An empty id, and one that is not UTF-8 (never the "default" slot).
+    for (const char* id : {"", "game-\xff"}) {
+        in_child({{"MIRT_SLOT", id}}, [&] {
+            auto r = storage::open_startup_slot(run_data_dir());
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error(), "invalid save id: " + mirt::core::text::debug(id) +
+                                     " (1 to 64 of A-Z, a-z, 0-9, \"-\" and \"_\")");
+            EXPECT_EQ(storage::open_slot_id(), std::nullopt);
+            EXPECT_FALSE(fs::exists(data() / "saves" / "default"));
+        });
+    }
 }
 
 // [SECTION] World-file override rules

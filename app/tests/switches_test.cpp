@@ -67,6 +67,21 @@ TEST_F(Switches, PrefixedReaderUpperCasesTheNameAndRefusesNonUtf8) {
     }
 }
 
+// [SECTION] Warnings
+
+TEST_F(Switches, UnusableValuesAreWarnedAboutByName) {
+    EXPECT_TRUE(mirt::app::switch_warnings().empty());
+    set("MIRT_QUALITY", NOT_UTF8);
+    set("MIRT_SLOT", NOT_UTF8);         // refused by the slot id rule instead
+    set("MIRT_CPU_PROFILE", NOT_UTF8);  // any value
+    set("MIRT_SHOT", "s.png:2x");
+    const std::vector<std::string> expected = {
+        "MIRT_QUALITY is not valid UTF-8 and counts as unset",
+        "MIRT_SHOT: frame \"2x\" is not a number; frame 200 is used",
+    };
+    EXPECT_EQ(mirt::app::switch_warnings(), expected);
+}
+
 // [SECTION] Switch tests
 
 // One switch per row: the variable, its value, and what the start switches

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <concepts>
 #include <type_traits>
+#include <utility>
 
 #include "core/base/num.h"
 
@@ -53,6 +54,16 @@ V normalise(const V& a) {
 template <Vec3d V>
 double angle_between(const V& a, const V& b) {
     return std::acos(num::clamp(dot(a, b), -1.0, 1.0));
+}
+
+// The tangent frame (t1, t2) at n: t1 = normalise(h x n) and t2 = n x t1
+// (not normalised again), where the reference h is (0, 1, 0) while
+// |n.y| < 0.99 and (1, 0, 0) from 0.99 on. Right-handed for a unit n.
+template <Vec3d V>
+std::pair<V, V> dvec3_tangent_basis(const V& n) {
+    const V h = std::fabs(n.y) < 0.99 ? V{0.0, 1.0, 0.0} : V{1.0, 0.0, 0.0};
+    const V t1 = normalise(cross(h, n));
+    return {t1, cross(n, t1)};
 }
 
 }  // namespace mirt::core::vec

@@ -335,6 +335,13 @@ StationPose station_placement_pose(const dvec3& point, const dvec3& dir, double 
     return pose;
 }
 
+std::optional<std::size_t> find_delivery_station(std::span<const Station> stations, std::uint32_t id) {
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        if (stations[i].id == id && stations[i].dock_ring_working()) return i;
+    }
+    return std::nullopt;
+}
+
 std::pair<dvec3, dvec3> orthonormal_pair(const dvec3& a, const dvec3& b) {
     const double al = vec::length(a);
     const dvec3 a1 = al <= 1e-9 ? dvec3(0.0, 1.0, 0.0) : a / al;

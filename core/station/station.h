@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -180,6 +181,10 @@ struct Orbitaal {
     NewStation check_new_station(const glm::dvec3& point, const glm::dvec3& dir, double min_radius,
                                  double funds) const;
 };
+
+// The first station with that id that can take a delivery: a finished dock
+// ring, not crippled and the dock ring not knocked out; none otherwise.
+std::optional<std::size_t> find_delivery_station(std::span<const Station> stations, std::uint32_t id);
 
 // A new station 76 m ahead of the player, at least 150 m above the sphere
 // of min_radius, upright from the planet and facing the player.

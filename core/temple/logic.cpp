@@ -14,6 +14,7 @@
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/base/vec.h"
+#include "core/temple/ray.h"
 
 namespace mirt::core::temple {
 
@@ -60,29 +61,6 @@ void check_parallel(const std::vector<T>& run_list, const std::vector<U>& level_
     if (run_list.size() < level_list.size()) {
         panic(std::string("temple run: fewer ") + what + " states than the level has");
     }
-}
-
-// Ray against a box: the entry distance when the ray enters it within
-// max_dist; a ray that starts inside never hits.
-std::optional<double> ray_box_entry(const Box& b, const Vec3& origin, const Vec3& dir, double max_dist) {
-    double enter = 0.0;
-    double leave = max_dist;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double o = origin[axis];
-        const double d = dir[axis];
-        if (std::abs(d) < 1e-12) {
-            if (o < b.min[axis] || o > b.max[axis]) return std::nullopt;
-            continue;
-        }
-        double t0 = (b.min[axis] - o) / d;
-        double t1 = (b.max[axis] - o) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return std::nullopt;
-    }
-    if (enter > 0.0) return enter;
-    return std::nullopt;
 }
 
 // x += radius sin a, z -= radius cos a with a = 2 pi (t / period + phase).
@@ -177,7 +155,8 @@ std::optional<std::uint64_t> TempleRun::tractor_aim(Vec3 aim) const {
         double nearest = d;
         for (const RunSolid& s : all) {
             if (s.owner == OWNER_PLATFORM && s.platform == p) continue;
-            if (const auto hit = ray_box_entry(s.box, eye, to / d, d)) nearest = std::min(nearest, *hit);
+            const RayEntry hit = ray_box_entry(s.box, eye, to / d, d);
+            if (hit.hit) nearest = std::min(nearest, hit.t);
         }
         if (nearest >= d - 0.05) {
             answer = p;

@@ -2,108 +2,23 @@
 // One visit of a temple: the level being visited, everything that changes
 // while the player is inside, the per-frame update and the frame's events.
 //
-// Sections: [SECTION] Events, [SECTION] Input, [SECTION] Fighting state,
+// Sections: [SECTION] Input, [SECTION] Fighting state,
 // [SECTION] Per-level states, [SECTION] Run
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "core/temple/boss.h"
+#include "core/temple/event.h"
+#include "core/temple/foe.h"
 #include "core/temple/levels/level.h"
+#include "core/temple/progress.h"
 #include "core/temple/traverse.h"
 
 namespace mirt::core::temple {
-
-// [SECTION] Events
-
-// The cue and message codes the temple mode plays or shows; the numbers are fixed.
-enum class EventKind : std::uint8_t {
-    Message = 0,
-    ZoneEntered = 1,
-    StickTaken = 2,
-    SwordTaken = 3,
-    HitSpark = 5,
-    Guarded = 6,
-    Hurt = 7,
-    PotBroken = 8,
-    Healed = 9,
-    StickLit = 10,
-    StickOut = 11,
-    TorchLit = 12,
-    DoorOpening = 13,
-    BarricadeReleased = 14,
-    DoorUnlocked = 15,
-    EnemyWoken = 16,
-    EnemyFell = 17,
-    EnemyAttack = 18,
-    EnemyDefeated = 19,
-    RoomEntered = 20,
-    Fell = 21,
-    Respawned = 22,
-    Jumped = 23,
-    Landed = 24,
-    ExitOpened = 26,
-    ExitReached = 27,
-    LeaveTemple = 28,
-    ChestOpened = 37,
-    ItemReceived = 38,
-    ShardTaken = 39,
-    BreakablesCount = 40,
-    BossEmerge = 41,
-    BossSpit = 42,
-    BossRear = 43,
-    BossSlam = 44,
-    Shockwave = 45,
-    BossPulledDown = 46,
-    BossHit = 47,
-    BossSinks = 48,
-    BossDefeated = 49,
-    BossStarted = 50,
-    AmbushTriggered = 51,
-    IcicleShake = 52,
-    IcicleFall = 53,
-    FloorCrack = 54,
-    Shatter = 55,
-    IceBlockSlide = 56,
-    BlockStop = 57,
-    IceBlockSink = 58,
-    PlatePressed = 59,
-    LeverPulled = 60,
-    MirrorTurned = 61,
-    LightTargetHit = 62,
-    Frozen = 63,
-    ShieldCatch = 65,
-    BossRoar = 66,
-    BossImpact = 67,
-    BossDeath = 68,
-    Cue = 69,
-    ArenaStarted = 70,
-    WaveStarted = 71,
-    ArenaCleared = 72,
-    EnemySpawned = 73,
-    EnemyWindup = 74,
-    EnemyStrike = 75,
-    ProjectileThrown = 76,
-    ProjectileImpact = 77,
-    ArenaMemberHit = 78,
-    ArenaMemberDown = 79,
-};
-
-// One cue or line of a frame. Which payload fields a kind carries: a text
-// (Message, ZoneEntered: the zone's name), a point, one or two indices, one or
-// two bytes, a value, a direction; the others stay zero.
-struct TempleEvent {
-    EventKind kind = EventKind::Message;
-    Text text;
-    Vec3 point{0.0};
-    std::uint64_t index = 0;
-    std::uint64_t index2 = 0;
-    std::uint8_t byte = 0;
-    std::uint8_t byte2 = 0;
-    double value = 0.0;
-    Vec3 dir{0.0};
-    bool operator==(const TempleEvent&) const = default;
-};
 
 // [SECTION] Input
 
@@ -161,43 +76,6 @@ struct MeleeDefence {
     void reset_to_rest();
 };
 
-// A temple creature as the run keeps it between frames: kind 0 to 3 (kind 2
-// the eels and jellyfish), its subtype, where it spawned and its life. Its
-// behaviour belongs to the creature phases.
-struct Creature {
-    std::uint8_t kind = 0;
-    std::uint8_t subtype = 0;
-    Vec3 spawn{0.0};
-    Vec3 home{0.0};
-    Vec3 pos{0.0};
-    std::uint8_t state = 0;
-    double state_timer = 0.0;
-    double health = 0.0;
-    double max_health = 0.0;
-    std::uint8_t guard = 0;
-    double scale = 1.0;
-    bool operator==(const Creature&) const = default;
-
-    // The creature of an ambush spawn, dormant at its spawn point.
-    static Creature from_spawn(const AmbushSpawn& spawn);
-    // Back at its spawn point in its starting state with full health.
-    void reset();
-};
-
-// A boss of the run; its fight belongs to the boss phases. Built afresh from
-// its definition at the start and when a fight is restarted.
-struct BossState {
-    BossData data;
-    std::uint8_t awake = 0;
-    double phase_timer = 0.0;
-    std::vector<std::uint8_t> parts;  // golem: armoured part i still in place
-    bool operator==(const BossState&) const = default;
-
-    static BossState make(const BossData& data);
-    // The boxes the body presents to movement: the golem's armoured parts in place.
-    std::vector<Box> body_boxes() const;
-};
-
 constexpr std::uint8_t ARENA_WAITING = 0;
 constexpr std::uint8_t ARENA_FIGHTING = 1;
 constexpr std::uint8_t ARENA_CLEARED = 2;
@@ -214,6 +92,9 @@ struct Flinch {
     std::uint8_t second = 0;
 };
 
+constexpr std::uint64_t ARENA_SEED = 0xA7EA000;  // plus the arena's index
+constexpr std::size_t ARENA_TUNING_COUNT = 18;
+
 struct ArenaState {
     std::uint64_t wave = 0;
     double wave_timer = -1.0;  // -1: not running
@@ -221,7 +102,13 @@ struct ArenaState {
     double start_cooldown = 0.0;
     std::uint32_t repeats = 0;
     std::uint8_t phase = ARENA_WAITING;
+    std::uint64_t seed = 0;
+    std::vector<Box> local_walls;  // the fixed boxes around its floor, in collider order
+    std::array<double, ARENA_TUNING_COUNT> tuning{};  // the fight's values for its kind
     bool operator==(const ArenaState&) const = default;
+
+    // The arena before its fight, walled by the fixed boxes around its floor.
+    static ArenaState make(const ArenaDef& def, std::span<const RunSolid> fixed, std::uint64_t seed);
 };
 
 // [SECTION] Per-level states
@@ -447,6 +334,17 @@ struct TempleRun {
     // A new visit of `level`: every state at its start, and the intro line said.
     explicit TempleRun(TempleLevel level);
 
+    // Replays what earlier visits achieved onto this fresh run; lenient:
+    // indices beyond their lists are skipped. Queues nothing.
+    void restore_progress(const TempleProgress& progress);
+    // The temple's main boss (the last one that leaves a heart container, else
+    // the last one) is beaten; false without bosses.
+    bool main_boss_defeated() const;
+
+    // The grappling hook reached boss `index`: its hit's cue, and its line
+    // once per visit.
+    void apply_boss_hook(std::uint64_t index);
+
     // One frame of `dt` seconds (clamped to 0.05; nothing at all when dt <= 0).
     void update(double dt, const TempleInput& input);
 
@@ -482,7 +380,11 @@ struct TempleRun {
     void step_on_foot(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
 
 private:
+    void restore_core(const CoreProgress& core);
     double tide_surface(const WaterVolume& volume) const;
 };
+
+// `run` with `progress` restored.
+TempleRun apply_progress(TempleRun run, const TempleProgress& progress);
 
 }  // namespace mirt::core::temple

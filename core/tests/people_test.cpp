@@ -1,12 +1,18 @@
 // The person generator, the hairstyle of a genome, the clone copy and the
 // colonist looks derived from a person.
 
+#include "core/sim/colony/colonist.h"
 #include "core/sim/people/looks.h"
+#include "core/sim/people/names.h"
 #include "core/sim/people/persoon.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -159,6 +165,83 @@ TEST(ColonistLooks, FromGenesAsTheTableGives) {
     EXPECT_NEAR(l.hair[0], (linear(0x5b) + linear(0x7a)) * 0.5f, 1e-6f);
     p.genoom.allelen = {{0, 0}};
     EXPECT_EQ(colonist_looks_from_genes(p).skin, first);
+}
+
+TEST(Names, GeslachtFromName) {
+    const struct {
+        std::string_view name;
+        std::uint8_t want;
+    } cases[] = {
+        {"Zephyr", 0},    {"Milo", 0},     {"Bo", 0},         {"Tessa", 1},        {"Zodu", 1},
+        {" Zodu ", 1},    {"\tBo\n", 0},   {"Milo\u00a0", 0}, {"\u3000Juno", 1},   {"zodu", 2},
+        {"Tess", 2},      {"", 2},         {"Bo Kai", 2},     {"Zodu\u200b", 2},  // not white space
+    };
+    for (const auto& c : cases) EXPECT_EQ(geslacht_from_name(c.name), c.want) << c.name;
+}
+
+TEST(ColonistPerson, GeneratedFromIdAndName) {
+    // A known first name fixes the sex; any other name leaves it to the seed,
+    // exactly as for a colonist generated with a drawn sex.
+    for (std::int64_t id : {0, 1, 7, 42, -3}) {
+        const Persoon zodu = colonist_person(id, "Zodu");
+        EXPECT_EQ(zodu, colonist_person(id, " Zodu"));
+        EXPECT_EQ(zodu.geslacht, Geslacht::Vrouw);
+        EXPECT_EQ(zodu.geborenDag, 0);
+        EXPECT_EQ(zodu.oorsprong, Oorsprong::Kloon);
+        EXPECT_EQ(colonist_person(id, "Milo").geslacht, Geslacht::Man);
+        EXPECT_EQ(colonist_person(id, "Ada"),
+                  Persoon::random(colonist_person_seed(static_cast<std::uint64_t>(id)), 0, 2));
+    }
+    // The genome follows the id, not the name.
+    EXPECT_EQ(colonist_person(7, "Zodu").genoom.allelen[0], colonist_person(7, "Milo").genoom.allelen[0]);
+    EXPECT_NE(colonist_person(7, "Ada").genoom, colonist_person(8, "Ada").genoom);
+}
+
+Colonist colonist(std::int64_t id, std::string name, std::optional<Persoon> persoon = std::nullopt) {
+    Colonist c;
+    c.id = id;
+    c.name = std::move(name);
+    c.persoon = std::move(persoon);
+    return c;
+}
+
+TEST(ColonistPerson, RosterRestoredFromASave) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> ids;
+        std::int64_t saved_next;
+        std::int64_t want_next;
+    } cases[] = {
+        {"stale counter", {4, 9}, 3, 10},
+        {"counter ahead", {4, 9}, 25, 25},
+        {"empty list", {}, 0, 0},
+        {"negative counter", {}, -5, 0},
+        {"negative ids", {-7, -2}, -9, 0},
+        {"highest id last possible", {MAX, 2}, 0, 3},
+    };
+    for (const auto& c : cases) {
+        WorkforceState saved;
+        for (std::int64_t id : c.ids) saved.colonists.push_back(colonist(id, "Ada"));
+        saved.nextId = c.saved_next;
+        EXPECT_EQ(restore_roster(saved).nextId, c.want_next) << c.name;
+    }
+    EXPECT_EQ(restore_roster(std::nullopt), WorkforceState{});
+
+    // A stored person is kept; a missing one is generated, the same on every restore.
+    const Persoon own = Persoon::random(99, 12, 1);
+    WorkforceState saved;
+    saved.colonists = {colonist(3, "Zodu"), colonist(5, "Milo", own), colonist(8, "Ada")};
+    saved.colonists[0].task = ColonistJob::Hout;
+    const WorkforceState roster = restore_roster(saved);
+    ASSERT_EQ(roster.colonists.size(), 3u);
+    EXPECT_EQ(roster.colonists[0].persoon, colonist_person(3, "Zodu"));
+    EXPECT_EQ(roster.colonists[0].persoon->geslacht, Geslacht::Vrouw);
+    EXPECT_EQ(roster.colonists[0].task, ColonistJob::Hout);
+    EXPECT_EQ(roster.colonists[1].persoon, own);
+    EXPECT_EQ(roster.colonists[2].persoon, colonist_person(8, "Ada"));
+    EXPECT_EQ(roster, restore_roster(saved));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(person_of(saved.colonists[i]), *roster.colonists[i].persoon);
 }
 
 }  // namespace

@@ -548,4 +548,42 @@ TEST(Orbitaal, GoodsOverTime) {
     EXPECT_TRUE(s.verwerking.empty());
 }
 
+TEST(Orbitaal, FindDeliveryStation) {
+    struct Spec {
+        std::uint32_t id;
+        std::vector<double> dock_rings;  // print time left of each dock ring
+        bool kreupel = false;
+        bool dock_offline = false;
+    };
+    auto build = [](const Spec& spec) {
+        Station s = fresh();
+        s.id = spec.id;
+        for (double left : spec.dock_rings) s.modules.push_back({K::DockRing, 0.0, left, 0});
+        s.schade.kreupel = spec.kreupel;
+        if (spec.dock_offline) s.schade.offline = {{K::Smelter, 3.0}, {K::DockRing, 5.0}};
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::vector<Spec> stations;
+        std::uint32_t id;
+        std::optional<std::size_t> want;
+    } cases[] = {
+        {"no stations", {}, 4, std::nullopt},
+        {"finished dock ring", {{4, {0.0}}}, 4, 0},
+        {"other id", {{5, {0.0}}}, 4, std::nullopt},
+        {"no dock ring", {{4, {}}}, 4, std::nullopt},
+        {"dock ring printing", {{4, {0.5}}}, 4, std::nullopt},
+        {"second dock ring finished", {{4, {0.5, -1.0}}}, 4, 0},
+        {"crippled", {{4, {0.0}, true}}, 4, std::nullopt},
+        {"dock ring offline", {{4, {0.0}, false, true}}, 4, std::nullopt},
+        {"first of two that qualifies", {{4, {0.5}}, {4, {0.0}}, {4, {0.0}}}, 4, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<Station> stations;
+        for (const Spec& spec : c.stations) stations.push_back(build(spec));
+        EXPECT_EQ(find_delivery_station(stations, c.id), c.want) << c.name;
+    }
+}
+
 }  // namespace

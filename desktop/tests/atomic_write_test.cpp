@@ -101,7 +101,8 @@ TEST_F(AtomicWrite, FolderThatCannotBeCreatedGivesTheSystemText) {
     write_plain(dir_ / "file", "not a folder");
     auto r = atomic_write(dir_ / "file" / "sub" / "x.json", "x");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(r.error(),
+              "Not a directory (os error 20) at path \"" + (dir_ / "file" / "sub").native() + "\"");
 }
 
 // A write that fails part-way (the file size limit cuts it after 16 bytes)
@@ -202,6 +203,50 @@ TEST_F(AtomicWrite, AllNamesTakenGivesUpWithTheQuotedFolder) {
 TEST(OsErrorText, IsTheMessageAndTheCode) {
     EXPECT_EQ(mirt::desktop::os_error_text(2), "No such file or directory (os error 2)");
     EXPECT_EQ(mirt::desktop::os_error_text(13), "Permission denied (os error 13)");
+}
+
+}  // namespace
+
+namespace {
+
+// [SECTION] Durability
+
+// What is flushed to the disk, as paths, in order.
+std::vector<std::string> g_flushed;
+
+void record_flush(int fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    g_flushed.emplace_back(n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "");
+}
+
+TEST_F(AtomicWrite, FileThenItsFolderAreFlushed) {
+    g_flushed.clear();
+    mirt::desktop::detail::set_flush_observer(record_flush);
+    const auto r = atomic_write(dir_ / "a.json", "new");
+    mirt::desktop::detail::set_flush_observer(nullptr);
+    ASSERT_TRUE(r.ok()) << r.error();
+    // The temporary file (renamed since), then the folder holding the new name.
+    ASSERT_EQ(g_flushed.size(), 2u);
+    EXPECT_EQ(fs::path(g_flushed[0]).parent_path(), dir_);
+    EXPECT_TRUE(fs::path(g_flushed[0]).filename().native().starts_with(".tmp"));
+    EXPECT_EQ(g_flushed[1], dir_.native());
+}
+
+TEST_F(AtomicWrite, PersistAsNewGivesTheFileItsLastingName) {
+    auto file = create_temp_file(dir_, ".tmp", "");
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(::write(file->fd(), "bytes", 5), 5);
+    const auto named = mirt::desktop::persist_as_new(*file, dir_, "", ".json");
+    ASSERT_TRUE(named.ok()) << named.error();
+    // Dropping the handle keeps the file under its new name, and only there.
+    { auto dropped = std::move(*file); }
+    EXPECT_EQ(read(*named), "bytes");
+    EXPECT_EQ(named->filename().native().size(), 11u);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{named->filename().native()});
 }
 
 }  // namespace

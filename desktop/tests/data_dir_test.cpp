@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "desktop/tests/support/hostile_files.h"
 
 namespace fs = std::filesystem;
 using mirt::desktop::data_dir;
@@ -60,7 +64,7 @@ const DirCase DIR_CASES[] = {
     {"/d", "/l", "/x", "/h", "/d"},
     {"", "/l", "/x", "/h", ""},                                 // empty is used as it is
     {"rel/x/../y/", nullptr, nullptr, nullptr, "rel/x/../y/"},  // no normalising
-    {"\xff", "/l", nullptr, nullptr, "/l/MirtRoda"},            // not UTF-8: unset
+    {"\xff", "/l", "/x", "/h", nullptr},                        // not UTF-8: refused
     {nullptr, "/l", "/x", "/h", "/l/MirtRoda"},
     {nullptr, "", "/x", "/h", "MirtRoda"},
     {nullptr, nullptr, "/x", "/h", "/x/MirtRoda"},
@@ -87,7 +91,13 @@ TEST(DataDir, FirstApplicableRuleWins) {
             EXPECT_EQ(dir->native(), c.expected) << label;
         } else {
             ASSERT_FALSE(dir) << label << ": got " << *dir;
-            EXPECT_EQ(dir.error(), "LOCALAPPDATA is not set");
+            if (c.mirt_data_dir != nullptr) {
+                // Never the fallback to the real data folder.
+                EXPECT_EQ(dir.error(), "MIRT_DATA_DIR is not valid UTF-8: \"\\xFF\"");
+            } else {
+                EXPECT_EQ(dir.error(),
+                          "LOCALAPPDATA is not set (nor MIRT_DATA_DIR, XDG_DATA_HOME or HOME)");
+            }
         }
     }
 }
@@ -203,26 +213,32 @@ TEST_F(Settings, UnusableFileIsNeverOverwritten) {
         {"{\"fullscreen\": false", "EOF while parsing an object at line 1 column 20"},
         {"{\"fullscreen\": false} x", "trailing characters at line 1 column 23"},
         {"{\n  \"fullscreen\": falsy\n}", "expected ident at line 2 column 21"},
-        {"{\"fullscreen\": false, \"a\": \"\xff\"}", "stream did not contain valid UTF-8"},
+        {"{\"fullscreen\": false, \"a\": \"\xff\"}", "stream did not contain valid UTF-8 at path"},
     };
     for (const Case& c : cases) {
         write(file_, c.text);
         EXPECT_TRUE(load_fullscreen(dir_)) << c.text;
         auto r = save_fullscreen(dir_, false);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error(), c.error) << c.text;
+        EXPECT_EQ(r.error().substr(0, std::string_view(c.error).size()), c.error) << c.text;
         EXPECT_EQ(read(file_), c.text);
         expect_only_settings();
     }
 }
 
-TEST_F(Settings, UnreadableFileGivesTheSystemText) {
-    fs::create_directory(file_);
-    EXPECT_TRUE(load_fullscreen(dir_));
-    auto r = save_fullscreen(dir_, false);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "Is a directory (os error 21)");
-    EXPECT_TRUE(fs::is_directory(file_));
+TEST_F(Settings, FileThatIsNotARegularFileIsRefusedByName) {
+    // A folder, a named pipe and a link to a device without end.
+    auto makers = mirt::test::hostile_makers();
+    makers.emplace_back([](const fs::path& p) { fs::create_directory(p); });
+    for (const auto& make : makers) {
+        fs::remove_all(file_);
+        make(file_);
+        EXPECT_TRUE(load_fullscreen(dir_));
+        auto r = save_fullscreen(dir_, false);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), "not a regular file at path \"" + file_.native() + "\"");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file_)));
+    }
 }
 
 // An empty data directory is the working folder.

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/tests/support/child_process.h"
+#include "desktop/atomic_write.h"
 #include "desktop/slots.h"
+#include "desktop/tests/support/hostile_files.h"
 #include "desktop/tests/support/slot_fixture.h"
 #include "save/json.h"
 
@@ -38,6 +44,19 @@ protected:
                                       std::vector<fs::path> candidates = {},
                                       const char* tag = TAG) {
         return SaveSlot::open(data_, id, template_, candidates, name, tag, fresh);
+    }
+
+    // Another process is refused the slot `id` with the lock text.
+    void expect_refused_in_child(std::string_view id) {
+        const auto child = mirt::test::run_child({}, [&] {
+            auto slot = open(id);
+            if (slot.ok()) return 1;
+            const std::string& e = slot.error();
+            ::write(STDERR_FILENO, e.data(), e.size());
+            return 0;
+        });
+        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.err, LOCKED);
     }
 
     // Entries of "saves" whose name starts with ".tmp".
@@ -273,18 +292,22 @@ TEST_F(SaveSlotOpen, ExistingEntryIsNeverCreatedAnew) {
     fs::remove(slot_dir("game-1") / "save.json");
     auto missing = open("game-1");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "couldn't read save: No such file or directory (os error 2)");
+    const auto at = [&](std::string_view id) {
+        return " at path \"" + (slot_dir(id) / "save.json").native() + "\"";
+    };
+    EXPECT_EQ(missing.error(),
+              "couldn't read save: No such file or directory (os error 2)" + at("game-1"));
     EXPECT_FALSE(fs::exists(slot_dir("game-1") / "save.json"));
 
     write_file(slot_dir("plain"), "not a folder");
     auto file = open("plain");
     ASSERT_FALSE(file.ok());
-    EXPECT_EQ(file.error(), "couldn't read save: Not a directory (os error 20)");
+    EXPECT_EQ(file.error(), "couldn't read save: Not a directory (os error 20)" + at("plain"));
 
     fs::create_directories(slot_dir("folder") / "save.json");
     auto folder = open("folder");
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), "couldn't read save: Is a directory (os error 21)");
+    EXPECT_EQ(folder.error(), "couldn't read save: not a regular file" + at("folder"));
 
     // The world-file check speaks for a file it refuses.
     fs::create_directories(slot_dir("newer") / "world");
@@ -300,14 +323,14 @@ TEST_F(SaveSlotOpen, InvalidIdCreatesNothing) {
         SCOPED_TRACE(id);
         auto slot = open(id, true);
         ASSERT_FALSE(slot.ok());
-        EXPECT_EQ(slot.error(), "invalid save id");
+        EXPECT_TRUE(slot.error().starts_with("invalid save id: ")) << slot.error();
     }
     EXPECT_FALSE(fs::exists(saves()));
 }
 
 // [SECTION] Before-update copy
 
-TEST_F(SaveSlotOpen, FileOfAnotherBuildIsCopiedAsideOnEveryOpen) {
+TEST_F(SaveSlotOpen, FileOfAnotherBuildIsCopiedAsideOnceAndCopiesAreBounded) {
     {
         auto made = open("game-1", true, std::nullopt, {}, "older-build");
         ASSERT_TRUE(made.ok()) << made.error();
@@ -317,20 +340,36 @@ TEST_F(SaveSlotOpen, FileOfAnotherBuildIsCopiedAsideOnEveryOpen) {
     ASSERT_TRUE(open("game-1", false, std::nullopt, {}, "older-build").ok());
     EXPECT_FALSE(fs::exists(backups));
 
-    const std::string bytes = read_file(slot_dir("game-1") / "save.json");
+    const fs::path save = slot_dir("game-1") / "save.json";
+    const std::string bytes = read_file(save);
     const std::regex copy_name("before-update-[A-Za-z0-9]{6}\\.json");
-    for (std::size_t opens = 1; opens <= 2; ++opens) {
+    // Five opens of the same file: one copy.
+    for (int opens = 1; opens <= 5; ++opens) {
         auto slot = open("game-1");
         ASSERT_TRUE(slot.ok()) << slot.error();
         const std::vector<std::string> names = names_in(backups);
-        ASSERT_EQ(names.size(), opens);
-        for (const std::string& n : names) {
-            EXPECT_TRUE(std::regex_match(n, copy_name)) << n;
-            EXPECT_EQ(read_file(backups / n), bytes);
-        }
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(std::regex_match(names[0], copy_name)) << names[0];
+        EXPECT_EQ(read_file(backups / names[0]), bytes);
         // The file itself is not rewritten at open time.
-        EXPECT_EQ(read_file(slot->folder / "save.json"), bytes);
+        EXPECT_EQ(read_file(save), bytes);
     }
+
+    // Files of other builds, each different: only the newest copies stay,
+    // the last opened file among them.
+    std::string last;
+    for (int build = 2; build <= 6; ++build) {
+        json::Value top = json::read(bytes).value();
+        top["build"] = json::Value("build-" + std::to_string(build));
+        last = json::to_string_pretty(top);
+        write_file(save, last);
+        ASSERT_TRUE(open("game-1").ok());
+    }
+    std::vector<std::string> kept;
+    for (const std::string& n : names_in(backups)) kept.push_back(read_file(backups / n));
+    EXPECT_EQ(kept.size(), mirt::desktop::MAX_BEFORE_UPDATE_COPIES);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), last), kept.end());
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), bytes), kept.end());
 }
 
 TEST_F(SaveSlotOpen, OldFormFileIsReadAndCopiedAside) {
@@ -368,15 +407,7 @@ TEST_F(SaveSlotOpen, SecondProcessIsRefusedUntilTheFirstEnds) {
     {
         auto held = open("game-1", true);
         ASSERT_TRUE(held.ok()) << held.error();
-        const auto child = mirt::test::run_child({}, [&] {
-            auto slot = open("game-1");
-            if (slot.ok()) return 1;
-            const std::string& e = slot.error();
-            ::write(STDERR_FILENO, e.data(), e.size());
-            return 0;
-        });
-        EXPECT_EQ(child.status, 0);
-        EXPECT_EQ(child.err, LOCKED);
+        expect_refused_in_child("game-1");
     }
 
     // A child holds it; this process is refused until the child has ended.
@@ -403,6 +434,118 @@ TEST_F(SaveSlotOpen, SecondProcessIsRefusedUntilTheFirstEnds) {
     ::waitpid(pid, &status, 0);
     for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
     EXPECT_TRUE(open("game-1").ok());
+}
+
+}  // namespace
+
+namespace {
+
+// [SECTION] Lock hardening
+
+TEST_F(SaveSlotOpen, DeletedLockFileStillKeepsASecondProcessOut) {
+    auto held = open("game-1", true);
+    ASSERT_TRUE(held.ok()) << held.error();
+    fs::remove(saves() / "game-1.lock");
+    expect_refused_in_child("game-1");
+}
+
+TEST_F(SaveSlotOpen, LinkInPlaceOfTheLockFileIsNotFollowed) {
+    write_file(root_ / "elsewhere", "keep");
+    fs::create_directories(saves());
+    fs::create_symlink(root_ / "elsewhere", saves() / "game-1.lock");
+    auto slot = open("game-1", true);
+    ASSERT_FALSE(slot.ok());
+    EXPECT_EQ(slot.error(), "Too many levels of symbolic links (os error 40) at path \"" +
+                                (saves() / "game-1.lock").native() + "\"");
+    EXPECT_EQ(read_file(root_ / "elsewhere"), "keep");
+    EXPECT_FALSE(fs::exists(slot_dir("game-1")));
+}
+
+// [SECTION] Hostile files
+
+TEST_F(SaveSlotOpen, SaveFileThatIsNotARegularFileIsRefusedByName) {
+    {
+        auto made = open("game-1", true);
+        ASSERT_TRUE(made.ok()) << made.error();
+    }
+    const fs::path save = slot_dir("game-1") / "save.json";
+    for (const auto& make : mirt::test::hostile_makers()) {
+        fs::remove(save);
+        make(save);
+        auto slot = open("game-1");
+        ASSERT_FALSE(slot.ok());
+        EXPECT_EQ(slot.error(),
+                  "couldn't read save: not a regular file at path \"" + save.native() + "\"");
+    }
+}
+
+// [SECTION] Leftovers and durability
+
+TEST_F(SaveSlotOpen, OpenRemovesOnlyOldLeftoversOfItsOwnNames) {
+    {
+        auto made = open("game-1", true);
+        ASSERT_TRUE(made.ok()) << made.error();
+    }
+    const fs::path slot = slot_dir("game-1");
+    // A killed slot creation, a killed store, a killed before-update copy.
+    write_file(saves() / ".tmpKi11ed" / "world" / "roda.json", "x");
+    write_file(slot / ".tmpAbc123", "half a save");
+    write_file(slot / "backups" / ".tmpXyz789", "half a copy");
+    // Not the storage's names, or made during this run: they stay.
+    write_file(slot / ".tmpAbc1234", "x");
+    write_file(slot / "x.tmpAbc123", "x");
+    write_file(slot / ".tmpNew123", "x");
+    for (const fs::path& p : {saves() / ".tmpKi11ed", slot / ".tmpAbc123",
+                              slot / "backups" / ".tmpXyz789", slot / ".tmpAbc1234",
+                              slot / "x.tmpAbc123"}) {
+        mirt::test::age(p);
+    }
+    ASSERT_TRUE(open("game-1").ok());
+    EXPECT_FALSE(fs::exists(saves() / ".tmpKi11ed"));
+    EXPECT_FALSE(fs::exists(slot / ".tmpAbc123"));
+    EXPECT_FALSE(fs::exists(slot / "backups" / ".tmpXyz789"));
+    EXPECT_TRUE(fs::exists(slot / ".tmpAbc1234"));
+    EXPECT_TRUE(fs::exists(slot / "x.tmpAbc123"));
+    EXPECT_TRUE(fs::exists(slot / ".tmpNew123"));
+}
+
+// The paths and sizes of what is flushed to the disk.
+std::vector<std::pair<std::string, std::uintmax_t>> g_flushed;
+
+void record_flush(int fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    struct stat st {};
+    ::fstat(fd, &st);
+    g_flushed.emplace_back(n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "",
+                           static_cast<std::uintmax_t>(st.st_size));
+}
+
+TEST_F(SaveSlotOpen, BeforeUpdateCopyAndNewSlotAreFlushedToTheDisk) {
+    g_flushed.clear();
+    mirt::desktop::detail::set_flush_observer(record_flush);
+    auto made = open("game-1", true, std::nullopt, {}, "older-build");
+    ASSERT_TRUE(made.ok()) << made.error();
+    made = mirt::core::Err{std::string("dropped")};
+    const auto flushed = [](const fs::path& p) {
+        return std::any_of(g_flushed.begin(), g_flushed.end(),
+                           [&](const auto& f) { return f.first == p.native(); });
+    };
+    // The new slot's entry in "saves".
+    EXPECT_TRUE(flushed(saves()));
+
+    g_flushed.clear();
+    const std::string bytes = read_file(slot_dir("game-1") / "save.json");
+    ASSERT_TRUE(open("game-1").ok());
+    mirt::desktop::detail::set_flush_observer(nullptr);
+    const fs::path backups = slot_dir("game-1") / "backups";
+    // The copy's bytes, whole, before it got its name; then its folder.
+    const bool copy_flushed = std::any_of(g_flushed.begin(), g_flushed.end(), [&](const auto& f) {
+        return fs::path(f.first).parent_path() == backups && f.second == bytes.size();
+    });
+    EXPECT_TRUE(copy_flushed);
+    EXPECT_TRUE(flushed(backups));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,10 +16,16 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/base/text.h"
 #include "desktop/data_dir.h"
+#include "desktop/tests/support/hostile_files.h"
 #include "desktop/world_file.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +72,8 @@ TEST(SlotId, Rule) {
         const auto checked = check_slot_id(c.id);
         EXPECT_EQ(checked.ok(), c.valid);
         if (!checked) {
-            EXPECT_EQ(checked.error(), "invalid save id");
+            EXPECT_EQ(checked.error(), "invalid save id: " + mirt::core::text::debug(c.id) +
+                                           " (1 to 64 of A-Z, a-z, 0-9, \"-\" and \"_\")");
         }
     }
 }
@@ -287,6 +296,62 @@ TEST_F(SlotsTest, ListsOnlyRealSlotFolders) {
     fs::create_symlink("/dev/zero", saves_ / "device" / "save.json");
 
     EXPECT_EQ(listed_ids(), std::vector<std::string>{"good"});
+}
+
+TEST_F(SlotsTest, ListingRemovesOldLeftoversOfSlotsNobodyHolds) {
+    wrapped_slot("free", "Free", 1);
+    wrapped_slot("held", "Held", 2);
+    wrapped_slot("never-opened", "Never", 3);
+    write_file(saves_ / ".tmpKi11ed" / "save.json", "x");
+    for (const char* id : {"free", "held", "never-opened"}) {
+        write_file(saves_ / id / ".tmpAbc123", "half");
+        mirt::test::age(saves_ / id / ".tmpAbc123");
+    }
+    mirt::test::age(saves_ / ".tmpKi11ed");
+    write_file(saves_ / "free.lock", "");
+    write_file(saves_ / "held.lock", "");
+    const int held = ::open((saves_ / "held.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(listed_ids().size(), 3u);
+    EXPECT_FALSE(fs::exists(saves_ / ".tmpKi11ed"));
+    EXPECT_FALSE(fs::exists(saves_ / "free" / ".tmpAbc123"));
+    // Whoever holds a slot may be writing it; a slot without a lock file was
+    // never written by a store.
+    EXPECT_TRUE(fs::exists(saves_ / "held" / ".tmpAbc123"));
+    EXPECT_TRUE(fs::exists(saves_ / "never-opened" / ".tmpAbc123"));
+    ::close(held);
+}
+
+// While set, the next reads of a folder fail (as a damaged entry would) this
+// many times before the system's readdir answers again.
+int g_failing_reads = 0;
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* dir) {
+    using Readdir = dirent* (*)(DIR*);
+    static const auto real = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    if (g_failing_reads > 0) {
+        --g_failing_reads;
+        errno = EIO;
+        return nullptr;
+    }
+    return real(dir);
+}
+
+namespace {
+
+TEST_F(SlotsTest, AnEntryThatCannotBeReadIsSkipped) {
+    for (int i = 0; i < 6; ++i) wrapped_slot("slot-" + std::to_string(i), "S", 1);
+    // The first two reads of the folder fail; the enumeration goes on.
+    struct Reset {
+        ~Reset() { g_failing_reads = 0; }
+    } reset;
+    g_failing_reads = 2;
+    EXPECT_EQ(listed_ids().size(), 6u);
+    EXPECT_EQ(g_failing_reads, 0);
 }
 
 // [SECTION] New game proposal

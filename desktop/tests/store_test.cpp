@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,6 +208,36 @@ TEST_F(Store, RefusalsLeaveTheSlotAsItWas) {
     }
 }
 
+// A document the reader would refuse is never written: the slot keeps its
+// file and still opens.
+TEST_F(Store, DocumentThatDoesNotReadBackIsNotStored) {
+    const auto newer_version = [] {
+        Save doc = version(4);
+        doc.gameVersion = 2;
+        return doc;
+    };
+    const auto kept_version_member = [] {
+        Save doc = version(4);
+        doc.extras["gameVersion"] = json::Value(std::uint64_t{2});
+        return doc;
+    };
+    for (const auto& make : {+newer_version, +kept_version_member}) {
+        {
+            SaveSlot slot = open();
+            ASSERT_TRUE(slot.store_world(version(1)).ok());
+            const auto files_before = files();
+            auto r = slot.store_world(make());
+            ASSERT_FALSE(r.ok());
+            EXPECT_TRUE(r.error().starts_with("save version 2 is not supported")) << r.error();
+            EXPECT_EQ(files(), files_before);
+        }
+        SaveSlot reopened = open();
+        EXPECT_EQ(reopened.document, version(1));
+        reopened = SaveSlot();
+        fs::remove_all(slot_dir("game-1"));
+    }
+}
+
 // A file-size limit makes every write of the store fail: the first one, the
 // copy of "backup-4.json" to "backup-5.json", reports it and nothing changes.
 TEST_F(Store, WriteErrorLeavesFileAndBackupsUntouched) {
@@ -293,6 +324,8 @@ TEST_F(Store, KilledStoreLeavesACompleteFile) {
     std::uint64_t last_seen = 3;
     for (int kill_no = 0; kill_no < KILLS; ++kill_no) {
         SCOPED_TRACE(kill_no);
+        // The child reports "r" once the slot is open and "s" after every
+        // whole store; writes that find the pipe full are dropped.
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
@@ -303,19 +336,27 @@ TEST_F(Store, KilledStoreLeavesACompleteFile) {
             if (!slot.ok()) ::_exit(1);
             std::uint64_t k = std::stoull(slot->document.name.substr(1));
             (void)::write(ready[1], "r", 1);
+            ::fcntl(ready[1], F_SETFL, O_NONBLOCK);
             for (;;) {
                 if (!slot->store_world(version(++k, ITEMS)).ok()) ::_exit(2);
+                (void)::write(ready[1], "s", 1);
             }
         }
         ::close(ready[1]);
         char c = 0;
         const bool started = ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
+        // Every other kill waits for a whole store first, so that the later
+        // versions are reached however slow the child is; the kill itself
+        // then lands anywhere in the next stores.
+        bool stored = true;
+        if (started && kill_no % 2 == 1) stored = ::read(ready[0], &c, 1) == 1 && c == 's';
         const auto delay = std::uniform_int_distribution<std::int64_t>(0, window_us)(rng);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        ::close(ready[0]);
+        ASSERT_TRUE(stored) << "child stopped storing";
         ASSERT_TRUE(started) << "child could not open the slot";
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself: " << WEXITSTATUS(status);
 
@@ -347,8 +388,8 @@ TEST_F(Store, KilledStoreLeavesACompleteFile) {
         EXPECT_EQ(listed[0].id, "crash");
         EXPECT_EQ(listed[0].name, name);
     }
-    // The kills did land during stores, not only between them.
-    EXPECT_GT(last_seen, 3u);
+    // The stores went on from kill to kill.
+    EXPECT_GE(last_seen, 3u + KILLS / 2);
 }
 
 }  // namespace

@@ -257,6 +257,29 @@ TEST(Workforce, HoldersConvertThroughJson) {
     EXPECT_EQ(record::from_value<WorkforceState>(parsed(R"([[],4])")).value().nextId, 4);
 }
 
+TEST(Workforce, ColonyRosterLoadedFromTheConfiguration) {
+    const auto none = colony_roster_from(std::nullopt);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(*none, WorkforceState{});
+
+    // Saved without persons: each gets the one its id and name generate; the
+    // next id climbs above every id.
+    const auto cfg = record::from_value<SaveCfg>(
+        parsed(R"({"workforce":{"colonists":[[4,"Juno","hout"],{"id":9,"name":"Ada","task":"mijn"}]}})"));
+    ASSERT_TRUE(cfg.ok()) << error_of(cfg);
+    const auto roster = colony_roster_from(cfg->workforce);
+    ASSERT_TRUE(roster.ok()) << error_of(roster);
+    ASSERT_EQ(roster->colonists.size(), 2u);
+    EXPECT_EQ(roster->nextId, 10);
+    EXPECT_EQ(roster->colonists[0].persoon, core::sim::colonist_person(4, "Juno"));
+    EXPECT_EQ(roster->colonists[0].persoon->geslacht, Geslacht::Vrouw);
+    EXPECT_EQ(roster->colonists[1].persoon, core::sim::colonist_person(9, "Ada"));
+
+    Workforce bad;
+    bad.colonists.emplace_back().name = "Bo";  // no job text
+    EXPECT_EQ(error_of(colony_roster_from(bad)), "invalid type: null, expected a string");
+}
+
 TEST(ColonyEnums, VariantNamesAndFieldKeys) {
     struct Case {
         std::string_view json;

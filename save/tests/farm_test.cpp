@@ -160,5 +160,38 @@ TEST(FarmRecords, WrittenMembersInByteOrder) {
     EXPECT_EQ(record::from_value<FarmAnimals>(parsed(a)).value(), animals);
 }
 
+TEST(FarmRecords, WorkshopArrayFormStopsAtTheFirstMissingRequiredField) {
+    // A short array names the position of the first missing required field,
+    // not its own length: "activeOrder" (position 8) may be left out, so an
+    // array that stops before it fails at "completedOrders" (position 9).
+    const std::string head = R"({},{},{},{},[],3,[],true)";
+    struct Case {
+        std::string json;
+        std::string error;  // from a parsed value
+        std::string text;   // straight from the text, before its position
+    };
+    const std::string SHORT9 = "invalid length 9, expected struct FarmWorkshop with 11 elements";
+    const Case cases[] = {
+        {"[" + head + "]", SHORT9, SHORT9},
+        {"[" + head + ",null]", SHORT9, SHORT9},
+        {"[" + head + ",null,{}]", "invalid length 10, expected struct FarmWorkshop with 11 elements",
+         "invalid length 10, expected struct FarmWorkshop with 11 elements"},
+        {"[{},{},{},{},[],3]", "invalid length 6, expected struct FarmWorkshop with 11 elements",
+         "invalid length 6, expected struct FarmWorkshop with 11 elements"},
+        {"[" + head + ",null,{},1,2]", "invalid length 12, expected fewer elements in array", "trailing characters"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error_of(record::from_value<FarmWorkshop>(parsed(c.json))), c.error) << c.json;
+        EXPECT_EQ(error_of(record::from_text<FarmWorkshop>(c.json)).rfind(c.text + " at line 1 column ", 0), 0u)
+            << c.json << ": " << error_of(record::from_text<FarmWorkshop>(c.json));
+    }
+    const auto full = record::from_value<FarmWorkshop>(parsed("[" + head + ",null,{},1.5]"));
+    ASSERT_TRUE(full.ok()) << error_of(full);
+    EXPECT_EQ(full->nextJobId, 3);
+    EXPECT_TRUE(full->paused);
+    EXPECT_FALSE(full->activeOrder);
+    EXPECT_EQ(full->earnedCredits, 1.5);
+}
+
 }  // namespace
 }  // namespace mirt::save::farm

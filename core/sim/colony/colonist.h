@@ -71,4 +71,13 @@ struct WorkforceState {
     friend bool operator==(const WorkforceState&, const WorkforceState&) = default;
 };
 
+// The colonist's person: its own, or the one its id and name generate.
+Persoon person_of(const Colonist& colonist);
+
+// The roster rebuilt from a save: none gives an empty roster with nextId 0;
+// otherwise the colonists in their order, nextId raised to one more than the
+// highest id (and to at least 0), and every colonist without a person given
+// person_of's.
+WorkforceState restore_roster(std::optional<WorkforceState> saved);
+
 }  // namespace mirt::core::sim

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/base/hash.h"
+#include "core/sim/people/names.h"
 
 namespace mirt::core::sim {
 
@@ -91,6 +92,12 @@ std::uint8_t Persoon::kapsel_index() const {
 std::uint64_t colonist_person_seed(std::uint64_t colonist_id) {
     const std::uint64_t x = colonist_id * 0x2545F4914F6CDD1Dull;
     return hash::splitmix64_mix((x ^ hash::SPLITMIX64_GAMMA) + hash::SPLITMIX64_GAMMA);
+}
+
+Persoon colonist_person(std::int64_t colonist_id, std::string_view name) {
+    // The id's two's-complement bits seed the person.
+    return Persoon::random(colonist_person_seed(static_cast<std::uint64_t>(colonist_id)), 0,
+                           geslacht_from_name(name));
 }
 
 }  // namespace mirt::core::sim

@@ -93,4 +93,9 @@ inline constexpr std::array<Hairstyle, HAIRSTYLE_COUNT> HAIRSTYLES{{
 // it can be made again from the id alone.
 std::uint64_t colonist_person_seed(std::uint64_t colonist_id);
 
+// The person a colonist without one is given: born on day 0, drawn from
+// colonist_person_seed(id), with the sex its name gives (drawn when the name
+// tells none). The same id and name always give the same person.
+Persoon colonist_person(std::int64_t colonist_id, std::string_view name);
+
 }  // namespace mirt::core::sim

@@ -352,6 +352,7 @@ struct LeviathanArena {
     Vec3 crown{0.0};
     double statue_top_y = 0.0;
     std::uint64_t water_volume = 0;
+    std::uint8_t tide_stage = 2;  // the stage it calls the water to when it rises
     bool operator==(const LeviathanArena&) const = default;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+// Interface sound cues: the seven short menu sounds and their play entry.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace mirt::app::audio {
+
+struct Audio;
+
+enum class UiCue : std::uint8_t { Hover = 0, Move = 1, Confirm = 2, Tab = 3, Open = 4, Close = 5, Back = 6 };
+
+struct UiCueSound {
+    std::string_view file;  // under the sound root
+    float volume;
+};
+
+// By cue value.
+inline constexpr std::array<UiCueSound, 7> UI_CUES = {{
+    {"ui-hover.mp3", 0.22f},
+    {"ui-move.mp3", 0.30f},
+    {"ui-confirm.mp3", 0.38f},
+    {"ui-tab.mp3", 0.38f},
+    {"ui-open.mp3", 0.42f},
+    {"ui-close.mp3", 0.42f},
+    {"ui-back.mp3", 0.38f},
+}};
+
+// Every interface sound, requested together on the first cue of the run.
+inline constexpr std::array<std::string_view, 10> UI_SOUND_FILES = {
+    "ui-hover.mp3", "ui-move.mp3", "ui-confirm.mp3",     "ui-tab.mp3",       "ui-open.mp3",
+    "ui-close.mp3", "ui-back.mp3", "ui-deny.mp3", "ui-toggle_on.mp3", "ui-toggle_off.mp3",
+};
+
+// Plays one cue as a non-positional effect on the interface bus, creating
+// the audio when there is none yet. The first call of the run (while
+// `ui_sounds_requested` is false) asks the bank for all ten interface
+// sounds so that they load in the background.
+void play_ui_cue(std::unique_ptr<Audio>& audio, bool& ui_sounds_requested, UiCue cue);
+
+}  // namespace mirt::app::audio

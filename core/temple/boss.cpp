@@ -1,0 +1,404 @@
+// Temple bosses: building the live record, sword and hook hits, hook points,
+// the leviathan's arena and the dispatch of a frame to the kind's fight.
+//
+// Sections: [SECTION] Building, [SECTION] Hits, [SECTION] Hook,
+// [SECTION] Step dispatch, [SECTION] Leviathan arena
+#include "core/temple/boss.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/panic.h"
+
+namespace mirt::core::temple {
+
+namespace {
+
+constexpr double WOUND_FLASH = 0.2;
+constexpr Vec3 GOLEM_CHEST{0.0, 1.6, 0.0};
+constexpr Vec3 SHADE_CHEST{0.0, 0.95, 0.0};
+constexpr std::uint8_t WORM_HOOKABLE = 3;
+constexpr std::uint8_t WORM_DOWN = 5;
+constexpr std::uint8_t WORM_DYING = 8;
+constexpr std::uint8_t GOLEM_STUNNED = 5;
+constexpr std::uint8_t GOLEM_DYING = 8;
+constexpr std::uint8_t WYVERN_KNOCKED_DOWN = 4;
+constexpr std::uint8_t WYVERN_GROUNDED = 5;
+constexpr std::uint8_t WYVERN_DYING = 12;
+constexpr double WYVERN_FLOOR_HEALTH = 90.0;  // until enraged
+constexpr std::uint8_t SHADE_OFF_BALANCE = 9;
+constexpr double SHADE_HOOK_COOLDOWN = 8.0;
+constexpr std::uint8_t LEVIATHAN_REELING = 6;
+constexpr std::uint8_t LEVIATHAN_DEAD_START = 23;
+constexpr std::array<std::size_t, 3> CRYSTAL_SPINE = {5, 9, 13};
+
+constexpr std::uint32_t WORM_SEED = 17;
+constexpr std::uint32_t GOLEM_SEED = 91;
+constexpr std::uint32_t WYVERN_SEED = 7;
+constexpr std::uint32_t SHADE_SEED = 0x5EED0D1;
+
+constexpr Text WORM_HOOK_LINE = "Hit! He's down on the island. Strike him now!";
+constexpr Text WYVERN_HOOK_LINE = "Hit! You pulled him out of the sky. Strike now!";
+constexpr Text SHADE_HOOK_LINE = "Hit! He's off balance. Strike now!";
+constexpr Text LEVIATHAN_HOOK_LINE = "The crystal shattered! He's reeling. There's his head, hit him!";
+
+bool shade_hookable(const BossState& b, const ShadePart& s) {
+    const bool state_ok = b.state == 2 || b.state == 3 || b.state == 6 || b.state == 7 || b.state == 11;
+    return state_ok && s.hook_cooldown <= 0.0;
+}
+
+bool leviathan_hookable(const BossState& b, const LeviathanPart& l) {
+    const bool state_ok = b.state == 2 || b.state == 3 || b.state == 5;
+    return l.phase == 1 && state_ok && std::any_of(l.crystals.begin(), l.crystals.end(), [](auto c) { return c != 0; });
+}
+
+std::optional<std::size_t> first_crystal(const LeviathanPart& l) {
+    for (std::size_t i = 0; i < l.crystals.size(); ++i) {
+        if (l.crystals[i] != 0) return i;
+    }
+    return std::nullopt;
+}
+
+TempleEvent at(EventKind kind, const Vec3& point) {
+    TempleEvent e;
+    e.kind = kind;
+    e.point = point;
+    return e;
+}
+
+// What each kind's own fight reports for one frame. The fights come with
+// their modules; until one is there its kind stands still and reports nothing.
+struct WormStep {
+    bool emerged = false, spat = false, rearing = false, lunge_aimed = false, died = false;
+    std::vector<std::pair<Vec3, double>> strikes;
+};
+struct GolemStep {
+    bool woke = false, charged = false, crashed = false, stomped = false, died = false;
+    std::optional<std::size_t> pillar_destroyed;
+    std::vector<BossStrike> strikes;
+};
+struct WyvernStep {
+    bool enraged = false, breath_started = false, landed = false, died = false;
+    std::optional<BeamRecord> reflection;
+    std::optional<Vec3> struck;
+    std::vector<BossStrike> strikes;
+};
+struct ShadeStep {
+    std::vector<TempleEvent> events;
+    bool died = false;
+};
+struct LeviathanStep {
+    std::vector<BossStrike> strikes;
+    std::vector<TempleEvent> events;
+    std::optional<std::uint8_t> water_request;
+    bool defeated = false;
+};
+
+WormStep worm_step(BossState&, WormPart&, double, const Vec3&, const WormArena&) { return {}; }
+GolemStep golem_step(BossState&, GolemPart&, double, const Vec3&, const GolemArena&, std::span<const RunSolid>) {
+    return {};
+}
+WyvernStep wyvern_step(BossState&, WyvernPart&, double, const Vec3&, bool, const Vec3&, const WyvernArena&) {
+    return {};
+}
+ShadeStep shade_step(BossState&, ShadePart&, double, const ShadeArena&, std::span<const RunSolid>) { return {}; }
+LeviathanStep leviathan_step(BossState&, LeviathanPart&, double, const Vec3&, const LeviathanArena&) { return {}; }
+
+// The shade's own hit rules come with its fight; until then nothing wounds it.
+bool shade_take_hit(BossState&, ShadePart&, double, const Vec3&, bool) { return false; }
+
+}  // namespace
+
+// [SECTION] Building
+
+BossState BossState::make(const BossData& data) {
+    BossState b;
+    b.data = data;
+    b.health = BOSS_MAX_HEALTH[data.index()];
+    switch (data.index()) {
+        case BOSS_WORM: {
+            const WormArena& spec = std::get<WormArena>(data);
+            WormPart w;
+            w.head = spec.holes[w.hole];
+            w.centre = spec.centre;
+            b.part = w;
+            b.rng = WORM_SEED;
+            break;
+        }
+        case BOSS_GOLEM:
+            b.part = GolemPart{};
+            b.rng = GOLEM_SEED;
+            break;
+        case BOSS_WYVERN: {
+            WyvernPart w;
+            w.pos = std::get<WyvernArena>(data).perches[0] + Vec3{0.0, 1.5, 0.0};
+            b.part = w;
+            b.rng = WYVERN_SEED;
+            break;
+        }
+        case BOSS_SHADE:
+            b.part = ShadePart{};
+            b.rng = SHADE_SEED;
+            break;
+        default: {
+            // Dormant on the first point of its coil around the pit centre.
+            const LeviathanArena& spec = std::get<LeviathanArena>(data);
+            LeviathanPart l;
+            l.head = Vec3{spec.pit_centre.x + 6.5, spec.pit_floor_y + 1.2, spec.pit_centre.z};
+            l.spine.fill(l.head);
+            b.part = l;
+            break;
+        }
+    }
+    return b;
+}
+
+double BossState::health_fraction() const { return std::clamp(health / BOSS_MAX_HEALTH[kind()], 0.0, 1.0); }
+
+// [SECTION] Hits
+
+std::optional<Vec3> BossState::take_sword_hit(double damage, Vec3 dir, bool heavy) {
+    auto wound = [&] {
+        health -= damage;
+        hit_flash = WOUND_FLASH;
+    };
+    auto enter = [&](std::uint8_t next) {
+        state = next;
+        phase_timer = 0.0;
+    };
+    if (WormPart* w = std::get_if<WormPart>(&part)) {
+        if (state != WORM_DOWN) return std::nullopt;
+        wound();
+        if (health <= 0.0) enter(WORM_DYING);
+        return w->head;
+    }
+    if (GolemPart* g = std::get_if<GolemPart>(&part)) {
+        if (state != GOLEM_STUNNED) return std::nullopt;
+        wound();
+        if (health <= 0.0) enter(GOLEM_DYING);
+        return g->pos + GOLEM_CHEST;
+    }
+    if (WyvernPart* w = std::get_if<WyvernPart>(&part)) {
+        if (state != WYVERN_GROUNDED) return std::nullopt;
+        wound();
+        if (!w->enraged) {
+            health = std::max(health, WYVERN_FLOOR_HEALTH);
+        } else if (health <= 0.0) {
+            enter(WYVERN_DYING);
+        }
+        return w->pos;
+    }
+    if (ShadePart* s = std::get_if<ShadePart>(&part)) {
+        if (!shade_take_hit(*this, *s, damage, dir, heavy)) return std::nullopt;
+        return s->pos + SHADE_CHEST;
+    }
+    LeviathanPart& l = std::get<LeviathanPart>(part);
+    if (state != 7 && state != 13 && state != 21) return std::nullopt;
+    wound();
+    l.window_damage += damage;
+    const double floor = l.phase == 1 ? 200.0 : 100.0;
+    if (l.phase < 3 && health <= floor) {
+        health = floor;
+        enter(l.phase == 1 ? 8 : 14);
+        ++l.phase;
+        l.window_damage = 0.0;
+        l.announce = 1;
+    } else if (health <= 0.0) {
+        health = 0.0;
+        enter(LEVIATHAN_DEAD_START);
+        l.announce = 1;
+    } else if (l.phase < 3 && l.window_damage >= (l.phase == 1 ? 34.0 : 50.0)) {
+        l.window_damage = 0.0;
+        enter(state == 7 ? 5 : state == 13 ? 10 : 22);
+        l.announce = 1;
+    }
+    return l.head;
+}
+
+// [SECTION] Hook
+
+BossHit BossState::hook_hit() {
+    if (WormPart* w = std::get_if<WormPart>(&part)) {
+        if (state != WORM_HOOKABLE) return {};
+        state = WORM_DOWN;
+        phase_timer = 0.0;
+        w->head = worm_island_point(w->hole, std::get<WormArena>(data));
+        return BossHit{static_cast<std::uint8_t>(EventKind::BossPulledDown), w->head, WORM_HOOK_LINE};
+    }
+    if (WyvernPart* w = std::get_if<WyvernPart>(&part)) {
+        if (state != 9 && state != 10) return {};
+        // Pulled down toward the floor inside the arena, falling from where it flew.
+        const WyvernArena& spec = std::get<WyvernArena>(data);
+        w->move_from = w->pos;
+        w->move_to = Vec3{std::clamp(w->pos.x, spec.arena.min.x + 2.0, spec.arena.max.x - 2.0), spec.floor_y + 1.2,
+                          std::clamp(w->pos.z, spec.arena.min.z + 2.0, spec.arena.max.z - 2.0)};
+        state = WYVERN_KNOCKED_DOWN;
+        phase_timer = 0.0;
+        return BossHit{static_cast<std::uint8_t>(EventKind::BossImpact), w->pos, WYVERN_HOOK_LINE};
+    }
+    if (ShadePart* s = std::get_if<ShadePart>(&part)) {
+        if (!shade_hookable(*this, *s)) return {};
+        s->hook_cooldown = SHADE_HOOK_COOLDOWN;
+        s->hits_taken = 0;
+        state = SHADE_OFF_BALANCE;
+        s->slot = -0.5;
+        return BossHit{static_cast<std::uint8_t>(EventKind::BossImpact), s->pos + SHADE_CHEST, SHADE_HOOK_LINE};
+    }
+    if (LeviathanPart* l = std::get_if<LeviathanPart>(&part)) {
+        if (!leviathan_hookable(*this, *l)) return {};
+        l->crystals[*first_crystal(*l)] = 0;
+        state = LEVIATHAN_REELING;
+        phase_timer = 0.0;
+        l->announce = 1;
+        return BossHit{static_cast<std::uint8_t>(EventKind::Shatter), l->head, LEVIATHAN_HOOK_LINE};
+    }
+    return {};  // the golem cannot be hooked
+}
+
+std::optional<Vec3> BossState::hook_point() const {
+    if (const WormPart* w = std::get_if<WormPart>(&part)) {
+        if (state == WORM_HOOKABLE) return w->head + Vec3{0.0, 1.05, 0.3};
+    } else if (const WyvernPart* w = std::get_if<WyvernPart>(&part)) {
+        if (state == 9 || state == 10) return w->pos + Vec3{0.0, 0.9, 0.0};
+    } else if (const ShadePart* s = std::get_if<ShadePart>(&part)) {
+        if (shade_hookable(*this, *s)) return s->pos + 0.3 * s->facing + Vec3{0.0, 1.05, 0.0};
+    } else if (const LeviathanPart* l = std::get_if<LeviathanPart>(&part)) {
+        if (!leviathan_hookable(*this, *l)) return std::nullopt;
+        const std::size_t i = CRYSTAL_SPINE[*first_crystal(*l)];
+        if (i >= l->spine.size()) return std::nullopt;
+        return l->spine[i] + Vec3{0.0, leviathan_radius(i) + 0.45, 0.0};
+    }
+    return std::nullopt;
+}
+
+double leviathan_radius(std::size_t i) {
+    const double f = static_cast<double>(i) / static_cast<double>(SPINE_POINTS - 1);
+    if (f < 0.15) return 0.95 + f * 0.2 / 0.15;
+    return 1.15 - 0.9 * std::pow((f - 0.15) / 0.85, 1.3);
+}
+
+Vec3 worm_island_point(std::uint8_t hole, const WormArena& spec) {
+    if (hole > 3) panic("temple boss: worm hole " + std::to_string(hole) + " beyond the four holes");
+    const Box& island = spec.island;
+    const double x0 = island.min.x + 0.9;
+    const double x1 = island.max.x - 0.9;
+    const double z0 = island.min.z + 0.9;
+    const double z1 = island.max.z - 0.9;
+    if (!(x0 <= x1) || !(z0 <= z1)) panic("temple boss: the worm's island is too small to land on");
+    const Vec3& h = spec.holes[hole];
+    return Vec3{std::clamp(h.x, x0, x1), island.max.y + 0.8, std::clamp(h.z, z0, z1)};
+}
+
+// [SECTION] Step dispatch
+
+BossStepOutcome BossState::step(double dt, const Vec3& player, const BossData& spec, std::span<const RunSolid> solids,
+                                bool shield_up, const Vec3& player_facing) {
+    BossStepOutcome out;
+    if (spec.index() != data.index()) return out;
+    if (WormPart* w = std::get_if<WormPart>(&part)) {
+        const WormStep r = worm_step(*this, *w, dt, player, std::get<WormArena>(spec));
+        if (r.emerged) out.events.push_back(at(EventKind::BossEmerge, w->head));
+        if (r.spat) out.events.push_back(at(EventKind::BossSpit, w->head));
+        if (r.rearing) out.events.push_back(at(EventKind::BossRear, w->head));
+        if (r.lunge_aimed) out.events.push_back(at(EventKind::BossSlam, w->centre));
+        for (const auto& [point, radius] : r.strikes) out.strikes.push_back(BossStrike{point, radius, 2});
+        if (r.died) {
+            out.events.push_back(at(EventKind::BossSinks, w->head));
+            out.defeated = true;
+        }
+    } else if (GolemPart* g = std::get_if<GolemPart>(&part)) {
+        const GolemArena& arena = std::get<GolemArena>(spec);
+        const GolemStep r = golem_step(*this, *g, dt, player, arena, solids);
+        const Vec3 chest = g->pos + GOLEM_CHEST;
+        if (r.woke) out.events.push_back(at(EventKind::BossRoar, chest));
+        if (r.charged) out.events.push_back(at(EventKind::EnemyAttack, chest));
+        if (r.crashed) out.events.push_back(at(EventKind::BossImpact, chest));
+        if (r.pillar_destroyed && *r.pillar_destroyed < arena.pillars.size()) {
+            out.events.push_back(at(EventKind::Shatter, arena.pillars[*r.pillar_destroyed].centre()));
+        }
+        if (r.stomped) out.events.push_back(at(EventKind::BossSlam, g->pos));
+        out.strikes = r.strikes;
+        if (r.died) {
+            out.events.push_back(at(EventKind::BossDeath, chest));
+            out.defeated = true;
+        }
+    } else if (WyvernPart* w = std::get_if<WyvernPart>(&part)) {
+        const WyvernStep r = wyvern_step(*this, *w, dt, player, shield_up, player_facing, std::get<WyvernArena>(spec));
+        if (r.enraged) out.events.push_back(at(EventKind::BossRoar, w->pos));
+        if (r.breath_started) out.events.push_back(at(EventKind::BreathStarted, w->pos + 2.0 * w->facing + Vec3{0.0, 1.0, 0.0}));
+        if (r.reflection) {
+            out.events.push_back(at(EventKind::ShieldCatch, r.reflection->from));
+            out.beams.push_back(*r.reflection);
+        }
+        if (r.landed) out.events.push_back(at(EventKind::BossImpact, w->pos));
+        if (r.struck) {
+            out.struck_point = r.struck;
+            out.struck = true;
+        }
+        out.strikes = r.strikes;
+        if (r.died) {
+            out.events.push_back(at(EventKind::BossDeath, w->pos));
+            out.defeated = true;
+        }
+    } else if (ShadePart* s = std::get_if<ShadePart>(&part)) {
+        ShadeStep r = shade_step(*this, *s, dt, std::get<ShadeArena>(spec), solids);
+        out.events = std::move(r.events);
+        if (r.died) {
+            out.events.push_back(at(EventKind::BossDeath, s->pos + SHADE_CHEST));
+            out.defeated = true;
+        }
+    } else {
+        LeviathanPart& l = std::get<LeviathanPart>(part);
+        LeviathanStep r = leviathan_step(*this, l, dt, player, std::get<LeviathanArena>(spec));
+        out.strikes = std::move(r.strikes);
+        out.events = std::move(r.events);
+        out.water_request = r.water_request;
+        out.defeated = r.defeated;
+    }
+    return out;
+}
+
+std::vector<Box> BossState::body_boxes() const {
+    std::vector<Box> out;
+    if (const GolemArena* golem = std::get_if<GolemArena>(&data)) {
+        const std::size_t n = std::min(parts.size(), golem->parts.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (parts[i]) out.push_back(golem->parts[i]);
+        }
+    }
+    return out;
+}
+
+// [SECTION] Leviathan arena
+
+LeviathanArena leviathan_spec(std::uint64_t index) {
+    LeviathanArena a;
+    for (const double z : {50.0, 60.0, 70.0}) {
+        a.perches.push_back(Vec3{-17.3, 24.0, z});
+        a.perches.push_back(Vec3{17.3, 24.0, z});
+    }
+    for (const double x : {-8.0, 0.0, 8.0}) {
+        a.perches.push_back(Vec3{x, 24.0, 42.7});
+        a.perches.push_back(Vec3{x, 24.0, 77.3});
+    }
+    a.crystals = {Vec3{0.0, 29.0, 55.8}, Vec3{0.0, 36.8, 56.4}, Vec3{0.0, 39.5, 59.0}};
+    a.arena = Box{Vec3{-20.0, -4.0, 40.0}, Vec3{20.0, 44.0, 80.0}};
+    a.pit = Box{Vec3{-16.0, -4.0, 44.0}, Vec3{16.0, 0.0, 76.0}};
+    a.pit_centre = Vec3{0.0, -4.0, 60.0};
+    a.statue_base = Box{Vec3{-3.0, -4.0, 57.0}, Vec3{3.0, 30.0, 63.0}};
+    a.pit_floor_y = -4.0;
+    a.crown = Vec3{0.0, 36.6, 60.0};
+    a.statue_top_y = 46.9;
+    a.water_volume = index;
+    a.tide_stage = 2;
+    return a;
+}
+
+Vec3 leviathan_crown_landing(const LeviathanArena& spec) {
+    const Vec3& c = spec.crown;
+    const double diff = spec.statue_base.min.z - 2.0 - c.z;
+    const double d = (std::abs(diff) < 1e-9 || diff < 0.0) ? -1.0 : 1.0;
+    return Vec3{c.x, c.y + 0.7, c.z + 2.0 * d};
+}
+
+}  // namespace mirt::core::temple

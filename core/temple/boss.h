@@ -1,0 +1,157 @@
+#pragma once
+// The temple bosses: the five kinds with their maximum health, the live record
+// built from a level's boss data, the sword and hook hits, the hook point, the
+// boss bar's fraction and the per-frame dispatch to the kind's own fight.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "core/temple/event.h"
+#include "core/temple/levels/level.h"
+#include "core/temple/traverse.h"
+
+namespace mirt::core::temple {
+
+
+// Boss kinds, the index of `BossData`.
+constexpr std::uint8_t BOSS_WORM = 0;
+constexpr std::uint8_t BOSS_GOLEM = 1;
+constexpr std::uint8_t BOSS_WYVERN = 2;
+constexpr std::uint8_t BOSS_SHADE = 3;
+constexpr std::uint8_t BOSS_LEVIATHAN = 4;
+
+constexpr std::array<double, 5> BOSS_MAX_HEALTH = {70.0, 150.0, 200.0, 150.0, 300.0};
+// The state a kind lies in once beaten.
+constexpr std::array<std::uint8_t, 5> BOSS_DEFEATED_STATE = {9, 9, 13, 16, 24};
+
+constexpr std::uint8_t BOSS_DORMANT = 0;
+constexpr std::uint8_t HOOK_NOTHING = 255;
+constexpr std::size_t SPINE_POINTS = 24;
+
+// One hit of a boss's attack: it hurts within `radius` horizontally, from
+// 2.5 m below to 2 m above y.
+struct BossStrike {
+    Vec3 at{0.0};
+    double radius = 0.0;
+    std::uint32_t damage = 0;
+    bool operator==(const BossStrike&) const = default;
+};
+
+struct BeamRecord {
+    Vec3 from{0.0};
+    Vec3 to{0.0};
+    bool operator==(const BeamRecord&) const = default;
+};
+
+// What the grappling hook did on reaching a boss; event HOOK_NOTHING when nothing.
+struct BossHit {
+    std::uint8_t event = HOOK_NOTHING;
+    Vec3 point{0.0};
+    Text text;
+    bool operator==(const BossHit&) const = default;
+};
+
+// What one boss frame hands back to the run.
+struct BossStepOutcome {
+    std::vector<BossStrike> strikes;
+    std::vector<TempleEvent> events;
+    std::vector<BeamRecord> beams;
+    std::optional<Vec3> struck_point;  // reached the player with something that is not a strike
+    std::optional<std::uint8_t> water_request;  // a tide stage
+    bool defeated = false;
+    bool struck = false;
+};
+
+// Kind parts of the live record.
+struct WormPart {
+    std::uint8_t hole = 2;
+    Vec3 head{0.0};
+    Vec3 centre{0.0};  // the arena's centre point
+    std::vector<std::pair<Vec3, double>> pending;  // strikes waiting: point, radius
+    bool operator==(const WormPart&) const = default;
+};
+
+struct GolemPart {
+    Vec3 pos{0.0};
+    bool operator==(const GolemPart&) const = default;
+};
+
+struct WyvernPart {
+    Vec3 pos{0.0};
+    Vec3 facing{0.0, 0.0, 1.0};
+    Vec3 move_from{0.0};
+    Vec3 move_to{0.0};
+    bool enraged = false;
+    bool operator==(const WyvernPart&) const = default;
+};
+
+struct ShadePart {
+    Vec3 pos{0.0};
+    Vec3 home{0.0};
+    Vec3 facing{0.0, 0.0, -1.0};
+    double hook_cooldown = 0.0;
+    std::uint32_t hits_taken = 0;  // since he was last hooked
+    double slot = -1.0;
+    double param_a = 4.0;
+    double param_b = 1.0;
+    bool flag = true;
+    bool operator==(const ShadePart&) const = default;
+};
+
+struct LeviathanPart {
+    std::uint8_t phase = 1;
+    std::array<std::uint8_t, 3> crystals = {1, 1, 1};  // non-zero while standing
+    std::uint8_t announce = 0;  // its step speaks the line of a state this record changed
+    double window_damage = 0.0;
+    Vec3 head{0.0};
+    std::array<Vec3, SPINE_POINTS> spine{};  // tail end first
+    bool operator==(const LeviathanPart&) const = default;
+};
+
+using BossPart = std::variant<WormPart, GolemPart, WyvernPart, ShadePart, LeviathanPart>;
+
+// A boss of the run. Built afresh from its data at the start and when a
+// fight is restarted; its randomness is its own xorshift32 state.
+struct BossState {
+    BossData data;
+    BossPart part;
+    double health = 0.0;
+    std::uint8_t state = BOSS_DORMANT;
+    double phase_timer = 0.0;  // s in the current state
+    double hit_flash = 0.0;
+    std::uint32_t rng = 0;
+    std::uint8_t awake = 0;
+    std::vector<std::uint8_t> parts;  // golem: armoured part i still in place
+    bool operator==(const BossState&) const = default;
+
+    static BossState make(const BossData& data);
+    std::uint8_t kind() const { return static_cast<std::uint8_t>(data.index()); }
+    // Health over the kind's maximum, within [0, 1].
+    double health_fraction() const;
+    // Where the sword hit lands, or nothing when the boss cannot be wounded now.
+    std::optional<Vec3> take_sword_hit(double damage, Vec3 dir, bool heavy);
+    // The grappling hook reached the boss's hook point.
+    BossHit hook_hit();
+    // Where the hook can latch on now.
+    std::optional<Vec3> hook_point() const;
+    // One frame of the fight; a record of another kind than `spec` does nothing.
+    BossStepOutcome step(double dt, const Vec3& player, const BossData& spec, std::span<const RunSolid> solids,
+                         bool shield_up, const Vec3& player_facing);
+    // The boxes the body presents to movement: the golem's armoured parts in place.
+    std::vector<Box> body_boxes() const;
+};
+
+// The Tide temple's leviathan arena; `index` names its room.
+LeviathanArena leviathan_spec(std::uint64_t index);
+// Where the leviathan lands on the statue's crown.
+Vec3 leviathan_crown_landing(const LeviathanArena& spec);
+// The worm's hole point clamped into the island shrunk by 0.9 m, 0.8 m above it.
+Vec3 worm_island_point(std::uint8_t hole, const WormArena& spec);
+// The leviathan's body radius at spine index i.
+double leviathan_radius(std::size_t i);
+
+}  // namespace mirt::core::temple

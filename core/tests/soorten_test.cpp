@@ -1,0 +1,405 @@
+// Species figures: bodies, skins and clips of every kind, the limb routines
+// and the body-part pieces.
+#include "core/soorten/skelet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "core/base/panic.h"
+
+using namespace mirt::core;
+using namespace mirt::core::soorten;
+
+namespace {
+
+bool finite(const BonePose& p) {
+    for (float v : p.rotation) if (!std::isfinite(v)) return false;
+    for (float v : p.translation) if (!std::isfinite(v)) return false;
+    for (float v : p.scale) if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// The angle between two rotations, degrees (q and -q are the same turn):
+// from the vector part of conj(a) * b, exact for small angles.
+float angle_between(const Quat& a, const Quat& b) {
+    const double ax = a[0], ay = a[1], az = a[2], aw = a[3];
+    const double bx = b[0], by = b[1], bz = b[2], bw = b[3];
+    const double w = aw * bw + ax * bx + ay * by + az * bz;
+    const double x = aw * bx - ax * bw - ay * bz + az * by;
+    const double y = aw * by - ay * bw - az * bx + ax * bz;
+    const double z = aw * bz - az * bw - ax * by + ay * bx;
+    return static_cast<float>(2.0 * std::atan2(std::sqrt(x * x + y * y + z * z), std::fabs(w)) * 57.29577951308232);
+}
+
+float distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// What the crowd baker samples: frames = round(30 s) within [2, 120] (below 3
+// becomes 2), t = i * s / (frames - 1 + loops).
+std::vector<float> bake_times(const SpeciesClip& clip) {
+    int frames = static_cast<int>(std::lround(30.0f * clip.seconds));
+    if (frames < 3) frames = 2;
+    frames = std::min(frames, 120);
+    std::vector<float> out;
+    for (int i = 0; i < frames; ++i) {
+        out.push_back(static_cast<float>(i) * clip.seconds / static_cast<float>(frames - 1 + clip.loops));
+    }
+    return out;
+}
+
+Pose pose_at(const SpeciesFigure& fig, const SpeciesClip& clip, float t, Mat4* root = nullptr) {
+    Pose pose = rest_pose(fig.skeleton);
+    const Mat4 m = clip.pose(t, fig.skeleton, pose);
+    if (root) *root = m;
+    return pose;
+}
+
+std::string panic_message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const mirt::PanicUnwind& p) {
+        return p.message;
+    }
+    return "";
+}
+
+Skeleton specs_skeleton(std::vector<BoneSpec> specs) { return skeleton_from_specs(specs); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Figures
+// ---------------------------------------------------------------------------
+
+TEST(SpeciesFigure, EveryKindBuildsASoundFigureOrNone) {
+    struct Case {
+        SpeciesKind kind;
+        bool built;
+        std::uint64_t budget;
+    };
+    const Case cases[] = {
+        {SpeciesKind::Clone, false, 0},  {SpeciesKind::Vorrak, false, 0}, {SpeciesKind::Talqin, false, 0},
+        {SpeciesKind::Grax, false, 0},   {SpeciesKind::Ysra, true, 1200}, {SpeciesKind::Veyl, false, 0},
+        {SpeciesKind::Kuvaar, true, 1500}, {SpeciesKind::Zeek, true, 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SPECIES_DISPLAY_NAMES[static_cast<std::size_t>(c.kind)]);
+        const std::optional<SpeciesFigure> fig = build_species_figure(c.kind);
+        ASSERT_EQ(fig.has_value(), c.built);
+        if (!fig) continue;
+        EXPECT_EQ(fig->kind, c.kind);
+        EXPECT_EQ(fig->triangle_budget, c.budget);
+        EXPECT_EQ(fig->scale, 1.0f);
+        ASSERT_FALSE(fig->vertices.empty());
+        EXPECT_EQ(fig->channels.size(), fig->vertices.size());
+        ASSERT_EQ(fig->indices.size() % 3, 0u);
+        for (std::uint32_t i : fig->indices) ASSERT_LT(i, fig->vertices.size());
+
+        const Skeleton& sk = fig->skeleton;
+        ASSERT_EQ(sk.joints.size(), sk.inverse_bind.size());
+        std::set<std::uint32_t> used;
+        for (std::size_t v = 0; v < fig->vertices.size(); ++v) {
+            const SkinnedVertex& vx = fig->vertices[v];
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_GE(vx.weights[k], 0.0f);
+                if (vx.weights[k] > 0.0f) {
+                    ASSERT_LT(vx.joint_ids[k], sk.joints.size()) << "vertex " << v;
+                    ASSERT_LT(sk.joints[vx.joint_ids[k]], sk.bones.size());
+                    used.insert(vx.joint_ids[k]);
+                } else {
+                    EXPECT_EQ(vx.joint_ids[k], 0u);
+                }
+                sum += vx.weights[k];
+            }
+            ASSERT_NEAR(sum, 1.0f, 1e-5f) << "vertex " << v;
+            ASSERT_LE(fig->channels[v], 4);
+            for (float n : vx.normal) ASSERT_TRUE(std::isfinite(n));
+        }
+        // Every limb that moves is skinned to something.
+        EXPECT_GT(used.size(), sk.bones.size() / 2);
+
+        std::set<std::uint16_t> ids;
+        for (const SpeciesClip& clip : fig->clips) {
+            ids.insert(clip.clip_id);
+            EXPECT_EQ(clip.loops, 1);
+            EXPECT_GT(clip.seconds, 0.0f);
+        }
+        EXPECT_EQ(ids, (std::set<std::uint16_t>{0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(fig->clips.size(), 7u);
+    }
+}
+
+TEST(SpeciesFigure, ReferenceRigKindsNeedARig) {
+    for (SpeciesKind kind : {SpeciesKind::Vorrak, SpeciesKind::Talqin, SpeciesKind::Grax, SpeciesKind::Clone,
+                             SpeciesKind::Veyl}) {
+        EXPECT_FALSE(build_species_figure(kind, nullptr).has_value());
+    }
+}
+
+TEST(SpeciesFigure, BuildingTwiceGivesTheSameBody) {
+    for (SpeciesKind kind : {SpeciesKind::Ysra, SpeciesKind::Kuvaar, SpeciesKind::Zeek}) {
+        const SpeciesFigure a = *build_species_figure(kind);
+        const SpeciesFigure b = *build_species_figure(kind);
+        ASSERT_EQ(a.vertices.size(), b.vertices.size());
+        EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SkinnedVertex)), 0);
+        EXPECT_EQ(a.indices, b.indices);
+        EXPECT_EQ(a.channels, b.channels);
+    }
+}
+
+TEST(SpeciesFigure, SkeletonFromSpecsMakesJointsAndBindMatrices) {
+    const Skeleton sk = specs_skeleton({{"wortel", std::nullopt, {0.0f, 0.0f, 0.0f}},
+                                        {"romp", "wortel", {0.0f, 1.0f, 0.0f}},
+                                        {"kop", "romp", {0.0f, 1.5f, 0.2f}}});
+    ASSERT_EQ(sk.bones.size(), 3u);
+    EXPECT_EQ(sk.joints, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(sk.bones[2].translation, (std::array<float, 3>{0.0f, 0.5f, 0.2f}));
+    EXPECT_EQ(bone_position(sk, "kop"), (std::array<float, 3>{0.0f, 1.5f, 0.2f}));
+    EXPECT_NEAR(sk.inverse_bind[2].at(3, 1), -1.5f, 1e-6f);
+    EXPECT_EQ(joint_index(sk, "romp"), 1u);
+}
+
+TEST(SpeciesFigure, BrokenBuiltInDataStopsWithItsMessage) {
+    EXPECT_EQ(panic_message([] { specs_skeleton({{"kop", "romp", {}}}); }), "ouder 'romp' van 'kop' onbekend");
+    const Skeleton sk = specs_skeleton({{"wortel", std::nullopt, {}}});
+    EXPECT_EQ(panic_message([&] { bone_index(sk, "staart"); }), "skelet mist bot 'staart'");
+    Skeleton no_joints = sk;
+    no_joints.joints.clear();
+    EXPECT_EQ(panic_message([&] { joint_index(no_joints, "wortel"); }), "'wortel' is geen joint");
+}
+
+// ---------------------------------------------------------------------------
+// Clips
+// ---------------------------------------------------------------------------
+
+TEST(SpeciesClips, SampleFiniteAndLoopWithoutAJump) {
+    for (SpeciesKind kind : {SpeciesKind::Ysra, SpeciesKind::Kuvaar, SpeciesKind::Zeek}) {
+        const SpeciesFigure fig = *build_species_figure(kind);
+        const Pose rest = rest_pose(fig.skeleton);
+        const std::uint32_t wheel = find_bone(fig.skeleton, "wiel").value_or(UINT32_MAX);
+        for (const SpeciesClip& clip : fig.clips) {
+            SCOPED_TRACE(std::string(SPECIES_DISPLAY_NAMES[static_cast<std::size_t>(kind)]) + " clip " +
+                         std::to_string(clip.clip_id));
+            bool moved = false;
+            std::vector<float> times = bake_times(clip);
+            times.push_back(clip.seconds);
+            Pose previous;
+            for (float t : times) {
+                Mat4 root;
+                const Pose pose = pose_at(fig, clip, t, &root);
+                EXPECT_EQ(root.m, Mat4{}.m);
+                ASSERT_EQ(pose.size(), rest.size());
+                for (std::size_t b = 0; b < pose.size(); ++b) {
+                    ASSERT_TRUE(finite(pose[b])) << fig.skeleton.bones[b].name << " at " << t;
+                    if (!(pose[b] == rest[b])) moved = true;
+                    // No jump between neighbouring frames, the seam included.
+                    if (previous.empty()) continue;
+                    EXPECT_LT(angle_between(previous[b].rotation, pose[b].rotation), 30.0f)
+                        << fig.skeleton.bones[b].name << " at " << t;
+                    EXPECT_LT(distance(previous[b].translation, pose[b].translation), 0.05f);
+                }
+                previous = pose;
+            }
+            EXPECT_TRUE(moved);
+
+            const Pose start = pose_at(fig, clip, 0.0f);
+            const Pose end = pose_at(fig, clip, clip.seconds);
+            const bool gait = clip.clip_id >= CLIP_WALK && clip.clip_id <= CLIP_RUN;
+            for (std::size_t b = 0; b < start.size(); ++b) {
+                const std::string& name = fig.skeleton.bones[b].name;
+                const float turn = angle_between(start[b].rotation, end[b].rotation);
+                if (gait && b == wheel) {
+                    // The wheel rolls on by a whole number of spokes (60 degrees).
+                    const float spokes = turn / 60.0f;
+                    EXPECT_NEAR(spokes, std::round(spokes), 0.01f) << name;
+                    EXPECT_GT(turn, 50.0f);
+                    continue;
+                }
+                EXPECT_LT(turn, 0.05f) << name;
+                EXPECT_LT(distance(start[b].translation, end[b].translation), 1e-4f) << name;
+                EXPECT_LT(distance(start[b].scale, end[b].scale), 1e-4f) << name;
+            }
+        }
+    }
+}
+
+TEST(SpeciesClips, GaitWheelTurnsHalfTwoThirdsAndFiveSixths) {
+    const SpeciesFigure fig = *build_species_figure(SpeciesKind::Zeek);
+    const std::uint32_t wheel = bone_index(fig.skeleton, "wiel");
+    const std::map<std::uint16_t, float> expected{{CLIP_WALK, 180.0f}, {CLIP_JOG, 240.0f}, {CLIP_RUN, 300.0f}};
+    for (const SpeciesClip& clip : fig.clips) {
+        const auto it = expected.find(clip.clip_id);
+        if (it == expected.end()) continue;
+        const Pose end = pose_at(fig, clip, clip.seconds);
+        // Rx(angle): w = cos(angle / 2).
+        const float angle = 2.0f * std::acos(std::clamp(end[wheel].rotation[3], -1.0f, 1.0f)) * 57.29578f;
+        EXPECT_NEAR(angle, it->second, 0.05f) << clip.clip_id;
+    }
+}
+
+TEST(SpeciesClips, AMissingBoneLeavesTheOthersPosed) {
+    // A Ysra without graspers and without tendril 2.
+    std::vector<BoneSpec> specs{{"wortel", std::nullopt, {}}, {"lijf", "wortel", {0.0f, 1.0f, 0.0f}}};
+    const std::array<const char*, 4> tendril0{"rank0_0", "rank0_1", "rank0_2", "rank0_3"};
+    for (std::size_t d = 0; d < 4; ++d) specs.push_back({tendril0[d], d == 0 ? "lijf" : tendril0[d - 1], {}});
+    const Skeleton sk = skeleton_from_specs(specs);
+    const SpeciesClip walk = ysra_clip_set()[1];
+    Pose pose = rest_pose(sk);
+    walk.pose(0.3f, sk, pose);
+    EXPECT_NE(pose[1].rotation, rest_pose(sk)[1].rotation);
+    EXPECT_NE(pose[2].rotation, rest_pose(sk)[2].rotation);
+}
+
+TEST(SpeciesClips, KuvaarStanceEndBelongsToTheSwing) {
+    const SpeciesFigure fig = *build_species_figure(SpeciesKind::Kuvaar);
+    const KuvaarGait gait{1.0f, 0.5f, 0.59f, 0.297f, 16.0f};
+    // Pair 0, side L: phase = x, so x = stance puts it on the swing's start.
+    Pose pose = rest_pose(fig.skeleton);
+    kuvaar_gait_pose(gait, 0.5f, fig.skeleton, pose);
+    const std::uint32_t hip = bone_index(fig.skeleton, "poot0L_heup");
+    const std::uint32_t knee = bone_index(fig.skeleton, "poot0L_knie");
+    const float beta = std::asin(-0.297f / 0.59f) * 57.29578f;
+    const Quat expected = quat_y_deg(-beta * -1.0f);
+    EXPECT_LT(angle_between(pose[hip].rotation, expected), 0.01f);
+    EXPECT_LT(angle_between(pose[knee].rotation, Quat{0.0f, 0.0f, 0.0f, 1.0f}), 0.01f);
+}
+
+// ---------------------------------------------------------------------------
+// Limb poses
+// ---------------------------------------------------------------------------
+
+namespace {
+
+Skeleton tendril_skeleton() {
+    static const std::array<std::string, 24> names = [] {
+        std::array<std::string, 24> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = "rank" + std::to_string(i / 4) + "_" + std::to_string(i % 4);
+        }
+        return out;
+    }();
+    std::vector<BoneSpec> specs{{"lijf", std::nullopt, {}}};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        specs.push_back({names[i], i % 4 == 0 ? "lijf" : std::string_view(names[i - 1]), {}});
+    }
+    return skeleton_from_specs(specs);
+}
+
+}  // namespace
+
+TEST(LimbPoses, TendrilWaveAtRestAndCurl) {
+    const Skeleton sk = tendril_skeleton();
+    Pose pose = rest_pose(sk);
+    ysra_tendril_wave(sk, pose, 0.7f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (std::size_t b = 1; b < pose.size(); ++b) EXPECT_LT(angle_between(pose[b].rotation, Quat{0, 0, 0, 1}), 1e-4f);
+
+    Pose flat = rest_pose(sk);
+    Pose curled = rest_pose(sk);
+    ysra_tendril_wave(sk, flat, 0.0f, 2.0f, 0.0f, 30.0f, 0.0f, 0.0f);
+    ysra_tendril_wave(sk, curled, 0.0f, 2.0f, 0.0f, 30.01f, 0.0f, 0.0f);
+    for (std::size_t b = 1; b < pose.size(); ++b) {
+        const bool root = (b - 1) % 4 == 0;
+        EXPECT_NEAR(angle_between(flat[b].rotation, curled[b].rotation), root ? 0.01f : 9.0f, 1e-2f) << b;
+    }
+}
+
+TEST(LimbPoses, ZeekArmsAndYsraGraspers) {
+    const Skeleton sk = specs_skeleton({{"armL", std::nullopt, {}}, {"elleboogL", "armL", {}},
+                                        {"armR", std::nullopt, {}}, {"elleboogR", "armR", {}},
+                                        {"grijp0_0", std::nullopt, {}}, {"grijp1_0", std::nullopt, {}}});
+    Pose pose = rest_pose(sk);
+    zeek_arm_pose(sk, pose, 0.0f, 40.0f);
+    EXPECT_LT(angle_between(pose[0].rotation, quat_x_deg(-40.0f)), 1e-3f);
+    EXPECT_LT(angle_between(pose[2].rotation, quat_x_deg(-40.0f)), 1e-3f);
+    zeek_arm_pose(sk, pose, 25.0f, 40.0f);
+    EXPECT_LT(angle_between(pose[1].rotation, quat_x_deg(-24.0f)), 1e-3f);
+    EXPECT_LT(angle_between(pose[3].rotation, quat_x_deg(-24.0f)), 1e-3f);
+    EXPECT_GT(angle_between(pose[0].rotation, pose[2].rotation), 1.0f);
+
+    ysra_grasper_pose(sk, pose, -10.0f, -15.0f, -20.0f);
+    EXPECT_EQ(pose[4].rotation, pose[5].rotation);
+    EXPECT_LT(angle_between(pose[4].rotation, quat_x_deg(-10.0f)), 1e-3f);
+}
+
+// ---------------------------------------------------------------------------
+// Surface functions and body pieces
+// ---------------------------------------------------------------------------
+
+TEST(BodySurface, PathSkinRampsAroundInteriorNodes) {
+    const std::vector<PathNode> chain{{3, {0.0f, 0.0f, 0.0f}}, {5, {0.0f, -1.0f, 0.0f}}, {7, {0.0f, -2.0f, 0.0f}}};
+    struct Case {
+        std::array<float, 3> p;
+        SkinBinding expected;
+    };
+    const Case cases[] = {
+        {{0.0f, -1.0f, 0.1f}, {{3, 5, 0, 0}, {0.5f, 0.5f, 0.0f, 0.0f}}},  // on the interior node
+        {{0.0f, 5.0f, 0.0f}, {{3, 0, 0, 0}, {1.0f, 0.0f, 0.0f, 0.0f}}},   // far behind the first node
+        {{0.0f, -0.5f, 0.0f}, {{3, 0, 0, 0}, {1.0f, 0.0f, 0.0f, 0.0f}}},  // mid first span
+        {{0.0f, -4.0f, 0.0f}, {{7, 0, 0, 0}, {1.0f, 0.0f, 0.0f, 0.0f}}},  // past the last node
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const SkinBinding got = path_skin(chain, 0.2f, cases[i].p);
+        EXPECT_EQ(got.joints, cases[i].expected.joints) << i;
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got.weights[k], cases[i].expected.weights[k], 1e-5f) << i;
+    }
+    // Inside the band before the last node: w = s((e - s2 + b) / 2b).
+    const SkinBinding near_end = path_skin(chain, 0.2f, {0.0f, -1.9f, 0.0f});
+    const float w = smoothstep01((1.9f - 2.0f + 0.2f) / 0.4f);
+    EXPECT_EQ(near_end.joints, (std::array<std::uint32_t, 4>{5, 7, 0, 0}));
+    EXPECT_NEAR(near_end.weights[1], w, 1e-5f);
+
+    const std::vector<PathNode> one{{4, {1.0f, 1.0f, 1.0f}}};
+    EXPECT_EQ(path_skin(one, 0.5f, {9.0f, -3.0f, 2.0f}), (SkinBinding{{4, 0, 0, 0}, {1.0f, 0.0f, 0.0f, 0.0f}}));
+}
+
+TEST(BodySurface, VerticalBlendAndColourClamp) {
+    const SkinFn same = vertical_blend_skin(2, 2, 1.0f, VerticalBand::Wide);
+    for (float y : {0.0f, 1.1f, 5.0f}) EXPECT_EQ(same({0.0f, y, 0.0f}), (SkinBinding{{2, 0, 0, 0}, {1, 0, 0, 0}}));
+    const SkinFn narrow = vertical_blend_skin(1, 4, 1.0f, VerticalBand::Narrow);
+    EXPECT_EQ(narrow({0.0f, 0.9f, 0.0f}).joints[0], 1u);
+    EXPECT_EQ(narrow({0.0f, 1.1f, 0.0f}).joints[0], 4u);
+    EXPECT_NEAR(narrow({0.0f, 1.0f, 0.0f}).weights[1], 0.5f, 1e-5f);
+    const ColorResult c = copy_color({1.5f, -0.2f, 0.4f}, 4)(SurfaceSample{});
+    EXPECT_EQ(c.color, (Rgb{1.0f, 0.0f, 0.4f}));
+    EXPECT_EQ(c.channel, 4);
+}
+
+TEST(BodyPieces, TubeCapsNormalsAndPoles) {
+    std::vector<TubePathPoint> path(1);
+    path[0].center = {0.0f, 0.0f, 0.0f};
+    path[0].ra = 0.1f;
+    path[0].rb = 0.2f;
+    path[0].tangent = {0.0f, 0.0f, 1.0f};
+    std::vector<TubeRingSample> start;
+    tube_cap_samples(start, path, 0, -1.0f, 1.0f, true);
+    ASSERT_EQ(start.size(), 3u);
+    const float deg[] = {67.5f, 45.0f, 22.5f};
+    for (int i = 0; i < 3; ++i) {
+        const float phi = deg[i] * 0.017453292f;
+        EXPECT_NEAR(start[i].center[2], -0.2f * std::sin(phi), 1e-6f);
+        EXPECT_NEAR(start[i].ra, 0.1f * std::cos(phi), 1e-6f);
+        EXPECT_NEAR(start[i].rb, 0.2f * std::cos(phi), 1e-6f);
+    }
+    EXPECT_EQ(panic_message([&] { tube_cap_samples(start, path, 1, 1.0f, 1.0f, false); }).empty(), false);
+
+    BodyBuilder body;
+    const EllipsoidContext ctx{{1.0f, 2.0f, 3.0f}, {0.5f, 0.7f, 0.9f}, quat_z_deg(90.0f), identity_shape(),
+                               copy_color({0.5f, 0.5f, 0.5f}, 1), single_joint_skin(0)};
+    body_ellipsoid_pole(body, ctx, {0.0f, 1.0f, 0.0f}, 0.0f, 1.0f);
+    EXPECT_NEAR(body.vertices[0].pos[0], 1.0f - 0.7f, 1e-6f);
+    EXPECT_NEAR(body.vertices[0].pos[1], 2.0f, 1e-6f);
+    EXPECT_EQ(face_normal_sums(body, 0, 0), (std::vector<V3>{V3{}}));
+
+    body_ellipsoid(body, ctx, 6, 8);
+    EXPECT_EQ(body.channels.size(), body.vertices.size());
+    for (std::size_t i = 1; i < body.vertices.size(); ++i) {
+        const V3 out{body.vertices[i].pos[0] - 1.0f, body.vertices[i].pos[1] - 2.0f, body.vertices[i].pos[2] - 3.0f};
+        const V3 n = body.vertices[i].normal;
+        EXPECT_GT(out[0] * n[0] + out[1] * n[1] + out[2] * n[2], 0.0f) << "normal points inwards at " << i;
+    }
+}

@@ -1,0 +1,303 @@
+// Temple bosses: building, the boss bar, sword and hook hits, hook points,
+// the leviathan's arena and the run's hook cue.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/base/panic.h"
+#include "core/temple/boss.h"
+#include "core/temple/run.h"
+
+namespace {
+
+using namespace mirt::core::temple;
+
+WormArena worm_arena() {
+    WormArena w;
+    w.holes[0] = Vec3{-10, 0, 0};
+    w.holes[1] = Vec3{10, 0, 0};
+    w.holes[2] = Vec3{0, 0, 12};
+    w.holes[3] = Vec3{0, 0, -12};
+    w.island = Box{Vec3{-3, 0, -3}, Vec3{3, 1, 3}};
+    w.centre = Vec3{0, 0, 0};
+    return w;
+}
+
+WyvernArena wyvern_arena() {
+    WyvernArena w;
+    w.perches[0] = Vec3{5, 10, 5};
+    w.arena = Box{Vec3{-10, 0, -10}, Vec3{10, 30, 10}};
+    w.floor_y = 2.0;
+    return w;
+}
+
+BossData data_of(std::uint8_t kind) {
+    switch (kind) {
+        case BOSS_WORM: return worm_arena();
+        case BOSS_GOLEM: return GolemArena{};
+        case BOSS_WYVERN: return wyvern_arena();
+        case BOSS_SHADE: return ShadeArena{};
+        default: return leviathan_spec(3);
+    }
+}
+
+TEST(TempleBoss, BuiltDormantAtFullHealthWithItsSeed) {
+    struct Case {
+        std::uint8_t kind;
+        double health;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {{BOSS_WORM, 70, 17}, {BOSS_GOLEM, 150, 91}, {BOSS_WYVERN, 200, 7},
+                          {BOSS_SHADE, 150, 99537105}};
+    for (const Case& c : cases) {
+        const BossState b = BossState::make(data_of(c.kind));
+        EXPECT_EQ(b.kind(), c.kind);
+        EXPECT_EQ(b.health, c.health) << int(c.kind);
+        EXPECT_EQ(b.rng, c.seed) << int(c.kind);
+        EXPECT_EQ(b.state, BOSS_DORMANT);
+        EXPECT_EQ(b.health_fraction(), 1.0);
+        EXPECT_EQ(b, BossState::make(data_of(c.kind)));  // the same fight every time
+    }
+    const BossState worm = BossState::make(worm_arena());
+    EXPECT_EQ(std::get<WormPart>(worm.part).hole, 2);
+    EXPECT_EQ(std::get<WormPart>(worm.part).head, (Vec3{0, 0, 12}));
+    EXPECT_EQ(std::get<WyvernPart>(BossState::make(wyvern_arena()).part).pos, (Vec3{5, 11.5, 5}));
+    const BossState lev = BossState::make(leviathan_spec(3));
+    const LeviathanPart& l = std::get<LeviathanPart>(lev.part);
+    EXPECT_EQ(lev.health, 300.0);
+    EXPECT_EQ(l.phase, 1);
+    EXPECT_EQ(l.crystals, (std::array<std::uint8_t, 3>{1, 1, 1}));
+    EXPECT_EQ(l.head, (Vec3{6.5, -2.8, 60}));
+}
+
+TEST(TempleBoss, HealthFractionIsClamped) {
+    BossState b = BossState::make(worm_arena());
+    b.health = -5.0;
+    EXPECT_EQ(b.health_fraction(), 0.0);
+    b.health = 35.0;
+    EXPECT_DOUBLE_EQ(b.health_fraction(), 0.5);
+}
+
+struct SwordCase {
+    const char* name;
+    std::uint8_t kind;
+    std::uint8_t state;
+    double health;
+    double damage;
+    bool hits;
+    double health_after;
+    std::uint8_t state_after;
+};
+
+TEST(TempleBoss, SwordHits) {
+    const SwordCase cases[] = {
+        {"worm down", BOSS_WORM, 5, 70, 30, true, 40, 5},
+        {"worm slain", BOSS_WORM, 5, 20, 30, true, -10, 8},
+        {"worm in its hole", BOSS_WORM, 3, 70, 30, false, 70, 3},
+        {"golem stunned", BOSS_GOLEM, 5, 150, 40, true, 110, 5},
+        {"golem slain", BOSS_GOLEM, 5, 10, 40, true, -30, 8},
+        {"golem charging", BOSS_GOLEM, 4, 150, 40, false, 150, 4},
+        {"calm wyvern keeps 90", BOSS_WYVERN, 5, 95, 30, true, 90, 5},
+        {"wyvern in the air", BOSS_WYVERN, 9, 95, 30, false, 95, 9},
+        {"leviathan phase 1 to 2", BOSS_LEVIATHAN, 7, 210, 50, true, 200, 8},
+        {"leviathan between windows", BOSS_LEVIATHAN, 8, 200, 50, false, 200, 8},
+        {"leviathan dormant", BOSS_LEVIATHAN, 0, 300, 50, false, 300, 0},
+    };
+    for (const SwordCase& c : cases) {
+        BossState b = BossState::make(data_of(c.kind));
+        b.state = c.state;
+        b.health = c.health;
+        b.phase_timer = 1.0;
+        const std::optional<Vec3> at = b.take_sword_hit(c.damage, Vec3{1, 0, 0}, false);
+        EXPECT_EQ(at.has_value(), c.hits) << c.name;
+        EXPECT_EQ(b.health, c.health_after) << c.name;
+        EXPECT_EQ(b.state, c.state_after) << c.name;
+        EXPECT_EQ(b.hit_flash, c.hits ? 0.2 : 0.0) << c.name;
+        if (c.state_after != c.state) EXPECT_EQ(b.phase_timer, 0.0) << c.name;
+    }
+}
+
+TEST(TempleBoss, HitPoints) {
+    BossState golem = BossState::make(GolemArena{});
+    golem.state = 5;
+    std::get<GolemPart>(golem.part).pos = Vec3{1, 2, 3};
+    EXPECT_EQ(golem.take_sword_hit(1, Vec3{1, 0, 0}, false), (Vec3{1, 3.6, 3}));
+    BossState worm = BossState::make(worm_arena());
+    worm.state = 5;
+    EXPECT_EQ(worm.take_sword_hit(1, Vec3{1, 0, 0}, false), (Vec3{0, 0, 12}));
+}
+
+TEST(TempleBoss, EnragedWyvernDies) {
+    BossState b = BossState::make(wyvern_arena());
+    std::get<WyvernPart>(b.part).enraged = true;
+    b.state = 5;
+    b.health = 20;
+    EXPECT_TRUE(b.take_sword_hit(30, Vec3{1, 0, 0}, true));
+    EXPECT_EQ(b.health, -10.0);
+    EXPECT_EQ(b.state, 12);
+}
+
+TEST(TempleBoss, LeviathanWindowsAndPhases) {
+    BossState b = BossState::make(leviathan_spec(0));
+    LeviathanPart& l = std::get<LeviathanPart>(b.part);
+    b.state = 7;
+    // Small hits close the phase-1 window after 34 in total.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(b.take_sword_hit(10, Vec3{1, 0, 0}, false));
+    EXPECT_EQ(b.state, 7);
+    EXPECT_EQ(l.window_damage, 30.0);
+    EXPECT_TRUE(b.take_sword_hit(10, Vec3{1, 0, 0}, false));
+    EXPECT_EQ(b.state, 5);
+    EXPECT_EQ(l.window_damage, 0.0);
+    EXPECT_EQ(l.announce, 1);
+    EXPECT_EQ(b.health, 260.0);
+
+    // Phase 2 to 3 at the floor of 100, whatever the blow.
+    b.state = 13;
+    l.phase = 2;
+    b.health = 120;
+    b.take_sword_hit(500, Vec3{1, 0, 0}, true);
+    EXPECT_EQ(b.health, 100.0);
+    EXPECT_EQ(l.phase, 3);
+    EXPECT_EQ(b.state, 14);
+
+    // Phase 3 has no cap; at 0 it dies.
+    b.state = 21;
+    b.take_sword_hit(60, Vec3{1, 0, 0}, false);
+    EXPECT_EQ(b.state, 21);
+    b.take_sword_hit(60, Vec3{1, 0, 0}, false);
+    EXPECT_EQ(b.health, 0.0);
+    EXPECT_EQ(b.state, 23);
+}
+
+TEST(TempleBoss, WormHook) {
+    BossState b = BossState::make(worm_arena());
+    EXPECT_EQ(b.hook_point(), std::nullopt);
+    EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);
+    b.state = 3;
+    EXPECT_EQ(b.hook_point(), (Vec3{0, 1.05, 12.3}));
+    const BossHit hit = b.hook_hit();
+    EXPECT_EQ(hit.event, 46);
+    // Hole 2 at z 12 clamped into the island shrunk to +-2.1, 0.8 above its top.
+    EXPECT_EQ(hit.point, (Vec3{0, 1.8, 2.1}));
+    EXPECT_EQ(hit.text, "Hit! He's down on the island. Strike him now!");
+    EXPECT_EQ(b.state, 5);
+    EXPECT_EQ(std::get<WormPart>(b.part).head, hit.point);
+    EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);  // already down
+}
+
+TEST(TempleBoss, WormIslandPointGuardsItsInputs) {
+    WormArena w = worm_arena();
+    EXPECT_THROW(worm_island_point(4, w), mirt::PanicUnwind);
+    w.island = Box{Vec3{0, 0, 0}, Vec3{1.5, 1, 5}};  // 1.5 m wide: nothing left after 0.9 m each side
+    EXPECT_THROW(worm_island_point(0, w), mirt::PanicUnwind);
+}
+
+TEST(TempleBoss, ShadeHook) {
+    BossState b = BossState::make(ShadeArena{});
+    ShadePart& s = std::get<ShadePart>(b.part);
+    s.pos = Vec3{1, 0, 1};
+    b.state = 6;
+    s.hits_taken = 3;
+    EXPECT_EQ(b.hook_point(), (Vec3{1, 1.05, 0.7}));
+    const BossHit hit = b.hook_hit();
+    EXPECT_EQ(hit.event, 67);
+    EXPECT_EQ(hit.point, (Vec3{1, 0.95, 1}));
+    EXPECT_EQ(b.state, 9);
+    EXPECT_EQ(s.hook_cooldown, 8.0);
+    EXPECT_EQ(s.hits_taken, 0u);
+    EXPECT_EQ(s.slot, -0.5);
+    b.state = 6;  // hookable again only once the cooldown has run out
+    EXPECT_EQ(b.hook_point(), std::nullopt);
+    EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);
+}
+
+TEST(TempleBoss, WyvernHookPullsItDownInsideTheArena) {
+    BossState b = BossState::make(wyvern_arena());
+    WyvernPart& w = std::get<WyvernPart>(b.part);
+    w.pos = Vec3{9.5, 12, -3};
+    b.state = 10;
+    EXPECT_EQ(b.hook_point(), (Vec3{9.5, 12.9, -3}));
+    EXPECT_EQ(b.hook_hit().event, 67);
+    EXPECT_EQ(b.state, 4);
+    EXPECT_EQ(w.move_from, (Vec3{9.5, 12, -3}));
+    EXPECT_EQ(w.move_to, (Vec3{8, 3.2, -3}));
+}
+
+TEST(TempleBoss, GolemIsNeverHooked) {
+    BossState b = BossState::make(GolemArena{});
+    for (std::uint8_t s = 0; s < 10; ++s) {
+        b.state = s;
+        EXPECT_EQ(b.hook_point(), std::nullopt);
+        EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);
+    }
+}
+
+TEST(TempleBoss, LeviathanCrystals) {
+    BossState b = BossState::make(leviathan_spec(0));
+    LeviathanPart& l = std::get<LeviathanPart>(b.part);
+    for (std::size_t i = 0; i < SPINE_POINTS; ++i) l.spine[i] = Vec3{0, 0, double(i)};
+    b.state = 2;
+    EXPECT_EQ(b.hook_point(), (Vec3{0, leviathan_radius(5) + 0.45, 5}));
+    for (int crystal = 0; crystal < 3; ++crystal) {
+        b.state = 3;
+        const BossHit hit = b.hook_hit();
+        EXPECT_EQ(hit.event, 55);
+        EXPECT_EQ(b.state, 6);
+        EXPECT_EQ(l.crystals[crystal], 0);
+    }
+    b.state = 3;
+    EXPECT_EQ(b.hook_point(), std::nullopt);
+    EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);
+}
+
+TEST(TempleBoss, LeviathanBodyRadius) {
+    EXPECT_DOUBLE_EQ(leviathan_radius(0), 0.95);
+    EXPECT_DOUBLE_EQ(leviathan_radius(3), 0.95 + (3.0 / 23.0) * 0.2 / 0.15);
+    EXPECT_DOUBLE_EQ(leviathan_radius(23), 0.25);
+    EXPECT_DOUBLE_EQ(leviathan_radius(9), 1.15 - 0.9 * std::pow((9.0 / 23.0 - 0.15) / 0.85, 1.3));
+}
+
+TEST(TempleBoss, LeviathanArena) {
+    const LeviathanArena a = leviathan_spec(7);
+    ASSERT_EQ(a.perches.size(), 12u);
+    EXPECT_EQ(a.perches[0], (Vec3{-17.3, 24, 50}));
+    EXPECT_EQ(a.perches[5], (Vec3{17.3, 24, 70}));
+    EXPECT_EQ(a.perches[6], (Vec3{-8, 24, 42.7}));
+    EXPECT_EQ(a.perches[11], (Vec3{8, 24, 77.3}));
+    EXPECT_EQ(a.crystals.size(), 3u);
+    EXPECT_EQ(a.water_volume, 7u);
+    EXPECT_EQ(leviathan_crown_landing(a), (Vec3{0, 36.6 + 0.7, 58}));
+    LeviathanArena behind = a;
+    behind.crown.z = 50;  // the statue's near face lies beyond the crown: land on that side
+    EXPECT_EQ(leviathan_crown_landing(behind), (Vec3{0, 36.6 + 0.7, 52}));
+}
+
+TEST(TempleBoss, StepOfAnotherKindDoesNothing) {
+    BossState b = BossState::make(worm_arena());
+    const BossState before = b;
+    const BossStepOutcome out = b.step(0.016, Vec3{0}, GolemArena{}, {}, false, Vec3{0, 0, 1});
+    EXPECT_TRUE(out.events.empty() && out.strikes.empty() && !out.defeated);
+    EXPECT_EQ(b, before);
+}
+
+TEST(TempleBoss, RunShowsAHookLineOncePerVisit) {
+    TempleLevel level;
+    Boss boss;
+    boss.data = worm_arena();
+    level.bosses.push_back(boss);
+    TempleRun run(level);
+    run.apply_boss_hook(0);  // dormant: nothing
+    EXPECT_TRUE(run.events.empty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        run.bosses[0] = BossState::make(worm_arena());
+        run.bosses[0].state = 3;
+        run.events.clear();
+        run.apply_boss_hook(0);
+        ASSERT_FALSE(run.events.empty());
+        EXPECT_EQ(run.events[0].kind, EventKind::BossPulledDown);
+        EXPECT_EQ(run.events.size(), attempt == 0 ? 2u : 1u);
+    }
+    EXPECT_THROW(run.apply_boss_hook(1), mirt::PanicUnwind);
+}
+
+}  // namespace
