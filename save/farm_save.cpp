@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "save/record.h"
+#include "save/section_record.h"
 
 namespace mirt::save::farm {
 
@@ -118,24 +119,8 @@ const record::Record<FarmSave>& record_table(const FarmSave*) {
 
 core::Result<json::Value> FarmSave::to_json_value() const { return record::to_value(*this); }
 
-void read_json(record::Source& s, FarmSection& out) {
-    json::Value v = s.read_value();
-    json::Result<FarmSave> r = record::from_value<FarmSave>(v);
-    if (r) {
-        out.record = std::move(*r);
-        out.stored = json::Value();
-    } else {
-        out.record.reset();
-        out.stored = std::move(v);
-    }
-}
-
-void write_json(record::Writer& w, const FarmSection& section) {
-    if (section.record) {
-        record::write(w, *section.record);
-    } else {
-        w.value(section.stored);
-    }
-}
+void read_json(record::Source& s, FarmSection& out) { space::read_section(s, out); }
+void write_json(record::Writer& w, const FarmSection& section) { space::write_section(w, section); }
+std::string section_text(const FarmSection& section) { return space::section_text_of(section); }
 
 }  // namespace mirt::save::farm

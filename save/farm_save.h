@@ -20,6 +20,7 @@
 #include "save/farm_records.h"
 #include "save/json.h"
 #include "save/record_types.h"
+#include "save/section.h"
 
 namespace mirt::save::farm {
 
@@ -141,15 +142,11 @@ const record::Record<FarmSave>& record_table(const FarmSave*);
 // The "farm" member of the configuration: the record when the stored value
 // reads as one, else the value as stored, so that saving loses nothing while
 // the game starts a fresh farm.
-struct FarmSection {
-    std::optional<FarmSave> record;
-    json::Value stored;  // when `record` is empty
-
-    friend bool operator==(const FarmSection&, const FarmSection&) = default;
-};
+using FarmSection = space::Section<FarmSave>;
 
 // Never fails.
 void read_json(record::Source& s, FarmSection& out);
 void write_json(record::Writer& w, const FarmSection& section);
+std::string section_text(const FarmSection& section);
 
 }  // namespace mirt::save::farm

@@ -6,6 +6,18 @@
 
 namespace mirt::save {
 
+namespace {
+
+// A versioned section: absent when missing, anything else (null included)
+// read as the section.
+template <class S>
+record::MemberField<SaveCfg, std::optional<S>> section(std::string_view key, std::optional<S> SaveCfg::*member) {
+    return record::def(key, member, [](record::Source& s, std::optional<S>& out) { record::read(s, out.emplace()); })
+        .omit_absent();
+}
+
+}  // namespace
+
 const record::Record<SaveCfg>& record_table(const SaveCfg*) {
     using C = SaveCfg;
     static const record::Record<C> rec{
@@ -24,12 +36,9 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
             record::def("pastures", &C::pastures),
             record::def("breedPrograms", &C::breedPrograms),
             record::opt("arcline", &C::arcline).omit_empty(),
-            // Null included: a value that is not a farm is kept as stored.
-            record::def("farm", &C::farm,
-                        [](record::Source& s, std::optional<farm::FarmSection>& out) {
-                            record::read(s, out.emplace());
-                        })
-                .omit_absent(),
+            section("farm", &C::farm),
+            section("orbitalV1", &C::orbitalV1),
+            section("moonBaseV1", &C::moonBaseV1),
         },
         &C::extras};
     return rec;

@@ -13,6 +13,8 @@
 #include "save/json.h"
 #include "save/placed.h"
 #include "save/record_types.h"
+#include "save/moon_base.h"
+#include "save/station.h"
 #include "save/tamed.h"
 
 namespace mirt::save {
@@ -37,6 +39,8 @@ struct SaveCfg {
     std::vector<BreedProgramSave> breedPrograms;
     std::optional<arcline::Arcline> arcline;
     std::optional<farm::FarmSection> farm;   // the colony's farm
+    std::optional<space::Section<space::OrbitalSection>> orbitalV1;  // the stations
+    std::optional<space::Section<MaanBasisSection>> moonBaseV1;      // the moon base
     json::Object extras;                     // every other member
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
@@ -45,7 +49,7 @@ struct SaveCfg {
 // "struct SaveCfg": an object only (straight from text a known member given
 // twice fails). Written with the members in declaration order ("workforce" as
 // null when absent, the other optional members only when present), then the
-// kept members. "farm" is kept as stored when it does not read.
+// kept members. The farm and the versioned sections are each kept as stored when it does not read.
 const record::Record<SaveCfg>& record_table(const SaveCfg*);
 
 }  // namespace mirt::save

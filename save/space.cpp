@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "save/record.h"
-#include "save/save_doc_kept.h"
 
 namespace mirt::save::space {
 
@@ -48,68 +47,32 @@ std::size_t read_tag(record::Source& s, const std::array<std::string_view, N>& n
     return index;
 }
 
-void read_colonists(record::Source& s, std::vector<json::Value>& out) {
-    record::read_list_with(s, out, [](record::Source& es, json::Value& v) {
-        v = read_kept_record(es, "struct Colonist");
-    });
-}
-
 }  // namespace
 
-const record::Record<Yield>& record_table(const Yield*) {
-    static const record::Record<Yield> rec{"struct Yield",
-                                           {
-                                               record::req("energie", &Yield::energie),
-                                               record::req("materiaal", &Yield::materiaal),
-                                               record::req("water", &Yield::water),
-                                           }};
-    return rec;
-}
-
-const record::Record<Batch>& record_table(const Batch*) {
-    static const record::Record<Batch> rec{"struct Batch",
-                                           {
-                                               record::req("module", &Batch::module),
-                                               record::req("rest", &Batch::rest),
-                                               record::req("tRest", &Batch::tRest),
-                                           }};
-    return rec;
-}
-
-const record::Record<Voorraad>& record_table(const Voorraad*) {
-    static const record::Record<Voorraad> rec{"struct Voorraad",
-                                              {
-                                                  record::def("energie", &Voorraad::energie),
-                                                  record::def("materiaal", &Voorraad::materiaal),
-                                                  record::def("water", &Voorraad::water),
-                                              }};
-    return rec;
-}
-
-const record::Record<Shuttle>& record_table(const Shuttle*) {
-    using S = Shuttle;
-    static const record::Record<S> rec{"struct Shuttle",
+const record::Record<BrokOpslag>& record_table(const BrokOpslag*) {
+    using B = BrokOpslag;
+    static const record::Record<B> rec{"struct BrokOpslag",
                                        {
-                                           record::def("fase", &S::fase),
-                                           record::def("t", &S::t),
-                                           record::def("aanBoord", &S::aanBoord, read_colonists),
-                                           record::def("vracht", &S::vracht),
-                                           record::def("eten", &S::eten).omit_empty(),
-                                           record::opt("pad", &S::pad),
+                                           record::req("uid", &B::uid),
+                                           record::req("kind", &B::kind),
+                                           record::req("pos", &B::pos),
+                                           record::def("vel", &B::vel),
+                                           record::req("straal", &B::straal),
+                                           record::def("vorm", &B::vorm),
+                                           record::def("schade", &B::schade),
                                        }};
     return rec;
 }
 
-const record::Record<Mess>& record_table(const Mess*) {
-    static const record::Record<Mess> rec{"struct Mess",
-                                          {
-                                              record::def("doe", &Mess::doe),
-                                              record::opt("plek", &Mess::plek),
-                                              record::opt("met", &Mess::met),
-                                              record::def("sinds", &Mess::sinds),
-                                              record::def("rang", &Mess::rang),
-                                              record::def("maal", &Mess::maal),
-                                          }};
+const record::Record<AsteroidsOpslag>& record_table(const AsteroidsOpslag*) {
+    using A = AsteroidsOpslag;
+    static const record::Record<A> rec{"struct AsteroidsOpslag",
+                                       {
+                                           record::def("removed", &A::removed),
+                                           record::def("damage", &A::damage),
+                                           record::def("moved", &A::moved),
+                                           record::def("chunks", &A::chunks),
+                                       }};
     return rec;
 }
 

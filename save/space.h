@@ -1,90 +1,76 @@
 #pragma once
 // Records of the space save: a station's processing batches and their
 // yields, the crew shuttle with its freight, a resident's mess-hall state,
+// the belt's saved rocks,
 // where a craft is parked (Waar), and the tags of the records tagged by an
 // inner "soort" key (spacewalk targets and movement steps).
 //
 // Sections:
-//   [SECTION] Station processing
-//   [SECTION] Shuttle and mess
+//   [SECTION] Station processing, shuttle and mess
+//   [SECTION] Belt rocks
 //   [SECTION] Shared value pieces
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "save/enum_text.h"
 #include "save/json.h"
 #include "save/record_types.h"
+#include "save/station.h"
 
 namespace mirt::save::space {
 
 //-----------------------------------------------------------------------------
-// [SECTION] Station processing
+// [SECTION] Station processing, shuttle and mess
 //-----------------------------------------------------------------------------
 
-// Amounts of the three station resources; every key required.
-struct Yield {
-    double energie = 0.0;
-    double materiaal = 0.0;
-    double water = 0.0;
-
-    friend bool operator==(const Yield&, const Yield&) = default;
-};
-
-// A rock being worked by a processing module (the station's "verwerking"
-// list, oldest first); every key required.
-struct Batch {
-    ModuleKind module = ModuleKind::Kind::Smelter;
-    Yield rest;          // output not yet handed over
-    double tRest = 0.0;  // seconds of processing left
-
-    friend bool operator==(const Batch&, const Batch&) = default;
-};
+// The station model's and crew's own records; their tables are in
+// save/station.h. A processing job ("verwerking") is saved as "struct Batch";
+// the shuttle leaves "eten" out at 0 and writes "pad" as null when none; the
+// mess state is written with all six keys.
+using Yield = core::station::Yield;
+using Batch = core::station::Verwerking;
+using Voorraad = core::haven::Voorraad;
+using Shuttle = core::haven::Shuttle;
+using Mess = core::haven::Mess;
 
 //-----------------------------------------------------------------------------
-// [SECTION] Shuttle and mess
+// [SECTION] Belt rocks
 //-----------------------------------------------------------------------------
 
-// Freight aboard a shuttle; every key defaults to 0.
-struct Voorraad {
-    double energie = 0.0;
-    double materiaal = 0.0;
-    double water = 0.0;
+// A belt rock saved whole (a fragment made in play). "uid", "kind", "pos"
+// and "straal" are required; all seven keys are written.
+struct BrokOpslag {
+    std::uint32_t uid = 0;  // field id base + index, fragments from base + 500000
+    BrokSoort kind;
+    std::array<double, 3> pos{};  // in the frame of its field's place
+    std::array<double, 3> vel{};  // m/s in that frame
+    double straal = 0.0;          // radius, metres
+    std::uint8_t vorm = 0;        // shape variant
+    double schade = 0.0;          // damage taken
 
-    friend bool operator==(const Voorraad&, const Voorraad&) = default;
+    friend bool operator==(const BrokOpslag&, const BrokOpslag&) = default;
 };
 
-// A crew's shuttle. Every key defaults: {} is a shuttle waiting at the
-// colony with nothing aboard. "eten" is left out when exactly 0; "pad" is
-// written as null when there is none.
-struct Shuttle {
-    ShuttleFase fase;
-    double t = 0.0;  // seconds in the current phase
-    // The colonists aboard, each a colonist record (an object or an array)
-    // kept as its JSON value until the colonist record is modelled here.
-    std::vector<json::Value> aanBoord;
-    Voorraad vracht;
-    double eten = 0.0;
-    std::optional<std::uint32_t> pad;  // landing pad in use
+// What play changed in the belt ("asteroidsV1"): generated rocks gone,
+// damaged and moved, and the rocks saved whole. Every key defaults to empty.
+// The pair lists hold two-item arrays [id, amount] and [id, point].
+struct AsteroidsOpslag {
+    std::vector<std::uint32_t> removed;
+    std::vector<std::pair<std::uint32_t, double>> damage;
+    std::vector<std::pair<std::uint32_t, std::array<double, 3>>> moved;
+    std::vector<BrokOpslag> chunks;
 
-    friend bool operator==(const Shuttle&, const Shuttle&) = default;
+    friend bool operator==(const AsteroidsOpslag&, const AsteroidsOpslag&) = default;
 };
 
-// A resident's mess-hall state. Every key defaults; written with all six
-// keys ("plek" and "met" as null when absent). The resident record leaves
-// it out when it equals Mess{} (a NaN time counts as different).
-struct Mess {
-    MessActiviteit doe;
-    std::optional<std::uint8_t> plek;  // seat 0..15
-    std::optional<std::int64_t> met;   // colonist id of the companion
-    double sinds = 0.0;                // crew clock at which "doe" began
-    std::uint8_t rang = 0;             // place in the serving line
-    double maal = 0.0;                 // crew clock of the current meal
-
-    friend bool operator==(const Mess&, const Mess&) = default;
-};
+// "struct BrokOpslag", "struct AsteroidsOpslag".
+const record::Record<BrokOpslag>& record_table(const BrokOpslag*);
+const record::Record<AsteroidsOpslag>& record_table(const AsteroidsOpslag*);
 
 //-----------------------------------------------------------------------------
 // [SECTION] Shared value pieces
@@ -106,14 +92,6 @@ struct Waar {
 // be a JSON string naming one of them (case-sensitive).
 enum class DoelTag : std::uint8_t { Brok, Module, Romp, Dock };
 enum class StepTag : std::uint8_t { Draai, Schuif };
-
-// "struct Yield", "struct Batch", "struct Voorraad", "struct Shuttle",
-// "struct Mess".
-const record::Record<Yield>& record_table(const Yield*);
-const record::Record<Batch>& record_table(const Batch*);
-const record::Record<Voorraad>& record_table(const Voorraad*);
-const record::Record<Shuttle>& record_table(const Shuttle*);
-const record::Record<Mess>& record_table(const Mess*);
 
 void read_json(record::Source& s, Waar& out);
 void write_json(record::Writer& w, const Waar& waar);

@@ -386,7 +386,7 @@ TEST(StationStep, BadTimeAdvancesNothingButStillDelivers) {
 
 haven::Bewoner worker(K kind, double honger, double moe) {
     haven::Bewoner b;
-    b.bezig = "werken";
+    b.bezig = haven::BewonerBezig::Werken;
     b.aan = true;
     b.werk = haven::Werkplek{kind, 1, 0};
     b.kolonist.maag.honger = honger;
@@ -421,7 +421,7 @@ TEST(StationStep, Staffing) {
     haven::Bewoner walking = worker(K::Smelter, 0, 0);
     walking.aan = false;
     haven::Bewoner eating = worker(K::Smelter, 0, 0);
-    eating.bezig = "eten";
+    eating.bezig = haven::BewonerBezig::Eten;
     EXPECT_DOUBLE_EQ(smelter_multiplier({walking, eating}), 1.0);
     Station s = processing_station();
     s.crew.leden = {worker(K::SentryTurret, 0, 0), worker(K::Watchpost, 0, 0)};

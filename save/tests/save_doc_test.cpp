@@ -162,14 +162,14 @@ TEST(SaveRead, UnknownMembersSurviveInByteOrder) {
         R"("alpha":-9223372036854775808,"B":-0.0})";
     const std::string expected =
         R"({"name":"n","gameVersion":1,"cfg":{)" + EMPTY_CFG_MEMBERS +
-        R"(,"Alpha":18446744073709551615,"lijnen":[],"orbitalV1":{"x":0.1}},"runtime":{)" +
+        R"(,"orbitalV1":{"x":0.1},"Alpha":18446744073709551615,"lijnen":[]},"runtime":{)" +
         EMPTY_RUNTIME_MEMBERS +
         R"(,"weatherV1":{"v":1.5e+300,"w":2},"zz":-5},"B":-0.0,"alpha":-9223372036854775808,)"
         R"("zeta":{"a":[true,null,"s\n"],"b":1}})";
 
     const Save first = read_ok(text);
     ASSERT_EQ(first.extras.size(), 3u);
-    EXPECT_EQ(first.cfg.extras.size(), 3u);
+    EXPECT_EQ(first.cfg.extras.size(), 2u);  // an unreadable "orbitalV1" is kept as its section
     EXPECT_EQ(first.runtime.extras.size(), 2u);
     // Numbers keep their kinds.
     EXPECT_TRUE(first.extras.at("alpha").is_i64());

@@ -21,6 +21,23 @@ using mirt::test::parsed;
 using mirt::test::rewritten;
 
 
+// As `rewritten`, for records compared by their written text.
+template <class T>
+std::string rewritten_text(std::string_view json) {
+    const json::Result<T> by_value = record::from_value<T>(parsed(json));
+    if (!by_value) return by_value.error().to_string();
+    const json::Result<T> by_text = record::from_text<T>(json);
+    EXPECT_TRUE(by_text.ok()) << json;
+    std::string out;
+    record::write(out, *by_value);
+    if (by_text.ok()) {
+        std::string again;
+        record::write(again, *by_text);
+        EXPECT_EQ(again, out) << json;
+    }
+    return out;
+}
+
 template <class T, void (*READ)(record::Source&, T&)>
 std::string read_with(std::string_view json) {
     const json::Result<T> r = record::from_value_with<T>(parsed(json), READ);
@@ -36,13 +53,13 @@ struct Case {
 TEST(SpaceRecords, FixturesDefaultsAndErrors) {
     const Case cases[] = {
         // Station processing.
-        {rewritten<space::Batch>, R"({"module":"smelter","rest":[20,8,0],"tRest":4})",
+        {rewritten_text<space::Batch>, R"({"module":"smelter","rest":[20,8,0],"tRest":4})",
          R"({"module":"smelter","rest":{"energie":20.0,"materiaal":8.0,"water":0.0},"tRest":4.0})"},
-        {rewritten<space::Batch>, R"({"module":{"bioreactor":null},"rest":{"energie":1,"materiaal":0,"water":2.5},"tRest":0.5})",
+        {rewritten_text<space::Batch>, R"({"module":{"bioreactor":null},"rest":{"energie":1,"materiaal":0,"water":2.5},"tRest":0.5})",
          R"({"module":"bioreactor","rest":{"energie":1.0,"materiaal":0.0,"water":2.5},"tRest":0.5})"},
-        {rewritten<space::Batch>, R"({"module":"smelter","rest":[1,2,3]})", "missing field `tRest`"},
-        {rewritten<space::Batch>, R"(["smelter",[1,2,3],4,5])", "invalid length 4, expected fewer elements in array"},
-        {rewritten<space::Batch>, R"({"module":3,"rest":[1,2,3],"tRest":1})",
+        {rewritten_text<space::Batch>, R"({"module":"smelter","rest":[1,2,3]})", "missing field `tRest`"},
+        {rewritten_text<space::Batch>, R"(["smelter",[1,2,3],4,5])", "invalid length 4, expected fewer elements in array"},
+        {rewritten_text<space::Batch>, R"({"module":3,"rest":[1,2,3],"tRest":1})",
          "invalid type: integer `3`, expected string or map"},
         {rewritten<space::Yield>, "[1,2]", "invalid length 2, expected struct Yield with 3 elements"},
         {rewritten<space::Yield>, R"({"energie":1,"materiaal":2})", "missing field `water`"},
@@ -52,7 +69,7 @@ TEST(SpaceRecords, FixturesDefaultsAndErrors) {
         {rewritten<space::Shuttle>, R"(["heen",12.5])",
          R"({"fase":"heen","t":12.5,"aanBoord":[],"vracht":{"energie":0.0,"materiaal":0.0,"water":0.0},"pad":null})"},
         {rewritten<space::Shuttle>,
-         R"({"fase":"op-pad","t":1.0,"aanBoord":[{"id":4,"name":"Ada"}],"vracht":{"energie":1.0,"materiaal":2.0,"water":3.0},"eten":4.5,"pad":2})",
+         R"({"fase":"op-pad","t":1.0,"aanBoord":[{"id":4,"name":"Ada","task":"idle","maag":{"honger":0.5}}],"vracht":{"energie":1.0,"materiaal":2.0,"water":3.0},"eten":4.5,"pad":2})",
          ""},
         {rewritten<space::Shuttle>, R"({"pad":-1})", "invalid value: integer `-1`, expected u32"},
         {rewritten<space::Shuttle>, R"({"pad":1.0})", "invalid type: floating point `1.0`, expected u32"},
@@ -110,6 +127,31 @@ TEST(SpaceRecords, FixturesDefaultsAndErrors) {
          "unknown variant `Habitat`, expected one of `habitat`, `sun-field`, `regolith-mine`, `ice-drill`, "
          "`relay-mast`, `landing-pad`"},
         {rewritten<Gebouw>, R"({"dir":[0,0,1,0]})", "invalid length 4, expected fewer elements in array"},
+        // Belt rocks: all seven keys written; the pair lists need two-item arrays.
+        {rewritten<space::BrokOpslag>, R"({"uid":12500003,"kind":"Ice","pos":[10,0,-4],"straal":6.5})",
+         R"({"uid":12500003,"kind":"Ice","pos":[10.0,0.0,-4.0],"vel":[0.0,0.0,0.0],"straal":6.5,"vorm":0,"schade":0.0})"},
+        {rewritten<space::BrokOpslag>, R"([1,"Ore",[0,0,0],[0,0,0]])",
+         "invalid length 4, expected struct BrokOpslag with 7 elements"},
+        {rewritten<space::BrokOpslag>, R"({"uid":1,"kind":"Ore","pos":[0,0,0],"straal":1,"vorm":256})",
+         "invalid value: integer `256`, expected u8"},
+        {rewritten<space::AsteroidsOpslag>, "{}", R"({"removed":[],"damage":[],"moved":[],"chunks":[]})"},
+        {rewritten<space::AsteroidsOpslag>, R"({"removed":[3,1],"damage":[[3,2.5]],"moved":[[4,[1,2,3]]]})",
+         R"({"removed":[3,1],"damage":[[3,2.5]],"moved":[[4,[1.0,2.0,3.0]]],"chunks":[]})"},
+        {rewritten<space::AsteroidsOpslag>, R"({"damage":[["Ore",3]]})", "invalid type: string \"Ore\", expected u32"},
+        {rewritten<space::AsteroidsOpslag>, R"({"moved":[[7,3]]})", "invalid type: integer `3`, expected an array of length 3"},
+        {rewritten<space::AsteroidsOpslag>, R"({"damage":[[7,3,1]]})", "invalid length 3, expected fewer elements in array"},
+        {rewritten<space::AsteroidsOpslag>, R"({"removed":[-1]})", "invalid value: integer `-1`, expected u32"},
+        // Moon crew: all seven keys written.
+        {rewritten<Crewlid>, R"({"kolonist":{"id":1,"name":"B","task":"idle"},"dir":[0,1,0],"fwd":[1,0,0],"huis":4294967295})",
+         R"({"kolonist":{"id":1,"name":"B","task":"idle"},"dir":[0.0,1.0,0.0],"fwd":[1.0,0.0,0.0],"staat":"uitstappen","t":0.0,"huis":4294967295,"werk":null})"},
+        {rewritten<Crewlid>, R"({"kolonist":{"id":1,"name":"B","task":"idle"},"dir":[0,1,0],"fwd":[1,0,0],"huis":4294967296})",
+         "invalid value: integer `4294967296`, expected u32"},
+        {rewritten<Crewlid>, R"({"kolonist":{"id":1,"name":"B","task":"idle"},"dir":[0,1,0],"fwd":[1,0,0],"werk":-1})",
+         "invalid value: integer `-1`, expected u32"},
+        {rewritten<MaanBasisSection>, R"({"zz":[1],"gebouwen":[[0,"habitat",[0,1,0],0,5,1]],"volgendeId":1,"crew":{"doel":3}})",
+         R"({"gebouwen":[{"id":0,"soort":"habitat","dir":[0.0,1.0,0.0],"draai":0.0,"voet":5.0,"print":1.0,"printS":0.0}],"volgendeId":1,)"
+         R"("voorraad":{"energie":0.0,"materiaal":0.0,"water":0.0},"crew":{"leden":[],"shuttle":{"fase":"planeet","t":0.0,"aanBoord":[],)"
+         R"("vracht":{"energie":0.0,"materiaal":0.0,"water":0.0},"pad":null},"doel":3,"nuSturen":false,"klok":0.0},"zz":[1]})"},
         // Moved wrecker ships: "waar" only when not home.
         {rewritten<MovedShip>, R"({"camp":2,"dir":[0,0,1],"face":[1,0,0]})",
          R"({"camp":2,"dir":[0.0,0.0,1.0],"face":[1.0,0.0,0.0]})"},

@@ -1,0 +1,265 @@
+// Moon craters, basins, relief, graded sites and ray hits.
+#include "core/maan/terrein.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/base/num.h"
+#include "core/base/vec.h"
+#include "core/planet/planet.h"
+#include "core/stelsel.h"
+
+namespace mirt::core::maan {
+
+namespace {
+
+using glm::dvec3;
+constexpr double PI = std::numbers::pi;
+
+struct Xorshift32 {
+    std::uint32_t s;
+    double next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s / 4294967295.0;
+    }
+};
+
+std::size_t cell(double x) {
+    const double c = std::floor((x + 1.0) * 0.5 * static_cast<double>(BUCKET_EDGE));
+    return static_cast<std::size_t>(num::clamp(c, 0.0, static_cast<double>(BUCKET_EDGE - 1)));
+}
+
+std::size_t bucket_of(const dvec3& d) { return (cell(d.x) * BUCKET_EDGE + cell(d.y)) * BUCKET_EDGE + cell(d.z); }
+
+dvec3 random_direction(Xorshift32& rng) {
+    const double y = 2.0 * rng.next() - 1.0;
+    const double phi = 2.0 * PI * rng.next();
+    const double rho = std::sqrt(std::fmax(1.0 - y * y, 0.0));
+    return {std::cos(phi) * rho, y, std::sin(phi) * rho};
+}
+
+double smoothstep(double x) {
+    const double t = num::clamp(x, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+std::uint64_t cells_per_edge(double radius) {
+    return static_cast<std::uint64_t>(num::clamp(std::round(radius / 12.0), 4.0, 160.0));
+}
+
+}  // namespace
+
+MaanTerrein MaanTerrein::generate(double radius, std::uint32_t seed) {
+    MaanTerrein t;
+    t.radius = radius;
+    Xorshift32 rng{seed == 0 ? 1u : seed};
+    for (int i = 0; i < 3; ++i) {
+        const dvec3 c = random_direction(rng);
+        t.basins.push_back({c, 0.35 + 0.25 * rng.next()});
+    }
+    const struct {
+        int count;
+        double from, to;
+    } classes[] = {{5, 0.18, 0.30}, {30, 0.06, 0.14}, {160, 0.015, 0.05}, {450, 0.013, 0.028}};
+    for (const auto& cls : classes) {
+        for (int i = 0; i < cls.count; ++i) {
+            Krater k;
+            k.centre = random_direction(rng);
+            k.size = cls.from + (cls.to - cls.from) * rng.next();
+            k.depth = radius * k.size * 0.22 * (0.7 + 0.6 * rng.next());
+            k.variation = rng.next();
+            t.craters.push_back(k);
+        }
+    }
+    t.buckets.assign(BUCKET_EDGE * BUCKET_EDGE * BUCKET_EDGE, {});
+    for (std::uint32_t i = 0; i < t.craters.size(); ++i) {
+        const Krater& k = t.craters[i];
+        const double f = k.variation < 0.35 ? 5.0 : 1.6;
+        const double g = std::fmin(k.size * f * 0.5, PI / 2.0);
+        const double h = 2.0 * std::sin(g) + 0.001;
+        for (std::size_t x = cell(k.centre.x - h); x <= cell(k.centre.x + h); ++x) {
+            for (std::size_t y = cell(k.centre.y - h); y <= cell(k.centre.y + h); ++y) {
+                for (std::size_t z = cell(k.centre.z - h); z <= cell(k.centre.z + h); ++z) {
+                    t.buckets[(x * BUCKET_EDGE + y) * BUCKET_EDGE + z].push_back(i);
+                }
+            }
+        }
+    }
+    t.sites.radius = radius;
+    t.sites.n = cells_per_edge(radius);
+    return t;
+}
+
+double MaanTerrein::height_at(const dvec3& dir) const {
+    const dvec3 d = unit_or_zero(dir);
+    double sum = 0.0;
+    for (const std::uint32_t i : buckets[bucket_of(d)]) {
+        const Krater& k = craters[i];
+        const double dot = vec::dot(d, k.centre);
+        if (dot < std::cos(1.6 * k.size)) continue;
+        const double s = std::acos(num::clamp(dot, -1.0, 1.0)) / k.size;
+        double e = 0.0;
+        if (s < 1.0) {
+            e = 1.25 * s * s - 1.0;
+            if (k.size > 0.15 && s < 0.3) e += 0.55 * (1.0 - s / 0.3) * (1.0 - s / 0.3);
+        } else if (s < 1.6) {
+            const double q = 1.0 - (s - 1.0) / 0.6000000000000001;
+            e = 0.25 * q * q;
+        }
+        sum += (1.0 - 0.45 * k.variation) * e * k.depth;
+    }
+    double basin = 0.0;
+    for (const Bekken& b : basins) {
+        const double wobble = 1.0 + 0.18 * (0.6 * std::sin(11.0 * d.y) + std::sin(9.0 * d.x) * std::cos(7.0 * d.z));
+        const double w =
+            std::fmin(std::fmax(1.0 - std::acos(num::clamp(vec::dot(d, b.centre), -1.0, 1.0)) / b.size / wobble, 0.0),
+                      0.25) *
+            4.0;
+        if (!std::isnan(w)) basin = std::fmax(basin, w);
+    }
+    const double gentle = 0.6 * (0.5 * std::sin(2.0 * d.x + 6.0 * d.z) + std::sin(7.0 * d.x) * std::cos(5.0 * d.y));
+    return gentle * (1.0 - 0.8 * basin) + sum * (1.0 - 0.5 * basin) - 1.2 * basin;
+}
+
+double MaanTerrein::surface_height(const dvec3& dir) const {
+    const double r = radius + height_at(dir);
+    if (sites.sites.empty()) return r;
+    return graded_radius(sites, unit_or_zero(dir), r);
+}
+
+dvec3 MaanTerrein::surface_normal_at(const dvec3& dir) const {
+    const dvec3 d = unit_or_zero(dir);
+    const auto [e1, e2] = tangent_basis(d);
+    const auto point = [&](const dvec3& q) { return unit_or_zero(q) * surface_height(q); };
+    dvec3 n = vec::normalise(vec::cross(point(d + 0.002 * e2) - point(d - 0.002 * e2),
+                                        point(d + 0.002 * e1) - point(d - 0.002 * e1)));
+    if (vec::dot(n, d) < 0.0) n = -n;
+    return n;
+}
+
+double MaanTerrein::crater_depth_near(const dvec3& dir) const {
+    const dvec3 d = unit_or_zero(dir);
+    double best = 0.0;
+    for (const std::uint32_t i : buckets[bucket_of(d)]) {
+        const Krater& k = craters[i];
+        if (!(std::acos(num::clamp(vec::dot(d, k.centre), -1.0, 1.0)) < 0.75 * k.size)) continue;
+        const double e = (1.0 - 0.45 * k.variation) * k.depth;
+        if (!std::isnan(e)) best = std::fmax(best, e);
+    }
+    return best;
+}
+
+std::optional<dvec3> MaanTerrein::ray_hit(const dvec3& origin, const dvec3& direction, double max_distance) const {
+    const auto altitude = [&](double o) {
+        const dvec3 p = origin + o * direction;
+        return vec::length(p) - surface_height(p);
+    };
+    if (!(altitude(0.0) > 0.0) || !(max_distance > 0.0)) return std::nullopt;
+    double o = 0.0;
+    for (;;) {
+        const double f = o + num::clamp(altitude(o) / 2.0, 0.5, 40.0);
+        if (altitude(f) <= 0.0) {
+            double lo = o, hi = f;
+            for (int i = 0; i < 16; ++i) {
+                const double mid = 0.5 * (lo + hi);
+                (altitude(mid) > 0.0 ? lo : hi) = mid;
+            }
+            return vec::normalise(origin + hi * direction);
+        }
+        if (!(f < max_distance)) return std::nullopt;
+        o = f;
+    }
+}
+
+void add_site(SiteGrading& layer, GradedSite site) {
+    const auto index = static_cast<std::uint32_t>(layer.sites.size());
+    const dvec3 c = unit_or_zero(site.centre);
+    const double reach = site.radius + site.falloff;
+    const double cell_size = std::fmax(layer.radius * PI / 2.0 / static_cast<double>(std::max<std::uint64_t>(layer.n, 1)), 1e-6);
+    const double step = cell_size / 3.0;
+    const auto [t1, t2] = tangent_basis(c);
+    const auto put = [&](const dvec3& d) {
+        std::vector<std::uint32_t>& b = layer.buckets[cube_cell_index(d, std::max<std::uint64_t>(layer.n, 1))];
+        if (b.empty() || b.back() != index) b.push_back(index);
+    };
+    put(c);
+    const int rings = static_cast<int>(std::ceil(reach / step));
+    for (int i = 1; i <= rings; ++i) {
+        const double w = std::fmin(i * step, reach);
+        const double a = w / std::fmax(layer.radius, 1e-6);
+        const int n = std::max(8, static_cast<int>(std::ceil(2.0 * PI * w / step)));
+        for (int j = 0; j < n; ++j) {
+            const double b = 2.0 * PI * j / n;
+            put(std::cos(a) * c + std::sin(a) * (std::cos(b) * t1 + std::sin(b) * t2));
+        }
+    }
+    layer.sites.push_back(std::move(site));
+}
+
+double graded_radius(const SiteGrading& layer, const dvec3& dir, double base) {
+    if (layer.sites.empty() || layer.n == 0) return base;
+    const auto it = layer.buckets.find(cube_cell_index(dir, layer.n));
+    if (it == layer.buckets.end()) return base;
+    // Inside a disc the heaviest site's target holds (higher target on a tie);
+    // otherwise the strongest blend across a falloff ring.
+    double inner_w = 0.0, inner_level = 0.0;
+    double ring_w = 0.0, ring_level = 0.0;
+    for (const std::uint32_t i : it->second) {
+        const GradedSite& s = layer.sites[i];
+        const double d = s.footprint_distance(dir, layer.radius);
+        if (!(d <= s.radius + s.falloff)) continue;
+        const double w = s.settle_time <= 0.0 || s.elapsed >= s.settle_time ? 1.0 : std::fmax(s.elapsed / s.settle_time, 0.0);
+        if (d <= s.radius) {
+            if (w > inner_w || (w == inner_w && s.level > inner_level)) {
+                inner_w = w;
+                inner_level = s.level;
+            }
+            continue;
+        }
+        const double f = s.falloff <= 0.0 ? 0.0 : smoothstep(1.0 - (d - s.radius) / s.falloff) * w;
+        if (f > ring_w || (f == ring_w && s.level > ring_level)) {
+            ring_w = f;
+            ring_level = s.level;
+        }
+    }
+    if (inner_w > 0.0) return base + (inner_level - base) * inner_w;
+    return base + (ring_level - base) * ring_w;
+}
+
+dvec3 snap_to_cube_grid(const dvec3& dir, double sphere_radius, double cell_size) {
+    const auto n = static_cast<std::int64_t>(std::fmax(std::round(sphere_radius * PI / 2.0 / std::fmax(cell_size, 0.001)), 4.0));
+    const CubeCell c = cube_cell_of_dir(dir, n);
+    const double a = std::tan(((static_cast<double>(c.i) + 0.5) / static_cast<double>(n) * 2.0 - 1.0) * PI / 4.0);
+    const double b = std::tan(((static_cast<double>(c.j) + 0.5) / static_cast<double>(n) * 2.0 - 1.0) * PI / 4.0);
+    dvec3 v;
+    switch (c.face) {
+    case 0: v = {1.0, b, -a}; break;
+    case 1: v = {-1.0, b, a}; break;
+    case 2: v = {a, 1.0, -b}; break;
+    case 3: v = {a, -1.0, b}; break;
+    case 4: v = {a, b, 1.0}; break;
+    default: v = {-a, b, -1.0}; break;
+    }
+    return vec::normalise(v);
+}
+
+dvec3 unit_or_zero(const dvec3& d) {
+    const double l = vec::length(d);
+    return l > 0.0 ? d / l : d;
+}
+
+std::pair<dvec3, dvec3> tangent_basis(const dvec3& c) {
+    const dvec3 ref = std::abs(c.y) >= 0.99 ? dvec3(1.0, 0.0, 0.0) : dvec3(0.0, 1.0, 0.0);
+    const dvec3 t1 = vec::normalise(vec::cross(ref, c));
+    return {t1, vec::cross(c, t1)};
+}
+
+MaanTerrein demo_moon_terrain() {
+    const stelsel::Stelsel s = stelsel::Stelsel::default_system();
+    return MaanTerrein::generate(s.moons.at(0).radius, 7);
+}
+
+}  // namespace mirt::core::maan

@@ -1,0 +1,75 @@
+#pragma once
+// The moon's terrain (terrein): a cratered sphere with a few dark basins,
+// and the graded building sites of the moon base laid over it.
+//
+// Directions are from the moon's centre in its own frame; heights and radii
+// are metres.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/planet/planet_sites.h"
+
+namespace mirt::core::maan {
+
+struct Krater {
+    glm::dvec3 centre{0.0};  // unit
+    double size = 0.0;       // angular radius, radians
+    double depth = 0.0;
+    double variation = 0.0;  // 0..1: lower is deeper; below 0.35 rayed
+};
+
+struct Bekken {
+    glm::dvec3 centre{0.0};
+    double size = 0.0;  // angular radius, radians
+};
+
+inline constexpr std::size_t BUCKET_EDGE = 14;
+
+struct MaanTerrein {
+    std::vector<Krater> craters;
+    std::vector<Bekken> basins;
+    std::vector<std::vector<std::uint32_t>> buckets;  // 14 x 14 x 14 cells of crater indices
+    SiteGrading sites;                                 // the graded building sites
+    double radius = 0.0;
+
+    // Craters and basins from the seed (0 counts as 1).
+    static MaanTerrein generate(double radius, std::uint32_t seed);
+
+    // Relief above the base radius, without the graded sites.
+    double height_at(const glm::dvec3& dir) const;
+    // The walkable surface radius: the relief, then the graded sites.
+    double surface_height(const glm::dvec3& dir) const;
+    glm::dvec3 surface_normal_at(const glm::dvec3& dir) const;
+    // The effective depth of the deepest crater whose centre lies within
+    // 0.75 of its radius of the direction; 0 on open ground.
+    double crater_depth_near(const glm::dvec3& dir) const;
+    // The unit direction of the graded surface point a ray first meets.
+    std::optional<glm::dvec3> ray_hit(const glm::dvec3& origin, const glm::dvec3& direction, double max_distance) const;
+};
+
+// The site layer: appends a site and indexes it in every cell its disc
+// (radius + falloff) touches; the surface radius with the sites over a base
+// radius.
+void add_site(SiteGrading& layer, GradedSite site);
+double graded_radius(const SiteGrading& layer, const glm::dvec3& dir, double base);
+
+// The centre of the cube-grid cell holding the direction, for cells of about
+// `cell_size` metres on a sphere of that radius.
+glm::dvec3 snap_to_cube_grid(const glm::dvec3& dir, double sphere_radius, double cell_size);
+
+// The direction made unit length; the zero vector stays zero.
+glm::dvec3 unit_or_zero(const glm::dvec3& d);
+// Tangents t1, t2 at a unit direction c: t1 = normalise(ref x c), t2 = c x t1,
+// with ref the y axis, or the x axis where |c.y| >= 0.99.
+std::pair<glm::dvec3, glm::dvec3> tangent_basis(const glm::dvec3& c);
+
+// The terrain of the star system's first moon, seed 7.
+MaanTerrein demo_moon_terrain();
+
+}  // namespace mirt::core::maan
