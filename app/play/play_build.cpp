@@ -15,8 +15,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/base/vec.h"
-
 #include "app/app.h"
 #include "app/audio/audio.h"
 #include "app/boot/booted_world.h"
@@ -30,6 +28,7 @@
 #include "core/base/panic.h"
 #include "core/base/parse.h"
 #include "core/base/text.h"
+#include "core/base/vec.h"
 #include "core/mesh_data.h"
 #include "core/planet/cliff_faces.h"
 #include "core/planet/planet_mesh.h"

@@ -7,7 +7,6 @@
 #include <glm/geometric.hpp>
 
 #include "core/base/vec.h"
-
 #include "core/locomotion/player_controller.h"
 #include "core/planet/planet_ground.h"
 

@@ -16,7 +16,6 @@
 #include <glm/geometric.hpp>
 
 #include "core/base/vec.h"
-
 #include "core/input/input_state.h"
 #include "core/locomotion/locomotion_modes.h"
 #include "core/planet/planet_ground.h"

@@ -8,7 +8,6 @@
 #include <glm/geometric.hpp>
 
 #include "core/base/vec.h"
-
 #include "core/planet/planet_ground.h"
 #include "core/procmesh/shapes.h"
 
