@@ -19,6 +19,7 @@
 #include "app/audio/audio.h"
 #include "app/boot/booted_world.h"
 #include "app/physics/physics_world.h"
+#include "app/play/dezo_line.h"
 #include "app/platform/window.h"
 #include "app/renderer/mesh_slots.h"
 #include "app/renderer/renderer.h"
@@ -35,7 +36,9 @@
 #include "core/procmesh/figures.h"
 #include "core/procmesh/scatter.h"
 #include "save/placements.h"
+#include "save/colony_people.h"
 #include "save/roda_config.h"
+#include "save/roda_sim.h"
 #include "save/save_doc.h"
 
 namespace mirt::app::play {
@@ -88,6 +91,31 @@ std::optional<glm::dvec3> direction_from_text(std::string_view text) {
     }
     if (numbers.size() != 3) return std::nullopt;
     return core::vec::normalise(glm::dvec3(numbers[0], numbers[1], numbers[2]));
+}
+
+std::vector<std::pair<std::string, std::string>> world_counts(const save::Save& save) {
+    const double buildings =
+        static_cast<double>(save.cfg.placedServices.size() + save.cfg.placedBlueprints.size());
+    const double residents = save.runtime.sim ? std::round(save.runtime.sim->population) : 0.0;
+    const double clones = save.cfg.workforce ? static_cast<double>(save.cfg.workforce->colonists.size()) : 0.0;
+    const double animals = static_cast<double>(save.cfg.tamed.size());
+    const std::pair<double, const char*> rows[] = {
+        {residents, "residents"}, {clones, "clones"}, {buildings, "buildings"}, {animals, "animals"}};
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [count, label] : rows) {
+        if (count > 0.0) out.emplace_back(label, std::to_string(static_cast<std::int64_t>(count)));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> scanned_species(const save::Save& save) {
+    const auto key = save.cfg.extras.find("scannedSpecies");
+    if (key == save.cfg.extras.end() || !key->second.is_array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const save::json::Value& v : *key->second.as_array()) {
+        if (const std::string* s = v.as_string()) out.push_back(*s);
+    }
+    return out;
 }
 
 WreckPose wreck_pose(const save::PlacementsFileJson* placements) {
@@ -171,6 +199,11 @@ void place_player(App& app, boot::BootedWorld& world) {
     if (world.save) {
         const save::Save& s = *world.save;
         play.world_name = s.name;
+        if (auto species = scanned_species(s)) play.scanned_species = std::move(*species);
+        play.world_counts = world_counts(s);
+        if (const auto say = core::env_var("MIRT_SAY")) dezo_say(app, *say, 60.0);
+        // The demo worlds' greetings and look direction follow with their
+        // markers.
         if (const auto& dir = s.runtime.playerDir) {
             player.controller = core::locomotion::PlayerController::new_on_sphere(
                 core::vec::normalise(glm::dvec3((*dir)[0], (*dir)[1], (*dir)[2])), player.tuning);

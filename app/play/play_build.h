@@ -6,7 +6,9 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -15,6 +17,7 @@
 
 namespace mirt::save {
 struct PlacementsFileJson;
+struct Save;
 }
 
 namespace mirt::app {
@@ -37,6 +40,14 @@ std::optional<double> start_hour_clock(std::string_view text, double day_length)
 // The numbers of comma-separated pieces, each trimmed, unparsable pieces
 // skipped; a direction when exactly three remain (a zero vector stays zero).
 std::optional<glm::dvec3> direction_from_text(std::string_view text);
+
+// The HUD's world counts of a save: residents, clones, buildings and
+// animals, each only when above 0.
+std::vector<std::pair<std::string, std::string>> world_counts(const save::Save& save);
+
+// The string elements of the configuration's "scannedSpecies" array, or
+// nothing when the key is absent or not an array.
+std::optional<std::vector<std::string>> scanned_species(const save::Save& save);
 
 // The first placed "proto.wrak" gives the wreck's position and heading.
 WreckPose wreck_pose(const save::PlacementsFileJson* placements);

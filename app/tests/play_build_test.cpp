@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "save/placements.h"
+#include "save/roda_sim.h"
+#include "save/save_doc.h"
 
 namespace pl = mirt::app::play;
 
@@ -75,4 +77,39 @@ TEST(PlayBuild, WreckPoseFromTheFirstPlacedWreck) {
     const pl::WreckPose none = pl::wreck_pose(&file);
     EXPECT_FALSE(none.position.has_value());
     EXPECT_FALSE(none.has_heading);
+}
+
+TEST(PlayBuild, WorldCountsShowOnlyWhatThereIs) {
+    mirt::save::Save s;
+    s.cfg.placedServices.resize(3);
+    s.cfg.placedBlueprints.resize(2);
+    EXPECT_EQ(pl::world_counts(s), (std::vector<std::pair<std::string, std::string>>{{"buildings", "5"}}));
+
+    struct Case {
+        double population;
+        std::vector<std::pair<std::string, std::string>> expected_head;
+    };
+    for (const Case& c : {Case{12.5, {{"residents", "13"}}}, Case{0.4, {}}}) {
+        s.runtime.sim.emplace();
+        s.runtime.sim->population = c.population;
+        const auto counts = pl::world_counts(s);
+        ASSERT_EQ(counts.size(), c.expected_head.size() + 1) << c.population;
+        if (!c.expected_head.empty()) EXPECT_EQ(counts.front(), c.expected_head.front());
+        EXPECT_EQ(counts.back().first, "buildings");
+    }
+}
+
+TEST(PlayBuild, ScannedSpeciesKeepsTheStringsOfAnArray) {
+    mirt::save::Save s;
+    EXPECT_FALSE(pl::scanned_species(s).has_value());
+    s.cfg.extras["scannedSpecies"] = mirt::save::json::Value(std::string("hert"));
+    EXPECT_FALSE(pl::scanned_species(s).has_value()) << "a single string is not a list";
+    mirt::save::json::Array list;
+    list.emplace_back(std::string("hert"));
+    list.emplace_back(3.0);
+    list.emplace_back(std::string("wolf"));
+    s.cfg.extras["scannedSpecies"] = mirt::save::json::Value(std::move(list));
+    EXPECT_EQ(pl::scanned_species(s), (std::vector<std::string>{"hert", "wolf"}));
+    s.cfg.extras["scannedSpecies"] = mirt::save::json::Value(mirt::save::json::Array{});
+    EXPECT_EQ(pl::scanned_species(s), std::vector<std::string>{});
 }
