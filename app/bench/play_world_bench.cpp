@@ -72,7 +72,7 @@ void BM_PlayWorldBuild(benchmark::State& state) {
         mirt::app::build_play_world(*app, std::move(*booted));
     }
 }
-BENCHMARK(BM_PlayWorldBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayWorldBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PlayFrameDrawn(benchmark::State& state) {
     mirt::app::App* app = shared_app();
@@ -95,7 +95,7 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels);
     }
 }
-BENCHMARK(BM_PlayFrameDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A windowless frame prepares without drawing; the empty submission after it
 // hands its uploads to the GPU, as the fast-forward frames do.
