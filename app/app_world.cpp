@@ -16,9 +16,15 @@
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/play/play_build.h"
+#include "app/play/play_core.h"
 #include "app/storage.h"
 #include "app/title/title_frame.h"
+#include "core/base/env.h"
 #include "core/base/log.h"
+#include "core/base/parse.h"
+#include "save/save_cfg.h"
+#include "save/save_doc.h"
 
 namespace mirt::app {
 
@@ -32,10 +38,55 @@ constexpr int WINDOW_HEIGHT = 900;   // logical pixels
 }  // namespace
 
 void build_play_world(App& app, boot::BootedWorld world) {
-    if (world.renderer) app.renderer = std::move(world.renderer);
-    // Each play world gets a new audio; the old one closes its output.
-    app.audio.reset();
-    app.audio = std::make_unique<audio::Audio>();
+    // Stages whose scene or state is not built yet keep their condition and
+    // an empty body; each fills in place when its part of the world exists.
+    const bool has_save = world.save.has_value();
+    const bool has_city = world.city.has_value();
+
+    // 1. Underground state reset: nothing underground exists yet.
+    // 2. Opening-cutscene reset.
+    if (has_save && core::env_var("MIRT_CUTSCENE") == "wake") {
+        save::SaveCfg& cfg = world.save->cfg;
+        cfg.placedServices.clear();
+        cfg.zones.clear();
+        cfg.roads.clear();
+        cfg.placedBlueprints.clear();
+        world.save->runtime.sim.reset();
+    }
+    // 3-8. Wreck pose, renderer and render scale, boot tables, audio,
+    // window size and the start hour.
+    play::build_start_state(app, world);
+    // 9. Player start on the planet.
+    play::place_player(app, world);
+    // 10. Generated buildings on kit-less lots.
+    if (has_save && has_city) {
+    }
+    // 11. Graded sites, road network and parks.
+    if (has_save && has_city && app.play->ground.planet) {
+    }
+    // 12. Resource sites.
+    if (has_city) {
+    }
+    // 13. Ore sites inside the city area.
+    if (has_save) {
+    }
+    // 14. Props, player models, physics terrain and the planet surface.
+    play::build_props_and_player_models(app, world);
+    // 15. Crowd test.
+    if (const auto crowd = core::env_var("MIRT_MENIGTE"); crowd && core::parse::integer<std::int64_t>(*crowd).value_or(0) > 0) {
+    }
+    // 16. Cliff scene.
+    if (world.cliff_faces && app.renderer && app.play->ground.cliffs) {
+    }
+    // 17. The settlement block: city, vehicles, colony, build mode, war,
+    // story, raids, visitors, herbs.
+    if (has_save && has_city && app.renderer) {
+    }
+    // 18-31. Story anchor, save hand-over and city scenes, moved rocks and
+    // trees, crash forest and tutorial, orbital stations, base relocations,
+    // ships, gear, the station demo, wells, weather, clearing and mist,
+    // grass and wildlife, companions: built with their scenes.
+    // 32. The rest of the boot result is dropped with `world`.
 }
 
 void resumed(App& app, EventLoop& loop) {

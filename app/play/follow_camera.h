@@ -1,11 +1,13 @@
 #pragma once
-// The third-person camera that follows the player.
+// The third-person camera that follows the player, with its settings.
+
+#include "core/camera/follow_camera.h"
 
 namespace mirt::app::play {
 
-// The camera that follows the player.
-// An empty record until its feature is built; the application keeps it
-// default until then.
-struct FollowCamera {};
+struct FollowCamera {
+    core::camera::FollowCamera camera;
+    core::camera::CameraSettings settings;
+};
 
 }  // namespace mirt::app::play

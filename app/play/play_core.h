@@ -1,13 +1,51 @@
 #pragma once
-// The play core: the player's state and controls, which the application
-// holds for the whole run.
+// The play core: the player's state and controls, the ground they walk on,
+// the clock, and what the play-world build leaves for the frame; the
+// application holds it for the whole run.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "app/play/follow_camera.h"
 #include "app/play/input_state.h"
 #include "app/play/player.h"
+#include "app/renderer/renderer_types.h"
 #include "app/ruimte/basissen.h"
+#include "core/planet/planet_ground.h"
+
+namespace mirt::app::physics {
+class PhysicsWorld;
+}
 
 namespace mirt::app::play {
+
+inline constexpr double START_CLOCK = 400.0;        // s into the day
+inline constexpr double START_DAY_LENGTH = 1200.0;  // s
+
+// The crashed rocket's pose among the placed props.
+struct WreckPose {
+    std::optional<std::array<double, 3>> position;  // unit direction
+    bool has_heading = false;
+    std::array<double, 3> heading{};
+};
+
+// The companion's current on-screen line, and one held back while a
+// cutscene runs.
+struct DezoLine {
+    std::string text;
+    double expires_at = 0.0;  // play clock, s
+};
+struct HeldDezoLine {
+    std::string text;
+    double seconds = 0.0;
+};
 
 struct PlayCore {
     Player player;
@@ -15,8 +53,43 @@ struct PlayCore {
     FollowCamera camera;
     double play_clock = 0.0;  // s of play since the world was entered
     ruimte::Basissen basissen;
+
+    // The ground context of the world walked on.
+    core::PlanetGround ground;
+    double clock = START_CLOCK;  // s into the day
+    double day_length = START_DAY_LENGTH;
+    std::uint64_t day = 1;
+    std::array<double, 2> look_offset{};
+
+    std::string world_name;
+    std::vector<std::string> scanned_species;
+    // HUD world counts: (label, whole number), at most four.
+    std::vector<std::pair<std::string, std::string>> world_counts;
+    WreckPose wreck;
+    std::optional<DezoLine> dezo_line;
+    std::optional<HeldDezoLine> dezo_line_after_cutscene;
+
+    // Built with the world.
+    std::unique_ptr<physics::PhysicsWorld> physics;
+    std::optional<renderer::MeshHandle> planet_slot;
+    std::optional<renderer::MeshHandle> placeholder_slot;
+    // The player model's mesh was not built yet; the placeholder figure
+    // stands in.
+    bool nature_placed = false;
+
+    PlayCore();
+    PlayCore(PlayCore&&) noexcept;
+    PlayCore& operator=(PlayCore&&) noexcept;
+    ~PlayCore();
 };
 
+// The rig at rest: the walking world's tuning, a controller at (0, 1, 0) on
+// a provisional ground (radius 320 m, relief 6 m), the camera placed behind
+// it, the default key bindings, clock 400 s of a 1,200 s day, day 1.
 PlayCore play_core_defaults();
+
+// Puts the follow camera into its start state and places it behind the
+// player at once.
+void place_follow_camera(PlayCore& play);
 
 }  // namespace mirt::app::play

@@ -1,11 +1,13 @@
 #pragma once
 // The player record: where Mirt is and how Mirt moves.
 
+#include "core/locomotion/player_controller.h"
+
 namespace mirt::app::play {
 
-// The player record.
-// An empty record until its feature is built; the application keeps it
-// default until then.
-struct Player {};
+struct Player {
+    core::locomotion::LocomotionTuning tuning;  // the walking world's values
+    core::locomotion::PlayerController controller;
+};
 
 }  // namespace mirt::app::play

@@ -140,4 +140,19 @@ TEST_F(Headless, TemplateWorldBootsThroughTheDefaultSlot) {
     EXPECT_TRUE(logged(r, "INFO", "mirt_app::app", "screenshot geschreven: " + text("s.png"))) << r.log;
 }
 
+TEST_F(Headless, FirstPlayFrameShowsThePlanetWithTheFigure) {
+    const fs::path assets = fs::path(MIRT_EXE).parent_path() / "assets";
+    const GameRun r = run({{"MIRT_ASSETS", assets.native()},
+                           {"MIRT_HEADLESS", "1"},
+                           {"MIRT_CAPTURE_SIZE", "320x200"},
+                           {"MIRT_SHOT", text("play.png") + ":10"}});
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::scene_build", "physics: terrein-trimesh 81920 tris in "))
+        << r.log;
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::scene_build", "scene gebouwd: planeet ")) << r.log;
+    const auto image = mirt::test::read_png(path("play.png"));
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_FALSE(uniform(*image));
+}
+
 }  // namespace

@@ -1,0 +1,93 @@
+// The play frame's player and camera work.
+#include "app/play/play_step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "app/app.h"
+#include "app/platform/window.h"
+#include "app/play/play_core.h"
+#include "app/renderer/mesh_slots.h"
+#include "app/renderer/prepare.h"
+#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
+#include "core/camera/camera_matrices.h"
+#include "core/stelsel.h"
+
+namespace mirt::app::play {
+
+void player_walk_step(App& app, double dt) {
+    PlayCore& play = *app.play;
+    dt = std::clamp(dt, 0.0, MAX_WALK_STEP);
+    play.play_clock += dt;
+    const double before = play.clock;
+    play.clock += dt;
+    const double days = std::floor(play.clock / play.day_length) - std::floor(before / play.day_length);
+    if (days > 0.0) play.day += static_cast<std::uint64_t>(days);
+
+    core::locomotion::PlayerController& p = play.player.controller;
+    p.noclip = app.cheats.noclip;
+    p.step(play.player.tuning, play.ground, play.input, dt);
+
+    core::camera::FollowCamera& cam = play.camera.camera;
+    cam.water_mode = 1;
+    cam.clock = play.play_clock;
+    cam.update(play.camera.settings, play.ground, core::camera::follow_subject(p), dt);
+}
+
+core::camera::CameraMatrices camera_matrices(const App& app) {
+    const core::camera::FollowCamera& cam = app.play->camera.camera;
+    core::camera::CameraView v;
+    v.eye = cam.eye_pos;
+    v.target = cam.look_at;
+    v.up = cam.up_dir;
+    v.fov = cam.view_fov;
+    if (app.renderer) {
+        const renderer::OutputSize size = app.renderer->output_size();
+        v.width = size.width;
+        v.height = size.height;
+    }
+    if (app.window) v.scale_factor = static_cast<float>(app.window->scale_factor());
+    return core::camera::camera_matrices(v);
+}
+
+void fill_frame_input(const App& app, renderer::FrameInput& f) {
+    static const core::stelsel::Stelsel SYSTEM = core::stelsel::Stelsel::default_system();
+    const PlayCore& play = *app.play;
+    const core::camera::CameraMatrices m = camera_matrices(app);
+    f.view = m.view;
+    f.projection = m.projection;
+    f.view_proj = m.projection * m.view;
+    f.camera_position = glm::vec3(play.camera.camera.eye_pos);
+    f.fov_y = static_cast<float>(glm::radians(play.camera.camera.view_fov));
+    f.time = static_cast<float>(play.play_clock);
+    f.planet_radius = static_cast<float>(play.ground.radius);
+
+    const core::locomotion::PlayerController& p = play.player.controller;
+    const glm::dvec3 sun = core::stelsel::sun_direction_now(SYSTEM, static_cast<std::int64_t>(play.day),
+                                                            play.clock, play.day_length);
+    f.sun_dir = glm::vec3(sun);
+    f.sun_up = static_cast<float>(glm::dot(p.up, sun));
+    f.daylight = std::clamp(f.sun_up, 0.0f, 1.0f);
+    f.focus = glm::vec3(p.up * play.ground.surface_height_at(p.up));
+}
+
+void place_player_figure(App& app) {
+    const PlayCore& play = *app.play;
+    if (!app.renderer || !play.placeholder_slot) return;
+    const core::locomotion::PlayerController& p = play.player.controller;
+    // The figure faces +Z: z along the facing, y up, x completing the frame.
+    const glm::dvec3 foot = p.up * (play.ground.surface_height_at(p.up) + p.altitude);
+    const glm::dvec3 x = glm::normalize(glm::cross(p.up, p.facing));
+    const glm::mat4 m(glm::vec4(glm::vec3(x), 0.0f), glm::vec4(glm::vec3(p.up), 0.0f),
+                      glm::vec4(glm::vec3(p.facing), 0.0f), glm::vec4(glm::vec3(foot), 1.0f));
+    renderer::RendererState& r = renderer::state_of(*app.renderer);
+    std::memcpy(r.slots.meshes[*play.placeholder_slot].transform.data(), &m[0][0], sizeof(float) * 16);
+}
+
+}  // namespace mirt::app::play
