@@ -144,6 +144,26 @@ const record::Record<FarmSave>& record_table(const FarmSave*);
 // the game starts a fresh farm.
 using FarmSection = space::Section<FarmSave>;
 
+// The workshop of a farm that has none saved: no station built, every
+// product at 0, "meel" kept in store and the other products sent to food,
+// next job 1, no order.
+FarmWorkshop default_workshop();
+
+// A new farm: version 2, compost 8, storage 120, food reserve 24, rain and
+// seed reserve on, every crop in store at 0, seed 36 "graan" and 18 of each
+// other crop, the default destinations and workshop.
+FarmSave fresh_farm();
+
+// The farm the game runs from the "farm" member of the configuration. A
+// record of version 1 or 2 is taken over: absent amounts, clock remainder
+// and workshop filled in, the crop maps completed to all five crops (an
+// amount that is not finite and above 0 becomes 0; seed starts from 18
+// "boon" and 18 "tomaat"), the destinations laid over the defaults with
+// "voer" always kept in store, the saved workshop laid over the default one.
+// The result is version 2. Anything else (no member, another version, a
+// value that did not read) gives the fresh farm.
+FarmSave farm_take_over(const std::optional<FarmSection>& section);
+
 // Never fails.
 void read_json(record::Source& s, FarmSection& out);
 void write_json(record::Writer& w, const FarmSection& section);

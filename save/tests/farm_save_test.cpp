@@ -1,12 +1,14 @@
 // The farm save with its plots, beds, workers and work orders: a whole farm
 // read and written back, the defaults of absent members, the error texts,
-// and the farm section of the save document.
+// the farm section of the save document, and the farm the game takes over
+// from it.
 
 #include "save/farm_save.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -296,6 +298,140 @@ TEST(FarmSection, SitsInTheConfigurationAndKeepsWhatDoesNotRead) {
         EXPECT_EQ(Save::read(kept->write_json()).value(), *kept) << bad;
     }
     EXPECT_FALSE(Save::read(R"({"cfg":{}})").value().cfg.farm);
+}
+
+// The farm section of a document whose configuration holds `farm` (JSON
+// text), or none when `farm` is empty.
+std::optional<FarmSection> farm_member(const std::string& farm) {
+    const std::string doc = farm.empty() ? R"({"cfg":{}})" : R"({"cfg":{"farm":)" + farm + "}}";
+    const auto read = Save::read(doc);
+    EXPECT_TRUE(read.ok()) << farm << ": " << read.error();
+    return read.ok() ? read->cfg.farm : std::nullopt;
+}
+
+std::string with_version(const std::string& required, int version) {
+    return R"({"version":)" + std::to_string(version) + required.substr(std::string(R"({"version":3)").size());
+}
+
+const std::string DEFAULT_WORKSHOP =
+    R"({"stations":{"bakery":false,"kitchen":false,"mill":false},)"
+    R"("stock":{"brood":0.0,"conserven":0.0,"meel":0.0,"melk":0.0,"stoofpot":0.0},)"
+    R"("destinations":{"brood":"voedsel","conserven":"voedsel","meel":"bewaren","melk":"voedsel",)"
+    R"("stoofpot":"voedsel"},"keep":{},"queue":[],"nextJobId":1,"repeat":[],"paused":false,)"
+    R"("activeOrder":null,"completedOrders":{},"earnedCredits":0.0})";
+const std::string ZERO_CROPS = R"({"boon":0.0,"graan":0.0,"knol":0.0,"tomaat":0.0,"voer":0.0})";
+const std::string DEFAULT_DESTINATIONS =
+    R"({"boon":"voedsel","graan":"voedsel","knol":"voedsel","tomaat":"voedsel","voer":"bewaren"})";
+
+TEST(FarmTakeOver, NothingToTakeOverGivesTheFreshFarm) {
+    const json::Value fresh = parsed(
+        R"({"version":2,"time":0.0,"plots":{},"workers":{},"animals":{},"compost":8.0,"scraps":0.0,)"
+        R"("delivered":0.0,"waterUsed":0.0,"harvested":0.0,"weather":true,"reserveSeeds":true,"storage":120.0,)"
+        R"("rain":0.0,"stepRemainder":0.0,"storageWater":0.0,"foodReserve":24.0,"workshop":)" +
+        DEFAULT_WORKSHOP + R"(,"inventory":)" + ZERO_CROPS + R"(,"produce":)" + ZERO_CROPS +
+        R"(,"seeds":{"boon":18.0,"graan":36.0,"knol":18.0,"tomaat":18.0,"voer":18.0},"destinations":)" +
+        DEFAULT_DESTINATIONS + "}");
+    EXPECT_EQ(record::to_value(fresh_farm()), fresh);
+
+    // No member, a version other than 1 or 2, a value that does not read
+    // (an unreadable field inside, or no farm at all).
+    std::string unreadable_plot = with_version(REQUIRED_OBJECT, 2);
+    unreadable_plot.replace(unreadable_plot.find(R"("plots":{})"), 10, R"("plots":{"p":{"id":"p"}})");
+    ASSERT_FALSE(farm_member(unreadable_plot)->record);
+    for (const std::string& farm : {std::string(), with_version(REQUIRED_OBJECT, 3), with_version(REQUIRED_OBJECT, 0),
+                                     with_version(REQUIRED_OBJECT, -1), unreadable_plot, std::string("null")}) {
+        const std::optional<FarmSection> member = farm_member(farm);
+        EXPECT_EQ(member.has_value(), !farm.empty()) << farm;
+        EXPECT_EQ(record::to_value(farm_take_over(member)), fresh) << farm;
+    }
+}
+
+TEST(FarmTakeOver, Version1And2AreTakenOverWithAbsentMembersFilled) {
+    for (int version : {1, 2}) {
+        const std::string saved = with_version(REQUIRED_OBJECT, version);
+        const FarmSave farm = farm_take_over(farm_member(saved));
+        // The saved members kept; version 2; yard and switches stay absent.
+        EXPECT_EQ(record::to_value(farm),
+                  parsed(R"({"version":2,"time":5.0,"plots":{},"workers":{},"animals":{},"compost":0.0,)"
+                         R"("scraps":0.0,"delivered":0.0,"waterUsed":0.0,"harvested":0.0,"weather":false,)"
+                         R"("reserveSeeds":true,"storage":10.0,"rain":0.0,"stepRemainder":0.0,"foodReserve":24.0,)"
+                         R"("storageWater":0.0,"workshop":)" +
+                         DEFAULT_WORKSHOP + R"(,"inventory":)" + ZERO_CROPS + R"(,"produce":)" + ZERO_CROPS +
+                         R"(,"seeds":{"boon":18.0,"graan":0.0,"knol":0.0,"tomaat":18.0,"voer":0.0},)"
+                         R"("destinations":)" +
+                         DEFAULT_DESTINATIONS + "}"))
+            << saved;
+    }
+
+    // Members that are present are taken as saved.
+    const FarmSave farm = farm_take_over(farm_member(
+        R"({"barn":false,"yard":[0,1,0],"stepRemainder":0.05,"foodReserve":3,"storageWater":7,"autoFarmers":true,)" +
+        with_version(REQUIRED_OBJECT, 2).substr(1)));
+    EXPECT_EQ(farm.barn, false);
+    EXPECT_FALSE(farm.stable || farm.coldStorage || farm.manual);
+    EXPECT_EQ(farm.autoFarmers, true);
+    EXPECT_EQ(farm.yard, (Vec3{0.0, 1.0, 0.0}));
+    EXPECT_EQ(farm.stepRemainder, 0.05);
+    EXPECT_EQ(farm.foodReserve, 3.0);
+    EXPECT_EQ(farm.storageWater, 7.0);
+}
+
+TEST(FarmTakeOver, CropAmountsKeepOnlyFiniteAmountsAbove0) {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::optional<double> saved;  // none: no entry
+        double inventory;             // and produce
+        double seeds_boon;            // "boon" starts at 18 before the saved seed
+        double seeds_graan;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0.0, 18.0, 0.0}, {2.5, 2.5, 2.5, 2.5}, {0.0, 0.0, 0.0, 0.0},  {-1.0, 0.0, 0.0, 0.0},
+        {INF, 0.0, 0.0, 0.0},           {-INF, 0.0, 0.0, 0.0}, {NOT_A_NUMBER, 0.0, 0.0, 0.0}, {1e-300, 1e-300, 1e-300, 1e-300},
+    };
+    for (const Case& c : cases) {
+        FarmSection section;
+        section.record = record::from_value<FarmSave>(parsed(with_version(REQUIRED_OBJECT, 1))).value();
+        FarmSave& saved = *section.record;
+        saved.inventory = saved.produce = saved.seeds = CropAmounts{};
+        if (c.saved) {
+            (*saved.inventory)[CropId::Knol] = *c.saved;
+            (*saved.produce)[CropId::Knol] = *c.saved;
+            (*saved.seeds)[CropId::Boon] = *c.saved;
+            (*saved.seeds)[CropId::Graan] = *c.saved;
+        }
+        const FarmSave farm = farm_take_over(section);
+        const std::string label = c.saved ? std::to_string(*c.saved) : "missing";
+        ASSERT_TRUE(farm.inventory && farm.produce && farm.seeds) << label;
+        for (const CropAmounts* m : {&*farm.inventory, &*farm.produce, &*farm.seeds}) {
+            EXPECT_EQ(m->size(), CropId::COUNT) << label;
+        }
+        EXPECT_EQ(farm.inventory->at(CropId::Knol), c.inventory) << label;
+        EXPECT_EQ(farm.produce->at(CropId::Knol), c.inventory) << label;
+        EXPECT_EQ(farm.inventory->at(CropId::Graan), 0.0) << label;
+        EXPECT_EQ(farm.seeds->at(CropId::Boon), c.seeds_boon) << label;
+        EXPECT_EQ(farm.seeds->at(CropId::Graan), c.seeds_graan) << label;
+        EXPECT_EQ(farm.seeds->at(CropId::Tomaat), 18.0) << label;
+        EXPECT_EQ(farm.seeds->at(CropId::Voer), 0.0) << label;
+    }
+}
+
+TEST(FarmTakeOver, SavedDestinationsAndWorkshopLieOverTheDefaults) {
+    const FarmSave farm = farm_take_over(farm_member(
+        R"({"destinations":{"voer":"voedsel","knol":"bewaren"},"workshop":{"stations":{"mill":true},)"
+        R"("stock":{"brood":2},"destinations":{"meel":"voedsel"},"keep":{"graan":5},"queue":[],"nextJobId":5,)"
+        R"("repeat":["malen"],"paused":true,"completedOrders":{"brood":2},"earnedCredits":80},)" +
+        with_version(REQUIRED_OBJECT, 2).substr(1)));
+    // "voer" stays in store whatever was saved.
+    EXPECT_EQ(record::to_value(*farm.destinations),
+              parsed(R"({"boon":"voedsel","graan":"voedsel","knol":"bewaren","tomaat":"voedsel","voer":"bewaren"})"));
+    ASSERT_TRUE(farm.workshop);
+    EXPECT_EQ(record::to_value(*farm.workshop),
+              parsed(R"({"stations":{"bakery":false,"kitchen":false,"mill":true},)"
+                     R"("stock":{"brood":2.0,"conserven":0.0,"meel":0.0,"melk":0.0,"stoofpot":0.0},)"
+                     R"("destinations":{"brood":"voedsel","conserven":"voedsel","meel":"voedsel","melk":"voedsel",)"
+                     R"("stoofpot":"voedsel"},"keep":{"graan":5.0},"queue":[],"nextJobId":5,"repeat":["malen"],)"
+                     R"("paused":true,"activeOrder":null,"completedOrders":{"brood":2},"earnedCredits":80.0})"));
 }
 
 }  // namespace
