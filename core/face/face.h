@@ -63,7 +63,7 @@ struct Face;
 struct FaceSpec {
     std::vector<FacePart> specs;
 
-    // Fills `out` from the spec under the weights; reads the spec only and
+    // Fills `out` from the face under the weights; reads the face only and
     // allocates nothing. Marks past the 16th are dropped.
     void pack_uniform(const ExpressionWeights& weights, Face& out) const;
 };
