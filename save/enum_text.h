@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/haven/crew_types.h"
 #include "core/station/modules.h"
 #include "save/json.h"
 #include "save/record_types.h"
@@ -70,46 +71,34 @@ struct CrewStaatTable {
 // What a Haven resident is doing; absent reads as Uitstappen.
 struct BewonerBezigTable {
     static constexpr std::string_view NAME = "BewonerBezig";
-    enum Kind : std::uint8_t { Uitstappen, Slapen, Eten, Werken, Vrij, Buiten, NaarHuis };
+    using Kind = core::haven::BewonerBezig;
     static constexpr std::array<Spelling<Kind>, 7> SPELLINGS{{
-        {Uitstappen, "uitstappen"},  // just off the shuttle
-        {Slapen, "slapen"},
-        {Eten, "eten"},
-        {Werken, "werken"},
-        {Vrij, "vrij"},        // off duty
-        {Buiten, "buiten"},    // outside work, on a spacewalk
-        {NaarHuis, "naar-huis"},  // going back to the shuttle
+        {Kind::Uitstappen, "uitstappen"},  // just off the shuttle
+        {Kind::Slapen, "slapen"},
+        {Kind::Eten, "eten"},
+        {Kind::Werken, "werken"},
+        {Kind::Vrij, "vrij"},        // off duty
+        {Kind::Buiten, "buiten"},    // outside work, on a spacewalk
+        {Kind::NaarHuis, "naar-huis"},  // going back to the shuttle
     }};
 };
 
 // What a Haven resident does in the mess hall; absent reads as Geen.
 struct MessActiviteitTable {
     static constexpr std::string_view NAME = "MessActiviteit";
-    enum Kind : std::uint8_t {
-        Geen,
-        Rij,
-        Dienblad,
-        Eet,
-        Praat,
-        Spel,
-        Raam,
-        Poetst,
-        Leest,
-        Console,
-        GroteRaam,
-    };
+    using Kind = core::haven::MessActiviteit;
     static constexpr std::array<Spelling<Kind>, 11> SPELLINGS{{
-        {Geen, "geen"},
-        {Rij, "rij"},            // queuing
-        {Dienblad, "dienblad"},  // carrying a tray
-        {Eet, "eet"},
-        {Praat, "praat"},
-        {Spel, "spel"},  // playing a game
-        {Raam, "raam"},  // at a window
-        {Poetst, "poetst"},
-        {Leest, "leest"},
-        {Console, "console"},
-        {GroteRaam, "grote-raam"},  // at the big window
+        {Kind::Geen, "geen"},
+        {Kind::Rij, "rij"},            // queuing
+        {Kind::Dienblad, "dienblad"},  // carrying a tray
+        {Kind::Eet, "eet"},
+        {Kind::Praat, "praat"},
+        {Kind::Spel, "spel"},  // playing a game
+        {Kind::Raam, "raam"},  // at a window
+        {Kind::Poetst, "poetst"},
+        {Kind::Leest, "leest"},
+        {Kind::Console, "console"},
+        {Kind::GroteRaam, "grote-raam"},  // at the big window
     }};
 };
 
@@ -183,13 +172,13 @@ struct BrokSoortTable {
 // The phase of a crew shuttle's trip; absent reads as Planeet.
 struct ShuttleFaseTable {
     static constexpr std::string_view NAME = "ShuttleFase";
-    enum Kind : std::uint8_t { Planeet, Instappen, Heen, OpPad, Terug };
+    using Kind = core::haven::ShuttleFase;
     static constexpr std::array<Spelling<Kind>, 5> SPELLINGS{{
-        {Planeet, "planeet"},      // waiting at the colony
-        {Instappen, "instappen"},  // colonists boarding
-        {Heen, "heen"},            // flying up
-        {OpPad, "op-pad"},         // set down at the destination
-        {Terug, "terug"},          // flying back down
+        {Kind::Planeet, "planeet"},      // waiting at the colony
+        {Kind::Instappen, "instappen"},  // colonists boarding
+        {Kind::Heen, "heen"},            // flying up
+        {Kind::OpPad, "op-pad"},         // set down at the destination
+        {Kind::Terug, "terug"},          // flying back down
     }};
 };
 

@@ -18,6 +18,7 @@
 // [SECTION] Statistics and screen positions
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -372,18 +373,8 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
     // full-screen triangle. A pipeline not built yet records nothing.
     const auto screen_pass = [&](std::string_view label, WGPURenderPipeline pipeline) {
         if (pipeline == nullptr) return;
-        const WGPURenderPassColorAttachment colour =
-            gpu::color_attachment(post->scene_hdr.view.get(), std::nullopt);
-        WGPURenderPassDescriptor desc{};
-        desc.label = gpu::sv(label);
-        desc.colorAttachmentCount = 1;
-        desc.colorAttachments = &colour;
-        gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
-        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);
-        wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, globals_bind_group.get(), 0, nullptr);
-        wgpuRenderPassEncoderSetBindGroup(pass.get(), 1, godrays_bind_group.get(), 0, nullptr);
-        wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
-        end_pass(pass);
+        const std::array<WGPUBindGroup, 2> groups{globals_bind_group.get(), godrays_bind_group.get()};
+        run_fullscreen_pass(encoder, label, post->scene_hdr.view.get(), pipeline, groups, std::nullopt);
     };
     // 5. Reflections join with the SSR pass.
     // 6. Temple haze.

@@ -330,9 +330,8 @@ gpu::RenderPipeline build_cloud_front(WGPUDevice device, WGPUPipelineLayout godr
 
 void run_fullscreen_pass(WGPUCommandEncoder encoder, std::string_view label,
                          WGPUTextureView target, WGPURenderPipeline pipeline,
-                         std::span<const WGPUBindGroup> groups) {
-    const WGPURenderPassColorAttachment colour =
-        gpu::color_attachment(target, WGPUColor{0.0, 0.0, 0.0, 1.0});
+                         std::span<const WGPUBindGroup> groups, std::optional<WGPUColor> clear) {
+    const WGPURenderPassColorAttachment colour = gpu::color_attachment(target, clear);
     WGPURenderPassDescriptor desc{};
     desc.label = gpu::sv(label);
     desc.colorAttachmentCount = 1;

@@ -158,11 +158,13 @@ gpu::RenderPipeline build_cloud_front(WGPUDevice device, WGPUPipelineLayout godr
 // [SECTION] Passes
 // ============================================================================
 
-// One render pass `label` onto `target` (cleared to opaque black, stored):
-// the pipeline, the groups at 0, 1, … and one full-screen triangle.
+// One render pass `label` onto `target` (cleared to `clear`, or loaded when
+// it is absent; stored): the pipeline, the groups at 0, 1, … and one
+// full-screen triangle.
 void run_fullscreen_pass(WGPUCommandEncoder encoder, std::string_view label,
                          WGPUTextureView target, WGPURenderPipeline pipeline,
-                         std::span<const WGPUBindGroup> groups);
+                         std::span<const WGPUBindGroup> groups,
+                         std::optional<WGPUColor> clear = WGPUColor{0.0, 0.0, 0.0, 1.0});
 
 // Steps after the screen passes: the exposure meter, bloom (or its clear),
 // the composition onto `target` and, when `frosted`, the frosted background.

@@ -12,34 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/haven/crew_types.h"
 #include "core/sim/colony/colonist.h"
 #include "core/station/modules.h"
 
 namespace mirt::core::haven {
 
-// What a resident is doing.
-enum class BewonerBezig : std::uint8_t { Uitstappen, Slapen, Eten, Werken, Vrij, Buiten, NaarHuis };
-
 // The activity of a resident at work.
 inline constexpr BewonerBezig WERKEN = BewonerBezig::Werken;
-
-// What a resident does in the mess.
-enum class MessActiviteit : std::uint8_t {
-    Geen,
-    Rij,       // queuing
-    Dienblad,  // carrying a tray
-    Eet,
-    Praat,
-    Spel,
-    Raam,
-    Poetst,
-    Leest,
-    Console,
-    GroteRaam,
-};
-
-// The phase of the crew shuttle's trip.
-enum class ShuttleFase : std::uint8_t { Planeet, Instappen, Heen, OpPad, Terug };
 
 // Amounts of the three station resources (stock and shuttle freight).
 struct Voorraad {
