@@ -40,8 +40,7 @@ glm::dvec3 tangent(const glm::dvec3& v, const glm::dvec3& up) { return v - glm::
 
 // The reference heading at `up`: normalize(a × up).
 glm::dvec3 reference_heading(const glm::dvec3& up) {
-    const glm::dvec3 a = std::abs(up.y) >= 0.99 ? glm::dvec3(1.0, 0.0, 0.0) : glm::dvec3(0.0, 1.0, 0.0);
-    return vec::normalise(glm::cross(a, up));
+    return vec::dvec3_tangent_basis(up).first;
 }
 
 double ease_factor(double rate, double dt) { return 1.0 - std::exp(-rate * dt); }

@@ -252,9 +252,7 @@ dvec3 unit_or_zero(const dvec3& d) {
 }
 
 std::pair<dvec3, dvec3> tangent_basis(const dvec3& c) {
-    const dvec3 ref = std::abs(c.y) >= 0.99 ? dvec3(1.0, 0.0, 0.0) : dvec3(0.0, 1.0, 0.0);
-    const dvec3 t1 = vec::normalise(vec::cross(ref, c));
-    return {t1, vec::cross(c, t1)};
+    return vec::dvec3_tangent_basis(c);
 }
 
 MaanTerrein demo_moon_terrain() {

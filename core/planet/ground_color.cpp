@@ -133,9 +133,7 @@ GroundColor terrain_ground_color(const PlanetGround& ground, const glm::dvec3& d
 HollowRise ground_hollow_probe(const PlanetGround& ground, const glm::dvec3& d, double x) {
     const double R = std::fmax(ground.radius, 1.0);
     const double h0 = x - ground.radius;
-    const glm::dvec3 ref = std::fabs(d.y) >= 0.99 ? glm::dvec3{1.0, 0.0, 0.0} : glm::dvec3{0.0, 1.0, 0.0};
-    const glm::dvec3 t1 = vec::normalise(vec::cross(ref, d));
-    const glm::dvec3 t2 = vec::cross(d, t1);
+    const auto [t1, t2] = vec::dvec3_tangent_basis(d);
     const double a = 7.0 / R;
     const double ca = std::cos(a), sa = std::sin(a);
 

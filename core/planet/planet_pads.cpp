@@ -47,9 +47,7 @@ GradedSite site_grade_pad(const PlanetGround& terrain, std::string id, const glm
     double lo = std::isnan(rc) ? std::numeric_limits<double>::infinity() : rc;
     double hi = std::isnan(rc) ? -std::numeric_limits<double>::infinity() : rc;
 
-    const glm::dvec3 h = std::fabs(n.y) < 0.99 ? glm::dvec3{0.0, 1.0, 0.0} : glm::dvec3{1.0, 0.0, 0.0};
-    const glm::dvec3 T = vec::normalise(vec::cross(h, n));
-    const glm::dvec3 B = vec::cross(n, T);
+    const auto [T, B] = vec::dvec3_tangent_basis(n);
 
     for (std::int64_t k = 1; k <= rings; ++k) {
         const double rho = static_cast<double>(k) * l;

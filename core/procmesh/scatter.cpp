@@ -46,9 +46,7 @@ MeshData scatter_rocks_trees_mesh(const PlanetGround& ground, const glm::dvec3& 
 
     // The tangent basis of the centre.
     const glm::dvec3 c = vec::normalise(centre);
-    const glm::dvec3 a = std::abs(c.y) >= 0.99 ? glm::dvec3(1.0, 0.0, 0.0) : glm::dvec3(0.0, 1.0, 0.0);
-    const glm::dvec3 t1 = vec::normalise(glm::cross(a, c));
-    const glm::dvec3 t2 = glm::cross(c, t1);
+    const auto [t1, t2] = vec::dvec3_tangent_basis(c);
     const double r = ground.radius;
 
     MeshData out;

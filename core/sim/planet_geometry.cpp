@@ -59,9 +59,7 @@ NearestRoad nearest_polyline_within(std::span<const RoadLine> roads, const glm::
 
 glm::dvec3 sphere_offset_by_bearing(const glm::dvec3& centre, double bearing_deg, double distance,
                                     double radius) {
-    const glm::dvec3 ref = std::fabs(centre.y) < 0.99 ? glm::dvec3(0.0, 1.0, 0.0) : glm::dvec3(1.0, 0.0, 0.0);
-    const glm::dvec3 east = vec::normalise(vec::cross(ref, centre));
-    const glm::dvec3 north = vec::cross(centre, east);
+    const auto [east, north] = vec::dvec3_tangent_basis(centre);
     const double b = bearing_deg * (std::numbers::pi / 180.0);
     const glm::dvec3 t = std::cos(b) * east + std::sin(b) * north;
     const double theta = distance / radius;

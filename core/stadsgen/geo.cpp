@@ -42,9 +42,7 @@ SurfaceFrame SurfaceFrame::make(DVec3 centre, double radius, std::optional<DVec3
         }
     }
     if (!have_forward) {
-        const DVec3 aux = std::fabs(f.up.y) < 0.99 ? DVec3{0.0, 1.0, 0.0} : DVec3{1.0, 0.0, 0.0};
-        const DVec3 e = normalise(cross(aux, f.up));
-        f.forward = cross(f.up, e);
+        f.forward = vec::dvec3_tangent_basis(f.up).second;
     }
     f.right = normalise(cross(f.forward, f.up));
     f.radius = radius;

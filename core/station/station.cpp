@@ -348,8 +348,7 @@ std::pair<dvec3, dvec3> orthonormal_pair(const dvec3& a, const dvec3& b) {
     const dvec3 rest = b - vec::dot(b, a1) * a1;
     const double rl = vec::length(rest);
     if (rl > 1e-6) return {a1, rest / rl};
-    const dvec3 axis = std::abs(a1.y) >= 0.99 ? dvec3(1.0, 0.0, 0.0) : dvec3(0.0, 1.0, 0.0);
-    return {a1, vec::normalise(vec::cross(axis, a1))};
+    return {a1, vec::dvec3_tangent_basis(a1).first};
 }
 
 }  // namespace mirt::core::station
