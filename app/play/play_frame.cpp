@@ -242,7 +242,7 @@ void render_phase(App& app, PlayFrame& f, const renderer::FrameInput& input) {
     renderer::RendererState& r = renderer::state_of(*app.renderer);
     perf::PerfCounters& perf = play.perf;
     perf.drawables_visible = app.renderer->visible_mesh_count();
-    perf.drawables_total = r.slots.meshes.size();
+    perf.drawables_total = r.slots.meshes.size() - r.slots.free_slots.size();
     if (app.frame_counter % DIAGNOSTIC_PERIOD == MEM_LINE_FRAME) {
         MIRT_INFO(LOG_TARGET, "mem: heap {} MB, RSS {} MB, drawables {}/{} (vrij {}), gras-cpu {} pollen, hoog gras {}, varens {}, insecten {}",
                   core::text::fixed(static_cast<double>(LIVE_BYTES.load()) / MIB, 1),
