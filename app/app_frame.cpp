@@ -9,6 +9,8 @@
 #include "app/platform/window.h"
 #include "app/play/play_frame.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
+#include "core/base/env.h"
 #include "app/title/title_frame.h"
 #include "core/base/log.h"
 
@@ -49,6 +51,9 @@ void present_hud_frame(App& app) { handle_frame_status(app, app.renderer->render
 void App::frame() {
     // The city voices fall silent outside plain play once they exist.
     if (memstat::memory_guard(*this, mode_name(*this))) return;
+    // Finished GPU work (mappings, callbacks) is processed on every frame,
+    // also on frames that do not render.
+    if (renderer && !core::env_flag("MIRT_NO_POLL")) renderer::state_of(*renderer).instance.process_events();
     if (title) {
         title::update_and_draw(*this);
         return;

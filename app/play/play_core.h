@@ -84,7 +84,6 @@ struct PlayCore {
     bool slow_motion = false;     // the fights' slow motion: dt × 0.15
     double autosave_timer = 0.0;  // s of play since the last successful save
     double autosave_retry_at = 0.0;  // play clock before which no autosave is tried
-    float sky_level = -1.0f;      // smoothed sky tint level; negative until first set
     // Modifier mirrors of the keyboard routing.
     bool control_held = false;
     bool shift_held = false;

@@ -42,7 +42,6 @@ constexpr double NOCLIP_NOTICE_WINDOW = 5.0;  // s of play in which the noclip l
 constexpr double NOCLIP_NOTICE_SECONDS = 5.0;
 constexpr std::string_view NOCLIP_NOTICE = "Cheat active: walking through walls (noclip). F9 to turn it off.";
 constexpr double SLOW_MOTION_FACTOR = 0.15;
-constexpr double AUTOSAVE_PERIOD = 45.0;  // s of play between automatic saves
 constexpr std::uint64_t DIAGNOSTIC_PERIOD = 300;  // frames
 constexpr std::uint64_t MEM_LINE_FRAME = 5;       // remainder of the "mem:" line
 constexpr double MIB = 1'048'576.0;
@@ -182,9 +181,10 @@ void ambient(App& app, PlayFrame& f) {
     PlayCore& play = *app.play;
     // The whale demo and the insects.
     play.autosave_timer += f.dt;
-    if (play.autosave_timer > AUTOSAVE_PERIOD && app.save_doc && play.play_clock >= play.autosave_retry_at) {
-        // Autosave hook: the save command resets the timer on success and
-        // sets the retry time 15 s ahead on failure. It is not built yet.
+    if (autosave_due(play, app.save_doc != nullptr)) {
+        // Autosave hook: the save command (save_game) runs here; it resets
+        // the timer on success and sets the retry time 15 s ahead on
+        // failure. The save command is not built yet.
     }
     f.profiler.mark("ambient");
 }
@@ -301,6 +301,10 @@ void render_phase(App& app, PlayFrame& f, const renderer::FrameInput& input) {
 }
 
 }  // namespace
+
+bool autosave_due(const PlayCore& play, bool slot_open) {
+    return play.autosave_timer > AUTOSAVE_PERIOD && slot_open && play.play_clock >= play.autosave_retry_at;
+}
 
 FrameStep time_step(std::optional<FrameClock::time_point>& last, FrameClock::time_point now) {
     FrameStep s;

@@ -30,6 +30,14 @@ struct FrameStep {
 // as 0.25 s. `last` becomes `now`.
 FrameStep time_step(std::optional<FrameClock::time_point>& last, FrameClock::time_point now);
 
+struct PlayCore;
+
+inline constexpr double AUTOSAVE_PERIOD = 45.0;  // s of play between automatic saves
+
+// The automatic save is due: more than 45 s of play since the last save, a
+// save slot open and the retry time after a failed save reached.
+bool autosave_due(const PlayCore& play, bool slot_open);
+
 // The cheat switches applied to the player and the worlds' states, every
 // frame before the temple, visit and play branches.
 void apply_cheats(App& app);

@@ -12,6 +12,8 @@
 #include <glm/geometric.hpp>
 
 #include "app/app.h"
+#include "app/app_world.h"
+#include "app/platform/events.h"
 #include "app/play/play_core.h"
 #include "app/play/play_keys.h"
 
@@ -94,6 +96,16 @@ TEST(PlayKeys, KeysReachTheInputStateUnlessAStepTakesThem) {
     EXPECT_FALSE(input.held_keys.contains("F3"));
 }
 
+TEST(PlayKeys, TheWindowEventHandlerRoutesKeysToPlay) {
+    auto app = play_app();
+    EventLoop loop;
+    window_event(*app, loop, platform::KeyInput{"KeyW", true, false});
+    EXPECT_TRUE(app->play->input.is_held("vooruit"));
+    window_event(*app, loop, platform::KeyInput{"KeyW", false, false});
+    EXPECT_FALSE(app->play->input.is_held("vooruit"));
+    EXPECT_FALSE(loop.exit_asked);
+}
+
 TEST(PlayKeys, EscapeTogglesThePauseMenuAndXTheAttackMode) {
     auto app = play_app();
     key(*app, "Escape", true);
@@ -109,6 +121,17 @@ TEST(PlayKeys, EscapeTogglesThePauseMenuAndXTheAttackMode) {
     EXPECT_EQ(app->play->dezo_line->text, "Attack mode ON. I'll take down anything you attack.");
     key(*app, "KeyX", true);
     EXPECT_EQ(app->play->dezo_line->text, "Attack mode off.");
+}
+
+TEST(PlayFrame, AutosaveWaitsForASlotAndTheRetryTime) {
+    play::PlayCore play = play::play_core_defaults();
+    play.autosave_timer = 45.0;
+    EXPECT_FALSE(play::autosave_due(play, true)) << "more than 45 s";
+    play.autosave_timer = 1e6;
+    EXPECT_FALSE(play::autosave_due(play, false)) << "never without an open slot";
+    EXPECT_TRUE(play::autosave_due(play, true));
+    play.autosave_retry_at = play.play_clock + 15.0;
+    EXPECT_FALSE(play::autosave_due(play, true)) << "after a failure the retry time holds it back";
 }
 
 TEST(PlayFrame, NoclipLineShowsOnceInTheFirstSecondsOfPlay) {
