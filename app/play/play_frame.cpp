@@ -269,9 +269,11 @@ void render_phase(App& app, PlayFrame& f, const renderer::FrameInput& input) {
     f.profiler.finish(app.frame_counter);
 
     if (headless && core::env_present("MIRT_CPU_PROFILE")) {
-        MIRT_INFO(LOG_TARGET, "CPU-only geometry frame {}: ({}, {}); city LOD [0, 0, 0, 0]", app.frame_counter,
-                  stats.triangles, stats.draws);
+        // The geometry by model on frames 1 and 40 once the renderer keeps it.
+        MIRT_INFO(LOG_TARGET, "CPU-only geometry frame {}: ({}, {}); city LOD [{}, {}, {}, {}]", app.frame_counter,
+                  stats.triangles, stats.draws, perf.roda_full, perf.roda_lod1, perf.roda_far, perf.roda_culled);
         r.submit_empty();
+        r.instance.process_events();
         return;
     }
     if (headless && core::env_flag("MIRT_CAPTURE_FAST") && app.shot_request &&
