@@ -31,6 +31,7 @@
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
+#include "core/base/vec.h"
 
 namespace mirt::app::play {
 
@@ -42,6 +43,9 @@ constexpr double NOCLIP_NOTICE_WINDOW = 5.0;  // s of play in which the noclip l
 constexpr double NOCLIP_NOTICE_SECONDS = 5.0;
 constexpr std::string_view NOCLIP_NOTICE = "Cheat active: walking through walls (noclip). F9 to turn it off.";
 constexpr double SLOW_MOTION_FACTOR = 0.15;
+constexpr double FRONT_CAMERA_HEAD = 1.45;     // m above the feet
+constexpr double FRONT_CAMERA_DISTANCE = 2.2;  // m in front of the head
+constexpr double FRONT_CAMERA_RISE = 0.15;     // m
 constexpr std::uint64_t DIAGNOSTIC_PERIOD = 300;  // frames
 constexpr std::uint64_t MEM_LINE_FRAME = 5;       // remainder of the "mem:" line
 constexpr double MIB = 1'048'576.0;
@@ -127,16 +131,27 @@ void movement_collision(App& app, PlayFrame& f) {
     f.profiler.mark("movement_collision");
 }
 
+// MIRT_FRONTCAM: the camera looks back at the player's face from 2.2 m in
+// front of the head.
+void front_camera(PlayCore& play) {
+    const core::locomotion::PlayerController& p = play.player.controller;
+    const glm::dvec3 up = core::vec::normalise(p.up);
+    const glm::dvec3 forward = core::vec::normalise(p.facing);
+    const glm::dvec3 ground = up * (p.altitude + play.ground.surface_height_at(up));
+    const glm::dvec3 head = ground + up * FRONT_CAMERA_HEAD;
+    core::camera::FollowCamera& cam = play.camera.camera;
+    cam.eye_pos = head + forward * FRONT_CAMERA_DISTANCE + up * FRONT_CAMERA_RISE;
+    cam.look_at = head;
+    cam.up_dir = up;
+}
+
 // The camera front switch, player animation, pick-ups, build and tool
 // updates, the tutorial.
 void interactions(App& app, PlayFrame& f) {
     PlayCore& play = *app.play;
     // Space proximity, the player's ship, the demo orbit, the command view,
     // the player's moves, the arcline.
-    if (core::env_var("MIRT_FRONTCAM")) {
-        // The front camera looks back at the player's face (the camera
-        // override of the weather section).
-    }
+    if (core::env_var("MIRT_FRONTCAM")) front_camera(play);
     // Trailer path, the player's animation, screens, farm work pose.
     if (play.physics) play.physics->step(f.dt);
     // Picks, companions (not while locked), water veins (not while busy),

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -121,6 +123,19 @@ TEST(PlayKeys, EscapeTogglesThePauseMenuAndXTheAttackMode) {
     EXPECT_EQ(app->play->dezo_line->text, "Attack mode ON. I'll take down anything you attack.");
     key(*app, "KeyX", true);
     EXPECT_EQ(app->play->dezo_line->text, "Attack mode off.");
+}
+
+TEST(PlayFrame, FrontCameraLooksAtTheFaceFromTwoMetresAhead) {
+    auto app = play_app();
+    ::setenv("MIRT_FRONTCAM", "ja", 1);
+    play::play_frame(*app, {});
+    ::unsetenv("MIRT_FRONTCAM");
+    const auto& p = app->play->player.controller;
+    const auto& cam = app->play->camera.camera;
+    const glm::dvec3 head = p.up * (p.altitude + app->play->ground.surface_height_at(p.up)) + p.up * 1.45;
+    EXPECT_NEAR(glm::distance(cam.look_at, head), 0.0, 1e-9);
+    EXPECT_NEAR(glm::dot(cam.eye_pos - head, p.facing), 2.2, 1e-9);
+    EXPECT_NEAR(glm::dot(cam.eye_pos - head, p.up), 0.15, 1e-9);
 }
 
 TEST(PlayFrame, AutosaveWaitsForASlotAndTheRetryTime) {
