@@ -2,6 +2,7 @@
 // and the widget kit, on a Hud without a GPU.
 
 #include "app/hud/play_hud.h"
+#include "app/hud/rich_text.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,22 @@ TEST(PlayHud, InfoPanelHeight) {
     EXPECT_FLOAT_EQ(info_panel_height(full, 3), 167.0f);
     full.footer = "";
     EXPECT_FLOAT_EQ(info_panel_height(full, 3), 133.0f) << "an empty footer counts as absent";
+}
+
+TEST(PlayHud, PromptLayoutFillsLinesToTheWidth) {
+    Hud hud = fresh_hud();
+    EXPECT_TRUE(layout_prompt(hud, "", 13.0f, 320.0f).empty());
+    const std::string text = "Walk to the old well and look for the shard of the first ones before nightfall falls";
+    const std::vector<std::string> lines = layout_prompt(hud, text, 13.0f, 160.0f);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(rich_line_width(hud, line, 13.0f), 160.0f) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, text);
+    const std::vector<std::string> wide = layout_prompt(hud, "a Onmiskenbaarheidsverklaring b", 13.0f, 40.0f);
+    EXPECT_EQ(wide, (std::vector<std::string>{"a", "Onmiskenbaarheidsverklaring", "b"})) << "a long word stands alone";
 }
 
 TEST(PlayHud, HealthMeterSitsAboveTheDockOrTheBottom) {
