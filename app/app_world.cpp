@@ -18,6 +18,7 @@
 #include "app/renderer/renderer_state.h"
 #include "app/play/play_build.h"
 #include "app/play/play_core.h"
+#include "app/play/play_keys.h"
 #include "app/storage.h"
 #include "app/title/title_frame.h"
 #include "core/base/env.h"
@@ -139,8 +140,10 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
                 if (app.gamepad) app.gamepad->device_added(e.device_index);
             } else if constexpr (std::is_same_v<E, platform::ControllerRemoved>) {
                 if (app.gamepad) app.gamepad->device_removed(e.instance_id);
+            } else if constexpr (std::is_same_v<E, platform::KeyInput>) {
+                if (!app.title) play::play_key(app, {e.code, e.pressed, e.repeat});
             }
-            // Keys, mouse and focus go to the play routing once it exists.
+            // Mouse and focus go to the play routing once it exists.
         },
         event);
 }
