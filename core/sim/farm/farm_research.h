@@ -10,28 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/sim/colony/requirement.h"
+
 namespace mirt::core::sim {
-
-// A building that must stand.
-struct BuildingReq {
-    std::string kind;
-    std::optional<double> count;  // absent: one
-
-    friend bool operator==(const BuildingReq&, const BuildingReq&) = default;
-};
-
-// An unlock requirement.
-struct Requirement {
-    std::optional<double> pop;
-    std::optional<double> research;
-    std::optional<double> credits;
-    std::optional<double> energy;
-    std::optional<std::vector<BuildingReq>> buildings;
-    std::optional<std::vector<std::string>> techs;  // researched first
-    std::optional<std::vector<std::string>> finds;
-
-    friend bool operator==(const Requirement&, const Requirement&) = default;
-};
 
 Requirement farm_tech_requirement(double research, double pop, double credits, std::string prerequisite);
 Requirement farm_tech_requirement_with_building(double research, double pop, double credits,
