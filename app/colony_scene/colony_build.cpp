@@ -10,6 +10,7 @@
 #include "core/base/text.h"
 #include "core/sim/energy_economy.h"
 #include "save/colony_people.h"
+#include "save/farm_sim_save.h"
 #include "save/roda_config.h"
 #include "save/save_doc.h"
 
@@ -47,7 +48,7 @@ std::unique_ptr<ColonyScene> colony_build(const save::Save& save, const save::Ro
     auto energy_kind_table = core::sim::base_build_prices();
     // 6. Farm stage: the running farm; research levels, genetics and the
     //    building kinds join with the farm research.
-    save::farm::FarmSave farm = save::farm::farm_take_over(save.cfg.farm);
+    core::sim::FarmSim farm = save::farm::farm_sim_from_save(save.cfg.farm);
     // 7. Mine and base life: join with their models.
     // 8. Closing stage, first half: the clock.
     const std::int64_t day = save.runtime.day && *save.runtime.day >= 2 ? *save.runtime.day : 1;

@@ -18,7 +18,7 @@
 
 #include "core/sim/colony/colonist.h"
 #include "core/sim/colony/tick.h"
-#include "save/farm_save.h"
+#include "core/sim/farm/farm_sim.h"
 #include "save/herbs.h"
 #include "save/settlement.h"
 
@@ -49,7 +49,7 @@ struct ColonyScene {
     core::sim::WorkforceState roster;
 
     // Farm: the running farm as taken over from the save.
-    save::farm::FarmSave farm_sim;
+    core::sim::FarmSim farm_sim;
 
     // World.
     std::shared_ptr<const core::Planet> planet;

@@ -320,7 +320,7 @@ TEST(ColonyBuild, EmptySaveAndMissingConfiguration) {
         ASSERT_TRUE(scene) << text;
         EXPECT_TRUE(scene->roster.colonists.empty()) << text;
         EXPECT_EQ(scene->roster.nextId, 0) << text;
-        EXPECT_EQ(scene->farm_sim, save::farm::fresh_farm()) << text;
+        EXPECT_EQ(scene->farm_sim, core::sim::FarmSim{}) << text;
         EXPECT_EQ(scene->day, 1) << text;
         EXPECT_EQ(scene->clock, 0.0) << text;
     }
