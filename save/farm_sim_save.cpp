@@ -58,22 +58,19 @@ FarmRow row_of(const sim::FarmRow& r) {
     return {saved<RowPhase>(r.phase), r.work, r.growth, r.health, r.ripeTime, r.remaining, r.cuts, r.weeds, r.cycle};
 }
 
-sim::FarmPlot plot_of(const FarmPlot& p) {
-    sim::FarmPlot o;
+// The members that the two forms of a record hold alike.
+template <class To, class From>
+void copy_plot_plain(To& o, const From& p) {
     o.district = p.district;
     o.id = p.id;
     o.dir = p.dir;
     o.face = p.face;
     o.size = p.size;
-    o.crop = simulated<sim::CropId>(p.crop);
-    o.nextCrop = simulated<sim::CropId>(p.nextCrop);
     o.rotation = p.rotation;
-    for (const FarmRow& r : p.rows) o.rows.push_back(row_of(r));
     o.moisture = p.moisture;
     o.soil = p.soil;
     o.buffer = p.buffer;
     o.priority = p.priority;
-    o.irrigation = simulated<sim::IrrigationKind>(p.irrigation);
     o.valve = p.valve;
     o.tank = p.tank;
     o.drainage = p.drainage;
@@ -86,130 +83,101 @@ sim::FarmPlot plot_of(const FarmPlot& p) {
     o.maintenance = p.maintenance;
     o.supports = p.supports;
     o.manualOnly = p.manualOnly;
+}
+
+template <class To, class From>
+void copy_worker_plain(To& o, const From& w) {
+    o.assignedPlot = w.assignedPlot;
+    o.id = w.id;
+    o.dir = w.dir;
+    o.fwd = w.fwd;
+    o.load = w.load;
+    o.water = w.water;
+    o.seeds = w.seeds;
+    o.fatigue = w.fatigue;
+    o.skill = w.skill;
+    o.animal = w.animal;
+    o.blocked = w.blocked;
+    o.route = w.route;
+    o.destination = w.destination;
+    o.manual = w.manual;
+    o.handling = w.handling;
+}
+
+template <class To, class From>
+void copy_animal_plain(To& o, const From& a) {
+    o.id = a.id;
+    o.name = a.name;
+    o.dir = a.dir;
+    o.fwd = a.fwd;
+    o.power = a.power;
+    o.carry = a.carry;
+    o.stamina = a.stamina;
+    o.available = a.available;
+    o.training = a.training;
+    o.fatigue = a.fatigue;
+    o.worker = a.worker;
+    o.home = a.home;
+    o.target = a.target;
+    o.work = a.work;
+}
+
+sim::FarmPlot plot_of(const FarmPlot& p) {
+    sim::FarmPlot o;
+    copy_plot_plain(o, p);
+    o.crop = simulated<sim::CropId>(p.crop);
+    o.nextCrop = simulated<sim::CropId>(p.nextCrop);
+    o.irrigation = simulated<sim::IrrigationKind>(p.irrigation);
+    for (const FarmRow& r : p.rows) o.rows.push_back(row_of(r));
     return o;
 }
 FarmPlot plot_of(const sim::FarmPlot& p) {
     FarmPlot o;
-    o.district = p.district;
-    o.id = p.id;
-    o.dir = p.dir;
-    o.face = p.face;
-    o.size = p.size;
+    copy_plot_plain(o, p);
     o.crop = saved<CropId>(p.crop);
     o.nextCrop = saved<CropId>(p.nextCrop);
-    o.rotation = p.rotation;
-    for (const sim::FarmRow& r : p.rows) o.rows.push_back(row_of(r));
-    o.moisture = p.moisture;
-    o.soil = p.soil;
-    o.buffer = p.buffer;
-    o.priority = p.priority;
     o.irrigation = saved<IrrigationKind>(p.irrigation);
-    o.valve = p.valve;
-    o.tank = p.tank;
-    o.drainage = p.drainage;
-    o.rest = p.rest;
-    o.terrace = p.terrace;
-    o.fenced = p.fenced;
-    o.connection = p.connection;
-    o.flow = p.flow;
-    o.note = p.note;
-    o.maintenance = p.maintenance;
-    o.supports = p.supports;
-    o.manualOnly = p.manualOnly;
+    for (const sim::FarmRow& r : p.rows) o.rows.push_back(row_of(r));
     return o;
 }
 
 sim::FarmWorker worker_of(const FarmWorker& w) {
     sim::FarmWorker o;
-    o.assignedPlot = w.assignedPlot;
-    o.id = w.id;
-    o.dir = w.dir;
-    o.fwd = w.fwd;
+    copy_worker_plain(o, w);
     if (w.job) o.job = sim::FarmJob{w.job->plot, w.job->row, simulated<sim::FarmAction>(w.job->action)};
     o.stage = simulated<sim::WorkerStage>(w.stage);
-    o.load = w.load;
     o.crop = simulated<sim::CropId>(w.crop);
-    o.water = w.water;
-    o.seeds = w.seeds;
-    o.fatigue = w.fatigue;
-    o.skill = w.skill;
-    o.animal = w.animal;
-    o.blocked = w.blocked;
-    o.route = w.route;
-    o.destination = w.destination;
     if (w.preference) o.preference = simulated<sim::WorkPreference>(*w.preference);
-    o.manual = w.manual;
-    o.handling = w.handling;
     return o;
 }
 FarmWorker worker_of(const sim::FarmWorker& w) {
     FarmWorker o;
-    o.assignedPlot = w.assignedPlot;
-    o.id = w.id;
-    o.dir = w.dir;
-    o.fwd = w.fwd;
+    copy_worker_plain(o, w);
     if (w.job) o.job = FarmJob{w.job->plot, w.job->row, saved<FarmAction>(w.job->action)};
     o.stage = saved<WorkerStage>(w.stage);
-    o.load = w.load;
     o.crop = saved<CropId>(w.crop);
-    o.water = w.water;
-    o.seeds = w.seeds;
-    o.fatigue = w.fatigue;
-    o.skill = w.skill;
-    o.animal = w.animal;
-    o.blocked = w.blocked;
-    o.route = w.route;
-    o.destination = w.destination;
     if (w.preference) o.preference = saved<WorkPreference>(*w.preference);
-    o.manual = w.manual;
-    o.handling = w.handling;
     return o;
 }
 
 sim::FarmAnimal animal_of(const FarmAnimal& a) {
     sim::FarmAnimal o;
-    o.id = a.id;
-    o.name = a.name;
-    o.dir = a.dir;
-    o.fwd = a.fwd;
-    o.power = a.power;
-    o.carry = a.carry;
-    o.stamina = a.stamina;
+    copy_animal_plain(o, a);
+    o.role = simulated<sim::AnimalRole>(a.role);
     if (a.capabilities) {
         o.capabilities.emplace();
         for (AnimalRole r : *a.capabilities) o.capabilities->push_back(simulated<sim::AnimalRole>(r));
     }
-    o.available = a.available;
-    o.role = simulated<sim::AnimalRole>(a.role);
-    o.training = a.training;
-    o.fatigue = a.fatigue;
-    o.worker = a.worker;
-    o.home = a.home;
-    o.target = a.target;
-    o.work = a.work;
     return o;
 }
 FarmAnimal animal_of(const sim::FarmAnimal& a) {
     FarmAnimal o;
-    o.id = a.id;
-    o.name = a.name;
-    o.dir = a.dir;
-    o.fwd = a.fwd;
-    o.power = a.power;
-    o.carry = a.carry;
-    o.stamina = a.stamina;
+    copy_animal_plain(o, a);
+    o.role = saved<AnimalRole>(a.role);
     if (a.capabilities) {
         o.capabilities.emplace();
         for (sim::AnimalRole r : *a.capabilities) o.capabilities->push_back(saved<AnimalRole>(r));
     }
-    o.available = a.available;
-    o.role = saved<AnimalRole>(a.role);
-    o.training = a.training;
-    o.fatigue = a.fatigue;
-    o.worker = a.worker;
-    o.home = a.home;
-    o.target = a.target;
-    o.work = a.work;
     return o;
 }
 
@@ -239,20 +207,29 @@ FarmOrder order_of(const sim::FarmOrder& o) {
     return {o.id, o.kind, o.sequence, o.title, goods_of(o.inputs), o.credits, crops_of(o.seeds)};
 }
 
+RecipeId recipe_of(sim::RecipeId r) { return saved<RecipeId>(r); }
+sim::RecipeId recipe_of(RecipeId r) { return simulated<sim::RecipeId>(r); }
+
+// Everything of a workshop but its per-station and per-product arrays.
+template <class To, class From>
+void copy_workshop_rest(To& o, const From& w) {
+    o.keep = goods_of(w.keep);
+    for (const auto& j : w.queue) o.queue.push_back(job_of(j));
+    o.nextJobId = w.nextJobId;
+    for (const auto r : w.repeat) o.repeat.push_back(recipe_of(r));
+    o.paused = w.paused;
+    if (w.activeOrder) o.activeOrder = order_of(*w.activeOrder);
+    o.completedOrders = w.completedOrders;
+    o.earnedCredits = w.earnedCredits;
+}
+
 // The workshop after the take-over, which holds every station and product.
 sim::FarmWorkshop workshop_of(const FarmWorkshop& w) {
     sim::FarmWorkshop o = sim::FarmWorkshop::fresh();
     for (const auto& [k, v] : w.stations) o.stations.at(k.value()) = v;
     for (const auto& [k, v] : w.stock) o.stock.at(k.value()) = v;
     for (const auto& [k, v] : w.destinations) o.destinations.at(k.value()) = simulated<sim::ProductDestination>(v);
-    o.keep = goods_of(w.keep);
-    for (const ProcessingJob& j : w.queue) o.queue.push_back(job_of(j));
-    o.nextJobId = w.nextJobId;
-    for (RecipeId r : w.repeat) o.repeat.push_back(simulated<sim::RecipeId>(r));
-    o.paused = w.paused;
-    if (w.activeOrder) o.activeOrder = order_of(*w.activeOrder);
-    o.completedOrders = w.completedOrders;
-    o.earnedCredits = w.earnedCredits;
+    copy_workshop_rest(o, w);
     return o;
 }
 FarmWorkshop workshop_of(const sim::FarmWorkshop& w) {
@@ -262,14 +239,7 @@ FarmWorkshop workshop_of(const sim::FarmWorkshop& w) {
         o.stock[saved<ProductId>(i)] = w.stock[i];
         o.destinations[saved<ProductId>(i)] = saved<ProductDestination>(w.destinations[i]);
     }
-    o.keep = goods_of(w.keep);
-    for (const sim::ProcessingJob& j : w.queue) o.queue.push_back(job_of(j));
-    o.nextJobId = w.nextJobId;
-    for (sim::RecipeId r : w.repeat) o.repeat.push_back(saved<RecipeId>(r));
-    o.paused = w.paused;
-    if (w.activeOrder) o.activeOrder = order_of(*w.activeOrder);
-    o.completedOrders = w.completedOrders;
-    o.earnedCredits = w.earnedCredits;
+    copy_workshop_rest(o, w);
     return o;
 }
 
