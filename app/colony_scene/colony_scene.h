@@ -18,6 +18,7 @@
 
 #include "core/sim/colony/colonist.h"
 #include "core/sim/colony/tick.h"
+#include "core/sim/farm/farm_research.h"
 #include "core/sim/farm/farm_sim.h"
 #include "save/herbs.h"
 #include "save/settlement.h"
@@ -48,8 +49,11 @@ struct ColonyScene {
     // Colonists.
     core::sim::WorkforceState roster;
 
-    // Farm: the running farm as taken over from the save.
+    // Farm: the running farm as taken over from the save, its research
+    // tracks with the saved levels, and the genetics switch.
     core::sim::FarmSim farm_sim;
+    core::sim::FarmConfig farm_research;
+    bool dna_scanner = false;
 
     // World.
     std::shared_ptr<const core::Planet> planet;

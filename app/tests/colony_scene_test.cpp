@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -325,6 +327,37 @@ TEST(ColonyBuild, EmptySaveAndMissingConfiguration) {
         EXPECT_EQ(scene->clock, 0.0) << text;
     }
     EXPECT_FALSE(colony_build(save_of("{}"), roda_of("{}"), {}));
+}
+
+TEST(ColonyBuild, FarmResearchLevelsAndGenetics) {
+    const save::RodaConfig roda = roda_of(R"({"economy":{"resources":[]}})");
+    const struct {
+        const char* cfg;
+        std::array<std::uint64_t, 4> levels;
+        bool scanner;
+    } cases[] = {
+        {R"({})", {0, 0, 0, 0}, false},
+        {R"({"farming":[1,2,3,4],"genetica":{"dnaScanner":true,"note":1}})", {1, 2, 3, 4}, true},
+        {R"({"farming":[9,0,0,0],"genetica":[true]})", {4, 0, 0, 0}, true},
+        {R"({"farming":[1,2,3],"genetica":{}})", {0, 0, 0, 0}, false},
+        {R"({"farming":[1,2,3,4,5],"genetica":{"dnaScanner":1}})", {0, 0, 0, 0}, false},
+        {R"({"farming":[1.5,2,3,4],"genetica":[]})", {0, 0, 0, 0}, false},
+        {R"({"farming":[-1,0,0,0],"genetica":[true,true]})", {0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        const auto scene = colony_build(save_of(std::string(R"({"cfg":)") + c.cfg + "}"), roda, {});
+        ASSERT_TRUE(scene) << c.cfg;
+        const auto& tracks = scene->farm_research.tracks.value();
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(tracks[i]->level, c.levels[i]) << c.cfg << " " << i;
+        EXPECT_EQ(scene->dna_scanner, c.scanner) << c.cfg;
+    }
+    // The colony's own settings: growth time 60, yield 2, trucks 6.8.
+    const auto scene = colony_build(save_of("{}"), roda, {});
+    const core::sim::FarmTuning tuning = core::sim::FarmTuning::resolve(scene->farm_research);
+    EXPECT_EQ(tuning.ripen_time, 60.0);
+    EXPECT_EQ(tuning.yield_factor, 2.0);
+    EXPECT_EQ(tuning.truck_speed, 6.8);
+    EXPECT_EQ(tuning.harvest_time, 6.0);
 }
 
 }  // namespace
