@@ -547,6 +547,19 @@ TEST(FarmStep, IrrigationAndFieldWater) {
     EXPECT_DOUBLE_EQ(b.moisture, 0.6 - 0.0125 * 0.1 / 20.0);
     EXPECT_DOUBLE_EQ(b.soil, 0.5 + 0.0000015);
     EXPECT_EQ(b.note, "Active");
+    // Rain at its peak: 2.5 x 0.36 a second soaks in; above 0.75 drainage
+    // takes its share.
+    bare.weather = true;
+    FarmStepContext rainy = host();
+    rainy.time = 83.0 * std::numbers::pi / 2.0;
+    const double m = b.moisture;
+    bare.step(rainy);
+    EXPECT_DOUBLE_EQ(bare.rain, 2.5);
+    EXPECT_DOUBLE_EQ(b.moisture, m + (2.5 * 0.36 - 0.0125) * 0.1 / 20.0);
+    b.moisture = 0.95;
+    bare.step(rainy);
+    EXPECT_DOUBLE_EQ(b.moisture, 0.95 + (2.5 * 0.36 - 0.0125) * 0.1 / 20.0 - 0.2 * 0.08 * 0.1);
+    EXPECT_EQ(b.note, "Too wet \xe2\x80\x94 needs drainage");
     b.rest = true;
     b.moisture = 0.0;
     bare.step(host());
