@@ -85,6 +85,8 @@ void build_play_world(App& app, boot::BootedWorld world) {
         // 17.3: the colony scene, replacing the previous one (none when the
         // city file has no colony configuration).
         app.colony = colony_scene::colony_build(*world.save, *world.city, {world.planet});
+    } else {
+        app.colony.reset();  // without the settlement block the world has no colony
     }
     // 18-31. Story anchor, save hand-over and city scenes, moved rocks and
     // trees, crash forest and tutorial, orbital stations, base relocations,
