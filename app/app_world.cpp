@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/audio/audio.h"
+#include "app/colony_scene/colony_scene.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
@@ -82,6 +83,11 @@ void build_play_world(App& app, boot::BootedWorld world) {
     // 17. The settlement block: city, vehicles, colony, build mode, war,
     // story, raids, visitors, herbs.
     if (has_save && has_city && app.renderer) {
+        // 17.3: the colony scene, replacing the previous one (none when the
+        // city file has no colony configuration).
+        app.colony = colony_scene::colony_build(*world.save, *world.city, {world.planet});
+    } else {
+        app.colony.reset();  // without the settlement block the world has no colony
     }
     // 18-31. Story anchor, save hand-over and city scenes, moved rocks and
     // trees, crash forest and tutorial, orbital stations, base relocations,
