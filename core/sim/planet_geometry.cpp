@@ -11,6 +11,7 @@
 
 #include "core/base/num.h"
 #include "core/base/vec.h"
+#include "core/sim/roads.h"
 
 namespace mirt::core::sim {
 
@@ -20,18 +21,7 @@ namespace {
 
 // The surface angle from `p` to the great-circle arc a-b.
 double angle_to_arc(const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b) {
-    const glm::dvec3 axb = vec::cross(a, b);
-    if (vec::dot(axb, axb) < 1e-16) return vec::angle_between(p, a);  // a point, not an arc
-    const glm::dvec3 normal = vec::normalise(axb);
-    const glm::dvec3 proj = vec::normalise(p - vec::dot(p, normal) * normal);
-    const double arc = vec::angle_between(a, b);
-    glm::dvec3 at;
-    if (std::fabs(vec::angle_between(proj, a) + vec::angle_between(proj, b) - arc) <= 1e-8) {
-        at = proj;
-    } else {
-        at = vec::dot(a, p) >= vec::dot(b, p) ? a : b;  // the nearer end
-    }
-    return vec::angle_between(p, at);
+    return vec::angle_between(p, arc_closest_point(p, a, b));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/base/vec.h"
 #include "core/planet/planet_ground.h"
+#include "core/planet/planet_mesh.h"
 #include "core/sim/clear_zones.h"
 #include "core/sim/road_network/road_model.h"
 #include "core/sim/site_grade.h"
@@ -395,6 +396,27 @@ TEST(GroundOverRoads, SurfaceStandsOnTheDeckAndRoutesJoinFarEnds) {
     bool through = false;
     for (const dvec3& p : route) through = through || vec::angle_between(p, net->junctions[0].dir) * R < 0.05;
     EXPECT_TRUE(through);
+}
+
+TEST(GroundOverRoads, MeshRefinesAlongCentreLinesAndSiteRims) {
+    PlanetGround ground = flat();
+    EXPECT_EQ(mirt::core::ground_refinement_level(ground, at(10, 1)), 0);
+    ground.roads = std::make_shared<const sim::RoadNetwork>(
+        sim::RoadNetwork::build(ground, std::vector{saved({at(-50, 0), at(50, 0)})}, settings()));
+    EXPECT_EQ(mirt::core::ground_refinement_level(ground, at(10, 1)), 2);
+    EXPECT_EQ(mirt::core::ground_refinement_level(ground, at(10, 2.5)), 0);
+
+    auto grading = std::make_shared<mirt::core::SiteGrading>(sim::site_grading_new(R));
+    mirt::core::GradedSite pad;
+    pad.id = "dienst:1";
+    pad.centre = at(0, 40);
+    pad.radius = 8.0;
+    pad.falloff = 4.0;
+    pad.level = R;
+    sim::add_site(*grading, pad);
+    ground.grading = grading;
+    EXPECT_EQ(mirt::core::ground_refinement_level(ground, at(0, 40 + 9)), 2);
+    EXPECT_EQ(mirt::core::ground_refinement_level(ground, at(0, 40)), 0);
 }
 
 TEST(GroundOverRoads, RoadMarginOfPlacementTests) {
