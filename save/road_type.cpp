@@ -3,8 +3,10 @@
 #include "save/road_type.h"
 
 #include "core/planet/planet_ground.h"
+#include "core/sim/road_network/road_network.h"
 #include "save/record.h"
 #include "save/roda_config.h"
+#include "save/save_cfg.h"
 
 namespace mirt::core::sim {
 
@@ -46,6 +48,11 @@ core::sim::PlanetRodaSettings stadskit_road_settings(const core::PlanetGround& g
     s.stadskit = flag("stadskit");
     s.stadskit_straatmaat = flag("stadskitStraatmaat");
     return s;
+}
+
+core::sim::RoadNetwork build_road_network(const core::PlanetGround& ground, const SaveCfg& cfg,
+                                          const RodaConfig& config) {
+    return core::sim::RoadNetwork::build(ground, cfg.roads, stadskit_road_settings(ground, config));
 }
 
 }  // namespace mirt::save

@@ -10,6 +10,10 @@ struct PlanetGround;
 }
 
 namespace mirt::core::sim {
+struct RoadNetwork;
+}
+
+namespace mirt::core::sim {
 
 // "struct PlanetRodaRoadType": read from an object (keys in any order, others
 // dropped) or from an array of the values in field order, of which the first
@@ -23,10 +27,16 @@ namespace mirt::save {
 using PlanetRodaRoadType = core::sim::PlanetRodaRoadType;
 
 struct RodaConfig;
+struct SaveCfg;
 
 // The configuration's road types, grid cell and generator values, R of the
 // ground, and the world flags "stadskit" and "stadskitStraatmaat": set only
 // when the configuration keeps that key with the value true.
 core::sim::PlanetRodaSettings stadskit_road_settings(const core::PlanetGround& ground, const RodaConfig& config);
+
+// The road network of the configuration part's "roads" over the ground,
+// typed by the city configuration.
+core::sim::RoadNetwork build_road_network(const core::PlanetGround& ground, const SaveCfg& cfg,
+                                          const RodaConfig& config);
 
 }  // namespace mirt::save

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/planet/planet_ground.h"
+#include "core/sim/road_network/road_network.h"
 #include "save/record.h"
 #include "save/roda_config.h"
 #include "save/save_cfg.h"
@@ -139,6 +140,20 @@ TEST(RoadSettings, ClearZonesOfTheConfigurationPart) {
     EXPECT_TRUE(z.contains({0.0, 1.0, 0.0}, 0.0));
     EXPECT_FALSE(z.contains({1.0, 0.0, 0.0}, 0.0));
     EXPECT_TRUE(z.contains({0.0, -1.0, 0.0}, 0.0));
+}
+
+TEST(RoadSettings, NetworkOfTheSavedRoads) {
+    core::PlanetGround ground;
+    ground.radius = 1000.0;
+    SaveCfg cfg;
+    cfg.roads.push_back({{{0.0, 0.0, 1.0}, {0.03, 0.0, 1.0}}, std::nullopt, "laan"});
+    cfg.roads.push_back({{{0.0, 0.0, 1.0}}, std::nullopt, std::nullopt});
+    const auto config = read_roda_config(R"({"roadTypes":[{"id":"laan","label":"Avenue","width":11}]})");
+    ASSERT_TRUE(config.ok());
+    const core::sim::RoadNetwork net = build_road_network(ground, cfg, *config);
+    ASSERT_EQ(net.roads.size(), 1u);
+    EXPECT_EQ(net.roads[0].width, 11.0);
+    EXPECT_FALSE(net.segments.empty());
 }
 
 }  // namespace
