@@ -209,7 +209,8 @@ double RoadNetwork::deck_height(const dvec3& dir, std::span<const RoadHit> hs, d
     if (place->kind == ModelPlace::Kind::Piece) {
         if (const RoadHit* h = hit_of(piece_road(m, place->index))) value = interpolated(*h);
     } else {
-        const stadsgen::Kruispunt& x = m.areas.kruispunten.at(place->index);
+        if (place->index >= m.areas.kruispunten.size()) mirt::panic("road model names a crossing beyond its list");
+        const stadsgen::Kruispunt& x = m.areas.kruispunten[place->index];
         double sw = 0.0, swh = 0.0;
         const std::size_t arms = std::min(x.arms.size(), x.setbacks.size());
         for (std::size_t i = 0; i < arms; ++i) {
