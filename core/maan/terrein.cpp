@@ -42,11 +42,6 @@ dvec3 random_direction(Xorshift32& rng) {
     return {std::cos(phi) * rho, y, std::sin(phi) * rho};
 }
 
-double smoothstep(double x) {
-    const double t = num::clamp(x, 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
 std::uint64_t cells_per_edge(double radius) {
     return static_cast<std::uint64_t>(num::clamp(std::round(radius / 12.0), 4.0, 160.0));
 }

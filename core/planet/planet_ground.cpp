@@ -158,15 +158,16 @@ std::array<double, 4> PlanetGround::desert_cover_base_at(const glm::dvec3& p) co
 
 double GradedSite::footprint_distance(const glm::dvec3& dir, double R) const {
     if (footprint == SiteFootprint::Round) return R * vec::angle_between(dir, centre);
-    const double c = vec::dot(dir, centre);
-    if (!(c > 0.0)) return INF;
-    // Tangent-plane position of dir at the centre, metres.
-    const glm::dvec3 q = (dir * (1.0 / c) - centre) * R;
-    const glm::dvec3 side{centre.y * axis.z - centre.z * axis.y, centre.z * axis.x - centre.x * axis.z,
-                          centre.x * axis.y - centre.y * axis.x};
-    const double ox = std::fmax(std::fabs(vec::dot(q, axis)) - half_x, 0.0);
-    const double oz = std::fmax(std::fabs(vec::dot(q, side)) - half_z, 0.0);
-    return std::hypot(ox, oz) + radius;
+    if (!(vec::dot(dir, centre) > 0.0)) return INF;
+    const RectCoords c = rect_coords(dir, R);
+    return std::hypot(std::fmax(std::fabs(c.across) - half_z, 0.0), std::fmax(std::fabs(c.along) - half_x, 0.0)) +
+           radius;
+}
+
+GradedSite::RectCoords GradedSite::rect_coords(const glm::dvec3& dir, double R) const {
+    const glm::dvec3 f = vec::normalise(axis - vec::dot(axis, centre) * centre);
+    const glm::dvec3 s = vec::cross(f, centre);
+    return {R * std::asin(num::clamp(vec::dot(s, dir), -1.0, 1.0)), R * std::asin(num::clamp(vec::dot(f, dir), -1.0, 1.0))};
 }
 
 namespace {

@@ -124,10 +124,8 @@ std::vector<std::uint64_t> advance(SiteGrading& g, double dt) {
 
 double rectangle_depth(const GradedSite& site, const dvec3& p, double R) {
     if (site.footprint != SiteFootprint::Rect) return 0.0;
-    const RectFrame fr = rect_frame(site);
-    const double across = R * std::asin(num::clamp(vec::dot(fr.s, p), -1.0, 1.0));
-    const double along = R * std::asin(num::clamp(vec::dot(fr.f, p), -1.0, 1.0));
-    return std::fmax(0.0, num::min(site.half_z - std::fabs(across), site.half_x - std::fabs(along)));
+    const GradedSite::RectCoords c = site.rect_coords(p, R);
+    return std::fmax(0.0, num::min(site.half_z - std::fabs(c.across), site.half_x - std::fabs(c.along)));
 }
 
 double graded_radius(const SiteGrading& g, const dvec3& p, double base) {
