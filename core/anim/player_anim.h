@@ -1,0 +1,113 @@
+#pragma once
+// The player character's animation: clip choice and cross-fades through its
+// animation player, then the procedural layers on top (landing overlay,
+// body lean, crouch and skid postures, pinned feet, swim strokes, the board
+// stance) and the head look angles.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/anim/anim_player.h"
+#include "core/skeleton.h"
+
+namespace mirt::core::locomotion {
+struct PlayerController;
+struct LocomotionTuning;
+}  // namespace mirt::core::locomotion
+
+namespace mirt::core::anim {
+
+// [SECTION] Gait and jump
+
+struct GaitMix {
+    std::string_view a;
+    std::string_view b;
+    float weight = 0.0f;
+    float cycle_rate = 0.0f;
+};
+
+// Walk, jog and run mixed for a speed (m/s) from the three clip lengths.
+GaitMix gait_mix(const std::array<float, 3>& lengths, float speed);
+
+// Phase 0..1 of the jump clip: the first half follows the climb, the second
+// half the last 0.28 s before touchdown.
+float jump_phase(float vertical_speed, float height, float gravity, float jump_speed);
+
+// [SECTION] Body lean
+
+struct BodyLean {
+    float forward = 0.0f;
+    float forward_velocity = 0.0f;
+    float side = 0.0f;
+    float side_velocity = 0.0f;
+    float speed = 0.0f;  // smoothed
+
+    // Advances the two springs; returns (forward lean, side lean) in radians.
+    std::array<float, 2> step(float dt, float speed_now, float turn_rate, bool grounded);
+};
+
+// [SECTION] Landing overlay
+
+struct LandingOverlay {
+    bool active = false;
+    float time = 0.0f;
+    float weight = 0.0f;
+    float rate = 0.0f;
+};
+
+// The overlay started by a landing of `impact` at gait speed `speed`.
+LandingOverlay landing_overlay(float impact, float speed);
+
+// [SECTION] Rig
+
+struct LegChain {
+    std::uint32_t upper = 0;
+    std::uint32_t lower = 0;
+    std::uint32_t foot = 0;
+};
+
+// The player's animation state, built with the player's model.
+struct PlayerRig {
+    Skeleton skeleton;
+    AnimPlayer player;
+    Pose pose;
+    std::optional<std::size_t> landing_clip;
+    LandingOverlay landing;
+    std::optional<std::uint32_t> hips, spine, neck;
+    std::optional<std::array<LegChain, 2>> legs;  // left, right
+    std::array<double, 3> previous_facing{};
+    std::array<float, 3> gait_lengths{1.04f, 0.74f, 0.58f};  // walk, jog, run
+    BodyLean lean;
+    float skid_blend = 0.0f;
+    float crouch_blend = 0.0f;
+    float hip_height = 0.9f;
+    bool airborne = false;
+    bool foot_toggle = false;
+};
+
+// The rig of a skeleton and its clips: looked-up bones and clips, gait
+// lengths, hip height, and "idle" started at once.
+PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips);
+
+// What the frame hands the rig besides the controller.
+struct PlayerAnimInput {
+    bool cutscene = false;
+    bool seated = false;
+    bool riding_animal = false;
+};
+
+// Sound cues of a frame: a take-off and the impact of a landing.
+struct PlayerAnimCues {
+    bool jump = false;
+    std::optional<float> landing;
+};
+
+// One frame: clip choice, sampling and the layers; the result is rig.pose.
+PlayerAnimCues animate_player(PlayerRig& rig, const locomotion::PlayerController& controller,
+                              const locomotion::LocomotionTuning& tuning, const PlayerAnimInput& input,
+                              float dt);
+
+}  // namespace mirt::core::anim
