@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "app/anim/player_rig.h"
 #include "app/hud/hud.h"
 #include "app/physics/physics_world.h"
 #include "app/platform/window.h"
@@ -82,6 +83,7 @@ void play_frame(App& app) {
     // Simulation: the player, the physics world, the figure.
     play::player_walk_step(app, dt);
     if (app.play->physics) app.play->physics->step(dt);
+    anim::animate_player(app, dt);
     play::place_player_figure(app);
 
     renderer::RendererState& r = renderer::state_of(*app.renderer);

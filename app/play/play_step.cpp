@@ -79,7 +79,7 @@ void fill_frame_input(const App& app, renderer::FrameInput& f) {
 
 void place_player_figure(App& app) {
     const PlayCore& play = *app.play;
-    if (!app.renderer || !play.placeholder_slot) return;
+    if (!app.renderer) return;
     const core::locomotion::PlayerController& p = play.player.controller;
     // The figure faces +Z: z along the facing, y up, x completing the frame.
     const glm::dvec3 foot = p.up * (play.ground.surface_height_at(p.up) + p.altitude);
@@ -87,7 +87,9 @@ void place_player_figure(App& app) {
     const glm::mat4 m(glm::vec4(glm::vec3(x), 0.0f), glm::vec4(glm::vec3(p.up), 0.0f),
                       glm::vec4(glm::vec3(p.facing), 0.0f), glm::vec4(glm::vec3(foot), 1.0f));
     renderer::RendererState& r = renderer::state_of(*app.renderer);
-    std::memcpy(r.slots.meshes[*play.placeholder_slot].transform.data(), &m[0][0], sizeof(float) * 16);
+    for (const auto& slot : {play.placeholder_slot, play.body_slot, play.rigid_slot}) {
+        if (slot) std::memcpy(r.slots.meshes[*slot].transform.data(), &m[0][0], sizeof(float) * 16);
+    }
 }
 
 }  // namespace mirt::app::play
