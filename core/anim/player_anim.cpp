@@ -10,7 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/anim/two_bone_ik.h"
-#include "core/base/num.h"
+#include "core/cinematics/cinematic_player.h"
 #include "core/locomotion/player_controller.h"
 
 namespace mirt::core::anim {
@@ -401,6 +401,16 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
     }
     if (c.swim_blend > 0.01 && !in.cutscene) swim_layer(sk, pose, c);
     ladder_layer(sk, pose, c);
+    if (in.cinematic) {
+        const auto& poses = in.cinematic->poses;
+        const auto player_pose =
+            std::find_if(poses.begin(), poses.end(), [](const auto& p) { return p.actor == "player"; });
+        if (player_pose != poses.end()) {
+            for (const auto& [bone, e] : player_pose->bones) {
+                turn_bone(sk, pose, bone, static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.z));
+            }
+        }
+    }
     if (c.board_blend > 0.02) board_layer(sk, pose, c, tuning);
     return cues;
 }

@@ -18,6 +18,10 @@ struct PlayerController;
 struct LocomotionTuning;
 }  // namespace mirt::core::locomotion
 
+namespace mirt::core::cinematics {
+struct CinematicFrame;
+}
+
 namespace mirt::core::anim {
 
 // [SECTION] Gait and jump
@@ -97,6 +101,9 @@ struct PlayerAnimInput {
     bool cutscene = false;
     bool seated = false;
     bool riding_animal = false;
+    // The running cinematic's frame; its pose of the actor "player" turns
+    // the named bones.
+    const cinematics::CinematicFrame* cinematic = nullptr;
 };
 
 // Sound cues of a frame: a take-off and the impact of a landing.

@@ -6,7 +6,9 @@
 
 #include "core/anim/anim_player.h"
 #include "core/anim/player_anim.h"
+#include "core/anim/player_figure.h"
 #include "core/anim/two_bone_ik.h"
+#include "core/locomotion/player_controller.h"
 #include "core/skeleton.h"
 
 namespace {
@@ -334,3 +336,102 @@ TEST(BodyLean, TurnsAtTwelveRadiansPerSecondAtMostAndSettlesInTheAir) {
 }
 
 }  // namespace
+
+// [SECTION] Player rig on the procedural figure
+
+namespace {
+
+using mirt::core::locomotion::LocomotionTuning;
+using mirt::core::locomotion::PlayerController;
+
+struct RigFixture {
+    PlayerFigure fig = build_player_figure();
+    PlayerRig rig = build_player_rig(fig.skeleton, fig.clips);
+    LocomotionTuning tuning;
+    PlayerController c = PlayerController::new_on_sphere({0.0, 1.0, 0.0}, tuning);
+
+    std::string_view playing() const { return rig.player.clips[rig.player.current.clip].name; }
+    PlayerAnimCues step(int frames = 1, PlayerAnimInput in = {}) {
+        PlayerAnimCues cues;
+        for (int i = 0; i < frames; ++i) cues = animate_player(rig, c, tuning, in, 1.0f / 60.0f);
+        return cues;
+    }
+};
+
+}  // namespace
+
+TEST(PlayerRig, IsBuiltWithItsBonesClipsAndHipHeight) {
+    const RigFixture f;
+    EXPECT_EQ(f.rig.skeleton.bones.size(), 28u);
+    ASSERT_TRUE(f.rig.legs);
+    EXPECT_TRUE(f.rig.landing_clip);
+    EXPECT_NEAR(f.rig.hip_height, 0.95f, 1e-5f);
+    EXPECT_EQ(f.rig.gait_lengths, (std::array<float, 3>{1.04f, 0.74f, 0.58f}));
+    EXPECT_EQ(f.playing(), "idle");
+
+    Skeleton no_hips = f.fig.skeleton;
+    no_hips.bones[0].name = "Hips";
+    EXPECT_EQ(build_player_rig(no_hips, {}).hip_height, 0.9f) << "case-sensitive lookup";
+}
+
+TEST(PlayerRig, ChoosesClipsFromTheMovement) {
+    struct Case {
+        const char* what;
+        double speed_ratio, altitude, vertical_speed;
+        bool jetpack;
+        std::string_view clip;
+        TrackKind kind;
+    };
+    const Case cases[] = {
+        {"standing", 0.0, 0.0, 0.0, false, "idle", TrackKind::Single},
+        {"walking", 0.2, 0.0, 0.0, false, "walk", TrackKind::Blend},
+        {"running", 1.1, 0.0, 0.0, false, "run", TrackKind::Blend},
+        {"in the air", 0.0, 1.0, 2.0, false, "jump", TrackKind::Single},
+        {"flying", 0.5, 5.0, 0.0, true, "fly", TrackKind::Single},
+    };
+    for (const Case& k : cases) {
+        RigFixture f;
+        f.c.speed_ratio = k.speed_ratio;
+        f.c.altitude = k.altitude;
+        f.c.vertical_speed = k.vertical_speed;
+        f.c.jetpack_active = k.jetpack;
+        const PlayerAnimCues cues = f.step();
+        EXPECT_EQ(f.playing(), k.clip) << k.what;
+        EXPECT_EQ(f.rig.player.current.kind, k.kind) << k.what;
+        EXPECT_EQ(cues.jump, std::string_view(k.what) == "in the air") << k.what;
+    }
+}
+
+TEST(PlayerRig, LandingsCueTheImpactAndAlternateTheStride) {
+    RigFixture f;
+    f.c.speed_ratio = 0.5;
+    std::vector<float> phases;
+    for (int jump = 0; jump < 2; ++jump) {
+        f.c.altitude = 1.0;
+        f.step();
+        ASSERT_TRUE(f.rig.airborne);
+        f.c.altitude = 0.0;
+        f.c.landing_impact = 8.0;
+        const PlayerAnimCues cues = f.step();
+        f.c.landing_impact = 0.0;
+        ASSERT_TRUE(cues.landing);
+        EXPECT_EQ(*cues.landing, 8.0f);
+        EXPECT_TRUE(f.rig.landing.active);
+        const auto& t = f.rig.player.current;
+        phases.push_back(t.time / f.rig.player.clips[t.clip].duration);
+    }
+    EXPECT_NEAR(phases[0], 0.5f, 0.05f);
+    EXPECT_NEAR(phases[1], 0.0f, 0.05f);
+}
+
+TEST(PlayerRig, CrouchingSinksTheHipsWhileThePlantedFeetStay) {
+    RigFixture f;
+    f.step(30);
+    const auto foot = f.rig.legs->at(0).foot;
+    const auto before = global_matrices(f.rig.skeleton, f.rig.pose);
+    f.c.crouched = true;
+    f.step(120);
+    const auto after = global_matrices(f.rig.skeleton, f.rig.pose);
+    EXPECT_LT(origin(after[*f.rig.hips])[1], origin(before[*f.rig.hips])[1] - 0.25f) << "0.36 of the hip height";
+    EXPECT_LT(dist(origin(after[foot]), origin(before[foot])), 0.02f) << "the foot stays planted";
+}
