@@ -315,6 +315,7 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
         if (!rig.airborne) {
             rig.airborne = true;
             rig.landing.active = false;
+            rig.face.start(take_off_expression(), 3);
             cues.jump = true;
             player.hold_at("jump", phase, 0.1f);
         } else {
@@ -325,6 +326,7 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
             const float impact = static_cast<float>(c.landing_impact);
             rig.landing = landing_overlay(impact, speed);
             cues.landing = impact;
+            if (impact > 6.0f) rig.face.start(hard_landing_expression(), 3);
         }
         const bool just_landed = rig.airborne;
         rig.airborne = false;
@@ -412,6 +414,24 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
         }
     }
     if (c.board_blend > 0.02) board_layer(sk, pose, c, tuning);
+
+    // Face, gaze and the head's look.
+    FaceInput face_in;
+    face_in.candidates = in.gaze;
+    face_in.up = c.up;
+    face_in.altitude = c.altitude;
+    face_in.facing = c.facing;
+    face_in.gait_speed = speed;
+    face_in.moving = c.speed_ratio > 0.01;
+    face_in.radius = in.radius;
+    FaceResult face = rig.face.step(dt, face_in, rig.random);
+    if (c.board_blend <= 0.02 && !in.cutscene) {
+        turn_bone(sk, pose, "head", 0.0f, static_cast<float>(face.head_yaw), 0.0f);
+        turn_bone(sk, pose, "head", static_cast<float>(face.head_pitch), 0.0f, 0.0f);
+        turn_bone(sk, pose, "neck", 0.0f, static_cast<float>(face.neck_yaw), 0.0f);
+        turn_bone(sk, pose, "neck", static_cast<float>(face.neck_pitch), 0.0f, 0.0f);
+    }
+    cues.face = std::move(face.weights);
     return cues;
 }
 

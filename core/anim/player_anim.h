@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/anim/anim_player.h"
+#include "core/anim/face_animator.h"
 #include "core/skeleton.h"
 
 namespace mirt::core::locomotion {
@@ -90,6 +92,8 @@ struct PlayerRig {
     float hip_height = 0.9f;
     bool airborne = false;
     bool foot_toggle = false;
+    FaceAnimator face;
+    std::uint64_t random = 0xaa80754d1a1a8d4full;
 };
 
 // The rig of a skeleton and its clips: looked-up bones and clips, gait
@@ -104,12 +108,17 @@ struct PlayerAnimInput {
     // The running cinematic's frame; its pose of the actor "player" turns
     // the named bones.
     const cinematics::CinematicFrame* cinematic = nullptr;
+    // What the head may turn to, and the planet radius (m).
+    std::span<const GazeCandidate> gaze;
+    double radius = 0.0;
 };
 
 // Sound cues of a frame: a take-off and the impact of a landing.
 struct PlayerAnimCues {
     bool jump = false;
     std::optional<float> landing;
+    // Gaze, expression and blink shapes for the face uniform.
+    face::ExpressionWeights face;
 };
 
 // One frame: clip choice, sampling and the layers; the result is rig.pose.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/anim/anim_player.h"
+#include "core/anim/face_animator.h"
 #include "core/anim/player_anim.h"
 #include "core/anim/player_figure.h"
 #include "core/anim/two_bone_ik.h"
@@ -434,4 +435,62 @@ TEST(PlayerRig, CrouchingSinksTheHipsWhileThePlantedFeetStay) {
     const auto after = global_matrices(f.rig.skeleton, f.rig.pose);
     EXPECT_LT(origin(after[*f.rig.hips])[1], origin(before[*f.rig.hips])[1] - 0.25f) << "0.36 of the hip height";
     EXPECT_LT(dist(origin(after[foot]), origin(before[foot])), 0.02f) << "the foot stays planted";
+}
+
+// [SECTION] Face and gaze
+
+TEST(FaceAnimator, AnAnimalWithinRangeWinsOverTheDroneAndTurnsTheHead) {
+    const double R = 320.0;
+    const glm::dvec3 up{0.0, 1.0, 0.0};
+    const glm::dvec3 facing{0.0, 0.0, 1.0};
+    // Directions at a given distance ahead (+z) and to the side (+x).
+    const auto at = [&](double ahead, double side) {
+        return glm::dvec3(side / R, 1.0, ahead / R);
+    };
+    struct Case {
+        std::vector<GazeCandidate> candidates;
+        bool tracking;
+        bool toward_plus_x;
+    };
+    const Case cases[] = {
+        {{{1, at(40.0, 10.0), 0.0}, {2, at(5.0, -3.0), 2.0}}, true, true},    // the animal 40 m away
+        {{{1, at(50.0, 10.0), 0.0}, {2, at(5.0, -3.0), 2.0}}, true, false},   // beyond 46 m: the drone
+        {{{1, at(-20.0, 1.0), 1.5}}, false, false},                           // behind: more than 87°
+    };
+    for (const Case& c : cases) {
+        FaceAnimator face;
+        std::uint64_t random = 7;
+        FaceInput in;
+        in.candidates = c.candidates;
+        in.up = up;
+        in.facing = facing;
+        in.radius = R;
+        FaceResult r;
+        for (int i = 0; i < 60; ++i) r = face.step(1.0 / 60.0, in, random);
+        EXPECT_EQ(face.tracking, c.tracking);
+        if (c.tracking) {
+            // Right is facing × up (-x here): a target toward +x has a positive yaw.
+            EXPECT_EQ(r.head_yaw > 0.0, c.toward_plus_x);
+            EXPECT_GT(std::fabs(r.head_yaw), 1.0);
+        } else {
+            EXPECT_NEAR(r.head_yaw, 0.0, 1e-9);
+        }
+    }
+}
+
+TEST(FaceAnimator, ExpressionsFadeAndBlinksCome) {
+    FaceAnimator face;
+    std::uint64_t random = 1;
+    face.start(take_off_expression(), 3);
+    FaceInput in;
+    in.radius = 320.0;
+    in.moving = true;
+    const FaceResult first = face.step(0.02, in, random);
+    EXPECT_NEAR(first.weights.at("oh"), 0.9 * 0.5, 1e-6) << "halfway through the 0.04 s fade-in";
+    face.start(idle_glance_expression(), 1);
+    EXPECT_EQ(face.expression.priority, 2) << "idle glances wait for expressions of priority 1 or more";
+    bool blinked = false;
+    for (int i = 0; i < 600 && !blinked; ++i) blinked = face.step(0.01, in, random).weights.count("knipper") > 0;
+    EXPECT_TRUE(blinked);
+    EXPECT_EQ(face.expression.priority, -1) << "the take-off expression ended";
 }
