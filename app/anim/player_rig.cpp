@@ -52,7 +52,7 @@ bool build_player_rig(App& app, boot::BootedWorld& world) {
     MIRT_INFO(LOG_TARGET, "mirt: {} tris, {} joints, clips {}", model.skinned->indices.size() / 3,
               model.skeleton->joints.size(), clip_names(model.clips));
     play.rig = std::make_unique<core::anim::PlayerRig>(
-        core::anim::build_player_rig(std::move(*model.skeleton), std::move(model.clips)));
+        core::anim::build_player_rig(std::move(*model.skeleton), std::move(model.clips), model.skinned->vertices));
     return true;
 }
 

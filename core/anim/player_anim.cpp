@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <glm/geometric.hpp>
@@ -112,7 +113,42 @@ LandingOverlay landing_overlay(float impact, float speed) {
 // [SECTION] Rig
 // ============================================================================
 
-PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips) {
+RollGroundProfile roll_ground_profile(std::span<const SkinnedVertex> vertices, std::span<const Mat4> skin) {
+    std::vector<std::array<float, 3>> samples;
+    for (std::size_t i = 0; i < vertices.size(); i += 5) {
+        const SkinnedVertex& v = vertices[i];
+        std::array<float, 3> p{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::uint32_t j = v.joint_ids[k];
+            if (j >= skin.size() || v.weights[k] == 0.0f) continue;
+            const Mat4& m = skin[j];
+            for (int r = 0; r < 3; ++r) {
+                p[static_cast<std::size_t>(r)] += v.weights[k] * (m.at(0, r) * v.pos[0] + m.at(1, r) * v.pos[1] +
+                                                                  m.at(2, r) * v.pos[2] + m.at(3, r));
+            }
+        }
+        samples.push_back(p);
+    }
+    RollGroundProfile out;
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+    for (const auto& q : samples) {
+        if (std::isnan(q[1])) continue;
+        lo = std::min(lo, q[1]);
+        hi = std::max(hi, q[1]);
+    }
+    out.pivot = samples.empty() || !std::isfinite(lo) ? 0.5f : (lo + hi) / 2.0f;
+    const float c = out.pivot;
+    for (std::size_t k = 0; k < out.depth.size(); ++k) {
+        const float phi = static_cast<float>(k) * 2.0f * PI / 48.0f;
+        float low = std::numeric_limits<float>::infinity();
+        for (const auto& q : samples) low = std::min(low, c + (q[1] - c) * std::cos(phi) - q[2] * std::sin(phi));
+        out.depth[k] = std::isfinite(low) ? -low : 0.0f;
+    }
+    return out;
+}
+
+PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips, std::span<const SkinnedVertex> body) {
     PlayerRig rig;
     rig.skeleton = std::move(skeleton);
     rig.player = AnimPlayer(std::move(clips));
@@ -141,12 +177,17 @@ PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips) {
         const float h = global_matrices(sk, rig.pose)[*rig.hips].at(3, 1);
         if (h > 0.05f) rig.hip_height = h;
     }
-    if (const auto idle = rig.player.find_clip("idle")) {
+    rig.jet_flames = {find_bone(sk, "jetFlame0"), find_bone(sk, "jetFlame1")};
+    const auto idle = rig.player.find_clip("idle");
+    if (idle) {
         AnimTrack t;
         t.kind = TrackKind::Single;
         t.clip = *idle;
         rig.player.play(t, 0.0f);
     }
+    Pose sample = rig.pose;
+    if (idle) sample_into(rig.player.clips[*idle], 0.0f, 1.0f, sample);
+    rig.roll = roll_ground_profile(body, skin_matrices(sk, global_matrices(sk, sample)));
     return rig;
 }
 

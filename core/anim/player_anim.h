@@ -75,6 +75,16 @@ struct LegChain {
     std::uint32_t foot = 0;
 };
 
+// How far the body reaches below its pivot when rolled about the model's x
+// axis through (0, pivot, 0), in 48 steps of 7.5° (entry 48 is the full turn).
+struct RollGroundProfile {
+    float pivot = 0.5f;  // m
+    std::array<float, 49> depth{};
+};
+
+// From every fifth vertex skinned by linear blend with the joint matrices.
+RollGroundProfile roll_ground_profile(std::span<const SkinnedVertex> vertices, std::span<const Mat4> skin);
+
 // The player's animation state, built with the player's model.
 struct PlayerRig {
     Skeleton skeleton;
@@ -84,6 +94,8 @@ struct PlayerRig {
     LandingOverlay landing;
     std::optional<std::uint32_t> hips, spine, neck;
     std::optional<std::array<LegChain, 2>> legs;  // left, right
+    std::array<std::optional<std::uint32_t>, 2> jet_flames;  // "jetFlame0", "jetFlame1"
+    RollGroundProfile roll;
     std::array<double, 3> previous_facing{};
     std::array<float, 3> gait_lengths{1.04f, 0.74f, 0.58f};  // walk, jog, run
     BodyLean lean;
@@ -97,8 +109,10 @@ struct PlayerRig {
 };
 
 // The rig of a skeleton and its clips: looked-up bones and clips, gait
-// lengths, hip height, and "idle" started at once.
-PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips);
+// lengths, hip height, and "idle" started at once. With the body's vertices
+// the roll profile is measured on the first frame of "idle".
+PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips,
+                           std::span<const SkinnedVertex> body = {});
 
 // What the frame hands the rig besides the controller.
 struct PlayerAnimInput {

@@ -494,3 +494,22 @@ TEST(FaceAnimator, ExpressionsFadeAndBlinksCome) {
     EXPECT_TRUE(blinked);
     EXPECT_EQ(face.expression.priority, -1) << "the take-off expression ended";
 }
+
+TEST(PlayerRig, RollProfileMeasuresTheBodyAroundItsPivot) {
+    const PlayerFigure fig = build_player_figure();
+    const PlayerRig rig = build_player_rig(fig.skeleton, fig.clips, fig.body.vertices);
+    EXPECT_GT(rig.roll.pivot, 0.8f);
+    EXPECT_LT(rig.roll.pivot, 1.0f);
+    // Upright, upside down and the full turn reach as far below as the feet
+    // are below the pivot.
+    float lowest = 1e9f, front = -1e9f;
+    for (std::size_t i = 0; i < fig.body.vertices.size(); i += 5) {
+        lowest = std::min(lowest, fig.body.vertices[i].pos[1]);
+        front = std::max(front, fig.body.vertices[i].pos[2]);
+    }
+    EXPECT_NEAR(rig.roll.depth[0], -lowest, 0.05f);
+    EXPECT_NEAR(rig.roll.depth[48], rig.roll.depth[0], 1e-4f);
+    EXPECT_NEAR(rig.roll.depth[12], front - rig.roll.pivot, 0.05f) << "a quarter turn: the front faces down";
+    EXPECT_TRUE(rig.jet_flames[0] && rig.jet_flames[1]);
+    EXPECT_EQ(build_player_rig(fig.skeleton, fig.clips).roll.pivot, 0.5f) << "no samples";
+}
