@@ -60,7 +60,9 @@ void animate_player(App& app, double dt) {
     play::PlayCore& play = *app.play;
     if (!play.rig || !app.renderer || !play.body_slot) return;
     const float step = static_cast<float>(std::clamp(dt, 0.0, MAX_ANIM_STEP));
-    core::anim::animate_player(*play.rig, play.player.controller, play.player.tuning, {}, step);
+    core::anim::PlayerAnimInput input;
+    input.radius = play.ground.radius;
+    core::anim::animate_player(*play.rig, play.player.controller, play.player.tuning, input, step);
     const core::Skeleton& sk = play.rig->skeleton;
     const std::vector<core::Mat4> joints = core::skin_matrices(sk, core::global_matrices(sk, play.rig->pose));
     std::vector<renderer::GpuMat4> matrices(joints.size());

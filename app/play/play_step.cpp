@@ -17,6 +17,7 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "core/camera/camera_matrices.h"
+#include "core/planet/water_surface.h"
 #include "core/stelsel.h"
 
 namespace mirt::app::play {
@@ -32,6 +33,10 @@ void player_walk_step(App& app, double dt) {
 
     core::locomotion::PlayerController& p = play.player.controller;
     p.noclip = app.cheats.noclip;
+    const core::WaterSurface water = core::water_surface_at(play.ground, p.up);
+    p.water = water.kind == core::WaterKind::None
+                  ? std::nullopt
+                  : std::optional(core::locomotion::WaterUnder{water.level, static_cast<std::uint8_t>(water.kind)});
     p.step(play.player.tuning, play.ground, play.input, dt);
 
     core::camera::FollowCamera& cam = play.camera.camera;
