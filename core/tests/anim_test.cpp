@@ -9,6 +9,7 @@
 #include "core/anim/player_anim.h"
 #include "core/anim/player_figure.h"
 #include "core/anim/two_bone_ik.h"
+#include "core/cinematics/cinematic_player.h"
 #include "core/locomotion/player_controller.h"
 #include "core/skeleton.h"
 
@@ -512,4 +513,20 @@ TEST(PlayerRig, RollProfileMeasuresTheBodyAroundItsPivot) {
     EXPECT_NEAR(rig.roll.depth[12], front - rig.roll.pivot, 0.05f) << "a quarter turn: the front faces down";
     EXPECT_TRUE(rig.jet_flames[0] && rig.jet_flames[1]);
     EXPECT_EQ(build_player_rig(fig.skeleton, fig.clips).roll.pivot, 0.5f) << "no samples";
+}
+
+TEST(PlayerRig, TheCinematicsPlayerPoseTurnsItsBones) {
+    RigFixture plain, acted;
+    mirt::core::cinematics::CinematicFrame frame;
+    frame.poses.push_back({"deer", {}, {}, {{"head", {0.0, 0.0, 40.0}}}});
+    frame.poses.push_back({"player", {}, {}, {{"head", {0.0, 30.0, 0.0}}}});
+    PlayerAnimInput in;
+    in.cinematic = &frame;
+    plain.step();
+    acted.step(1, in);
+    const auto head = *find_bone(plain.rig.skeleton, "head");
+    const Quat want = quat_mul(plain.rig.pose[head].rotation, quat_y_deg(30.0f));
+    const Quat got = acted.rig.pose[head].rotation;
+    const float d = std::fabs(got[0] * want[0] + got[1] * want[1] + got[2] * want[2] + got[3] * want[3]);
+    EXPECT_NEAR(d, 1.0f, 1e-5f);
 }

@@ -1,6 +1,7 @@
 // The skinned figure material: four-joint GPU skinning, key-colour
 // recolouring per figure (skin, hair, clothing, accents), baked hair hidden
-// on request, the painted face, and the lit figure with fades and rims.
+// on request, the painted face, and the lit figure with fades, rime sheen
+// and rims.
 
 struct Model {
     m: mat4x4<f32>,
@@ -64,6 +65,18 @@ fn dna_color(c: vec3<f32>) -> vec3<f32> {
     return c;
 }
 
+// Rime ice: a glassy fresnel rim, a sharp sun glint and light through thin
+// edges.
+fn ijs_glans(wp: vec3<f32>, n: vec3<f32>, base: vec3<f32>) -> vec3<f32> {
+    let v = normalize(g.cam_pos.xyz - wp);
+    let ndv = clamp(dot(n, v), 0.0, 1.0);
+    let fres = pow(1.0 - ndv, 2.5);
+    let day = sun_up_at(wp);
+    let glint = pow(max(dot(n, normalize(v + g.sun_dir.xyz)), 0.0), 64.0) * day;
+    return vec3<f32>(0.70, 0.90, 1.0) * fres * (0.30 + 0.45 * day) + 1.4 * glint
+        + base * vec3<f32>(0.25, 0.45, 0.60) * (1.0 - ndv) * 0.5;
+}
+
 @vertex
 fn vs_main(v: VIn) -> VOut {
     let skin = joints[v.joint_ids.x] * v.weights.x + joints[v.joint_ids.y] * v.weights.y
@@ -99,6 +112,9 @@ fn fs_main(i: VOut) -> @location(0) vec4<f32> {
             panel = vec3<f32>(1.0, 0.16, 0.12);
         }
         col += (0.9 * mix(panel, base, fp.cov) + 0.6 * base * fp.cov) * fp.front;
+    }
+    if (model.fx.y > 0.0) {
+        col += ijs_glans(i.wp, n, base) * model.fx.y;
     }
     return vec4<f32>(gamma_out(col + highlight_rim(i.wp, n, model.fx.x)), 1.0);
 }
