@@ -20,6 +20,7 @@ using V3 = std::array<float, 3>;
 constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
 constexpr Rgb BOOT{0.05f, 0.05f, 0.06f};
 constexpr Rgb PACK{0.25f, 0.27f, 0.3f};
+constexpr Rgb EYE{0.02f, 0.02f, 0.03f};
 
 // Model-space rest positions; the arms hang beside the body.
 constexpr BoneSpec BONES[] = {
@@ -78,6 +79,8 @@ void build_body(const Skeleton& sk, soorten::BodyBuilder& body) {
     part({0.0f, 1.53f, 0.0f}, {0.05f, 0.06f, 0.05f}, SKIN_KEY, "neck", 6, 10);
     part({0.0f, 1.7f, 0.01f}, {0.1f, 0.12f, 0.11f}, SKIN_KEY, "head", 12, 18);
     part({0.0f, 1.75f, -0.015f}, {0.108f, 0.09f, 0.115f}, HAIR_KEY, "head", 8, 18);
+    part({-0.038f, 1.71f, 0.1f}, {0.016f, 0.02f, 0.012f}, EYE, "head", 5, 8);
+    part({0.038f, 1.71f, 0.1f}, {0.016f, 0.02f, 0.012f}, EYE, "head", 5, 8);
     part({0.0f, 1.24f, -0.19f}, {0.14f, 0.19f, 0.07f}, PACK, "spine", 8, 14);
     part({0.0f, 1.36f, -0.12f}, {0.17f, 0.03f, 0.05f}, ACCENT_KEY, "spine", 4, 12);
     for (const char* side : {"L", "R"}) {
