@@ -327,7 +327,8 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
                               float dt) {
     PlayerAnimCues cues;
     AnimPlayer& player = rig.player;
-    const float speed = gait_speed(c, tuning);
+    const bool leap = in.melee.move == MeleeMove::Leap;
+    const float speed = in.melee.move == MeleeMove::Lunge ? 6.6f : gait_speed(c, tuning);
     const float height = static_cast<float>(c.altitude - c.support);
     const bool in_air = height > AIR_GAP && !in.riding_animal;
     const bool swimming = c.swim_blend > 0.02 && c.swim_state != SwimState::Dry;
@@ -345,6 +346,11 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
         }
         player.play_loop("idle", fade, speed_now);
         rig.airborne = false;
+        rig.landing.active = false;
+    } else if (leap) {
+        const float t = in.melee.length > 0.0f ? in.melee.time / in.melee.length : 1.0f;
+        player.hold_at("jump", std::clamp(t, 0.0f, 1.0f), rig.airborne ? 0.2f : 0.08f);
+        rig.airborne = true;
         rig.landing.active = false;
     } else if (c.jetpack_active) {
         player.play_loop("fly", 0.2f, 1.0f);
@@ -394,7 +400,7 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
 
     // Body layers.
     if (c.swim_blend < 0.5 && !in.cutscene && !in.seated) {
-        const bool grounded = !in_air && !c.jetpack_active;
+        const bool grounded = !in_air && !c.jetpack_active && !leap;
         std::array<Mat4, 2> planted{};
         const bool pin = rig.legs && grounded;
         if (pin) {

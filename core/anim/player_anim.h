@@ -114,11 +114,21 @@ struct PlayerRig {
 PlayerRig build_player_rig(Skeleton skeleton, std::vector<AnimClip> clips,
                            std::span<const SkinnedVertex> body = {});
 
+// The melee animation's request, rewritten by its owner every frame: a
+// lunge runs the gait at 6.6 m/s, a leap holds the jump clip at t / length.
+enum class MeleeMove : std::uint8_t { None = 0, Lunge = 1, Leap = 2 };
+struct MeleeOverride {
+    MeleeMove move = MeleeMove::None;
+    float time = 0.0f;    // s into a leap
+    float length = 0.0f;  // s of the leap
+};
+
 // What the frame hands the rig besides the controller.
 struct PlayerAnimInput {
     bool cutscene = false;
     bool seated = false;
     bool riding_animal = false;
+    MeleeOverride melee;
     // The running cinematic's frame; its pose of the actor "player" turns
     // the named bones.
     const cinematics::CinematicFrame* cinematic = nullptr;

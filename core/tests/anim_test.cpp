@@ -530,3 +530,19 @@ TEST(PlayerRig, TheCinematicsPlayerPoseTurnsItsBones) {
     const float d = std::fabs(got[0] * want[0] + got[1] * want[1] + got[2] * want[2] + got[3] * want[3]);
     EXPECT_NEAR(d, 1.0f, 1e-5f);
 }
+
+TEST(PlayerRig, MeleeLungesRunAndLeapsHoldTheJumpClip) {
+    RigFixture lunge;
+    PlayerAnimInput in;
+    in.melee.move = MeleeMove::Lunge;
+    lunge.step(1, in);
+    EXPECT_EQ(lunge.playing(), "run") << "6.6 m/s whatever the speed ratio";
+
+    RigFixture leap;
+    in.melee = {MeleeMove::Leap, 0.3f, 0.6f};
+    leap.step(1, in);
+    EXPECT_EQ(leap.playing(), "jump");
+    EXPECT_TRUE(leap.rig.player.current.frozen);
+    EXPECT_NEAR(leap.rig.player.current.time, 0.5f * 0.71f, 1e-5f);
+    EXPECT_TRUE(leap.rig.airborne);
+}
