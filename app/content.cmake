@@ -104,6 +104,8 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/basis.wgsl=${MIRT_SHADER_DIR}/basis.wgsl"
   "shaders/terrain.wgsl=${MIRT_SHADER_DIR}/terrain.wgsl"
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
+  "shaders/face_paint.wgsl=${MIRT_SHADER_DIR}/face_paint.wgsl"
+  "shaders/skinned.wgsl=${MIRT_SHADER_DIR}/skinned.wgsl"
   "shaders/orbit.wgsl=${MIRT_SHADER_DIR}/orbit.wgsl"
   "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"
   "shaders/exposure.wgsl=${MIRT_SHADER_DIR}/exposure.wgsl"

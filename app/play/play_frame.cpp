@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/alloc.h"
+#include "app/anim/player_rig.h"
 #include "app/app.h"
 #include "app/hud/hud.h"
 #include "app/hud/hud_overlay.h"
@@ -154,6 +155,7 @@ void interactions(App& app, PlayFrame& f) {
     if (core::env_var("MIRT_FRONTCAM")) front_camera(play);
     // Trailer path, the player's animation, screens, farm work pose.
     if (play.physics) play.physics->step(f.dt);
+    anim::animate_player(app, f.dt);
     // Picks, companions (not while locked), water veins (not while busy),
     // creature selection, build mode, arcline preview, terraforming, the
     // part-assembly hand, the wolf rescue, the forest props demo, tutorial and

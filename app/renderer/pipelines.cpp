@@ -143,6 +143,8 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::InstancedTex, "instanced-tex", M::Basis, "vs_inst", "fs_tex", L::Textuur,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::Skinned, "skinned", M::Skinned, "vs_main", "fs_main", L::Skinned, V::Skinned,
+     B::Replace, D::GreaterWrite, C::Back, S::Renderer},
     {PipelineId::Sky, "sky", M::Sky, "vs_sky", "fs_sky", L::Sky, V::None, B::Replace,
      D::GreaterEqual, C::None, S::Renderer},
 };

@@ -27,12 +27,13 @@ constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl", "shaders/lig
                                              "shaders/surface_light.wgsl"};
 constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
 constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl"};
+constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shaders/skinned.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
     {ModuleId::Basis, "basis", Prelude::Full, false, BASIS_FILES},
-    {ModuleId::Skinned, "skinned", Prelude::Full, false, NO_FILES},
+    {ModuleId::Skinned, "skinned", Prelude::Full, false, SKINNED_FILES},
     {ModuleId::Sky, "sky", Prelude::Full, false, SKY_FILES},
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, NO_FILES},

@@ -91,6 +91,10 @@ TEST(WorldBoot, TemplateWorldThroughTheDefaultSlot) {
     boot::BootedWorld world;
     const std::string log = capture_stderr([&] { boot::run_world_stages(screen, world); });
 
+    // The generated player model with its rig.
+    ASSERT_TRUE(world.player_model);
+    EXPECT_TRUE(world.player_model->skeleton);
+    EXPECT_TRUE(world.player_model->skinned);
     ASSERT_TRUE(world.placements);
     EXPECT_EQ(world.prototypes.size(), world.placements->protos.size());
     ASSERT_TRUE(world.planet);
@@ -104,7 +108,7 @@ TEST(WorldBoot, TemplateWorldThroughTheDefaultSlot) {
 
     // The boot's own lines, in stage order.
     const std::string_view lines[] = {
-        " WARN  mirt_app::app::boot] geen mirt.glb (asset niet gevonden: mirt.glb (gezocht: ",
+        " INFO  mirt_app::asset] asset mirt.glb: ",
         " INFO  mirt_app::npc_model] npc: 0/5 figuren geladen (rest primitieven)\n",
         " WARN  mirt_app::app::boot] proto proto.boom: asset niet gevonden: protos/proto.boom.glb",
         " INFO  mirt_app::app::boot] prototypes: 0/10 geladen, ",
