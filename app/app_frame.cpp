@@ -17,6 +17,7 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/save_game.h"
 #include "app/title/title_frame.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
@@ -77,6 +78,7 @@ void play_frame(App& app) {
     app.frame_counter += 1;
     const bool headless = core::env_flag("MIRT_HEADLESS");
     const double dt = frame_step(app, headless);
+    autosave_tick(app, dt);
     if (!app.renderer) return;
 
     // Simulation: the player, the physics world, the figure.

@@ -18,6 +18,7 @@
 #include "app/renderer/renderer_state.h"
 #include "app/play/play_build.h"
 #include "app/play/play_core.h"
+#include "app/save_game.h"
 #include "app/storage.h"
 #include "app/title/title_frame.h"
 #include "core/base/env.h"
@@ -86,6 +87,8 @@ void build_play_world(App& app, boot::BootedWorld world) {
     // trees, crash forest and tutorial, orbital stations, base relocations,
     // ships, gear, the station demo, wells, weather, clearing and mist,
     // grass and wildlife, companions: built with their scenes.
+    // The slot's document stays for the save command.
+    if (world.save) app.save_doc = std::make_unique<save::Save>(std::move(*world.save));
     // 32. The rest of the boot result is dropped with `world`.
 }
 
@@ -132,8 +135,9 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
             if constexpr (std::is_same_v<E, platform::Resized>) {
                 if (app.renderer) app.renderer->resize(std::max(e.width, 1u), std::max(e.height, 1u));
             } else if constexpr (std::is_same_v<E, platform::CloseRequested>) {
-                // Nothing loads a save document into the state yet, so there
-                // is nothing to save before closing.
+                // Progress is never dropped silently: a failed save keeps
+                // the window open, and its message says how to retry.
+                if (!app.demo_mode && app.save_doc && !save_game_with_visit(app)) return;
                 loop.exit();
             } else if constexpr (std::is_same_v<E, platform::ControllerAdded>) {
                 if (app.gamepad) app.gamepad->device_added(e.device_index);

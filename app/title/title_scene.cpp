@@ -11,14 +11,17 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 
+#include "app/gltf_load.h"
 #include "app/hud/hud.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
+#include "app/renderer/quality.h"
 #include "app/renderer/renderer_state.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_ground.h"
 #include "core/planet/planet_mesh.h"
+#include "core/procmesh/mesh_math.h"
 
 namespace mirt::app::title {
 
@@ -34,6 +37,69 @@ constexpr glm::dvec3 HOME_DIRECTION{0.0, 0.0, 1.0};
 
 constexpr float DEG = std::numbers::pi_v<float> / 180.0f;
 
+// Mirt's forward lean on the jetpack: 20°.
+constexpr float LEAN_COS = 0.9396926f;
+constexpr float LEAN_SIN = 0.3420201f;
+
+constexpr float MIN_HEIGHT = 0.5f;  // m, Mirt's height is clamped into this range
+constexpr float MAX_HEIGHT = 3.0f;
+
+// The jet flames' lights: socket name, side offset, colour, intensity.
+constexpr std::array<std::string_view, 2> FLAME_SOCKETS = {"jetFlame0", "jetFlame1"};
+constexpr glm::vec3 FLAME_COLOUR{0.45f, 0.7f, 1.0f};
+constexpr float FLAME_INTENSITY = 3.5f;
+constexpr float FLAME_RANGE = 1.9f;
+
+// The largest vertex height of the skinned mesh (a NaN vertex ignored),
+// clamped into 0.5..3 m.
+float figure_height(const core::SkinnedMeshData& mesh) {
+    float top = MIN_HEIGHT;
+    for (const core::SkinnedVertex& v : mesh.vertices) top = std::fmax(top, v.pos[1]);
+    return std::clamp(top, MIN_HEIGHT, MAX_HEIGHT);
+}
+
+// Registers Mirt's slots; none without a skinned mesh and skeleton.
+std::optional<TitleMirt> build_mirt(const GltfModel& model, renderer::Renderer& renderer,
+                                    std::vector<renderer::MeshHandle>& meshes) {
+    if (!model.skinned || !model.skeleton) return std::nullopt;
+    TitleMirt mirt;
+    mirt.skeleton = *model.skeleton;
+    mirt.skinned = renderer.add_skinned_mesh(*model.skinned, "titel-mirt");
+    meshes.push_back(mirt.skinned);
+    if (!model.mesh.indices.empty()) {
+        auto [vertices, indices] = renderer.create_mesh_buffers(model.mesh, "titel-mirt-vast");
+        const renderer::MeshHandle slot =
+            renderer.insert_mesh(std::move(vertices), std::move(indices),
+                                 static_cast<std::uint32_t>(model.mesh.indices.size()),
+                                 renderer::MeshKind::plain(), "titel-mirt-vast");
+        renderer.set_mesh_bounds(slot, model.mesh.vertices, {});
+        mirt.fixed = slot;
+        meshes.push_back(slot);
+    }
+    mirt.neck = core::find_bone(mirt.skeleton, "neck");
+    mirt.head = core::find_bone(mirt.skeleton, "head");
+    for (std::size_t i = 0; i < FLAME_SOCKETS.size(); ++i) {
+        const std::optional<std::uint32_t> bone = core::find_bone(mirt.skeleton, FLAME_SOCKETS[i]);
+        if (bone && *bone < mirt.skeleton.bones.size()) mirt.flames[i] = bone;
+    }
+    return mirt;
+}
+
+glm::mat4 to_glm(const core::Mat4& m) {
+    glm::mat4 out;
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) out[c][r] = m.at(c, r);
+    }
+    return out;
+}
+
+// The hover point P for clock t and scroll amount S.
+glm::vec3 hover_point(const TitleScene& scene, float t, float scroll) {
+    const float h = scene.height;
+    const float hover = -52.0f * scroll + h * (0.035f * std::sin(1.3f * t) + 0.02f * std::sin(0.47f * t));
+    return scene.anchor + hover * scene.up;
+}
+
 }  // namespace
 
 glm::dvec3 scene_direction(const glm::dvec3& home) {
@@ -42,7 +108,7 @@ glm::dvec3 scene_direction(const glm::dvec3& home) {
 }
 
 BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
-                                  renderer::Renderer& renderer) {
+                                  const GltfModel* model, renderer::Renderer& renderer) {
     core::PlanetGround ground;
     if (planet) {
         ground.radius = planet->radius();
@@ -69,9 +135,11 @@ BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
     built.planet_triangles = mesh.indices.size() / 3;
     scene->meshes.push_back(renderer.add_terrain_mesh(mesh, "titel-planeet"));
 
-    // The title's look: the orbit atmosphere, clouds, god rays, shadows and
-    // bloom, at full render scale.
+    // The title's look: no haze, the orbit atmosphere, clouds, god rays,
+    // shadows and bloom, at full render scale.
     renderer::RendererState& rs = renderer::state_of(renderer);
+    scene->saved_haze = rs.look.haze_strength;
+    rs.look.haze_strength = 0.0f;
     scene->saved_orbit_view = rs.orbit_view;
     scene->saved_gfx = rs.gfx;
     rs.orbit_view = true;
@@ -85,6 +153,11 @@ BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
         rs.render_scale = 1.0f;
         rs.resize(rs.config.width, rs.config.height);
     }
+
+    if (model) {
+        scene->mirt = build_mirt(*model, renderer, scene->meshes);
+        if (scene->mirt) scene->height = figure_height(*model->skinned);
+    }
     built.scene = std::move(scene);
     return built;
 }
@@ -96,9 +169,7 @@ void title_frame_input(const TitleScene& scene, double t, float scroll, std::uin
     const glm::vec3 u = scene.up;
     const glm::vec3 f = scene.forward;
     const glm::vec3 r = scene.right;
-
-    const float hover = -52.0f * scroll + h * (0.035f * std::sin(1.3f * tf) + 0.02f * std::sin(0.47f * tf));
-    const glm::vec3 p = scene.anchor + hover * u;
+    const glm::vec3 p = hover_point(scene, tf, scroll);
 
     const glm::vec3 focus = p + 0.82f * h * u;
     const float phi = 0.12f * std::sin(0.07f * tf);
@@ -122,6 +193,90 @@ void title_frame_input(const TitleScene& scene, double t, float scroll, std::uin
     out.planet_radius = scene.planet_radius;
     out.sun_up = std::clamp(glm::dot(out.sun_dir, u), -1.0f, 1.0f);
     out.focus = p;
+}
+
+std::vector<renderer::GpuMat4> skin_matrices(const core::Skeleton& skeleton,
+                                             const std::vector<core::Mat4>& globals) {
+    std::vector<renderer::GpuMat4> out;
+    out.reserve(skeleton.joints.size());
+    for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
+        const std::uint32_t bone = skeleton.joints[j];
+        const core::Mat4 global = bone < globals.size() ? globals[bone] : core::Mat4{};
+        const core::Mat4 bind = j < skeleton.inverse_bind.size() ? skeleton.inverse_bind[j] : core::Mat4{};
+        out.push_back(core::procmesh::mat_mul(global, bind).m);
+    }
+    return out;
+}
+
+void title_scene_step(TitleScene& scene, double t, float scroll, renderer::Renderer& renderer,
+                      renderer::FrameInput& out) {
+    renderer::RendererState& rs = renderer::state_of(renderer);
+    title_frame_input(scene, t, scroll, rs.config.width, rs.config.height, out);
+    const float tf = static_cast<float>(t);
+    scene.blink = std::fmod(tf, BLINK_PERIOD) < BLINK_CLOSED;
+    if (!scene.mirt) return;
+    TitleMirt& mirt = *scene.mirt;
+
+    // Pose: the rest pose with the neck and head looking around and down.
+    core::Pose pose = core::rest_pose(mirt.skeleton);
+    const auto turn = [&](std::optional<std::uint32_t> bone, float yaw, float pitch) {
+        if (!bone || *bone >= pose.size()) return;
+        core::Quat& q = pose[*bone].rotation;
+        q = core::quat_mul(core::quat_mul(q, core::quat_y_deg(yaw)), core::quat_x_deg(pitch));
+    };
+    turn(mirt.neck, 1.2f * std::sin(0.35f * tf), -(14.0f + 12.0f * scroll));
+    turn(mirt.head, 1.8f * std::sin(0.35f * tf), -(16.0f + 18.0f * scroll));
+    const std::vector<core::Mat4> globals = core::global_matrices(mirt.skeleton, pose);
+    const std::vector<renderer::GpuMat4> skin = skin_matrices(mirt.skeleton, globals);
+    renderer.set_skin_pose(mirt.skinned, skin);
+
+    // Body: leaning forward, rolling gently, at the hover point.
+    const float roll = 0.03f * std::sin(0.6f * tf);
+    const glm::vec3 fh = glm::normalize(scene.forward);
+    const glm::vec3 uh = glm::normalize(scene.up);
+    const glm::vec3 rh = glm::normalize(glm::cross(uh, fh));
+    const glm::vec3 f2 = LEAN_COS * fh + LEAN_SIN * uh;
+    const glm::vec3 u2 = LEAN_COS * uh - LEAN_SIN * fh;
+    const glm::vec3 x = std::cos(roll) * rh + std::sin(roll) * u2;
+    const glm::vec3 y = -std::sin(roll) * rh + std::cos(roll) * u2;
+    const glm::vec3 p = hover_point(scene, tf, scroll);
+    glm::mat4 model(1.0f);
+    model[0] = glm::vec4(x, 0.0f);
+    model[1] = glm::vec4(y, 0.0f);
+    model[2] = glm::vec4(f2, 0.0f);
+    model[3] = glm::vec4(p, 1.0f);
+    for (const std::optional<renderer::MeshHandle> slot : {std::optional(mirt.skinned), mirt.fixed}) {
+        if (!slot) continue;
+        renderer::MeshSlot& s = renderer::slot_at(rs.slots, *slot);
+        std::copy_n(&model[0][0], 16, s.transform.begin());
+        s.visible = true;
+    }
+
+    // Jet flames: a blue light at each socket.
+    for (std::size_t i = 0; i < mirt.flames.size(); ++i) {
+        if (!mirt.flames[i]) continue;
+        const glm::mat4 socket = model * to_glm(globals[*mirt.flames[i]]);
+        renderer::PointLight light;
+        light.position = glm::vec3(socket[3]);
+        light.colour = FLAME_COLOUR;
+        light.intensity = FLAME_INTENSITY;
+        light.range = FLAME_RANGE * (1.0f + 0.15f * std::sin(2.1f * static_cast<float>(i) + 23.0f * tf));
+        out.lights.push_back(light);
+    }
+}
+
+void teardown_title_scene(TitleScene& scene, renderer::Renderer& renderer, float render_scale) {
+    renderer::RendererState& rs = renderer::state_of(renderer);
+    rs.look.haze_strength = scene.saved_haze;
+    rs.orbit_view = false;
+    renderer.apply_graphics_settings(scene.saved_gfx);
+    const float scale = std::clamp(render_scale, renderer::MIN_RENDER_SCALE, renderer::MAX_RENDER_SCALE);
+    if (std::fabs(scale - rs.render_scale) >= 0.0001f) {
+        rs.render_scale = scale;
+        rs.resize(rs.config.width, rs.config.height);
+    }
+    for (auto it = scene.meshes.rbegin(); it != scene.meshes.rend(); ++it) renderer.remove_mesh(*it);
+    scene.meshes.clear();
 }
 
 core::Result<void> capture_title_screenshot(renderer::Renderer& renderer,

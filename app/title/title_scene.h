@@ -4,6 +4,7 @@
 // values, and the capture of a title frame as a PNG file.
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,9 +16,14 @@
 #include "app/gfx_settings.h"
 #include "app/renderer/renderer_types.h"
 #include "core/base/result.h"
+#include "core/skeleton.h"
 
 namespace mirt::core {
 class Planet;
+}
+
+namespace mirt::app {
+struct GltfModel;
 }
 
 namespace mirt::app::renderer {
@@ -36,6 +42,19 @@ inline constexpr float FOV_Y = 0.767944872f;  // 44°
 inline constexpr float NEAR_PLANE = 0.1f;
 inline constexpr float FAR_PLANE = 2500.0f;
 inline constexpr float WIDE_SHIFT = 0.34f;  // picture moved right on wide screens
+inline constexpr float BLINK_PERIOD = 4.3f;  // s between blinks
+inline constexpr float BLINK_CLOSED = 0.13f; // s the eyes stay shut
+
+// Mirt on the jetpack: the figure's skeleton and slots.
+struct TitleMirt {
+    core::Skeleton skeleton;
+    renderer::MeshHandle skinned{};
+    std::optional<renderer::MeshHandle> fixed;  // static geometry, "titel-mirt-vast"
+    std::optional<std::uint32_t> neck;
+    std::optional<std::uint32_t> head;
+    // Bones of the sockets "jetFlame0" and "jetFlame1".
+    std::array<std::optional<std::uint32_t>, 2> flames;
+};
 
 struct TitleScene {
     std::vector<renderer::MeshHandle> meshes;  // in registration order
@@ -45,9 +64,12 @@ struct TitleScene {
     glm::vec3 forward{0.0f};
     glm::vec3 right{0.0f};
     float height = 1.0f;  // of the framed figure, m
+    std::optional<TitleMirt> mirt;
+    bool blink = false;  // the eyes are shut this frame
     // What the scene changed in the renderer, to be put back.
     GfxSettings saved_gfx;
     bool saved_orbit_view = false;
+    float saved_haze = 1.0f;
 };
 
 struct BuiltTitleScene {
@@ -59,15 +81,31 @@ struct BuiltTitleScene {
 // the planet's +Y axis.
 glm::dvec3 scene_direction(const glm::dvec3& home);
 
-// Builds the planet (the noise fallback without one) and registers it with
-// the renderer; switches the renderer to the title's look.
+// Builds the planet (the noise fallback without one) and Mirt from the
+// player model (none without a skinned mesh) and registers them with the
+// renderer; switches the renderer to the title's look.
 BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
-                                  renderer::Renderer& renderer);
+                                  const GltfModel* model, renderer::Renderer& renderer);
 
 // The frame values at title clock t with the menu's scroll amount S
 // (0 to 1) for an output of width × height.
 void title_frame_input(const TitleScene& scene, double t, float scroll, std::uint32_t width,
                        std::uint32_t height, renderer::FrameInput& out);
+
+// One title frame of the scene: Mirt's pose, body and jet-flame lights, the
+// blink, and the frame values (title_frame_input).
+void title_scene_step(TitleScene& scene, double t, float scroll, renderer::Renderer& renderer,
+                      renderer::FrameInput& out);
+
+// Mirt's skin matrices for a pose: each joint's bone matrix times its
+// inverse bind matrix.
+std::vector<renderer::GpuMat4> skin_matrices(const core::Skeleton& skeleton,
+                                             const std::vector<core::Mat4>& globals);
+
+// Puts back what the scene changed in the renderer (haze, orbit look,
+// graphics switches, the render scale clamped into 0.25..1) and removes its
+// meshes, newest first.
+void teardown_title_scene(TitleScene& scene, renderer::Renderer& renderer, float render_scale);
 
 // Renders the frame with the HUD's current frame offscreen and writes it as
 // a PNG file.
