@@ -21,7 +21,10 @@
 #include "app/platform/window.h"
 #include "app/renderer/renderer.h"
 #include "app/tests/support/fixtures.h"
+#include "app/tests/support/log_setup.h"
 #include "app/title/title.h"
+#include "app/title/title_start.h"
+#include "desktop/slots.h"
 #include "desktop/data_dir.h"
 
 namespace {
@@ -308,6 +311,42 @@ TEST_F(TitleScreen, CloseRequestEndsTheLoopWithoutASave) {
     events();
     EXPECT_TRUE(loop_.exit_asked);
     EXPECT_FALSE(fs::exists(dir_.path() / "data" / "saves"));
+}
+
+TEST_F(TitleScreen, AFailedBootBringsTheTitleBackOnANewRenderer) {
+    // A template world for the new slot.
+    const fs::path assets = dir_.path() / "assets";
+    mirt::test::write_file(assets / "save.json", R"({"cfg":{},"runtime":{}})");
+    for (std::string_view name : mirt::desktop::WORLD_FILES) mirt::test::write_file(assets / name, "w");
+    env_.set("MIRT_ASSETS", assets.c_str());
+    ASSERT_TRUE(app_->title_scene);
+
+    mirt::test::ensure_logger();
+    bool booted = false;
+    const std::string log = mirt::test::capture_stderr([&] {
+        title::start_game_with(*app_, "game-1", "Game 1",
+                               [&](std::unique_ptr<app::renderer::Renderer> r, float) -> mirt::app::boot::BootResult {
+                                   booted = r != nullptr;
+                                   return mirt::core::Err("the world fell apart");
+                               });
+    });
+    EXPECT_TRUE(booted) << "the boot gets the title's renderer";
+    EXPECT_NE(log.find("laden mislukt: the world fell apart"), std::string::npos) << log;
+    ASSERT_TRUE(app_->title);
+    ASSERT_TRUE(app_->renderer) << "a new renderer for the window";
+    EXPECT_FALSE(app_->title_scene);
+    EXPECT_FALSE(state().scene_loaded);
+    EXPECT_EQ(state().error, "the world fell apart");
+
+    // The next frame runs the loading stages on the new renderer, the one
+    // after draws the menu with the message.
+    app_->frame();
+    EXPECT_TRUE(app_->title_scene);
+    app_->frame();
+    const auto size = app_->renderer->output_size();
+    const auto [w, h] = app_->window->size_in_pixels();
+    EXPECT_EQ(size.width, static_cast<std::uint32_t>(w));
+    EXPECT_EQ(size.height, static_cast<std::uint32_t>(h));
 }
 
 // [SECTION] The built game
