@@ -30,6 +30,7 @@
 #include "app/hud/hud_action.h"
 #include "app/switches.h"
 #include "core/base/result.h"
+#include "core/input/pad_filter.h"
 
 // ============================================================================
 // [SECTION] Parts
@@ -238,6 +239,8 @@ struct App {
     // The last input came from the gamepad: set by pad input, cleared when
     // the pointer moves.
     bool pad_in_use = false;
+    // Press edges and what stays suppressed across a change of situation.
+    core::input::PadFilter pad_filter;
 
     // --- Interface cues -------------------------------------------------------
     bool ui_sounds_requested = false;           // the interface sounds were asked for

@@ -36,6 +36,8 @@ constexpr std::string_view INPUT_TARGET = "mirt_app::app::input";
 constexpr int WINDOW_WIDTH = 1440;   // logical pixels
 constexpr int WINDOW_HEIGHT = 900;   // logical pixels
 
+constexpr double LOOK_SENSITIVITY = 0.0026;  // rad per unit of raw motion
+
 }  // namespace
 
 void build_play_world(App& app, boot::BootedWorld world) {
@@ -125,6 +127,25 @@ void resumed(App& app, EventLoop& loop) {
         return;
     }
     build_play_world(app, std::move(*booted));
+}
+
+void player_mouse_look(App& app, double dx, double dy) {
+    if (!app.play) return;
+    play::PlayCore& play = *app.play;
+    play.player.controller.turn(-dx * LOOK_SENSITIVITY, dy * LOOK_SENSITIVITY);
+    play.look_offset[0] += dx * LOOK_SENSITIVITY;
+    play.look_offset[1] += dy * LOOK_SENSITIVITY;
+}
+
+void device_event(App& app, const platform::MouseMotion& motion) {
+    // The deep mine's camera, the film camera and the pause menu's map
+    // globe turn here once their modes exist; while one is up the motion is
+    // theirs.
+    if (app.title || app.deep_world || app.film) return;
+    if (app.cinematic) return;
+    const bool grabbed = app.window && app.window->cursor_grab() != platform::CursorGrab::none;
+    if (!grabbed) return;
+    player_mouse_look(app, motion.dx, motion.dy);
 }
 
 void window_event(App& app, EventLoop& loop, const platform::Event& event) {
