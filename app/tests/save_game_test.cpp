@@ -151,8 +151,10 @@ TEST_F(SaveCommand, AFailureKeepsTheFileAndRetriesFifteenSecondsLater) {
         return 0;
     });
     ASSERT_EQ(child.status, 0) << child.err;
-    EXPECT_NE(child.err.find("ERROR mirt_app::app::play] potje bewaren mislukt: unknown save format; please update the game"),
-              std::string::npos) << child.err;
+    EXPECT_NE(child.err.find("ERROR mirt_app::app::play] potje bewaren mislukt: "
+                             "unknown save format; please update the game"),
+              std::string::npos)
+        << child.err;
 }
 
 TEST_F(SaveCommand, WithoutASlotNothingIsWritten) {

@@ -30,6 +30,7 @@
 #include "core/base/log.h"
 #include "core/base/text.h"
 #include "core/planet/planet.h"
+#include "save/placements.h"
 
 namespace mirt::app::title {
 
@@ -86,6 +87,20 @@ std::optional<GltfModel> read_player_model() {
     return std::move(*model);
 }
 
+// The placements of "placements.json"; none when the file cannot be read
+// (silently) or parsed (with a warning).
+std::optional<save::PlacementsFileJson> read_placements() {
+    core::Result<std::vector<std::uint8_t>> bytes = asset::read("placements.json");
+    if (!bytes) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    core::Result<save::PlacementsFileJson> placements = save::PlacementsFileJson::deserialize(text);
+    if (!placements) {
+        MIRT_WARN(SHOT_TARGET, "titel: {}", placements.error());
+        return std::nullopt;
+    }
+    return std::move(*placements);
+}
+
 // The three loading-screen stages of the title, one frame long: the assets
 // are read, then the scene is built.
 void run_loading_stages(App& app) {
@@ -94,10 +109,12 @@ void run_loading_stages(App& app) {
     screen.set_stage(*app.renderer, loading_scene::FIRST_STAGE_TEXT, 0.08f);
     std::shared_ptr<const core::Planet> planet = read_planet();
     const std::optional<GltfModel> model = read_player_model();
+    const std::optional<save::PlacementsFileJson> placements = read_placements();
 
     screen.set_stage(*app.renderer, "SHAPING THE PLANET", 0.6f);
     const Clock::time_point shaping = Clock::now();
-    BuiltTitleScene built = build_title_scene(std::move(planet), model ? &*model : nullptr, *app.renderer);
+    BuiltTitleScene built = build_title_scene(std::move(planet), model ? &*model : nullptr,
+                                              placements ? &*placements : nullptr, *app.renderer);
     MIRT_INFO(SHOT_TARGET, "titelshot geladen in {} ms (Mirt {} m, planeet {} tris)",
               core::text::fixed(std::chrono::duration<double, std::milli>(Clock::now() - shaping).count(), 0),
               core::text::fixed(built.scene->height, 2), built.planet_triangles);

@@ -13,12 +13,17 @@
 
 #include "app/gltf_load.h"
 #include "app/hud/hud.h"
+#include "app/renderer/mesh_registry.h"
+#include "app/tree_gen.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer_state.h"
+#include "core/base/num.h"
 #include "core/planet/planet.h"
+#include "core/planet/planet_fields.h"
+#include "save/placements.h"
 #include "core/planet/planet_ground.h"
 #include "core/planet/planet_mesh.h"
 #include "core/procmesh/mesh_math.h"
@@ -93,6 +98,128 @@ glm::mat4 to_glm(const core::Mat4& m) {
     return out;
 }
 
+// [SECTION] Trees
+
+struct TreeKind {
+    std::string_view proto;
+    glm::vec3 factor;  // tint of the pastel ramp colour
+};
+
+// Tree kinds 0 to 6 by prototype name.
+constexpr std::array<TreeKind, 7> TREE_KINDS = {{
+    {"proto.boom", {0.78f, 0.84f, 0.72f}},
+    {"proto.boom2", {1.08f, 1.10f, 0.82f}},
+    {"proto.boom3", {0.95f, 1.00f, 0.84f}},
+    {"proto.den", {0.72f, 0.82f, 0.78f}},
+    {"proto.densneeuw", {0.58f, 0.70f, 0.70f}},
+    {"proto.oerwoud", {0.72f, 0.80f, 0.68f}},
+    {"proto.oerwoud2", {0.74f, 0.84f, 0.70f}},
+}};
+
+constexpr std::uint32_t TREE_SEED_BASE = 17;
+
+// The ten stops of the pastel ramp, linear RGB of E9BFD2, E3C4C0, D7DDA6,
+// B3CFA4, A6C99C, B2DBC0, A6D1D3, B4C8E6, C6C2E6 and DCC0E0.
+constexpr std::array<glm::vec3, 10> PASTEL_STOPS = {{
+    {0.8148466f, 0.5209956f, 0.6444797f}, {0.7681511f, 0.5520114f, 0.5271151f},
+    {0.6795425f, 0.7230551f, 0.3813260f}, {0.4507858f, 0.6239604f, 0.3712377f},
+    {0.3813260f, 0.5840784f, 0.3324515f}, {0.4452012f, 0.7083758f, 0.5271151f},
+    {0.3813260f, 0.6375969f, 0.6514056f}, {0.4564110f, 0.5775804f, 0.7912979f},
+    {0.5647115f, 0.5394795f, 0.7912979f}, {0.7156935f, 0.5271151f, 0.7454042f},
+}};
+
+}  // namespace
+
+glm::vec3 pastel_ramp_colour(float t, float v) {
+    const float s = std::clamp(t + (v - 0.5f) * 0.1f, 0.0f, 1.0f) * 9.0f;
+    const float i = std::min(std::floor(s), 8.0f);
+    const float f = s - i;
+    const auto k = static_cast<std::size_t>(i);
+    return (PASTEL_STOPS[k] + (PASTEL_STOPS[k + 1] - PASTEL_STOPS[k]) * f) * (0.84f + 0.16f * v);
+}
+
+namespace {
+
+// The position's variation 0..1, from its coordinates in 1/65536 steps.
+float variation_at(const glm::dvec3& p) {
+    const auto coord = [](double x) {
+        return static_cast<std::uint32_t>(core::num::sat_cast<std::int32_t>(std::round(x * 65536.0)));
+    };
+    std::uint32_t h = (coord(p.z) * 0x4bf19f61u) ^ (coord(p.y) * 0x27d4eb2fu) ^ (coord(p.x) * 0x165667b1u);
+    h = ((h >> 13) ^ h ^ 0x14bu) * 0x4bf19f61u;
+    return static_cast<float>(static_cast<double>((h >> 16) ^ h) / 4294967296.0);
+}
+
+}  // namespace
+
+std::pair<core::InstanceData, core::InstanceData> tree_instances(const core::PlanetGround& ground,
+                                                                 const core::Planet* planet,
+                                                                 const std::array<double, 5>& item,
+                                                                 const glm::vec3& factor) {
+    const glm::dvec3 p = glm::normalize(glm::dvec3(item[1], item[2], item[3]));
+    const double yaw = item[4] * std::numbers::pi / 180.0;
+    const glm::dvec3 q = std::fabs(p.y) >= 0.99 ? glm::dvec3(1.0, 0.0, 0.0) : glm::dvec3(0.0, 1.0, 0.0);
+    const glm::dvec3 e = glm::normalize(glm::cross(q, p));
+    const glm::dvec3 turned = glm::normalize(e * std::cos(yaw) + glm::cross(p, e) * std::sin(yaw) +
+                                             p * glm::dot(p, e) * (1.0 - std::cos(yaw)));
+    const glm::dvec3 x = glm::normalize(glm::cross(p, turned));
+    const glm::dvec3 position = p * ground.surface_height_at(p);
+
+    float snow = 0.0f;
+    if (planet) {
+        const float w = planet->biome_at(p)[2];
+        snow = std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f);
+    }
+    const double n = core::value_noise3_fbm(4.3 * p.x + 61.7, 4.3 * p.y - 18.2, 4.3 * p.z + 9.4, 2, 0.5, 2.0);
+    const float tone = std::clamp(static_cast<float>((n - 0.5) * 1.75 + 0.5), 0.0f, 1.0f);
+    const glm::vec3 tint = pastel_ramp_colour(tone, variation_at(p)) * factor;
+
+    core::InstanceData tinted;
+    tinted.m0 = {static_cast<float>(x.x), static_cast<float>(x.y), static_cast<float>(x.z), 0.0f};
+    tinted.m1 = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0.0f};
+    tinted.m2 = {static_cast<float>(turned.x), static_cast<float>(turned.y), static_cast<float>(turned.z), 0.0f};
+    tinted.m3 = {static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z), 1.0f};
+    tinted.tint = {tint.x, tint.y, tint.z, 0.0f};
+    tinted.extra = snow;
+    core::InstanceData plain = tinted;
+    plain.tint = {1.0f, 1.0f, 1.0f, 0.0f};
+    return {tinted, plain};
+}
+
+namespace {
+
+// The generated trees of every tree prototype at its placements: the bark
+// untinted, the rest in the pastel tints.
+void build_trees(const core::PlanetGround& ground, const core::Planet* planet,
+                 const save::PlacementsFileJson& placements, renderer::Renderer& renderer,
+                 std::vector<renderer::MeshHandle>& meshes) {
+    for (std::size_t i = 0; i < placements.protos.size(); ++i) {
+        const std::string& name = placements.protos[i];
+        const auto kind = std::find_if(TREE_KINDS.begin(), TREE_KINDS.end(),
+                                       [&](const TreeKind& k) { return k.proto == name; });
+        if (kind == TREE_KINDS.end()) continue;
+        std::vector<core::InstanceData> tinted;
+        std::vector<core::InstanceData> plain;
+        for (const save::Placement& item : placements.items) {
+            if (placements.proto_index(item) != i) continue;
+            auto [a, b] = tree_instances(ground, planet, item, kind->factor);
+            tinted.push_back(a);
+            plain.push_back(b);
+        }
+        if (tinted.empty()) continue;
+        GltfModel tree = tree_gen::generate_tree(static_cast<std::uint32_t>(kind - TREE_KINDS.begin()),
+                                                 static_cast<std::uint32_t>(i) + TREE_SEED_BASE);
+        GltfModel bark;
+        std::erase_if(tree.textured, [&](TexturedPart& part) {
+            if (part.alpha_cutoff != renderer::BARK_CUTOFF) return false;
+            bark.textured.push_back(std::move(part));
+            return true;
+        });
+        for (const std::uint64_t slot : upload_model_meshes(renderer, tree, tinted, name)) meshes.push_back(slot);
+        for (const std::uint64_t slot : upload_model_meshes(renderer, bark, plain, name)) meshes.push_back(slot);
+    }
+}
+
 // The hover point P for clock t and scroll amount S.
 glm::vec3 hover_point(const TitleScene& scene, float t, float scroll) {
     const float h = scene.height;
@@ -107,8 +234,8 @@ glm::dvec3 scene_direction(const glm::dvec3& home) {
     return home * TURN_COS + glm::cross(k, home) * TURN_SIN + k * glm::dot(k, home) * TURN_VERSINE;
 }
 
-BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
-                                  const GltfModel* model, renderer::Renderer& renderer) {
+BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet, const GltfModel* model,
+                                  const save::PlacementsFileJson* placements, renderer::Renderer& renderer) {
     core::PlanetGround ground;
     if (planet) {
         ground.radius = planet->radius();
@@ -134,6 +261,7 @@ BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
     BuiltTitleScene built;
     built.planet_triangles = mesh.indices.size() / 3;
     scene->meshes.push_back(renderer.add_terrain_mesh(mesh, "titel-planeet"));
+    if (placements) build_trees(ground, ground.planet.get(), *placements, renderer, scene->meshes);
 
     // The title's look: no haze, the orbit atmosphere, clouds, god rays,
     // shadows and bloom, at full render scale.

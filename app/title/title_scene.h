@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -20,10 +21,16 @@
 
 namespace mirt::core {
 class Planet;
+struct PlanetGround;
+struct InstanceData;
 }
 
 namespace mirt::app {
 struct GltfModel;
+}
+
+namespace mirt::save {
+struct PlacementsFileJson;
 }
 
 namespace mirt::app::renderer {
@@ -81,11 +88,24 @@ struct BuiltTitleScene {
 // the planet's +Y axis.
 glm::dvec3 scene_direction(const glm::dvec3& home);
 
-// Builds the planet (the noise fallback without one) and Mirt from the
-// player model (none without a skinned mesh) and registers them with the
-// renderer; switches the renderer to the title's look.
-BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet,
-                                  const GltfModel* model, renderer::Renderer& renderer);
+// Builds the planet (the noise fallback without one), the trees of the
+// placements and Mirt from the player model (none without a skinned mesh)
+// and registers them with the renderer; switches the renderer to the
+// title's look.
+BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet, const GltfModel* model,
+                                  const save::PlacementsFileJson* placements, renderer::Renderer& renderer);
+
+// The pastel ramp's colour at position t with variation v (both 0..1):
+// between ten stops, nudged by up to ±0.05 and darkened by up to 16 % by v.
+glm::vec3 pastel_ramp_colour(float t, float v);
+
+// A tree's two instances at a placement [prototype, x, y, z, yaw°]: standing
+// on the ground with its yaw, the snow of the planet's third biome weight,
+// tinted by the pastel ramp times `factor`, and the same untinted.
+std::pair<core::InstanceData, core::InstanceData> tree_instances(const core::PlanetGround& ground,
+                                                                 const core::Planet* planet,
+                                                                 const std::array<double, 5>& item,
+                                                                 const glm::vec3& factor);
 
 // The frame values at title clock t with the menu's scroll amount S
 // (0 to 1) for an output of width × height.
