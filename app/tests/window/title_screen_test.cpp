@@ -98,6 +98,16 @@ protected:
 
     Uint32 window_id() { return SDL_GetWindowID(app_->window->sdl_window()); }
 
+    // The window manager's close button, through SDL's queue.
+    void close_request() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = window_id();
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        events();
+    }
+
     void key(SDL_Scancode scancode) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -307,12 +317,7 @@ TEST_F(TitleScreen, ResizeReconfiguresTheSurface) {
 }
 
 TEST_F(TitleScreen, CloseRequestEndsTheLoopWithoutASave) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = window_id();
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-    events();
+    close_request();
     EXPECT_TRUE(loop_.exit_asked);
     EXPECT_FALSE(fs::exists(dir_.path() / "data" / "saves"));
 }
@@ -383,12 +388,7 @@ TEST_F(NewGameFromTitle, NewGameOpensTheNextFreeSlotAndItsSaveReadsBack) {
     ASSERT_TRUE(app_->save_doc);
     for (int i = 0; i < 3; ++i) app_->frame();
 
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = window_id();
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-    events();
+    close_request();
     EXPECT_TRUE(loop_.exit_asked);
 
     // The stored document reads back and writes out the same text.
