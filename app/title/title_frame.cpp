@@ -40,6 +40,7 @@ constexpr std::string_view LOG_TARGET = "mirt_app::app::title";
 constexpr std::string_view SHOT_TARGET = "mirt_app::app::title_shot";
 constexpr double MAX_FRAME_TIME = 0.25;  // seconds the title clock moves per frame at most
 constexpr double FIRST_FRAME_TIME = 1.0 / 60.0;
+constexpr float MAX_SCENE_STEP = 0.1f;  // seconds the scene's animations move per frame at most
 
 using Clock = std::chrono::steady_clock;
 
@@ -194,7 +195,8 @@ void update_and_draw(App& app) {
     std::optional<renderer::FrameInput> frame;
     if (app.title_scene) {
         frame.emplace();
-        title_scene_step(*app.title_scene, title.clock, scroll, *app.renderer, *frame);
+        title_scene_step(*app.title_scene, title.clock, std::min(dt, MAX_SCENE_STEP), scroll, *app.renderer,
+                         *frame);
     }
 
     r.hud->begin_frame(r.config.width, r.config.height, ui_scale(app), static_cast<float>(title.clock),

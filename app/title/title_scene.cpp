@@ -51,6 +51,7 @@ constexpr float MAX_HEIGHT = 3.0f;
 
 // The jet flames' lights: socket name, side offset, colour, intensity.
 constexpr std::array<std::string_view, 2> FLAME_SOCKETS = {"jetFlame0", "jetFlame1"};
+constexpr std::array<float, 2> FLAME_SIDE = {-0.24f, 0.24f};
 constexpr glm::vec3 FLAME_COLOUR{0.45f, 0.7f, 1.0f};
 constexpr float FLAME_INTENSITY = 3.5f;
 constexpr float FLAME_RANGE = 1.9f;
@@ -87,6 +88,8 @@ std::optional<TitleMirt> build_mirt(const GltfModel& model, renderer::Renderer& 
         const std::optional<std::uint32_t> bone = core::find_bone(mirt.skeleton, FLAME_SOCKETS[i]);
         if (bone && *bone < mirt.skeleton.bones.size()) mirt.flames[i] = bone;
     }
+    mirt.flame = build_jetpack_flame(renderer);
+    meshes.push_back(mirt.flame.slot);
     return mirt;
 }
 
@@ -336,7 +339,7 @@ std::vector<renderer::GpuMat4> skin_matrices(const core::Skeleton& skeleton,
     return out;
 }
 
-void title_scene_step(TitleScene& scene, double t, float scroll, renderer::Renderer& renderer,
+void title_scene_step(TitleScene& scene, double t, float dt, float scroll, renderer::Renderer& renderer,
                       renderer::FrameInput& out) {
     renderer::RendererState& rs = renderer::state_of(renderer);
     title_frame_input(scene, t, scroll, rs.config.width, rs.config.height, out);
@@ -380,10 +383,17 @@ void title_scene_step(TitleScene& scene, double t, float scroll, renderer::Rende
         s.visible = true;
     }
 
-    // Jet flames: a blue light at each socket.
+    // Jet flames: a fire volume and a blue light at each socket.
+    std::array<FlameEmitter, 2> emitters{};
     for (std::size_t i = 0; i < mirt.flames.size(); ++i) {
         if (!mirt.flames[i]) continue;
         const glm::mat4 socket = model * to_glm(globals[*mirt.flames[i]]);
+        const glm::vec3 along = FLAME_SIDE[i] * glm::vec3(socket[0]) - glm::vec3(socket[1]) -
+                                0.12f * glm::vec3(socket[2]);
+        const float len = glm::length(along);
+        emitters[i].state = 1;
+        emitters[i].position = glm::vec3(socket[3]);
+        emitters[i].direction = len > 0.0f && std::isfinite(len) ? along / len : -scene.up;
         renderer::PointLight light;
         light.position = glm::vec3(socket[3]);
         light.colour = FLAME_COLOUR;
@@ -391,6 +401,7 @@ void title_scene_step(TitleScene& scene, double t, float scroll, renderer::Rende
         light.range = FLAME_RANGE * (1.0f + 0.15f * std::sin(2.1f * static_cast<float>(i) + 23.0f * tf));
         out.lights.push_back(light);
     }
+    build_flame_billboards(mirt.flame, emitters, true, 0.6f + 0.4f * scroll, 0.0f, dt, renderer);
 }
 
 void teardown_title_scene(TitleScene& scene, renderer::Renderer& renderer, float render_scale) {

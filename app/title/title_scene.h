@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/gfx_settings.h"
+#include "app/jet_flames.h"
 #include "app/renderer/renderer_types.h"
 #include "core/base/result.h"
 #include "core/skeleton.h"
@@ -61,6 +62,7 @@ struct TitleMirt {
     std::optional<std::uint32_t> head;
     // Bones of the sockets "jetFlame0" and "jetFlame1".
     std::array<std::optional<std::uint32_t>, 2> flames;
+    FlameState flame;  // the two jets' fire volumes
 };
 
 struct TitleScene {
@@ -112,9 +114,10 @@ std::pair<core::InstanceData, core::InstanceData> tree_instances(const core::Pla
 void title_frame_input(const TitleScene& scene, double t, float scroll, std::uint32_t width,
                        std::uint32_t height, renderer::FrameInput& out);
 
-// One title frame of the scene: Mirt's pose, body and jet-flame lights, the
-// blink, and the frame values (title_frame_input).
-void title_scene_step(TitleScene& scene, double t, float scroll, renderer::Renderer& renderer,
+// One title frame of the scene at clock t after a frame of `dt` seconds
+// (at most 0.1): Mirt's pose, body, jet flames and their lights, the blink,
+// and the frame values (title_frame_input).
+void title_scene_step(TitleScene& scene, double t, float dt, float scroll, renderer::Renderer& renderer,
                       renderer::FrameInput& out);
 
 // Mirt's skin matrices for a pose: each joint's bone matrix times its

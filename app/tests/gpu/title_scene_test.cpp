@@ -80,9 +80,11 @@ TEST(TitleScene, BuildsFramesAndGivesTheRendererBack) {
     EXPECT_EQ(rs.slots.meshes[t.mirt->skinned].label, "titel-mirt");
     ASSERT_TRUE(t.mirt->fixed);
     EXPECT_EQ(rs.slots.meshes[*t.mirt->fixed].label, "titel-mirt-vast");
+    EXPECT_EQ(t.meshes.back(), t.mirt->flame.slot);
+    EXPECT_EQ(rs.slots.meshes[t.mirt->flame.slot].label, "jetpack-gasstralen");
 
     r::FrameInput frame;
-    title::title_scene_step(t, 0.0, 0.0f, *built.renderer, frame);
+    title::title_scene_step(t, 0.0, 0.1f, 0.0f, *built.renderer, frame);
     EXPECT_TRUE(t.blink) << "fmod(0, 4.3) < 0.13";
     ASSERT_EQ(frame.lights.size(), 2u);
     EXPECT_NEAR(frame.lights[0].range, 1.9f, 1e-5f);
@@ -93,8 +95,11 @@ TEST(TitleScene, BuildsFramesAndGivesTheRendererBack) {
     EXPECT_NEAR(m[13], t.anchor.y, 1e-3f);
     EXPECT_NEAR(m[14], t.anchor.z, 1e-3f);
     EXPECT_EQ(rs.slots.meshes[*t.mirt->fixed].transform, m);
-    title::title_scene_step(t, 1.0, 0.0f, *built.renderer, frame);
+    title::title_scene_step(t, 1.0, 0.1f, 0.0f, *built.renderer, frame);
     EXPECT_FALSE(t.blink);
+    // Both jets burn, their intensity rising toward 1.
+    EXPECT_GT(t.mirt->flame.intensity[0], 0.5f);
+    EXPECT_EQ(t.mirt->flame.intensity[0], t.mirt->flame.intensity[1]);
 
     const std::vector<r::MeshHandle> slots = t.meshes;
     title::teardown_title_scene(t, *built.renderer, 0.1f);
