@@ -30,6 +30,7 @@
 #include "core/base/log.h"
 #include "core/base/text.h"
 #include "core/planet/planet.h"
+#include "save/face_specs.h"
 #include "save/placements.h"
 
 namespace mirt::app::title {
@@ -102,6 +103,18 @@ std::optional<save::PlacementsFileJson> read_placements() {
     return std::move(*placements);
 }
 
+// The player's face, entry "speler" of "faces.json"; none, silently, when
+// the file cannot be read or holds no such face.
+std::optional<core::face::FaceSpec> read_player_face() {
+    core::Result<std::vector<std::uint8_t>> bytes = asset::read("faces.json");
+    if (!bytes) return std::nullopt;
+    save::FaceSpecs faces =
+        save::read_face_specs(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const auto player = faces.find("speler");
+    if (player == faces.end()) return std::nullopt;
+    return std::move(player->second);
+}
+
 // The three loading-screen stages of the title, one frame long: the assets
 // are read, then the scene is built.
 void run_loading_stages(App& app) {
@@ -110,11 +123,12 @@ void run_loading_stages(App& app) {
     screen.set_stage(*app.renderer, loading_scene::FIRST_STAGE_TEXT, 0.08f);
     std::shared_ptr<const core::Planet> planet = read_planet();
     const std::optional<GltfModel> model = read_player_model();
+    std::optional<core::face::FaceSpec> face = read_player_face();
     const std::optional<save::PlacementsFileJson> placements = read_placements();
 
     screen.set_stage(*app.renderer, "SHAPING THE PLANET", 0.6f);
     const Clock::time_point shaping = Clock::now();
-    BuiltTitleScene built = build_title_scene(std::move(planet), model ? &*model : nullptr,
+    BuiltTitleScene built = build_title_scene(std::move(planet), model ? &*model : nullptr, std::move(face),
                                               placements ? &*placements : nullptr, *app.renderer);
     MIRT_INFO(SHOT_TARGET, "titelshot geladen in {} ms (Mirt {} m, planeet {} tris)",
               core::text::fixed(std::chrono::duration<double, std::milli>(Clock::now() - shaping).count(), 0),

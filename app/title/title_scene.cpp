@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/gltf_load.h"
+#include "app/gpu/webgpu.h"
 #include "app/hud/hud.h"
 #include "app/renderer/mesh_registry.h"
 #include "app/tree_gen.h"
@@ -223,6 +224,20 @@ void build_trees(const core::PlanetGround& ground, const core::Planet* planet,
     }
 }
 
+// Packs Mirt's face, with the eyes shut while blinking, into the skinned
+// slot's face uniform.
+void paint_face(const TitleMirt& mirt, renderer::Renderer& renderer, bool blink) {
+    if (!mirt.face) return;
+    core::face::ExpressionWeights weights;
+    if (blink) weights.emplace("knipper", 1.0f);
+    core::face::Face block;
+    mirt.face->pack_uniform(weights, block);
+    renderer::RendererState& rs = renderer::state_of(renderer);
+    const renderer::MeshSlot& slot = renderer::slot_at(rs.slots, mirt.skinned);
+    if (slot.kind.tag != renderer::MeshKindTag::Skinned) return;
+    wgpuQueueWriteBuffer(rs.queue.get(), slot.kind.skinned.face.get(), 0, &block, sizeof(block));
+}
+
 // The hover point P for clock t and scroll amount S.
 glm::vec3 hover_point(const TitleScene& scene, float t, float scroll) {
     const float h = scene.height;
@@ -238,6 +253,7 @@ glm::dvec3 scene_direction(const glm::dvec3& home) {
 }
 
 BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet, const GltfModel* model,
+                                  std::optional<core::face::FaceSpec> face,
                                   const save::PlacementsFileJson* placements, renderer::Renderer& renderer) {
     core::PlanetGround ground;
     if (planet) {
@@ -287,7 +303,11 @@ BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet, co
 
     if (model) {
         scene->mirt = build_mirt(*model, renderer, scene->meshes);
-        if (scene->mirt) scene->height = figure_height(*model->skinned);
+        if (scene->mirt) {
+            scene->height = figure_height(*model->skinned);
+            scene->mirt->face = std::move(face);
+            paint_face(*scene->mirt, renderer, false);
+        }
     }
     built.scene = std::move(scene);
     return built;
@@ -344,7 +364,11 @@ void title_scene_step(TitleScene& scene, double t, float dt, float scroll, rende
     renderer::RendererState& rs = renderer::state_of(renderer);
     title_frame_input(scene, t, scroll, rs.config.width, rs.config.height, out);
     const float tf = static_cast<float>(t);
-    scene.blink = std::fmod(tf, BLINK_PERIOD) < BLINK_CLOSED;
+    const bool blink = std::fmod(tf, BLINK_PERIOD) < BLINK_CLOSED;
+    if (blink != scene.blink) {
+        scene.blink = blink;
+        if (scene.mirt) paint_face(*scene.mirt, renderer, blink);
+    }
     if (!scene.mirt) return;
     TitleMirt& mirt = *scene.mirt;
 

@@ -18,6 +18,7 @@
 #include "app/jet_flames.h"
 #include "app/renderer/renderer_types.h"
 #include "core/base/result.h"
+#include "core/face/face.h"
 #include "core/skeleton.h"
 
 namespace mirt::core {
@@ -63,6 +64,7 @@ struct TitleMirt {
     // Bones of the sockets "jetFlame0" and "jetFlame1".
     std::array<std::optional<std::uint32_t>, 2> flames;
     FlameState flame;  // the two jets' fire volumes
+    std::optional<core::face::FaceSpec> face;  // the player's painted face
 };
 
 struct TitleScene {
@@ -92,9 +94,10 @@ glm::dvec3 scene_direction(const glm::dvec3& home);
 
 // Builds the planet (the noise fallback without one), the trees of the
 // placements and Mirt from the player model (none without a skinned mesh)
-// and registers them with the renderer; switches the renderer to the
-// title's look.
+// with the player's face `face`, and registers them with the renderer;
+// switches the renderer to the title's look.
 BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet, const GltfModel* model,
+                                  std::optional<core::face::FaceSpec> face,
                                   const save::PlacementsFileJson* placements, renderer::Renderer& renderer);
 
 // The pastel ramp's colour at position t with variation v (both 0..1):

@@ -13,6 +13,8 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "app/tests/gpu/support/headless_renderer.h"
+#include "save/face_specs.h"
+#include "save/json.h"
 #include "save/placements.h"
 
 namespace {
@@ -67,7 +69,10 @@ TEST(TitleScene, BuildsFramesAndGivesTheRendererBack) {
         R"("items":[[1,0,0,1,0],[1.9,1,0,0,45],[0,0,1,0,0]]})");
     ASSERT_TRUE(placements) << placements.error();
     const mirt::app::GltfModel model = small_mirt();
-    title::BuiltTitleScene scene = title::build_title_scene(nullptr, &model, &*placements, *built.renderer);
+    const auto face = mirt::save::parse_face_specs(mirt::save::json::read(
+        R"({"marks":[{"id":"oogR"}],"expressions":{"knipper":{"oogR":{"r":0.01}}}})").value());
+    ASSERT_TRUE(face);
+    title::BuiltTitleScene scene = title::build_title_scene(nullptr, &model, face, &*placements, *built.renderer);
     ASSERT_TRUE(scene.scene && scene.scene->mirt);
     title::TitleScene& t = *scene.scene;
     EXPECT_FLOAT_EQ(t.height, 1.7f);
@@ -97,6 +102,7 @@ TEST(TitleScene, BuildsFramesAndGivesTheRendererBack) {
     EXPECT_EQ(rs.slots.meshes[*t.mirt->fixed].transform, m);
     title::title_scene_step(t, 1.0, 0.1f, 0.0f, *built.renderer, frame);
     EXPECT_FALSE(t.blink);
+    EXPECT_TRUE(t.mirt->face);
     // Both jets burn, their intensity rising toward 1.
     EXPECT_GT(t.mirt->flame.intensity[0], 0.5f);
     EXPECT_EQ(t.mirt->flame.intensity[0], t.mirt->flame.intensity[1]);
