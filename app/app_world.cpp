@@ -160,6 +160,12 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
                 // the window open, and its message says how to retry.
                 if (!app.demo_mode && app.save_doc && !save_game_with_visit(app)) return;
                 loop.exit();
+            } else if constexpr (std::is_same_v<E, platform::Focused>) {
+                // Nothing stays held or grabbed while the window is away.
+                if (!e.gained) {
+                    if (app.play) app.play->input.clear_all();
+                    if (app.window) app.window->release_cursor();
+                }
             } else if constexpr (std::is_same_v<E, platform::ControllerAdded>) {
                 if (app.gamepad) app.gamepad->device_added(e.device_index);
             } else if constexpr (std::is_same_v<E, platform::ControllerRemoved>) {

@@ -123,4 +123,15 @@ TEST(MouseLook, MotionTurnsThePlayerOnlyWhenItsCameraListens) {
     EXPECT_EQ(a->play->player.controller.pitch, a->play->player.controller.pitch_limits().second);
 }
 
+TEST(WindowFocus, LosingFocusReleasesWhatIsHeld) {
+    auto a = play_app();
+    app::EventLoop loop;
+    a->play->input.set_key("KeyW", true);
+    app::window_event(*a, loop, mirt::app::platform::Focused{true});
+    EXPECT_TRUE(a->play->input.is_held("vooruit"));
+    app::window_event(*a, loop, mirt::app::platform::Focused{false});
+    EXPECT_FALSE(a->play->input.is_held("vooruit"));
+    EXPECT_FALSE(loop.exit_asked);
+}
+
 }  // namespace
