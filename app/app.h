@@ -268,9 +268,9 @@ struct App {
     std::unique_ptr<save::Save> save_doc;
 
     // --- Save status ----------------------------------------------------------
+    // The save timer and the retry time of the automatic save are the play
+    // core's (autosave_timer, autosave_retry_at).
     bool unsaved_changes = false;       // the world changed since the last save
-    double save_timer = 0.0;            // s of play since the last successful save
-    double save_retry_at = 0.0;         // play clock of the next automatic try
     std::optional<std::string> save_error;  // "Save failed: …", for the pause menu
     bool demo_running = false;          // a scripted demo drives the game
     bool cutscene_preview = false;      // a start switch plays one story cutscene

@@ -1,5 +1,4 @@
-// The save command, the section refresh before it, the visit's wrapper and
-// the automatic save.
+// The save command, the section refresh before it and the visit's wrapper.
 #include "app/save_game.h"
 
 #include <algorithm>
@@ -76,7 +75,7 @@ bool save_game(App& app) {
     if (stored) {
         MIRT_INFO(LOG_TARGET, "potje bewaard → {}", *stored);
         app.unsaved_changes = false;
-        app.save_timer = 0.0;
+        if (app.play) app.play->autosave_timer = 0.0;
         app.save_error.reset();
         play::dezo_say(app, SAVED_LINE, SAVED_SECONDS);
         return true;
@@ -84,7 +83,7 @@ bool save_game(App& app) {
     MIRT_ERROR(LOG_TARGET, "potje bewaren mislukt: {}", stored.error());
     app.unsaved_changes = true;
     app.save_error = "Save failed: " + stored.error();
-    app.save_retry_at = (app.play ? app.play->play_clock : 0.0) + SAVE_RETRY_SECONDS;
+    if (app.play) app.play->autosave_retry_at = app.play->play_clock + SAVE_RETRY_SECONDS;
     play::dezo_say(app, FAILED_LINE, FAILED_SECONDS);
     return false;
 }
@@ -94,14 +93,6 @@ bool save_game_with_visit(App& app) {
     // so an older one's section goes.
     if (app.save_doc) app.save_doc->extras.erase(VISIT_SECTION);
     return save_game(app);
-}
-
-void autosave_tick(App& app, double dt) {
-    app.save_timer += dt;
-    const double clock = app.play ? app.play->play_clock : 0.0;
-    if (app.save_timer > AUTOSAVE_SECONDS && app.save_doc && clock >= app.save_retry_at) {
-        (void)save_game(app);
-    }
 }
 
 }  // namespace mirt::app

@@ -1,15 +1,13 @@
 #pragma once
 // The save command: the live game's sections into the world document, the
 // document into the open slot, and the outcome shown to the player; the
-// visit's wrapper around it and the automatic save of the play frame.
+// visit's wrapper around it.
 
 namespace mirt::app {
 
 struct App;
 
-// Seconds of play between automatic saves, and after a failure the wait
-// before the next automatic try.
-inline constexpr double AUTOSAVE_SECONDS = 45.0;
+// After a failure, the play seconds before the next automatic try.
 inline constexpr double SAVE_RETRY_SECONDS = 15.0;
 
 // The section key of a save made during a visit.
@@ -20,21 +18,17 @@ inline constexpr const char* VISIT_SECTION = "bezoekV1";
 // is. False without a document.
 bool write_game_state(App& app);
 
-// Saves the game into the open slot: logs "potje bewaard → {path}" and says
-// "Saved." on success; on failure logs "potje bewaren mislukt: {error}",
-// keeps "Save failed: {error}" for the pause menu, says "Saving failed.
-// Nothing's lost. Try again from the pause menu." and puts the next
-// automatic try 15 s of play ahead. True also when a scripted demo or the
-// cutscene preview skips saving; false when nothing was written.
+// Saves the game into the open slot: logs "potje bewaard → {path}", says
+// "Saved." and restarts the automatic save's timer on success; on failure
+// logs "potje bewaren mislukt: {error}", keeps "Save failed: {error}" for
+// the pause menu, says "Saving failed. Nothing's lost. Try again from the
+// pause menu." and puts the next automatic try 15 s of play ahead. True
+// also when a scripted demo or the cutscene preview skips saving; false
+// when nothing was written.
 bool save_game(App& app);
 
 // The save of the pause menu, the window's close request and the visit:
 // without a visit it drops the visit section and saves.
 bool save_game_with_visit(App& app);
-
-// Once per play frame with its step: saves when more than 45 s of play
-// passed since the last save, a document exists and the retry time is
-// reached.
-void autosave_tick(App& app, double dt);
 
 }  // namespace mirt::app

@@ -1,5 +1,5 @@
 // The save command against a real open slot: what a save writes and keeps,
-// what a failure reports and keeps, the automatic save's timing, the visit
+// what a failure reports and keeps, the automatic save's retry, the visit
 // section, and a document that reads back and writes out byte for byte.
 //
 // A process opens at most one slot, so each test runs in a forked child.
@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/play/play_core.h"
+#include "app/play/play_frame.h"
 #include "app/storage.h"
 #include "app/tests/support/fixtures.h"
 #include "app/tests/support/log_setup.h"
@@ -87,10 +88,10 @@ TEST_F(SaveCommand, SavesKeepsABackupAndReadsBackByteForByte) {
         if (!tamed) return 20;
         a->save_doc->cfg.tamed = tamed->cfg.tamed;
         a->unsaved_changes = true;
-        a->save_timer = 50.0;
+        a->play->autosave_timer = 50.0;
         a->save_error = "Save failed: earlier";
         if (!app::save_game_with_visit(*a)) return 2;
-        if (a->unsaved_changes || a->save_timer != 0.0 || a->save_error) return 3;
+        if (a->unsaved_changes || a->play->autosave_timer != 0.0 || a->save_error) return 3;
         if (!a->play->dezo_line || a->play->dezo_line->text != "Saved.") return 4;
 
         // The file's document reads back into the same document, and that
@@ -131,23 +132,19 @@ TEST_F(SaveCommand, AFailureKeepsTheFileAndRetriesFifteenSecondsLater) {
         a->play->play_clock = 100.0;
         if (app::save_game(*a)) return 2;
         if (a->save_error != "Save failed: unknown save format; please update the game") return 3;
-        if (!a->unsaved_changes || a->save_retry_at != 115.0) return 4;
+        if (!a->unsaved_changes || a->play->autosave_retry_at != 115.0) return 4;
         if (!a->play->dezo_line ||
             a->play->dezo_line->text != "Saving failed. Nothing's lost. Try again from the pause menu." ||
             a->play->dezo_line->expires_at != 110.0) return 5;
         if (read_file(slot() / "save.json") != FORMAT_3) return 6;
 
-        // The automatic save: not at 45 s exactly, not before the retry
-        // time, then at once.
+        // The automatic save waits for the retry time, then succeeds.
         write_file(slot() / "save.json", good);
-        a->save_timer = 44.5;
-        app::autosave_tick(*a, 0.5);
-        if (!a->save_error) return 7;
-        app::autosave_tick(*a, 0.25);
-        if (!a->save_error) return 8;  // 100 s of play, the retry waits for 115 s
+        a->play->autosave_timer = 46.0;
+        if (app::play::autosave_due(*a->play, true)) return 7;
         a->play->play_clock = 115.0;
-        app::autosave_tick(*a, 0.0);
-        if (a->save_error || a->save_timer != 0.0) return 9;
+        if (!app::play::autosave_due(*a->play, true)) return 8;
+        if (!app::save_game(*a) || a->save_error || a->play->autosave_timer != 0.0) return 9;
         return 0;
     });
     ASSERT_EQ(child.status, 0) << child.err;
