@@ -29,6 +29,7 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/save_game.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
@@ -199,9 +200,9 @@ void ambient(App& app, PlayFrame& f) {
     // The whale demo and the insects.
     play.autosave_timer += f.dt;
     if (autosave_due(play, app.save_doc != nullptr)) {
-        // Autosave hook: the save command (save_game) runs here; it resets
-        // the timer on success and sets the retry time 15 s ahead on
-        // failure. The save command is not built yet.
+        // The save command resets the timer on success and sets the retry
+        // time 15 s ahead on failure.
+        (void)save_game(app);
     }
     f.profiler.mark("ambient");
 }
