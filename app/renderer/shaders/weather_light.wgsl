@@ -220,12 +220,11 @@ fn wet_glare(wp: vec3<f32>, n: vec3<f32>, v: vec3<f32>, m: f32, ax: f32, ay: f32
     var acc = vec3<f32>(0.0);
     for (var k = 0u; k < count; k++) {
         let li = g.glare[k / 4u][k % 4u];
-        let pos = cl_lights[li * 3u];
-        let col = cl_lights[li * 3u + 1u];
-        let to = pos.xyz - wp;
+        let pl = cl_lights[li * 3u];
+        let to = pl.xyz - wp;
         let d2 = max(dot(to, to), 1.0);
-        let ld = to * inverseSqrt(d2);
-        acc += col.rgb * col.w * wet_lobe_spec(ld, n, v, ax, ay) * GLARE_K / d2;
+        let ld = normalize(to);
+        acc += cl_lights[li * 3u + 1u].rgb * wet_lobe_spec(ld, n, v, ax, ay) * cl_cone(li, pl, ld) * GLARE_K / d2;
     }
     return min(acc * m, vec3<f32>(60.0));
 }
