@@ -71,19 +71,27 @@ mirt::core::Result<std::vector<std::uint8_t>> one_frame(r::RendererState& rd, co
     return shot.finish(rd.instance, rd.device.get(), rd.queue.get());
 }
 
-void BM_HeadlessFrame(benchmark::State& state) {
+// The noon frame after one warm-up frame (the driver compiles each pipeline
+// on its first draw); nothing when the bench cannot run.
+std::optional<r::FrameInput> warmed_noon(benchmark::State& state) {
     Bench* b = bench();
     if (b == nullptr) {
         state.SkipWithError("no GPU adapter or no template world");
-        return;
+        return std::nullopt;
     }
-    r::RendererState& rd = b->headless->state();
     const r::FrameInput f = mirt::test::frame_at_hour(b->world, 12.0f, static_cast<float>(WIDTH) / HEIGHT);
-    // The driver compiles each pipeline on its first draw: one frame first.
-    if (auto warm = one_frame(rd, f); !warm) {
+    if (auto warm = one_frame(b->headless->state(), f); !warm) {
         state.SkipWithError(warm.error().c_str());
-        return;
+        return std::nullopt;
     }
+    return f;
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    const std::optional<r::FrameInput> noon = warmed_noon(state);
+    if (!noon) return;
+    const r::FrameInput& f = *noon;
+    r::RendererState& rd = bench()->headless->state();
     for (auto _ : state) {
         auto pixels = one_frame(rd, f);
         if (!pixels) {
@@ -104,17 +112,10 @@ BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // wait for an untouched read-back); the far cascade is redrawn every second
 // frame of the still camera. BM_EmptyReadBack is the same without passes.
 void cascade_frames(benchmark::State& state, bool passes) {
-    Bench* b = bench();
-    if (b == nullptr) {
-        state.SkipWithError("no GPU adapter or no template world");
-        return;
-    }
-    r::RendererState& rd = b->headless->state();
-    const r::FrameInput f = mirt::test::frame_at_hour(b->world, 12.0f, static_cast<float>(WIDTH) / HEIGHT);
-    if (auto warm = one_frame(rd, f); !warm) {
-        state.SkipWithError(warm.error().c_str());
-        return;
-    }
+    const std::optional<r::FrameInput> noon = warmed_noon(state);
+    if (!noon) return;
+    const r::FrameInput& f = *noon;
+    r::RendererState& rd = bench()->headless->state();
     for (auto _ : state) {
         rd.prepare_frame(f);
         r::Shot shot(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
