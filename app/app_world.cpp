@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/audio/audio.h"
+#include "app/colony_scene/colony_scene.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
@@ -18,6 +19,7 @@
 #include "app/renderer/renderer_state.h"
 #include "app/play/play_build.h"
 #include "app/play/play_core.h"
+#include "app/play/play_keys.h"
 #include "app/storage.h"
 #include "app/title/title_frame.h"
 #include "core/base/env.h"
@@ -81,6 +83,11 @@ void build_play_world(App& app, boot::BootedWorld world) {
     // 17. The settlement block: city, vehicles, colony, build mode, war,
     // story, raids, visitors, herbs.
     if (has_save && has_city && app.renderer) {
+        // 17.3: the colony scene, replacing the previous one (none when the
+        // city file has no colony configuration).
+        app.colony = colony_scene::colony_build(*world.save, *world.city, {world.planet});
+    } else {
+        app.colony.reset();  // without the settlement block the world has no colony
     }
     // 18-31. Story anchor, save hand-over and city scenes, moved rocks and
     // trees, crash forest and tutorial, orbital stations, base relocations,
@@ -139,8 +146,10 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
                 if (app.gamepad) app.gamepad->device_added(e.device_index);
             } else if constexpr (std::is_same_v<E, platform::ControllerRemoved>) {
                 if (app.gamepad) app.gamepad->device_removed(e.instance_id);
+            } else if constexpr (std::is_same_v<E, platform::KeyInput>) {
+                if (!app.title) play::play_key(app, {e.code, e.pressed, e.repeat});
             }
-            // Keys, mouse and focus go to the play routing once it exists.
+            // Mouse and focus go to the play routing once it exists.
         },
         event);
 }

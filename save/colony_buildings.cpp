@@ -8,19 +8,9 @@
 #include "save/record.h"
 #include "save/roda_config.h"
 
-namespace mirt::save::colony {
+namespace mirt::core::sim {
 
-const record::Record<ServiceDefense>& record_table(const ServiceDefense*) {
-    using D = ServiceDefense;
-    static const record::Record<D> rec{"struct ServiceDefense",
-                                       {
-                                           record::req("range", &D::range),
-                                           record::req("damage", &D::damage),
-                                           record::opt("cooldown", &D::cooldown),
-                                           record::opt("color", &D::color),
-                                       }};
-    return rec;
-}
+namespace record = save::record;
 
 const record::Record<BuildingReq>& record_table(const BuildingReq*) {
     static const record::Record<BuildingReq> rec{"struct BuildingReq",
@@ -42,6 +32,22 @@ const record::Record<Requirement>& record_table(const Requirement*) {
                                            record::opt("buildings", &R::buildings),
                                            record::opt("techs", &R::techs),
                                            record::opt("finds", &R::finds),
+                                       }};
+    return rec;
+}
+
+}  // namespace mirt::core::sim
+
+namespace mirt::save::colony {
+
+const record::Record<ServiceDefense>& record_table(const ServiceDefense*) {
+    using D = ServiceDefense;
+    static const record::Record<D> rec{"struct ServiceDefense",
+                                       {
+                                           record::req("range", &D::range),
+                                           record::req("damage", &D::damage),
+                                           record::opt("cooldown", &D::cooldown),
+                                           record::opt("color", &D::color),
                                        }};
     return rec;
 }

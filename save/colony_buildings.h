@@ -11,12 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "core/sim/colony/requirement.h"
 #include "save/json.h"
 #include "save/record_types.h"
 
 namespace mirt::save {
 struct ServiceDef;
 }  // namespace mirt::save
+
+// Declared beside the records, where the record mapping finds them.
+namespace mirt::core::sim {
+const save::record::Record<BuildingReq>& record_table(const BuildingReq*);
+const save::record::Record<Requirement>& record_table(const Requirement*);
+}  // namespace mirt::core::sim
 
 namespace mirt::save::colony {
 
@@ -30,27 +37,9 @@ struct ServiceDefense {
     friend bool operator==(const ServiceDefense&, const ServiceDefense&) = default;
 };
 
-// A building that must stand: `count` of kind `kind` (absent: one).
-struct BuildingReq {
-    std::string kind;
-    std::optional<std::int64_t> count;
-
-    friend bool operator==(const BuildingReq&, const BuildingReq&) = default;
-};
-
-// What must be reached before a kind can be built; a number of 0 asks for
-// nothing. Every field optional.
-struct Requirement {
-    std::optional<double> pop;
-    std::optional<double> research;
-    std::optional<double> credits;
-    std::optional<double> energy;
-    std::optional<std::vector<BuildingReq>> buildings;
-    std::optional<std::vector<std::string>> techs;  // items unlocked first
-    std::optional<std::vector<std::string>> finds;  // finds made first
-
-    friend bool operator==(const Requirement&, const Requirement&) = default;
-};
+// The unlock requirement of a kind and its buildings, as the simulation holds them.
+using core::sim::BuildingReq;
+using core::sim::Requirement;
 
 // One building definition, keyed by its kind. Read from an object only;
 // every key that names no field is kept in `extra_keys` (the build menu takes
@@ -88,8 +77,6 @@ struct ServiceDef {
 // "struct ServiceDefense", "struct BuildingReq", "struct Requirement",
 // "struct ServiceDef".
 const record::Record<ServiceDefense>& record_table(const ServiceDefense*);
-const record::Record<BuildingReq>& record_table(const BuildingReq*);
-const record::Record<Requirement>& record_table(const Requirement*);
 const record::Record<ServiceDef>& record_table(const ServiceDef*);
 
 // The 15 built-in building definitions, in offer order.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/colony_scene/colony_scene.h"
 #include "app/storage.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
@@ -370,6 +371,7 @@ void run_metropool_step(std::optional<save::Save>& save, const std::optional<sav
                         const std::shared_ptr<core::Planet>& planet,
                         const save::PlacementsFileJson* placements, const ReadyWorldBuilders& builders) {
     constexpr std::string_view TARGET = "mirt_app::app::metropool";
+    constexpr std::string_view PRERUN_TARGET = "mirt_app::metropool_voordraai";
     if (!city || !planet) return;
     const std::optional<std::uint64_t> versie = save ? marker_versie(*save, "metropool") : std::nullopt;
     const bool marked = versie && *versie != METROPOOL_VERSIE;
@@ -394,12 +396,16 @@ void run_metropool_step(std::optional<save::Save>& save, const std::optional<sav
             }
         }
     }
-    // The Arcline check and the pre-run (over tree_positions(placements) for
-    // prerun_duration) belong to the metropolis simulation, which this
-    // program does not have yet: a document that needs its pre-run is
-    // played as it is, unmarked, so a later boot still runs it ahead.
+    // The pre-run starts from the colony built headless from the document;
+    // without one it is skipped. The Arcline check and the stepping (over
+    // tree_positions(placements) for prerun_duration) belong to the
+    // metropolis simulation, which this program does not have yet: a
+    // document that needs its pre-run is played as it is, unmarked, so a
+    // later boot still runs it ahead.
+    if (save && needs_prerun(*save) && !app::colony_scene::colony_build(*save, *city, {planet})) {
+        MIRT_WARN(PRERUN_TARGET, "metropool: geen kolonie te bouwen — voordraai overgeslagen");
+    }
     (void)placements;
-    (void)needs_prerun;
 }
 
 }  // namespace mirt::app::boot

@@ -163,6 +163,9 @@ public:
                std::uint8_t align = ALIGN_LEFT);
     // Width in physical pixels at pixel size px (no rasterising).
     float text_width(std::uint8_t font, std::string_view text, float px) const;
+    // Width in logical pixels of the text laid out at `size` (the pixel size
+    // max(round(size × scale), 4)).
+    float logical_text_width(std::uint8_t font, std::string_view text, float size) const;
     // Font 0 with a black copy at 0.45 × alpha one pixel lower.
     float text_shadow(std::string_view text, float x, float y, float size, Color color,
                       std::uint8_t align = ALIGN_LEFT);

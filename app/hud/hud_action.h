@@ -4,6 +4,7 @@
 // interprets it; drawers compare the hovered action with their own.
 
 #include <cstdint>
+#include <string>
 
 namespace mirt::app::hud {
 
@@ -18,5 +19,11 @@ struct HudAction {
 
     friend bool operator==(const HudAction&, const HudAction&) = default;
 };
+
+// The action's text form: its variant name, then for a variant with a value
+// the value in parentheses ("BuildDock", "BuildItem(3)", "BuildScroll(-1)").
+// A screen's own nested enumeration is written by its variant index until
+// that screen names its variants. A tag beyond 61 gives "Action({tag})".
+std::string action_text(const HudAction& action);
 
 }  // namespace mirt::app::hud

@@ -101,4 +101,31 @@ float draw_rich_line(Hud& hud, std::string_view text, float x, float y, float si
     return total;
 }
 
+std::vector<std::string> layout_prompt(Hud& hud, std::string_view text, float size, float max_width,
+                                       const PromptPainter& painter) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (word.empty()) continue;
+        if (line.empty()) {
+            line = word;
+            continue;
+        }
+        std::string candidate = line + " " + std::string(word);
+        if (rich_line_width(hud, candidate, size, painter) <= max_width) {
+            line = std::move(candidate);
+        } else {
+            lines.push_back(std::move(line));
+            line = word;
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
 }  // namespace mirt::app::hud

@@ -104,6 +104,10 @@ float Hud::text_width(std::uint8_t font, std::string_view text, float px) const 
     return walk_glyphs(font, text, px, 0.0f, [](char32_t, FontChoice, float) {});
 }
 
+float Hud::logical_text_width(std::uint8_t font, std::string_view text, float size) const {
+    return text_width(font, text, std::fmax(std::round(size * scale_), 4.0f)) / scale_;
+}
+
 const GlyphEntry* Hud::glyph(char32_t c, std::uint8_t font, std::uint32_t glyph_id,
                              std::uint32_t px) {
     const GlyphKey key{static_cast<std::uint32_t>(c), font, px};

@@ -16,6 +16,7 @@
 #include "app/play/follow_camera.h"
 #include "app/play/input_state.h"
 #include "app/play/player.h"
+#include "app/perf.h"
 #include "app/renderer/renderer_types.h"
 #include "app/ruimte/basissen.h"
 #include "core/planet/planet_ground.h"
@@ -76,6 +77,18 @@ struct PlayCore {
     // The player model's mesh was not built yet; the placeholder figure
     // stands in.
     bool nature_placed = false;
+
+    // --- Frame bookkeeping ------------------------------------------------
+    bool noclip_before = false;   // the noclip cheat in the previous frame
+    bool input_locked = false;    // this frame: a cinematic or the story holds the controls
+    bool slow_motion = false;     // the fights' slow motion: dt × 0.15
+    double autosave_timer = 0.0;  // s of play since the last successful save
+    double autosave_retry_at = 0.0;  // play clock before which no autosave is tried
+    // Modifier mirrors of the keyboard routing.
+    bool control_held = false;
+    bool shift_held = false;
+    bool attack_mode = false;  // the companion attacks whatever the player attacks
+    perf::PerfCounters perf;
 
     PlayCore();
     PlayCore(PlayCore&&) noexcept;

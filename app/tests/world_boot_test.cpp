@@ -523,6 +523,24 @@ TEST(ReadyWorlds, MetropoolRefusesAForeignSaveWithContent) {
                    "niets aangeraakt\n");
 }
 
+TEST(ReadyWorlds, MetropoolPrerunSkippedWithoutAColony) {
+    ensure_logger();
+    const EnvScope env(WORLD_SWITCHES, {});
+    boot::ReadyWorldBuilders builders;
+    std::optional<mirt::save::Save> save = mirt::save::Save{};
+    save->extras["metropool"] = parse(R"({"versie": 13, "voorgedraaid": false})");
+    const std::string line =
+        " WARN  mirt_app::metropool_voordraai] metropool: geen kolonie te bouwen — voordraai overgeslagen\n";
+    // The city file has no colony configuration: no colony, no pre-run.
+    std::optional<mirt::save::RodaConfig> city = mirt::save::RodaConfig{};
+    std::string log = capture_stderr([&] { boot::run_metropool_step(save, city, tiny_planet(), nullptr, builders); });
+    find_line(log, line);
+    // With one, the colony builds and nothing is reported.
+    city->extra["economy"] = parse(R"({"resources": []})");
+    log = capture_stderr([&] { boot::run_metropool_step(save, city, tiny_planet(), nullptr, builders); });
+    EXPECT_EQ(log.find("voordraai overgeslagen"), std::string::npos) << log;
+}
+
 // [SECTION] Publishing loaders through the assets -----------------------------------------------
 
 std::string as_string(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }

@@ -137,6 +137,8 @@ TEST_F(Headless, TemplateWorldBootsThroughTheDefaultSlot) {
     EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::boot", "terrein: R=")) << r.log;
     EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::boot", "stad: potje ")) << r.log;
     EXPECT_FALSE(logged(r, "WARN", "mirt_app::app::boot", "geen potje")) << r.log;
+    // The play world builds the colony from the city file's economy.
+    EXPECT_TRUE(logged(r, "INFO", "mirt_app::colony_scene", "kolonie: ")) << r.log;
     EXPECT_TRUE(logged(r, "INFO", "mirt_app::app", "screenshot geschreven: " + text("s.png"))) << r.log;
 }
 

@@ -103,6 +103,35 @@ struct AgitationSettings {
     double dormantUntil = 40.0;
 };
 
+// The city-simulation section, handed to the colony's city model.
+struct RodaSimSettings {
+    double homesPerLot = 4.0;
+    double jobsPerCommercial = 5.0;
+    double jobsPerIndustrial = 6.0;
+    double baseAttract = 8.0;
+    double developPerSec = 0.6;
+    double demandScale = 40.0;
+    double demandThreshold = 0.05;
+    double fillRate = 0.25;
+    double maxLevel = 3.0;
+    double levelUpSec = 40.0;
+    double taxPerResident = 0.02;
+    double taxPerJob = 0.03;
+    double startMoney = 500.0;
+};
+
+// The "morale" section. The step follows well-being with adaptPerSec,
+// grumpyBelow and minPopFactor through FoodState; the speeds and happyAbove
+// are for the residents.
+struct MoraleSettings {
+    double adaptPerSec = 0.06;
+    double grumpyBelow = 0.45;
+    double minSpeed = 0.55;
+    double maxSpeed = 1.15;
+    double happyAbove = 0.8;
+    double minPopFactor = 0.4;
+};
+
 // The colony's needs and how contentment (well-being) follows them.
 struct FoodState {
     std::vector<Need> needs;   // the list of the last step
@@ -126,6 +155,10 @@ struct ColonySim {
     double food_per_resident = 0.0;    // per second
     double water_per_resident = 0.03;  // per second, for residents beyond 30
     double energy_per_building = 0.0;  // per developed lot and second
+    double animal_food_per_sec = 0.02;    // per farm animal
+    double animal_water_per_sec = 0.015;  // per farm animal
+    RodaSimSettings roda_settings;
+    MoraleSettings morale;
 
     std::optional<AirSettings> air;
     double air_quality = 1.0;
