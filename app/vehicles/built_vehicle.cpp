@@ -12,6 +12,7 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "core/planet/planet_ground.h"
+#include "core/sim/blueprint/assembly.h"
 #include "core/sim/blueprint/vehicle_spec.h"
 #include "save/placed.h"
 
@@ -20,22 +21,15 @@ namespace mirt::app::vehicles {
 namespace {
 
 using core::sim::DVec3;
+using core::sim::cross;
+using core::sim::dot;
+using core::sim::normalised;
 
 // Designs are judged under this gravity, m/s^2.
 constexpr double DESIGN_GRAVITY = 20.0;
 // A new vehicle starts this far above the walkable surface, metres.
 constexpr double DROP_HEIGHT = 0.4;
 constexpr const char* MESH_LABEL = "voertuig";
-
-DVec3 cross(const DVec3& a, const DVec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double dot(const DVec3& a, const DVec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-DVec3 normalised(const DVec3& v) {
-    double len = std::sqrt(dot(v, v));
-    if (len == 0.0) len = 1.0;
-    return {v[0] / len, v[1] / len, v[2] / len};
-}
 
 struct Pose {
     DVec3 position;

@@ -48,6 +48,18 @@ BpVec3 rotate_back(const PartRotation& r, const BpVec3& v) {
     return out;
 }
 
+double dot(const BpVec3& a, const BpVec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+BpVec3 cross(const BpVec3& a, const BpVec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+BpVec3 normalised(const BpVec3& v) {
+    double len = std::sqrt(dot(v, v));
+    if (len == 0.0) len = 1.0;
+    return {v[0] / len, v[1] / len, v[2] / len};
+}
+
 std::vector<std::vector<std::string>> assembly_components(const Blueprint& bp) {
     std::vector<std::string> keys;
     keys.reserve(bp.parts.size());

@@ -18,6 +18,11 @@ BpVec3 rotate(const PartRotation& r, const BpVec3& v);
 // R transposed times v: a design-frame direction in the part's frame.
 BpVec3 rotate_back(const PartRotation& r, const BpVec3& v);
 
+double dot(const BpVec3& a, const BpVec3& b);
+BpVec3 cross(const BpVec3& a, const BpVec3& b);
+// v / |v|; a zero vector is divided by 1.
+BpVec3 normalised(const BpVec3& v);
+
 // Part keys (the id, or "legacy-" + index) linked through joints, grouped by
 // the order of their first part. Without an assembly: one component of every
 // part's key, duplicates included.

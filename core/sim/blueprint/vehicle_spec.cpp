@@ -49,7 +49,6 @@ constexpr std::array<Range, 9> RANGES{{
     {"steer", &PartPhysics::steer, 0.0, 1.2, true},
 }};
 
-double dot(const BpVec3& a, const BpVec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 BpVec3 add(const BpVec3& a, const BpVec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 
 std::string shown_name(const PartPlacement& p, const std::string& fallback) {

@@ -4,20 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "core/sim/blueprint/assembly.h"
+
 namespace mirt::core::sim {
 
 namespace {
-
-DVec3 cross(const DVec3& a, const DVec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// v / |v|, a zero vector divided by 1.
-DVec3 normalised(const DVec3& v) {
-    double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (len == 0.0) len = 1.0;
-    return {v[0] / len, v[1] / len, v[2] / len};
-}
 
 std::array<double, 9> inverse3(const std::array<double, 9>& m) {
     const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
