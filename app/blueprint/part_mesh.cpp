@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "app/blueprint/gravsled_mesh.h"
 #include "core/procmesh/force_mesh.h"
 #include "core/procmesh/rover_mesh.h"
 #include "core/sim/blueprint/assembly.h"
@@ -357,12 +358,9 @@ std::array<float, 3> part_mesh_nominal_size(const PartPlacement* placement, cons
 
 core::MeshData part_local_mesh(const PartPlacement* placement, const PartDef& def) {
     if (def.id == "gravsled_deck" || def.id == "gravsled_core") {
-        // The grav sled looks are drawn as a plain block of the part's size.
         const V3 size = placement && placement->size ? to_f(*placement->size)
                                                      : (def.size ? to_f(*def.size) : V3{1.0f, 1.0f, 1.0f});
-        PartMeshBuilder b;
-        rbox(b, size, {0.0f, 0.0f, 0.0f}, def.id == "gravsled_deck" ? SILO_ROOF : DARK);
-        return std::move(b.mesh);
+        return gravsled_part_mesh(def.id, size);
     }
     const PartShape shape = part_shape(placement, def);
     if (const auto* k = std::get_if<KitShape>(&shape)) {
