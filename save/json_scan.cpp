@@ -1,11 +1,12 @@
 // JSON syntax shared by the value reader and the record text reader.
 #include "save/json_scan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "core/base/panic.h"
@@ -36,8 +37,8 @@ void Scanner::fail_at(const char* msg, std::size_t index) const {
 // Strings
 //-----------------------------------------------------------------------------
 
-void Scanner::parse_string(std::string& out) {
-    out.clear();
+void Scanner::append_string(std::string& out) {
+    const std::size_t out_start = out.size();
     std::size_t start = i_;
     // Some byte of the text copied so far is above 0x7F (escapes always
     // write well-formed UTF-8).
@@ -79,7 +80,9 @@ void Scanner::parse_string(std::string& out) {
             ++i_;
             // Well-formed UTF-8: no overlong forms, no surrogates, nothing
             // above U+10FFFF.
-            if (high && !core::utf8::valid(out)) error(INVALID_UNICODE);
+            if (high && !core::utf8::valid(std::string_view(out).substr(out_start))) {
+                error(INVALID_UNICODE);
+            }
             return;
         }
         if (c == '\\') {
@@ -293,47 +296,45 @@ void Scanner::parse_value(Value& out) {
             return;
         case '"': {
             ++i_;
-            std::string s;
-            parse_string(s);
-            out = Value(std::move(s));
+            out = Value(std::string());
+            parse_string(*out.as_string());
             return;
         }
         case '[': {
             enter();
-            // Elements gather on the shared stack (inner arrays above this
-            // one's); the array is then made at its final size.
             const std::size_t base = elements_.size();
             bool first = true;
             while (next_element(first)) {
+                // Read aside: inner arrays may move the stack.
                 Value element;
                 parse_value(element);
                 elements_.push_back(std::move(element));
             }
             ++i_;  // ']'
             leave();
-            Array a(std::make_move_iterator(elements_.begin() + static_cast<std::ptrdiff_t>(base)),
-                    std::make_move_iterator(elements_.end()));
-            elements_.resize(base);
-            out = Value(std::move(a));
+            out = Value(take_elements(base));
             return;
         }
         case '{': {
             enter();
-            Object o;
+            const std::size_t base = members_.size();
+            const std::size_t keys_base = keys_.size();
             bool first = true;
-            std::string key;
-            while (next_key(first, key)) {
+            bool ordered = true;
+            while (at_key(first)) {
+                const std::size_t at = keys_.size();
+                append_string(keys_);
                 colon();
-                // A repeated key keeps the later value. Written files list
-                // keys in order, so a key usually goes at the end.
-                const std::size_t before = o.size();
-                Value& member = o.emplace_hint(o.end(), std::move(key), Value())->second;
-                if (o.size() == before) member = Value();
-                parse_value(member);
+                const std::string_view key(keys_.data() + at, keys_.size() - at);
+                if (members_.size() > base && !(key_of(members_.back()) < key)) ordered = false;
+                Value v;
+                parse_value(v);
+                members_.push_back(Member{at, key.size(), std::move(v)});
             }
             ++i_;  // '}'
             leave();
-            out = Value(std::move(o));
+            out = Value(take_members(base, ordered));
+            keys_.resize(keys_base);
             return;
         }
         default:
@@ -341,6 +342,41 @@ void Scanner::parse_value(Value& out) {
             parse_number(true, out);
             return;
     }
+}
+
+Array Scanner::take_elements(std::size_t base) {
+    Array a;
+    a.reserve(elements_.size() - base);
+    for (std::size_t k = base; k < elements_.size(); ++k) a.emplace_back(std::move(elements_[k]));
+    elements_.resize(base);
+    return a;
+}
+
+Object Scanner::take_members(std::size_t base, bool ordered) {
+    Object o;
+    const auto add = [&](Member& m) {
+        o.m_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key_of(m)),
+                          std::forward_as_tuple(std::move(m.value)));
+    };
+    if (ordered) {
+        o.m_.reserve(members_.size() - base);
+        for (std::size_t k = base; k < members_.size(); ++k) add(members_[k]);
+    } else {
+        // Stable order by key; of a repeated key the last one stays.
+        order_.clear();
+        for (std::size_t k = base; k < members_.size(); ++k) order_.push_back(k);
+        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t x, std::size_t y) {
+            return key_of(members_[x]) < key_of(members_[y]);
+        });
+        o.m_.reserve(order_.size());
+        for (std::size_t j = 0; j < order_.size(); ++j) {
+            const bool repeated = j + 1 < order_.size() &&
+                                  key_of(members_[order_[j]]) == key_of(members_[order_[j + 1]]);
+            if (!repeated) add(members_[order_[j]]);
+        }
+    }
+    members_.resize(base);
+    return o;
 }
 
 void Scanner::skip_value() {

@@ -85,7 +85,12 @@ public:
 
     // From just after the opening quote to just after the closing one;
     // `out` is replaced by the string's content.
-    void parse_string(std::string& out);
+    void parse_string(std::string& out) {
+        out.clear();
+        append_string(out);
+    }
+    // As parse_string, but the content is appended to `out`.
+    void append_string(std::string& out);
 
     // At the first digit; `positive` is false when a '-' was just consumed.
     // `out` becomes U64 (non-negative integer), I64 (negative integer) or
@@ -126,6 +131,13 @@ public:
     // Before each member of an object: true with the member's key read (the
     // ':' not yet), false at the '}' (not consumed).
     bool next_key(bool& first, std::string& key) {
+        if (!at_key(first)) return false;
+        parse_string(key);
+        return true;
+    }
+
+    // As next_key, but true just past the key's opening quote.
+    bool at_key(bool& first) {
         int c = skip_ws();
         if (c == '}') return false;
         if (c < 0) peek_error(EOF_OBJECT);
@@ -139,7 +151,6 @@ public:
         }
         if (c == '"') {
             ++i_;
-            parse_string(key);
             return true;
         }
         if (c == '}') peek_error(TRAILING_COMMA);
@@ -176,10 +187,27 @@ protected:
     std::size_t i_ = 0;
     int depth_ = 0;
     std::string scratch_;  // strings read only to be checked or described
-    std::vector<Value> elements_;  // elements of the arrays being read
+
+    // Elements and members of the containers being read gather on shared
+    // stacks (inner containers' above outer ones'); each container is then
+    // made at its final size.
+    struct Member {
+        std::size_t key_at;  // in keys_
+        std::size_t key_size;
+        Value value;
+    };
+    std::vector<Value> elements_;
+    std::vector<Member> members_;
+    std::string keys_;
+    std::vector<std::size_t> order_;  // members of an object out of key order, sorted
 
 private:
     [[noreturn]] void fail_at(const char* msg, std::size_t index) const;
+    std::string_view key_of(const Member& m) const { return {keys_.data() + m.key_at, m.key_size}; }
+    // The object of the members on the stack from `base`; `ordered` when
+    // their keys ascend strictly.
+    Object take_members(std::size_t base, bool ordered);
+    Array take_elements(std::size_t base);
     void parse_escape(std::string& out);
     std::uint32_t hex_escape();
     void parse_unicode_escape(std::string& out);

@@ -143,7 +143,7 @@ Value rebuild(const Value& v) {
     }
     if (const Object* o = v.as_object()) {
         Object out;
-        for (const auto& [k, e] : *o) out.emplace_hint(out.end(), k, rebuild(e));
+        for (const auto& [k, e] : *o) out.emplace(k, rebuild(e));
         return Value(std::move(out));
     }
     return v;
