@@ -62,19 +62,6 @@ Value& Value::operator=(const Value& other) {
     return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        // `other` may live inside this value's own tree: detach it first.
-        Value taken(std::move(other));
-        release();
-        kind_ = taken.kind_;
-        std::memcpy(static_cast<void*>(&p_), &taken.p_, sizeof p_);
-        taken.kind_ = Kind::Null;
-        taken.p_.u = 0;
-    }
-    return *this;
-}
-
 void Value::release() noexcept {
     switch (kind_) {
         case Kind::String: drop(p_.s); break;

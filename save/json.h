@@ -264,7 +264,15 @@ public:
         other.p_.u = 0;
     }
     Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        // `other` may live inside this value's own tree: detach it first.
+        Value taken(std::move(other));
+        if (kind_ >= Kind::String) release();
+        kind_ = taken.kind_;
+        std::memcpy(static_cast<void*>(&p_), &taken.p_, sizeof p_);
+        taken.kind_ = Kind::Null;
+        return *this;
+    }
     ~Value() {
         if (kind_ >= Kind::String) release();
     }

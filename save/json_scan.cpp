@@ -16,6 +16,15 @@ namespace mirt::save::json::detail {
 
 namespace {
 
+// Byte order of two keys, inline for the short keys of records.
+bool key_less(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
+    }
+    return a.size() < b.size();
+}
+
 // Bytes that end a run of plain string content: '"', '\\' and controls.
 constexpr bool ends_run(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
 
@@ -189,6 +198,18 @@ void Scanner::parse_number(bool positive, Value& out) {
         error(INVALID_NUMBER);
     }
 
+    // A fraction: the float reader finds the number's end itself. Anything
+    // unusual (a bad exponent, a range error) takes the full path below.
+    if (fits && n_ - i_ >= 2 && s_[i_] == '.' && is_digit(s_[i_ + 1])) {
+        double x = 0.0;
+        const auto [ptr, ec] = std::from_chars(s_ + begin, s_ + n_, x);
+        if (ec == std::errc() && (ptr == s_ + n_ || (*ptr != 'e' && *ptr != 'E'))) {
+            i_ = static_cast<std::size_t>(ptr - s_);
+            out = Value(x);
+            return;
+        }
+    }
+
     bool is_float = !fits;
     if (peek_byte() == '.') {
         ++i_;
@@ -326,7 +347,7 @@ void Scanner::parse_value(Value& out) {
                 append_string(keys_);
                 colon();
                 const std::string_view key(keys_.data() + at, keys_.size() - at);
-                if (members_.size() > base && !(key_of(members_.back()) < key)) ordered = false;
+                if (members_.size() > base && !key_less(key_of(members_.back()), key)) ordered = false;
                 Value v;
                 parse_value(v);
                 members_.push_back(Member{at, key.size(), std::move(v)});
@@ -346,8 +367,15 @@ void Scanner::parse_value(Value& out) {
 
 Array Scanner::take_elements(std::size_t base) {
     Array a;
-    a.reserve(elements_.size() - base);
-    for (std::size_t k = base; k < elements_.size(); ++k) a.emplace_back(std::move(elements_[k]));
+    const std::size_t n = elements_.size() - base;
+    if (n != 0) {
+        a.h_ = Array::allocate(n);
+        a.h_->size = n;
+        detail::relocate(elements_.data() + base, n, a.items());
+        // The moved bytes are the array's now: what stays on the stack is
+        // made null (all zero bytes) before it is dropped.
+        std::memset(static_cast<void*>(elements_.data() + base), 0, n * sizeof(Value));
+    }
     elements_.resize(base);
     return a;
 }

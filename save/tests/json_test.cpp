@@ -335,6 +335,8 @@ TEST(JsonRead, ValuesAndNumberKinds) {
         {"1e2", Value(100.0)},
         {"1E+2", Value(100.0)},
         {"-2.5e-3", Value(-0.0025)},
+        {"12.5E1", Value(125.0)},
+        {"0.0e99999999999", Value(0.0)},
         {"0.10000000149011612", Value(0.1f)},
         {"1.7976931348623157e+308", Value(std::numeric_limits<double>::max())},
         {"5e-324", Value(std::numeric_limits<double>::denorm_min())},
@@ -357,7 +359,7 @@ TEST(JsonRead, ValuesAndNumberKinds) {
 }
 
 TEST(JsonRead, NegativeZeroIsAFloat) {
-    for (const char* text : {"-0", "-0.0", "-1e-400"}) {
+    for (const char* text : {"-0", "-0.0", "-1e-400", "-2.5e-400"}) {
         auto r = json::read(text);
         ASSERT_TRUE(r.ok()) << text;
         ASSERT_TRUE(r->is_f64()) << text;
@@ -417,6 +419,10 @@ TEST(JsonRead, SyntaxErrorsWithPositions) {
         {"1e", "EOF while parsing a value at line 1 column 2"},
         {"1e+x", "invalid number at line 1 column 4"},
         {"1e400", "number out of range at line 1 column 5"},
+        {"1.5e", "EOF while parsing a value at line 1 column 4"},
+        {"[1.5ex]", "invalid number at line 1 column 6"},
+        {"1.5e400", "number out of range at line 1 column 7"},
+        {"1.5e99999999999", "number out of range at line 1 column 14"},
         {"[-1.7976931348623159e308]", "number out of range at line 1 column 24"},
         {"1" + std::string(400, '0'), "number out of range at line 1 column 401"},
         {"1e99999999999", "number out of range at line 1 column 12"},
