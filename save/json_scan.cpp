@@ -2,9 +2,12 @@
 #include "save/json_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -15,6 +18,36 @@
 namespace mirt::save::json::detail {
 
 namespace {
+
+// w / 10^frac, or nothing where this cannot tell the correctly rounded
+// double. With a 64-bit mantissa, w (below 2^63) and 10^frac (frac <= 27) are
+// exact and the quotient is rounded once; rounding that to a double gives the
+// double nearest the exact value, unless the quotient lies on a midpoint
+// between two doubles, where the exact value may be on either side.
+std::optional<double> plain_fraction(std::uint64_t w, int frac) {
+    if constexpr (std::numeric_limits<long double>::digits != 64 ||
+                  std::endian::native != std::endian::little) {
+        return std::nullopt;
+    } else {
+        static constexpr std::array<long double, 28> POW10 = [] {
+            std::array<long double, 28> p{};
+            long double x = 1.0L;
+            for (long double& e : p) {
+                e = x;
+                x *= 10.0L;
+            }
+            return p;
+        }();
+        if (frac > 27 || w > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return std::nullopt;
+        }
+        const long double q = static_cast<long double>(w) / POW10[static_cast<std::size_t>(frac)];
+        std::uint64_t mantissa;  // the low 8 bytes of the 80-bit format
+        std::memcpy(&mantissa, &q, sizeof mantissa);
+        if ((mantissa & 0x7FF) == 0x400) return std::nullopt;
+        return static_cast<double>(q);
+    }
+}
 
 // Byte order of two keys, inline for the short keys of records.
 bool key_less(std::string_view a, std::string_view b) {
@@ -198,9 +231,31 @@ void Scanner::parse_number(bool positive, Value& out) {
         error(INVALID_NUMBER);
     }
 
-    // A fraction: the float reader finds the number's end itself. Anything
+    // A fraction: plain ones of up to 19 significant digits directly, others
+    // by the float reader, which finds the number's end itself. Anything
     // unusual (a bad exponent, a range error) takes the full path below.
     if (fits && n_ - i_ >= 2 && s_[i_] == '.' && is_digit(s_[i_ + 1])) {
+        std::uint64_t w = significand;
+        int digits = first == '0' ? 0 : static_cast<int>(lead_exp) + 1;  // from the first non-zero one
+        int frac = 0;
+        std::size_t k = i_ + 1;
+        bool plain = digits <= 19;
+        for (; k < n_ && is_digit(s_[k]); ++k) {
+            if (digits == 19) {
+                plain = false;
+                break;
+            }
+            w = w * 10 + static_cast<std::uint64_t>(s_[k] - '0');
+            if (w != 0) ++digits;
+            ++frac;
+        }
+        if (plain && (k == n_ || (s_[k] != 'e' && s_[k] != 'E'))) {
+            if (const std::optional<double> x = plain_fraction(w, frac)) {
+                i_ = k;
+                out = Value(positive ? *x : -*x);
+                return;
+            }
+        }
         double x = 0.0;
         const auto [ptr, ec] = std::from_chars(s_ + begin, s_ + n_, x);
         if (ec == std::errc() && (ptr == s_ + n_ || (*ptr != 'e' && *ptr != 'E'))) {

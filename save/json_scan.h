@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,17 @@ public:
             const auto c = static_cast<unsigned char>(s_[i_]);
             if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
             ++i_;
+            // Indentation: spaces eight at a time.
+            while (n_ - i_ >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, s_ + i_, 8);
+                const std::uint64_t other = w ^ 0x2020202020202020u;
+                if (other != 0) {
+                    i_ += static_cast<std::size_t>(__builtin_ctzll(other) / 8);
+                    break;
+                }
+                i_ += 8;
+            }
         }
         return -1;
     }

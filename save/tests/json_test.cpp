@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace json = mirt::save::json;
 using json::Array;
@@ -364,6 +367,49 @@ TEST(JsonRead, NegativeZeroIsAFloat) {
         ASSERT_TRUE(r.ok()) << text;
         ASSERT_TRUE(r->is_f64()) << text;
         EXPECT_TRUE(std::signbit(*r->as_f64())) << text;
+    }
+}
+
+// Fractions read to the double std::from_chars gives, bit for bit: random
+// digit strings of 1 to 21 digits, and halves and odd integers where doubles
+// are 1 and 2 apart, which lie exactly on a midpoint between two doubles.
+TEST(JsonRead, FractionsReadToTheNearestDouble) {
+    std::uint64_t state = 99;
+    auto next = [&state] {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::vector<std::string> texts = {"0.30000000000000004", "0.1", "0.0000000000000000000000000001",
+                                      "1.00000000000000011102230246251565404236316680908203125",
+                                      "1.0000000000000001110223024625156540423631668090820312",
+                                      "123456789012345678.9", "0.000000000000000000000000000123"};
+    for (int i = 0; i < 100000; ++i) {
+        const auto n = static_cast<std::size_t>(1 + next() % 21);
+        std::string digits;
+        for (std::size_t k = 0; k < n; ++k) digits.push_back(static_cast<char>('0' + next() % 10));
+        const auto point = static_cast<std::size_t>(1 + next() % n);
+        std::string whole = digits.substr(0, point);
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+        const std::string fraction = point < n ? digits.substr(point) : "0";
+        texts.push_back((next() % 2 == 0 ? "-" : "") + whole + "." + fraction);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t m = (std::uint64_t{1} << 52) + (next() >> 12);
+        texts.push_back(std::to_string(m) + ".5");
+        texts.push_back(std::to_string(2 * m + 1) + ".0");
+        texts.push_back(std::to_string(2 * m + 1) + ".00");
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        auto r = json::read(text);
+        ASSERT_TRUE(r.ok()) << text;
+        ASSERT_TRUE(r->is_f64()) << text;
+        const double got = *r->as_f64();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
     }
 }
 
