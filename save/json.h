@@ -41,7 +41,7 @@ namespace detail {
 class Scanner;
 
 // Blocks of the value tree (string values, array elements, object members):
-// blocks of up to 512 bytes come from per-thread free lists of pooled
+// blocks of up to 1 KiB come from per-thread free lists of pooled
 // chunks, larger ones from the heap. A block may be freed on any thread.
 // The pools keep their chunks for reuse; they are never given back.
 void* tree_alloc(std::size_t bytes);

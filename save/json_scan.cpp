@@ -19,6 +19,21 @@ namespace mirt::save::json::detail {
 
 namespace {
 
+// Eight bytes (in text order, little-endian) that are all ASCII digits.
+bool eight_digits(std::uint64_t chunk) {
+    return (((chunk + 0x4646464646464646u) | (chunk - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+}
+
+// The number eight ASCII digits spell.
+std::uint64_t eight_digits_value(std::uint64_t chunk) {
+    chunk -= 0x3030303030303030u;
+    chunk = chunk * 10 + (chunk >> 8);  // pairs of digits
+    constexpr std::uint64_t MASK = 0x000000FF000000FFu;
+    constexpr std::uint64_t MUL1 = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t MUL2 = 1 + (std::uint64_t{10000} << 32);
+    return (((chunk & MASK) * MUL1) + (((chunk >> 16) & MASK) * MUL2)) >> 32;
+}
+
 // w / 10^frac, or nothing where this cannot tell the correctly rounded
 // double. With a 64-bit mantissa, w (below 2^63) and 10^frac (frac <= 27) are
 // exact and the quotient is rounded once; rounding that to a double gives the
@@ -240,7 +255,20 @@ void Scanner::parse_number(bool positive, Value& out) {
         int frac = 0;
         std::size_t k = i_ + 1;
         bool plain = digits <= 19;
-        for (; k < n_ && is_digit(s_[k]); ++k) {
+        for (;;) {
+            // Past the leading zeros, eight digits at a time.
+            if (w != 0 && digits <= 11 && n_ - k >= 8) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, s_ + k, 8);
+                if (eight_digits(chunk)) {
+                    w = w * 100000000 + eight_digits_value(chunk);
+                    digits += 8;
+                    frac += 8;
+                    k += 8;
+                    continue;
+                }
+            }
+            if (k == n_ || !is_digit(s_[k])) break;
             if (digits == 19) {
                 plain = false;
                 break;
@@ -248,6 +276,7 @@ void Scanner::parse_number(bool positive, Value& out) {
             w = w * 10 + static_cast<std::uint64_t>(s_[k] - '0');
             if (w != 0) ++digits;
             ++frac;
+            ++k;
         }
         if (plain && (k == n_ || (s_[k] != 'e' && s_[k] != 'E'))) {
             if (const std::optional<double> x = plain_fraction(w, frac)) {
