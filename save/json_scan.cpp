@@ -94,6 +94,40 @@ void Scanner::fail_at(const char* msg, std::size_t index) const {
 // Strings
 //-----------------------------------------------------------------------------
 
+// Moves to the first '"', '\\' or control byte (or the end); `high` is set
+// when a byte passed is above 0x7F.
+void Scanner::skip_plain(bool& high) {
+    // Eight bytes at a time.
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    while (n_ - i_ >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s_ + i_, 8);
+        const std::uint64_t quote = w ^ (ONES * '"');
+        const std::uint64_t slash = w ^ (ONES * '\\');
+        // The lowest flagged byte of each test is exact.
+        const std::uint64_t hit = (((quote - ONES) & ~quote) | ((slash - ONES) & ~slash) |
+                                   ((w - ONES * 0x20) & ~w)) &
+                                  HIGH_BITS;
+        if (hit != 0) {
+            const auto stop = static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
+            std::uint64_t before = w;
+            if (stop < 8) before &= (std::uint64_t{1} << (8 * stop)) - 1;
+            seen |= before;
+            i_ += stop;
+            break;
+        }
+        seen |= w;
+        i_ += 8;
+    }
+    high = high || (seen & HIGH_BITS) != 0;
+    while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) {
+        high = high || static_cast<unsigned char>(s_[i_]) > 0x7F;
+        ++i_;
+    }
+}
+
 void Scanner::append_string(std::string& out) {
     const std::size_t out_start = out.size();
     std::size_t start = i_;
@@ -101,35 +135,7 @@ void Scanner::append_string(std::string& out) {
     // write well-formed UTF-8).
     bool high = false;
     for (;;) {
-        // Eight bytes at a time up to the first '"', '\\' or control byte.
-        constexpr std::uint64_t ONES = 0x0101010101010101u;
-        constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
-        std::uint64_t seen = 0;
-        while (n_ - i_ >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s_ + i_, 8);
-            const std::uint64_t quote = w ^ (ONES * '"');
-            const std::uint64_t slash = w ^ (ONES * '\\');
-            // The lowest flagged byte of each test is exact.
-            const std::uint64_t hit = (((quote - ONES) & ~quote) | ((slash - ONES) & ~slash) |
-                                       ((w - ONES * 0x20) & ~w)) &
-                                      HIGH_BITS;
-            if (hit != 0) {
-                const auto stop = static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
-                std::uint64_t before = w;
-                if (stop < 8) before &= (std::uint64_t{1} << (8 * stop)) - 1;
-                seen |= before;
-                i_ += stop;
-                break;
-            }
-            seen |= w;
-            i_ += 8;
-        }
-        high = high || (seen & HIGH_BITS) != 0;
-        while (i_ < n_ && !ends_run(static_cast<unsigned char>(s_[i_]))) {
-            high = high || static_cast<unsigned char>(s_[i_]) > 0x7F;
-            ++i_;
-        }
+        skip_plain(high);
         if (i_ == n_) error(EOF_STRING);
         const char c = s_[i_];
         if (c == '"') {
@@ -152,6 +158,23 @@ void Scanner::append_string(std::string& out) {
         ++i_;
         error(CONTROL_CHARACTER);
     }
+}
+
+std::string_view Scanner::scan_string(std::string& buf) {
+    const std::size_t start = i_;
+    bool high = false;
+    skip_plain(high);
+    if (i_ < n_ && s_[i_] == '"') {
+        const std::string_view content(s_ + start, i_ - start);
+        ++i_;
+        if (high && !core::utf8::valid(content)) error(INVALID_UNICODE);
+        return content;
+    }
+    // Escapes (or an error): read again, into the buffer.
+    i_ = start;
+    buf.clear();
+    append_string(buf);
+    return buf;
 }
 
 void Scanner::parse_escape(std::string& out) {
@@ -399,12 +422,10 @@ void Scanner::parse_value(Value& out) {
             ++i_;
             parse_number(false, out);
             return;
-        case '"': {
+        case '"':
             ++i_;
-            out = Value(std::string());
-            parse_string(*out.as_string());
+            out = Value(scan_string(scratch_));
             return;
-        }
         case '[': {
             enter();
             const std::size_t base = elements_.size();
@@ -427,14 +448,18 @@ void Scanner::parse_value(Value& out) {
             bool first = true;
             bool ordered = true;
             while (at_key(first)) {
-                const std::size_t at = keys_.size();
-                append_string(keys_);
-                colon();
-                const std::string_view key(keys_.data() + at, keys_.size() - at);
+                const std::string_view key = scan_string(scratch_);
+                Member m{keys_.size(), key.size(), false, Value()};
+                if (key.data() == scratch_.data()) {
+                    keys_ += key;  // unescaped
+                } else {
+                    m.key_at = static_cast<std::size_t>(key.data() - s_);
+                    m.in_text = true;
+                }
                 if (members_.size() > base && !key_less(key_of(members_.back()), key)) ordered = false;
-                Value v;
-                parse_value(v);
-                members_.push_back(Member{at, key.size(), std::move(v)});
+                colon();
+                parse_value(m.value);
+                members_.push_back(std::move(m));
             }
             ++i_;  // '}'
             leave();

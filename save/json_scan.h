@@ -103,6 +103,9 @@ public:
     }
     // As parse_string, but the content is appended to `out`.
     void append_string(std::string& out);
+    // As parse_string, but the content is a view of the text when it has no
+    // escapes, else of `buf`, which then holds it.
+    std::string_view scan_string(std::string& buf);
 
     // At the first digit; `positive` is false when a '-' was just consumed.
     // `out` becomes U64 (non-negative integer), I64 (negative integer) or
@@ -204,8 +207,9 @@ protected:
     // stacks (inner containers' above outer ones'); each container is then
     // made at its final size.
     struct Member {
-        std::size_t key_at;  // in keys_
+        std::size_t key_at;  // in the text, or in keys_ when the key had escapes
         std::size_t key_size;
+        bool in_text;
         Value value;
     };
     std::vector<Value> elements_;
@@ -215,7 +219,10 @@ protected:
 
 private:
     [[noreturn]] void fail_at(const char* msg, std::size_t index) const;
-    std::string_view key_of(const Member& m) const { return {keys_.data() + m.key_at, m.key_size}; }
+    std::string_view key_of(const Member& m) const {
+        return {(m.in_text ? s_ : keys_.data()) + m.key_at, m.key_size};
+    }
+    void skip_plain(bool& high);
     // The object of the members on the stack from `base`; `ordered` when
     // their keys ascend strictly.
     Object take_members(std::size_t base, bool ordered);
