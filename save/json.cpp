@@ -169,6 +169,22 @@ Object::size_type Object::erase(std::string_view key) {
     return 1;
 }
 
+Value& Object::append_unsorted(std::string key) { return m_.emplace_back(std::move(key), Value()).second; }
+
+void Object::sort_members() {
+    const auto not_below = [](const value_type& a, const value_type& b) { return !(a.first < b.first); };
+    if (std::adjacent_find(begin(), end(), not_below) == end()) return;
+    std::stable_sort(begin(), end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    // Of a run of equal keys, the last one stays.
+    iterator kept = begin();
+    for (iterator it = begin(); it != end(); ++it) {
+        if (it + 1 != end() && it[1].first == it->first) continue;
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+    }
+    m_.erase(kept, end());
+}
+
 bool operator==(const Object& a, const Object& b) noexcept { return std::ranges::equal(a.m_, b.m_); }
 
 bool operator==(const Value& a, const Value& b) noexcept {

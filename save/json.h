@@ -198,6 +198,14 @@ public:
     size_type erase(std::string_view key);
     iterator erase(const_iterator pos);
 
+    // Building in bulk from keys in any order: members added by
+    // append_unsorted() keep no order until sort_members() puts them in key
+    // order, a repeated key keeping its last value. Nothing else may be used
+    // on the object in between; the returned reference lasts until the next
+    // append.
+    Value& append_unsorted(std::string key);
+    void sort_members();
+
     friend bool operator==(const Object& a, const Object& b) noexcept;
 
 private:

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -192,6 +193,41 @@ TEST(JsonValue, CopyMoveAndMemberAccess) {
     EXPECT_EQ(copy.find("missing"), nullptr);
     EXPECT_EQ(Value(1).find("list"), nullptr);
     EXPECT_THROW(Value(1)["x"], mirt::PanicUnwind);
+}
+
+// Objects keep their members in key order through every edit, whatever the
+// order the keys come in; arrays keep their elements through growth.
+TEST(JsonValue, ContainersKeepTheirOrderThroughEdits) {
+    Object o{{"m", 1}, {"b", 2}, {"m", 3}};  // a repeated key keeps its first value
+    EXPECT_EQ(json::to_string(Value(o)), R"({"b":2,"m":1})");
+    o["z"] = 4;
+    o["a"] = 5;
+    EXPECT_FALSE(o.emplace("b", 6).second);
+    EXPECT_FALSE(o.insert_or_assign("m", 7).second);
+    EXPECT_TRUE(o.insert({"c", Value(8)}).second);
+    EXPECT_EQ(o.erase("z"), 1u);
+    EXPECT_EQ(o.erase("z"), 0u);
+    EXPECT_EQ(json::to_string(Value(o)), R"({"a":5,"b":2,"c":8,"m":7})");
+    EXPECT_EQ(o.at("c"), Value(8));
+    EXPECT_THROW((void)o.at("q"), std::out_of_range);
+    EXPECT_EQ(o.find("q"), o.end());
+
+    // In bulk from keys in any order: the last of a repeated key stays.
+    Object bulk;
+    int n = 0;
+    for (const char* k : {"y", "b", "y", "a", "b"}) bulk.append_unsorted(k) = n++;
+    bulk.sort_members();
+    EXPECT_EQ(json::to_string(Value(std::move(bulk))), R"({"a":3,"b":4,"y":2})");
+
+    // Growth keeps the elements, also when the added one copies one of them.
+    const std::string long_text(40, 'x');
+    Array a{Value(long_text)};
+    for (int k = 0; k < 100; ++k) a.push_back(a[0]);
+    ASSERT_EQ(a.size(), 101u);
+    EXPECT_EQ(a[100], Value(long_text));
+    a.erase(a.begin() + 1, a.end() - 1);
+    a.insert(a.begin(), Value(0));
+    EXPECT_EQ(a, (Array{Value(0), Value(long_text), Value(long_text)}));
 }
 
 //-----------------------------------------------------------------------------
