@@ -450,9 +450,22 @@ TEST(JsonRead, FractionsReadToTheNearestDouble) {
 }
 
 TEST(JsonRead, RepeatedKeyKeepsLastValue) {
-    auto r = json::read(R"({"a": 1, "b": {"x": [1]}, "a": {"deep": 2}, "b": 3})");
-    ASSERT_TRUE(r.ok()) << r.error().to_string();
-    EXPECT_EQ(json::to_string(*r), R"({"a":{"deep":2},"b":3})");
+    struct Case {
+        const char* text;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {R"({"a": 1, "b": {"x": [1]}, "a": {"deep": 2}, "b": 3})", R"({"a":{"deep":2},"b":3})"},
+        // Escaped keys, also in inner objects, sort and repeat by their content.
+        {R"({"b":1,"a\u0041":2,"a":3,"\u0062":4})", R"({"a":3,"aA":2,"b":4})"},
+        {R"({"\u0062":{"\u0063":1,"a":[{"\u0064":2,"d":3}]},"a":{"\n":0}})",
+         R"({"a":{"\n":0},"b":{"a":[{"d":3}],"c":1}})"},
+    };
+    for (const Case& c : cases) {
+        auto r = json::read(c.text);
+        ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().to_string();
+        EXPECT_EQ(json::to_string(*r), c.compact) << c.text;
+    }
 }
 
 // Positions: line from 1; the column is the 1-based byte column of the
