@@ -53,7 +53,7 @@ Value::Value(const Value& other) : kind_(other.kind_) {
         case Kind::String: p_.s = make<std::string>(*other.p_.s); break;
         case Kind::Array: new (&p_.a) Array(other.p_.a); break;
         case Kind::Object: new (&p_.o) Object(other.p_.o); break;
-        default: p_.u = other.p_.u; break;
+        default: std::memcpy(static_cast<void*>(&p_), &other.p_, sizeof p_); break;
     }
 }
 
