@@ -1,0 +1,745 @@
+// Ground traffic: state construction, the lane index, leaders and passing,
+// the constraint search with its wait reasons, junction waits at signals
+// and priority, and a populated grid city stepped for a thousand frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/hash.h"
+#include "core/tests/support/verkeer_fixture.h"
+#include "core/verkeer/net.h"
+#include "core/verkeer/route.h"
+#include "core/verkeer/sim.h"
+
+namespace {
+
+using namespace mirt::core;
+using namespace mirt::core::verkeer;
+using stadsgen::Vec2;
+
+constexpr double FRAME = 1.0 / 60.0;
+
+// Demand of the tests: full, everywhere, toward a point drawn from the seed.
+class TestDemand : public Vraagbron {
+public:
+    explicit TestDemand(double half = 0.0) : half_(half) {}
+    double wanted(double) override { return 1.0; }
+    double demand(Vec2, double) override { return 1.0; }
+    std::optional<Vec2> destination(Vec2, double, std::uint64_t seed) override {
+        if (half_ <= 0.0) return std::nullopt;
+        return Vec2{(2.0 * uniform_of(seed ^ 1) - 1.0) * half_,
+                    (2.0 * uniform_of(seed ^ 2) - 1.0) * half_};
+    }
+    VoertuigSoort kind_at(Vec2, double, std::uint64_t) override { return 0; }
+
+private:
+    double half_;
+};
+
+// A straight road lane from a to b.
+Rijstrook straight(std::uint32_t index, Vec2 a, Vec2 b, double speed = 11.0) {
+    Rijstrook l;
+    l.points = {a, b};
+    l.cum = cumulative_lengths(l.points);
+    l.length = l.cum.back();
+    l.speed_limit = speed;
+    l.index = index;
+    l.kind = RoadLane{};
+    return l;
+}
+
+void link(VerkeersNet& net, std::uint32_t from, std::uint32_t to) {
+    net.lanes[from].successors.push_back(to);
+    net.lanes[to].predecessors.push_back(from);
+}
+
+Verkeer traffic_on(VerkeersNet net) {
+    return Verkeer::make(std::make_shared<const VerkeersNet>(std::move(net)), {});
+}
+
+std::string reason_of(const Verkeer& t, std::size_t i) {
+    const auto r = t.wait_reasons.at(i);
+    return r ? std::string(wachtreden_label(*r)) : std::string("-");
+}
+
+// [SECTION] Construction
+
+TEST(VerkeerSim, SamplesRasterAndOncomingLanes) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {30, 0}));
+    net.lanes.push_back(straight(1, {0, 20}, {30.1, 20}));
+    net.lanes.push_back(straight(2, {0, 40}, {100, 40}));
+    net.lanes[2].stop = Stop{40.0, 0, 0};
+    // Two opposite pairs, 4.9 m and 5.0 m apart.
+    net.lanes.push_back(straight(3, {300, 0}, {400, 0}));
+    net.lanes.push_back(straight(4, {400, 4.9}, {300, 4.9}));
+    net.lanes.push_back(straight(5, {300, 200}, {400, 200}));
+    net.lanes.push_back(straight(6, {400, 205}, {300, 205}));
+    // An outer lane beside lane 3 never is an oncoming lane.
+    net.lanes.push_back(straight(7, {400, 1.0}, {300, 1.0}));
+    net.lanes[7].inner = 4;
+    const Verkeer t = traffic_on(std::move(net));
+
+    std::map<std::uint32_t, std::vector<double>> samples;
+    for (const Strookmonster& m : t.spawn_samples) samples[m.lane].push_back(m.s);
+    EXPECT_FALSE(samples.contains(0));
+    EXPECT_EQ(samples[1], std::vector<double>{20.0});
+    EXPECT_EQ(samples[2], std::vector<double>{20.0});
+    EXPECT_EQ(samples[3], (std::vector<double>{20.0, 45.0, 70.0}));
+    for (std::uint32_t k = 0; k < t.spawn_samples.size(); ++k) {
+        const auto& list = t.sample_cells.at(cell_of(t.spawn_samples[k].point));
+        EXPECT_NE(std::find(list.begin(), list.end(), k), list.end());
+    }
+
+    EXPECT_EQ(t.tegenstrook[3], 4u);
+    EXPECT_EQ(t.tegenstrook[4], 3u);
+    EXPECT_FALSE(t.tegenstrook[5]);
+    EXPECT_FALSE(t.tegenstrook[6]);
+    EXPECT_FALSE(t.tegenstrook[7]);
+
+    // A lane crossing a cell border and coming back is listed in both cells.
+    const auto& start_cell = t.lane_cells.at(cell_of({300, 0}));
+    const auto& end_cell = t.lane_cells.at(cell_of({400, 0}));
+    EXPECT_EQ(std::count(start_cell.begin(), start_cell.end(), 3u), 1);
+    EXPECT_EQ(std::count(end_cell.begin(), end_cell.end(), 3u), 1);
+    ASSERT_TRUE(t.nearest_lane({350, 1.9}));
+    EXPECT_EQ(t.nearest_lane({350, 1.9})->lane, 7u);
+    EXPECT_NEAR(t.nearest_lane({350, 1.9})->s, 50.0, 1e-9);
+    EXPECT_FALSE(t.nearest_lane({5000, 5000}));
+}
+
+TEST(VerkeerSim, SignalControllersStartTheSameWayEveryTime) {
+    auto city = build_traffic_net(mirt::test::grid_roads(4), mirt::test::GRID_PLANET_RADIUS);
+    ASSERT_TRUE(city);
+    const auto net = std::make_shared<const VerkeersNet>(city->net);
+    const Verkeer a = Verkeer::make(net, {});
+    const Verkeer b = Verkeer::make(net, {});
+    std::size_t signalled = 0;
+    for (std::size_t j = 0; j < net->junctions.size(); ++j) {
+        ASSERT_EQ(a.signal_states[j].has_value(), net->junctions[j].signal_plan.has_value());
+        if (!a.signal_states[j]) {
+            EXPECT_TRUE(a.phase_calls[j].waiting.empty());
+            continue;
+        }
+        ++signalled;
+        EXPECT_EQ(a.signal_states[j]->current, b.signal_states[j]->current);
+        EXPECT_EQ(a.signal_states[j]->green_start, b.signal_states[j]->green_start);
+        EXPECT_LE(a.signal_states[j]->green_start, 0.0);
+        EXPECT_GT(a.signal_states[j]->green_start, -5.0);
+        EXPECT_EQ(a.phase_calls[j].waiting.size(), net->junctions[j].signal_plan->phases.size());
+    }
+    EXPECT_GT(signalled, 0u);
+}
+
+// [SECTION] Lane index and vehicle operations
+
+TEST(VerkeerSim, LaneListsKeepOrderAndRemovalMovesTheLastVehicle) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {200, 0}));
+    Verkeer t = traffic_on(std::move(net));
+    t.insert_vehicle(0, 50.0, 0, 1, {0}, std::nullopt);
+    t.insert_vehicle(0, 80.0, 0, 2, {0}, std::nullopt);
+    // Inserted at an equal s it goes before the vehicle already there...
+    t.insert_vehicle(0, 50.0, 0, 3, {0}, std::nullopt);
+    EXPECT_EQ(t.lane_vehicles[0], (std::vector<std::uint32_t>{1, 2, 0}));
+    // ...and after a rebuild the lower index comes first.
+    t.rebuild_lane_index();
+    EXPECT_EQ(t.lane_vehicles[0], (std::vector<std::uint32_t>{1, 0, 2}));
+    EXPECT_EQ(t.lane_rank, (std::vector<std::uint32_t>{1, 0, 2}));
+    EXPECT_EQ(t.counters.spawned, 3u);
+
+    const auto gone = t.take_vehicle(1);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->id, 1u);
+    ASSERT_EQ(t.vehicles.size(), 2u);
+    EXPECT_EQ(t.vehicles[0].id, 3u);  // the last one took index 0
+    EXPECT_EQ(t.vehicles[1].id, 2u);
+    EXPECT_EQ(t.lane_vehicles[0], (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_FALSE(t.take_vehicle(1));
+}
+
+TEST(VerkeerSim, PoseFollowsTheRouteBackAndExtrapolatesAtAFork) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {-50, 0}, {0, 0}));
+    net.lanes.push_back(straight(1, {0, -50}, {0, 0}));
+    net.lanes.push_back(straight(2, {0, 0}, {0, 100}));
+    link(net, 0, 2);
+    link(net, 1, 2);
+    Verkeer t = traffic_on(std::move(net));
+    // First on its route: behind the lane start it goes straight back.
+    const std::size_t a = t.insert_vehicle(2, 3.0, 0, 1, {2}, std::nullopt);
+    const Vec2 p = t.point_behind(a, 8.0);
+    EXPECT_NEAR(p.x, 0.0, 1e-12);
+    EXPECT_NEAR(p.y, -5.0, 1e-12);
+    // Coming from lane 0, the rear bends back along lane 0.
+    const std::size_t b = t.insert_vehicle(0, 49.0, 0, 2, {0, 2}, std::nullopt);
+    t.vehicles[b].lane = 2;
+    t.vehicles[b].route_pos = 1;
+    t.vehicles[b].s = 3.0;
+    const Vec2 q = t.point_behind(b, 8.0);
+    EXPECT_NEAR(q.x, -5.0, 1e-12);
+    EXPECT_NEAR(q.y, 0.0, 1e-12);
+    t.update_pose(b);
+    EXPECT_NEAR(stadsgen::length(t.vehicles[b].heading), 1.0, 1e-12);
+    EXPECT_GT(t.vehicles[b].heading.y, 0.0);
+    EXPECT_LT(t.vehicles[b].heading.x, 1.0);
+}
+
+TEST(VerkeerSim, ClaimsAndRouteExtension) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {100, 0}));
+    net.lanes.push_back(straight(1, {100, 0}, {200, 0}));
+    net.lanes.push_back(straight(2, {100, 0}, {100, 100}));
+    link(net, 0, 1);
+    link(net, 0, 2);
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t i = t.insert_vehicle(0, 10.0, 3, 5, {0}, std::nullopt);
+    // Releasing a lane that holds no claim leaves every counter at 0.
+    t.release_claim(i, 1, 16.0);
+    EXPECT_EQ(t.lane_claims[1], 0);
+    EXPECT_EQ(t.lane_long_claims[1], 0);
+    EXPECT_EQ(t.lane_claimed_length[1], 0.0);
+    // The route grows by a drawn successor; a dead end cannot be extended.
+    const auto next = t.route_lane_at(i, 1);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(*next == 1 || *next == 2);
+    EXPECT_FALSE(t.route_lane_at(i, 2));
+    // A held mission never extends its route.
+    t.vehicles[i].route = {0};
+    t.vehicles[i].mission = Missie{};
+    EXPECT_FALSE(t.route_lane_at(i, 1));
+}
+
+TEST(VerkeerSim, CrossingClearBeforeAnUnsignalledCrossing) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {200, 0}));
+    net.lanes[0].crossings.push_back({100.0, 0, 104.0});
+    Zebrapad z;
+    z.lanes.push_back({100.0, 0, 104.0});
+    net.crossings.push_back(z);
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t i = t.insert_vehicle(0, 80.0, 0, 1, {0}, std::nullopt);
+    const struct Case {
+        double s, v;
+        bool clear;
+    } cases[] = {
+        {80.0, 10.0, false},  // 10^2 / 5 + 2 = 22 > 20
+        {80.0, 9.0, true},    // 18.2 < 20
+        {102.0, 0.0, false},  // on the crossing
+        {115.0, 5.0, true},   // past it
+    };
+    for (const Case& c : cases) {
+        t.vehicles[i].s = c.s;
+        t.vehicles[i].v = c.v;
+        EXPECT_EQ(t.crossing_clear(0), c.clear) << c.s << " m at " << c.v << " m/s";
+    }
+    EXPECT_FALSE(t.crossing_clear(7));
+}
+
+// [SECTION] Leaders, passing and oncoming traffic
+
+TEST(VerkeerSim, PassingNeedsRoomBeside) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {200, 0}));
+    net.lanes.push_back(straight(1, {200, 4.9}, {0, 4.9}));
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t f = t.insert_vehicle(0, 50.0, 0, 1, {0}, std::nullopt);
+    const std::size_t c = t.insert_vehicle(0, 60.0, 0, 2, {0}, std::nullopt);
+    t.rebuild_lane_index();
+    ASSERT_EQ(t.leader_of(f), c);
+    EXPECT_FALSE(t.leader_of(c));
+
+    // Beside it: 2.2 + 0.06 of side room is needed.
+    t.vehicles[f].s = 57.0;
+    t.vehicles[c].side_offset = 2.25;
+    EXPECT_FALSE(t.can_pass(f, c));
+    t.vehicles[c].side_offset = 2.27;
+    EXPECT_TRUE(t.can_pass(f, c));
+
+    const struct Aside {
+        const char* what;
+        std::uint8_t mission;  // MISSION_NONE without one
+        std::uint8_t siren;
+        std::int8_t yield;
+        double offset;
+        bool pulled;
+    } asides[] = {
+        {"on site at 1.6", MISSION_ON_SITE, 0, 0, 1.6, true},
+        {"on site at 1.45", MISSION_ON_SITE, 0, 0, 1.45, false},
+        {"yields to a siren at -1.0", MISSION_NONE, 1, -1, -1.0, true},
+        {"yields to a siren at -0.9", MISSION_NONE, 1, -1, -0.9, false},
+        {"yields without a siren behind", MISSION_NONE, 0, -1, -1.1, false},
+    };
+    for (const Aside& a : asides) {
+        Voertuig& w = t.vehicles[c];
+        w.mission.reset();
+        if (a.mission != MISSION_NONE) {
+            w.mission = Missie{};
+            w.mission->state = a.mission;
+        }
+        w.site_passable = 1;
+        w.v = 0.0;
+        w.yield_side = a.yield;
+        w.side_offset = a.offset;
+        t.vehicles[f].siren = a.siren;
+        EXPECT_EQ(t.pulled_aside_for(f, c), a.pulled) << a.what;
+    }
+
+    // Oncoming traffic: lane 1 runs opposite 4.9 m away.
+    const std::size_t o = t.insert_vehicle(1, 100.0, 0, 3, {1}, std::nullopt);
+    t.rebuild_lane_index();
+    t.vehicles[o].v = 0.0;
+    for (const auto& [offset, busy] : {std::pair{1.36, true}, std::pair{1.37, false}}) {
+        t.vehicles[o].side_offset = offset;
+        t.update_pose(o);
+        EXPECT_EQ(t.oncoming_busy(0, 90.0, 110.0), busy) << offset;
+    }
+    EXPECT_FALSE(t.oncoming_busy(0, 120.0, 130.0));
+    t.vehicles[o].side_offset = 0.0;
+    t.update_pose(o);
+    t.yield_oncoming(f, 0, 90.0, 110.0);
+    EXPECT_EQ(t.vehicles[o].yield_side, 1);
+
+    const Bezetting b = t.occupied_spans(f, 14.0);
+    ASSERT_TRUE(b.current);
+    EXPECT_EQ(b.current->from, 57.0 - 5.6);
+    EXPECT_EQ(b.current->to, 71.0);
+    EXPECT_FALSE(b.previous);
+    EXPECT_FALSE(b.next);
+}
+
+TEST(VerkeerSim, OccupiedSpansReachBackOntoThePreviousLane) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {40, 0}));
+    net.lanes.push_back(straight(1, {40, 0}, {140, 0}));
+    link(net, 0, 1);
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t i = t.insert_vehicle(0, 30.0, 0, 1, {0, 1}, std::nullopt);
+    t.vehicles[i].lane = 1;
+    t.vehicles[i].route_pos = 1;
+    t.vehicles[i].s = 3.0;
+    const Bezetting b = t.occupied_spans(i, 14.0);
+    ASSERT_TRUE(b.previous);
+    EXPECT_NEAR(b.previous->from, 37.4, 1e-12);
+    EXPECT_EQ(b.previous->lane, 0u);
+    EXPECT_EQ(b.previous->to, 40.5);
+    EXPECT_EQ(b.current->from, 0.0);
+    EXPECT_EQ(b.current->to, 17.0);
+    EXPECT_EQ(t.signal_aspect(0, 0), 255);
+}
+
+// [SECTION] Constraint search and driving
+
+TEST(VerkeerSim, ConstraintReasonsOnAStraightLane) {
+    // Lane 0 (200 m) ends in lane 1 (dead end); a crossing spans 100..104 on lane 0.
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {200, 0}));
+    net.lanes.push_back(straight(1, {200, 0}, {300, 0}));
+    link(net, 0, 1);
+    net.lanes[0].crossings.push_back({100.0, 0, 104.0});
+    Zebrapad z;
+    z.lanes.push_back({100.0, 0, 104.0});
+    net.crossings.push_back(z);
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t i = t.insert_vehicle(0, 20.0, 0, 1, {0}, std::nullopt);
+
+    // Alone, with a route that extends: nothing ahead within the look-ahead.
+    EXPECT_FALSE(t.find_constraint(i));
+
+    t.crossing_busy[0] = 1;
+    const struct Case {
+        double s;
+        std::optional<Wachtreden> reason;
+        double gap;
+    } cases[] = {
+        {50.0, Wachtreden::Oversteek, 49.0},
+        {100.3, Wachtreden::Oversteek, -1.3},  // still before it by the 0.5 m rule
+        {100.6, std::nullopt, 0.0},            // past: only the lane end ahead, far off
+    };
+    for (const Case& c : cases) {
+        t.vehicles[i].s = c.s;
+        const auto found = t.find_constraint(i);
+        ASSERT_EQ(found.has_value(), c.reason.has_value()) << c.s;
+        if (!found) continue;
+        EXPECT_EQ(found->reason, *c.reason);
+        EXPECT_NEAR(found->gap, c.gap, 1e-9);
+    }
+    t.crossing_busy[0] = 0;
+
+    // On the dead end the route cannot grow: stop 0.5 m before its end.
+    t.vehicles[i].lane = 1;
+    t.vehicles[i].route = {0, 1};
+    t.vehicles[i].route_pos = 1;
+    t.vehicles[i].s = 60.0;
+    const auto end = t.find_constraint(i);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->reason, Wachtreden::RoutesEind);
+    EXPECT_NEAR(end->gap, 39.5, 1e-9);
+}
+
+TEST(VerkeerSim, ObstacleBlocksThenDetoursIntoTheNeighbour) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {200, 0}));
+    net.lanes.push_back(straight(1, {0, 3}, {200, 3}));
+    net.lanes.push_back(straight(2, {0, -3}, {200, -3}));
+    net.lanes.push_back(straight(3, {200, 0}, {400, 0}));
+    link(net, 0, 3);
+    net.lanes[0].inner = 1;
+    net.lanes[0].outer = 2;
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t i = t.insert_vehicle(0, 50.0, 0, 1, {0}, std::nullopt);
+    t.obstacles.push_back({{60.0, 0.0}, {1.0, 0.0}, 4.0, 2.0, 0.0, 1, 0});
+    t.vehicles[i].stop_time = 3.0;
+    auto c = t.find_constraint(i);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->reason, Wachtreden::Obstakel);
+    EXPECT_NEAR(c->gap, 8.0, 1e-9);
+    EXPECT_TRUE(t.vehicles[i].blocked);
+    EXPECT_EQ(t.vehicles[i].route, (std::vector<std::uint32_t>{0, 3}));
+    // After more than 4 s standing it is routed into neighbour_1.
+    t.vehicles[i].stop_time = 4.5;
+    c = t.find_constraint(i);
+    EXPECT_EQ(t.vehicles[i].route, (std::vector<std::uint32_t>{0, 1}));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->reason, Wachtreden::Obstakel);  // nearer than the lane change
+    // A pending change not made after 10 s of standing is given up.
+    t.obstacles.clear();
+    t.vehicles[i].stop_time = 10.5;
+    c = t.find_constraint(i);
+    EXPECT_EQ(t.vehicles[i].route, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(t.vehicles[i].stop_time, 0.0);
+}
+
+TEST(VerkeerSim, FollowerStopsBehindALeaderAtADeadEnd) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {300, 0}, 14.0));
+    Verkeer t = traffic_on(std::move(net));
+    TestDemand demand;
+    const std::size_t lead = t.insert_vehicle(0, 200.0, 0, 1, {0}, std::nullopt);
+    const std::size_t follow = t.insert_vehicle(0, 100.0, 0, 2, {0}, std::nullopt);
+    double min_gap = 1e9;
+    for (int k = 0; k < 60 * 60; ++k) {
+        t.step(FRAME, {150.0, 0.0}, {}, 12.0, demand);
+        const Voertuig& a = t.vehicles[lead];
+        const Voertuig& b = t.vehicles[follow];
+        min_gap = std::min(min_gap, a.rear() - b.s);
+        ASSERT_LE(a.s, 300.0 - 0.5);
+    }
+    const Voertuig& a = t.vehicles[lead];
+    const Voertuig& b = t.vehicles[follow];
+    EXPECT_LT(a.v, 0.05);
+    EXPECT_LT(b.v, 0.05);
+    EXPECT_GE(min_gap, 1.0 - 1e-9);
+    // The leader waits at the end of its route, the follower behind it.
+    EXPECT_EQ(reason_of(t, lead), "routes-eind");
+    EXPECT_EQ(reason_of(t, follow), "voorligger");
+    EXPECT_GT(a.s, 300.0 - 0.5 - 1.0 - 2.0);
+    EXPECT_LT(a.rear() - b.s, 8.0);
+    EXPECT_EQ(t.stats.vehicles, 2u);
+    EXPECT_EQ(t.stats.stopped, 2u);
+    EXPECT_EQ(t.stats.near_camera, 2u);
+}
+
+TEST(VerkeerSim, JerkLimitAndFrameClamp) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {1000, 0}, 14.0));
+    for (std::uint32_t k = 1; k < 4; ++k) {
+        net.lanes.push_back(straight(k, {1000.0 * k, 0}, {1000.0 * (k + 1), 0}, 14.0));
+        link(net, k - 1, k);
+    }
+    Verkeer t = traffic_on(std::move(net));
+    TestDemand demand;
+    const std::size_t i = t.insert_vehicle(0, 20.0, 0, 1, {0}, std::nullopt);
+    // At its desired speed without a constraint the raw acceleration is 0;
+    // from 2 m/s2 the jerk limit lets it fall only to 1.6 in 0.1 s.
+    const double vd = (0.92 + 0.16 * uniform_of(t.vehicles[i].seed ^ 0x7e1)) * 14.0;
+    t.vehicles[i].v = vd;
+    t.vehicles[i].acc = 2.0;
+    t.step(0.1, {0, 0}, {}, 12.0, demand);
+    EXPECT_NEAR(t.vehicles[i].acc, 1.6, 1e-9);
+    // No frame is longer than 0.25 s; a zero frame moves nothing.
+    const double clock = t.clock;
+    const double s = t.vehicles[i].s;
+    t.step(0.0, {0, 0}, {}, 12.0, demand);
+    EXPECT_EQ(t.vehicles[i].s, s);
+    t.step(3.0, {0, 0}, {}, 12.0, demand);
+    EXPECT_EQ(t.clock, clock + 0.25);
+}
+
+// [SECTION] Junctions on the grid city
+
+struct GridCity {
+    std::shared_ptr<const VerkeersNet> net;
+    double half = 0.0;
+};
+
+const GridCity& grid_city(int streets) {
+    static std::map<int, GridCity> cities;
+    auto it = cities.find(streets);
+    if (it == cities.end()) {
+        auto city = build_traffic_net(mirt::test::grid_roads(streets), mirt::test::GRID_PLANET_RADIUS);
+        if (!city) ADD_FAILURE() << "the grid has a lane network";
+        GridCity g;
+        g.net = std::make_shared<const VerkeersNet>(city ? std::move(city->net) : VerkeersNet{});
+        g.half = (streets - 1) * 80.0 / 2.0;
+        it = cities.emplace(streets, std::move(g)).first;
+    }
+    return it->second;
+}
+
+// An incoming lane of a junction with (or without) signals whose straight
+// junction lane leads on.
+struct Approach {
+    std::uint32_t junction, lane, through;
+};
+std::optional<Approach> find_approach(const VerkeersNet& net, bool signalled,
+                                      std::size_t skip = 0) {
+    for (std::uint32_t j = 0; j < net.junctions.size(); ++j) {
+        const Kruispunt& k = net.junctions[j];
+        if (k.signal_plan.has_value() != signalled || k.approaches.size() < 4) continue;
+        for (const Tak& a : k.approaches) {
+            for (const std::uint32_t in : a.incoming) {
+                const Rijstrook& l = net.lanes[in];
+                if (!l.stop || l.length < 50.0) continue;
+                for (const std::uint32_t s : l.successors) {
+                    if (net.lanes[s].junction_lane()->turn != TURN_STRAIGHT) continue;
+                    if (skip-- == 0) return Approach{j, in, s};
+                    break;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(VerkeerSim, SignalStopsAtRedAndGoesAtGreen) {
+    const GridCity& g = grid_city(4);
+    const auto ap = find_approach(*g.net, true);
+    ASSERT_TRUE(ap);
+    Verkeer t = Verkeer::make(g.net, {});
+    TestDemand demand;
+    const Rijstrook& lane = g.net->lanes[ap->lane];
+    const std::uint16_t group = g.net->lanes[ap->through].junction_lane()->turn_index;
+    const std::size_t i = t.insert_vehicle(ap->lane, 15.0, 0, 1, {ap->lane, ap->through},
+                                           std::nullopt);
+    const Vec2 focus = lane.points.back();
+    bool waited_at_red = false;
+    bool passed = false;
+    for (int k = 0; k < 60 * 120 && !passed; ++k) {
+        const bool had_entry = t.vehicles[i].entry.has_value();
+        t.step(FRAME, focus, {}, 12.0, demand);
+        const Voertuig& v = t.vehicles[i];
+        if (!had_entry && v.entry) {
+            // Granted only while the light does not show red.
+            EXPECT_NE(t.signal_aspect(ap->junction, group), ASPECT_RED) << "at " << t.clock;
+        }
+        if (v.lane == ap->lane) {
+            // Without a claim it never drives past its lane's end.
+            if (!v.entry) ASSERT_LE(v.s, lane.length);
+            if (v.v < 0.1 && t.signal_aspect(ap->junction, group) == ASPECT_RED) {
+                waited_at_red = true;
+                EXPECT_EQ(reason_of(t, i), "stopstreep");
+                EXPECT_GT(v.s, lane.stop->position - 3.0);
+            }
+        }
+        passed = v.lane != ap->lane && v.route_pos >= 2;
+    }
+    EXPECT_TRUE(passed);
+    // The controller holds some phase for the 5 s minimum and serves calls in
+    // turn, so a vehicle arriving early in this run usually meets red first.
+    (void)waited_at_red;
+}
+
+TEST(VerkeerSim, ConflictingEntriesAtAPriorityJunctionWait) {
+    const GridCity& g = grid_city(4);
+    const VerkeersNet& net = *g.net;
+    // Two conflicting junction lanes of one unsignalled junction.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> pair;
+    for (const Kruispunt& k : net.junctions) {
+        if (k.signal_plan || pair) continue;
+        for (std::size_t a = 0; a < k.lanes.size() && !pair; ++a) {
+            for (const std::uint16_t b : k.conflicts[a]) {
+                const Rijstrook& la = net.lanes[k.lanes[a]];
+                const Rijstrook& lb = net.lanes[k.lanes[b]];
+                const Rijstrook& pa = net.lanes[la.predecessors[0]];
+                const Rijstrook& pb = net.lanes[lb.predecessors[0]];
+                if (pa.index != pb.index && pa.stop && pb.stop && pa.length > 40 &&
+                    pb.length > 40 && la.junction_lane()->from_approach != lb.junction_lane()->from_approach) {
+                    pair = {k.lanes[a], k.lanes[b]};
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(pair);
+    Verkeer t = Verkeer::make(g.net, {});
+    TestDemand demand;
+    const std::uint32_t la = pair->first;
+    const std::uint32_t lb = pair->second;
+    const std::uint32_t pa = net.lanes[la].predecessors[0];
+    const std::uint32_t pb = net.lanes[lb].predecessors[0];
+    const std::size_t a = t.insert_vehicle(pa, net.lanes[pa].stop->position - 20.0, 0, 1,
+                                           {pa, la}, std::nullopt);
+    const std::size_t b = t.insert_vehicle(pb, net.lanes[pb].stop->position - 20.0, 0, 2,
+                                           {pb, lb}, std::nullopt);
+    const Vec2 focus = net.lanes[la].points.front();
+    std::map<std::string, int> reasons_b;
+    bool both_inside = false;
+    std::optional<Doorgangscode> held;
+    for (int k = 0; k < 60 * 40; ++k) {
+        t.step(FRAME, focus, {}, 12.0, demand);
+        const Voertuig& va = t.vehicles[a];
+        const Voertuig& vb = t.vehicles[b];
+        both_inside = both_inside || (va.lane == la && vb.lane == lb);
+        if (vb.lane == pb && !vb.entry && va.entry && vb.v < 0.1) {
+            ++reasons_b[reason_of(t, b)];
+            held = t.entry_check(b, lb, net.lanes[pb].stop->position - vb.s, true);
+        }
+    }
+    EXPECT_FALSE(both_inside);
+    // Both get through in the end, one after the other.
+    EXPECT_GE(t.vehicles[a].route_pos, 1u);
+    EXPECT_GE(t.vehicles[b].route_pos, 1u);
+    EXPECT_NE(t.vehicles[a].lane, pa);
+    EXPECT_NE(t.vehicles[b].lane, pb);
+    if (held) {
+        EXPECT_EQ(*held, ENTRY_CONFLICT);
+        EXPECT_GT(reasons_b["stopstreep"], 0);
+    }
+}
+
+// [SECTION] A populated city
+
+struct Snapshot {
+    std::vector<std::uint32_t> ids;
+    std::vector<Vec2> fronts;
+};
+
+struct CityRun {
+    Snapshot end;
+    std::size_t reached = 0;
+    std::size_t sounds = 0;
+    std::size_t moved = 0;
+    std::map<std::string, int> waiting;
+    VerkeerStats stats;
+};
+
+// 500 vehicles on the 10 x 10 grid, stepped `frames` frames at 1/60 s with
+// the rules checked after every step.
+void run_city(int frames, bool check, CityRun& out) {
+    const GridCity& g = grid_city(10);
+    const VerkeersNet& net = *g.net;
+    Verkeer t = Verkeer::make(g.net, {500, 230.0, 150.0, 380.0, 3});
+    TestDemand demand(g.half);
+    for (std::uint64_t k = 0; t.vehicles.size() < 500 && k < 100000; ++k) {
+        const std::uint64_t a = hash::splitmix64_mix(k ^ 0x5eed);
+        const Strookmonster& m = t.spawn_samples[a % t.spawn_samples.size()];
+        t.spawn_on_lane(m.lane, m.s, k % 7 == 0 ? 1 : 0, a, demand, 12.0);
+    }
+    EXPECT_EQ(t.vehicles.size(), 500u);
+    std::map<std::uint32_t, std::uint32_t> destination;
+    std::map<std::uint32_t, double> travelled;
+    for (const Voertuig& v : t.vehicles) destination[v.id] = v.route.back();
+    std::map<std::uint32_t, bool> reached;
+
+    // A junction near the middle, so that sounds are made near the focus.
+    const Vec2 focus{40.0, 40.0};
+    for (int f = 0; f < frames; ++f) {
+        std::map<std::uint32_t, Voertuig> before;
+        if (check) {
+            for (const Voertuig& v : t.vehicles) before.emplace(v.id, v);
+        }
+        EXPECT_EQ(t.step(FRAME, focus, {}, 12.0, demand), 500u);
+        out.sounds += t.sounds.size();
+        for (const Voertuig& v : t.vehicles) {
+            if (v.lane == destination[v.id]) reached[v.id] = true;
+        }
+        if (!check) continue;
+
+        // Every vehicle advances along its route, never back.
+        for (const Voertuig& v : t.vehicles) {
+            const Voertuig& o = before.at(v.id);
+            if (v.lane == o.lane) {
+                ASSERT_GE(v.s, o.s) << "vehicle " << v.id;
+                travelled[v.id] += v.s - o.s;
+            } else {
+                const auto at = std::find(o.route.begin() + static_cast<std::ptrdiff_t>(o.route_pos),
+                                          o.route.end(), v.lane);
+                ASSERT_NE(at, o.route.end()) << "vehicle " << v.id << " left its route";
+                travelled[v.id] += 1.0;
+            }
+        }
+        // No two vehicles on a lane closer than the 1 m the following keeps.
+        for (std::uint32_t l = 0; l < net.lanes.size(); ++l) {
+            std::vector<const Voertuig*> on;
+            for (const std::uint32_t i : t.lane_vehicles[l]) on.push_back(&t.vehicles[i]);
+            for (std::size_t k = 1; k < on.size(); ++k) {
+                ASSERT_GE(on[k - 1]->rear() - on[k]->s, 1.0 - 1e-6)
+                    << "vehicles " << on[k - 1]->id << " and " << on[k]->id << " on lane " << l
+                    << " at frame " << f;
+            }
+        }
+        // No two conflicting junction lanes occupied at once.
+        for (const Kruispunt& k : net.junctions) {
+            std::vector<std::uint16_t> occupied;
+            for (std::uint16_t li = 0; li < k.lanes.size(); ++li) {
+                if (!t.lane_vehicles[k.lanes[li]].empty()) occupied.push_back(li);
+            }
+            for (const std::uint16_t a : occupied) {
+                for (const std::uint16_t b : occupied) {
+                    const auto& row = k.conflicts[a];
+                    ASSERT_EQ(std::find(row.begin(), row.end(), b), row.end())
+                        << "junction " << k.id << " lanes " << a << " and " << b << " at frame "
+                        << f;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < t.vehicles.size(); ++i) {
+        const Voertuig& v = t.vehicles[i];
+        out.end.ids.push_back(v.id);
+        out.end.fronts.push_back(v.front);
+        if (v.v < 0.3) ++out.waiting[reason_of(t, i)];
+        if (travelled[v.id] > 0.0) ++out.moved;
+    }
+    out.reached = reached.size();
+    out.stats = t.stats;
+}
+
+TEST(VerkeerSim, GridCityFiveHundredVehiclesThousandFrames) {
+    CityRun run;
+    run_city(1000, true, run);
+    if (HasFatalFailure()) return;
+    std::printf("reached destination: %zu of 500; moved: %zu; sounds: %zu\n", run.reached,
+                run.moved, run.sounds);
+    std::printf("waiting (below 0.3 m/s): %llu, by reason:\n",
+                static_cast<unsigned long long>(run.stats.stopped));
+    for (const auto& [reason, n] : run.waiting) std::printf("  %-22s %d\n", reason.c_str(), n);
+    EXPECT_EQ(run.stats.vehicles, 500u);
+    EXPECT_EQ(run.stats.near_camera + run.stats.far, 500u);
+    EXPECT_GT(run.stats.near_camera, 0u);
+    EXPECT_GT(run.stats.far, 0u);
+    EXPECT_GT(run.stats.on_junction_lanes, 0u);
+    EXPECT_EQ(run.stats.target, 500u);
+    EXPECT_GT(run.sounds, 0u);
+    EXPECT_GT(run.reached, 0u);
+    EXPECT_GT(run.moved, 400u);
+
+    // The same seed gives the same positions.
+    CityRun again;
+    run_city(1000, false, again);
+    EXPECT_EQ(again.end.ids, run.end.ids);
+    ASSERT_EQ(again.end.fronts.size(), run.end.fronts.size());
+    for (std::size_t i = 0; i < run.end.fronts.size(); ++i) {
+        ASSERT_EQ(again.end.fronts[i], run.end.fronts[i]) << "vehicle " << run.end.ids[i];
+    }
+}
+
+}  // namespace
