@@ -41,7 +41,7 @@ public:
 int streets_for(std::int64_t vehicles) {
     if (vehicles <= 500) return 10;
     if (vehicles <= 5000) return 22;
-    return 42;
+    return 46;
 }
 
 std::shared_ptr<const VerkeersNet> grid_net(int streets) {

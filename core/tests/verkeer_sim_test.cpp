@@ -473,6 +473,205 @@ TEST(VerkeerSim, JerkLimitAndFrameClamp) {
     EXPECT_EQ(t.clock, clock + 0.25);
 }
 
+// [SECTION] Lane changes
+
+TEST(VerkeerSim, LaneChangeWaitsForTheIndicatorAndAGap) {
+    // Lane 0 with its plus-side neighbour lane 1, 3.1 m to the right.
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {400, 0}));
+    net.lanes.push_back(straight(1, {0, -3.1}, {400, -3.1}));
+    net.lanes[0].outer = 1;
+    net.lanes[1].inner = 0;
+    net.lanes.push_back(straight(2, {400, 0}, {800, 0}));
+    net.lanes.push_back(straight(3, {400, -3.1}, {800, -3.1}));
+    link(net, 0, 2);
+    link(net, 1, 3);
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t i = t.insert_vehicle(0, 100.0, 0, 1, {0, 1, 3}, std::nullopt);
+    // Behind on the target lane: 10 m from its front to the own rear, 15 m/s
+    // against 10 m/s needs max(min_gap, 7.5 + 16.5) = 24 m.
+    const std::size_t b = t.insert_vehicle(1, 100.0 - 5.6 - 10.0, 0, 2, {1}, std::nullopt);
+    t.rebuild_lane_index();
+    t.vehicles[i].v = 10.0;
+    t.vehicles[b].v = 15.0;
+    t.vehicles[i].indicator = 1;
+    t.vehicles[i].indicator_time = 0.9;
+    t.start_lane_changes();
+    EXPECT_EQ(t.vehicles[i].lane, 0u);
+    t.vehicles[i].indicator_time = 1.0;
+    t.start_lane_changes();
+    EXPECT_EQ(t.vehicles[i].lane, 0u) << "the gap behind is too short";
+    t.vehicles[b].s = 100.0 - 5.6 - 25.0;
+    t.rebuild_lane_index();
+    t.start_lane_changes();
+    ASSERT_EQ(t.vehicles[i].lane, 1u);
+    EXPECT_EQ(t.vehicles[i].changing, 0u);
+    EXPECT_EQ(t.vehicles[i].route_pos, 1u);
+    // The old lane lies 3.1 m toward the new lane's minus side.
+    EXPECT_NEAR(t.vehicles[i].change_offset, -3.1, 1e-9);
+    EXPECT_NEAR(t.vehicles[i].change_length, 26.0, 1e-9);
+    EXPECT_EQ(t.lane_vehicles[1], (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_TRUE(t.lane_vehicles[0].empty());
+    // The pose starts on the old lane and fades onto the new one.
+    t.update_pose(i);
+    EXPECT_NEAR(t.vehicles[i].front.y, 0.0, 1e-9);
+    EXPECT_NEAR(t.vehicles[i].change_shift, -3.1, 1e-9);
+
+    // A vehicle behind on the old lane holds back for it as "wegwisselaar".
+    const std::size_t c = t.insert_vehicle(0, 80.0, 0, 3, {0, 2}, std::nullopt);
+    t.rebuild_lane_index();
+    const auto held = t.find_constraint(c);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->reason, Wachtreden::Wegwisselaar);
+    EXPECT_NEAR(held->gap, 100.0 - 5.6 - 80.0, 1e-9);
+
+    TestDemand demand;
+    for (int k = 0; k < 60 * 5; ++k) t.step(FRAME, {100, 0}, {}, 12.0, demand);
+    EXPECT_FALSE(t.vehicles[i].changing);
+    EXPECT_NEAR(t.vehicles[i].front.y, -3.1, 1e-9);
+}
+
+// [SECTION] Junction entry on a hand-made crossing
+
+// Two roads crossing: A from the south (lanes 0 in, 1 out), B from the west
+// (lanes 2 in, 3 out); junction lanes 4 (A straight on) and 5 (B straight on)
+// conflict.
+VerkeersNet crossing_net(bool signals, RoadClass a_class, RoadClass b_class) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, -100}, {0, -5}));
+    net.lanes.push_back(straight(1, {0, 5}, {0, 100}));
+    net.lanes.push_back(straight(2, {-100, 0}, {-5, 0}));
+    net.lanes.push_back(straight(3, {5, 0}, {100, 0}));
+    net.lanes[0].stop = Stop{94.5, 0, 0};
+    net.lanes[2].stop = Stop{94.5, 0, 1};
+    for (std::uint32_t k = 0; k < 2; ++k) {
+        Rijstrook j = straight(4 + k, k == 0 ? Vec2{0, -5} : Vec2{-5, 0},
+                               k == 0 ? Vec2{0, 5} : Vec2{5, 0});
+        j.kind = JunctionLane{static_cast<std::uint8_t>(k), 0, TURN_STRAIGHT,
+                              static_cast<std::uint16_t>(k), 0};
+        net.lanes.push_back(j);
+        link(net, 2 * k, 4 + k);
+        link(net, 4 + k, 2 * k + 1);
+    }
+    Kruispunt k;
+    Tak a;
+    a.incoming = {0};
+    a.road_class = a_class;
+    Tak b;
+    b.incoming = {2};
+    b.road_class = b_class;
+    k.approaches = {a, b};
+    k.lanes = {4, 5};
+    k.conflicts = {{1}, {0}};
+    k.wide_conflicts = {{}, {}};
+    if (signals) {
+        Regeling plan;
+        plan.phases = {{{0}, 20.0, false}, {{1}, 20.0, false}};
+        plan.cycle = 49.0;
+        k.signal_plan = plan;
+        k.control = SIGNAL_CONTROL;
+    }
+    net.junctions.push_back(k);
+    return net;
+}
+
+TEST(VerkeerSim, EntryCheckAnswers) {
+    Verkeer t = traffic_on(crossing_net(true, RoadClass::Street, RoadClass::Street));
+    const std::size_t i = t.insert_vehicle(0, 60.0, 0, 1, {0, 4, 1}, std::nullopt);
+    // Room on the exit: the rear of a vehicle on it at 12 m.
+    t.insert_vehicle(1, 12.0 + 5.6, 0, 9, {1}, std::nullopt);
+    Voertuig& v = t.vehicles[i];
+    v.rijgedrag.comfort_dec = 2.4;
+    v.rijgedrag.min_gap = 2.3;
+    Regelaar& c = *t.signal_states[0];
+    auto show = [&](std::size_t phase, bool switching) {
+        c.current = phase;
+        c.switching = switching;
+        c.next = 1 - phase;
+        c.change_start = t.clock;
+    };
+    EXPECT_EQ(t.entry_check(i, 0, 10.0, true), ENTRY_NOT_JUNCTION);
+    const struct Case {
+        const char* what;
+        std::size_t phase;
+        bool switching;
+        double v;
+        std::uint8_t siren;
+        double x;
+        Doorgangscode code;
+    } cases[] = {
+        {"green", 0, false, 10.0, 0, 30.0, ENTRY_CLEAR},
+        {"amber, can stop", 0, true, 20.0, 0, 53.1, ENTRY_SIGNAL},
+        {"amber, too near to stop", 0, true, 20.0, 0, 53.0, ENTRY_CLEAR},
+        {"red", 1, false, 0.0, 0, 2.0, ENTRY_SIGNAL},
+        {"red, siren creeping", 1, false, 3.5, 1, 2.0, ENTRY_CLEAR},
+        {"red, siren too fast", 1, false, 3.6, 1, 2.0, ENTRY_SIGNAL},
+    };
+    for (const Case& k : cases) {
+        show(k.phase, k.switching);
+        v.v = k.v;
+        v.siren = k.siren;
+        EXPECT_EQ(t.entry_check(i, 4, k.x, true), k.code) << k.what;
+        // The reduced check of a chain ignores the signal.
+        EXPECT_EQ(t.entry_check(i, 4, k.x, false), ENTRY_CLEAR) << k.what;
+    }
+    v.siren = 0;
+    show(0, false);
+
+    // A claim on the crossing junction lane, and a busy crossing at the exit.
+    t.lane_claims[5] = 1;
+    EXPECT_EQ(t.entry_check(i, 4, 30.0, true), ENTRY_CONFLICT);
+    t.lane_claims[5] = 0;
+
+    // A rear at 12 m on the exit admits 8.9 m and refuses 13.8 m.
+    EXPECT_EQ(t.entry_check(i, 4, 30.0, true), ENTRY_CLEAR);
+    v.kind = 2;  // 10.5 m
+    EXPECT_EQ(t.entry_check(i, 4, 30.0, true), ENTRY_NO_ROOM);
+    v.kind = 0;
+    t.lane_claimed_length[4] = 4.0;  // vehicles already on their way into the exit
+    EXPECT_EQ(t.entry_check(i, 4, 30.0, true), ENTRY_NO_ROOM);
+}
+
+TEST(VerkeerSim, PriorityRoadGoesFirst) {
+    // B is the avenue: a car on A waits while one on B comes within 4 s.
+    Verkeer t = traffic_on(crossing_net(false, RoadClass::Street, RoadClass::Avenue));
+    const std::size_t a = t.insert_vehicle(0, 93.0, 0, 1, {0, 4, 1}, std::nullopt);
+    const std::size_t b = t.insert_vehicle(2, 60.0, 0, 2, {2, 5, 3}, std::nullopt);
+    t.rebuild_lane_index();
+    t.vehicles[b].v = 10.0;  // 34.5 m from its stop line: 3.45 s away
+    EXPECT_EQ(t.entry_check(a, 4, 1.5, true), ENTRY_PRIORITY);
+    EXPECT_EQ(t.entry_check(b, 5, 34.5, true), ENTRY_CLEAR);
+    t.vehicles[b].v = 8.0;  // 4.3 s away: no longer in the way
+    EXPECT_EQ(t.entry_check(a, 4, 1.5, true), ENTRY_CLEAR);
+    // After more than 20 s of waiting priority no longer holds it back.
+    t.vehicles[b].v = 10.0;
+    t.clock = 30.0;
+    t.vehicles[a].wait_since = 9.5;
+    EXPECT_EQ(t.entry_check(a, 4, 1.5, true), ENTRY_CLEAR);
+
+    // Stepped: both pass, never both inside, the side road after the avenue.
+    Verkeer s = traffic_on(crossing_net(false, RoadClass::Street, RoadClass::Avenue));
+    TestDemand demand;
+    // A is asked first (lower index) and has to let B, 2.5 s away, go first.
+    const std::size_t sa = s.insert_vehicle(0, 70.0, 0, 1, {0, 4, 1}, std::nullopt);
+    const std::size_t sb = s.insert_vehicle(2, 75.0, 0, 2, {2, 5, 3}, std::nullopt);
+    std::optional<double> a_in, b_in;
+    std::map<std::string, int> a_reasons;
+    for (int k = 0; k < 60 * 30; ++k) {
+        s.step(FRAME, {0, 0}, {}, 12.0, demand);
+        const Voertuig& va = s.vehicles[sa];
+        const Voertuig& vb = s.vehicles[sb];
+        ASSERT_FALSE(va.lane == 4 && vb.lane == 5);
+        if (va.lane == 4 && !a_in) a_in = s.clock;
+        if (vb.lane == 5 && !b_in) b_in = s.clock;
+        if (va.lane == 0 && !b_in) ++a_reasons[reason_of(s, sa)];
+    }
+    ASSERT_TRUE(a_in && b_in);
+    EXPECT_LT(*b_in, *a_in);
+    // Until B is in, A brakes for its stop line.
+    EXPECT_GT(a_reasons["stopstreep"], 0);
+}
+
 // [SECTION] Junctions on the grid city
 
 struct GridCity {
