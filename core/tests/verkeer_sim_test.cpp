@@ -69,6 +69,48 @@ std::string reason_of(const Verkeer& t, std::size_t i) {
     return r ? std::string(wachtreden_label(*r)) : std::string("-");
 }
 
+// [SECTION] Lane queries
+
+TEST(VerkeerSim, LaneQueriesProjectOntoTheNearestSegment) {
+    // An L-shaped lane: east 10 m, then north 10 m.
+    Rijstrook l = straight(0, {0, 0}, {10, 0});
+    l.points.push_back({10, 10});
+    l.cum = cumulative_lengths(l.points);
+    l.length = l.cum.back();
+    const struct Case {
+        Vec2 p;
+        double s, offset;
+        bool on;
+    } cases[] = {
+        {{5, -1}, 5.0, 1.0, true},    // right of the first leg: the plus side
+        {{5, 2}, 5.0, -2.0, true},
+        {{12, 5}, 15.0, 2.0, true},   // right of the second leg
+        {{-3, 0}, 0.0, 3.0, false},   // before the start: its start point
+        {{10, 13}, 20.0, 3.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(l.project(c.p), c.s, 1e-12) << c.p.x << ", " << c.p.y;
+        const auto [s, offset] = l.project_offset(c.p);
+        EXPECT_NEAR(s, c.s, 1e-12);
+        EXPECT_NEAR(std::fabs(offset), std::fabs(c.offset), 1e-12);
+        if (c.on) EXPECT_NEAR(offset, c.offset, 1e-12);
+        EXPECT_EQ(l.on_lane_at(c.p).first, c.on);
+    }
+    // The nearest road lane: equally near two lanes, the earlier one wins;
+    // junction lanes are left out.
+    std::vector<Rijstrook> lanes;
+    lanes.push_back(straight(0, {0, 0}, {100, 0}));
+    lanes.push_back(straight(1, {0, 10}, {100, 10}));
+    lanes.push_back(straight(2, {0, 5}, {100, 5}));
+    lanes[2].kind = JunctionLane{};
+    const auto p = nearest_lane_point(lanes, {40, 5});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->lane, 0u);
+    EXPECT_EQ(p->s, 40.0);
+    EXPECT_EQ(p->distance, 5.0);
+    EXPECT_FALSE(nearest_lane_point(std::span<const Rijstrook>(lanes).subspan(2), {0, 0}));
+}
+
 // [SECTION] Construction
 
 TEST(VerkeerSim, SamplesRasterAndOncomingLanes) {
