@@ -48,7 +48,8 @@ std::shared_ptr<const VerkeersNet> grid_net(int streets) {
     static std::map<int, std::shared_ptr<const VerkeersNet>> nets;
     auto& n = nets[streets];
     if (!n) {
-        auto city = build_traffic_net(mirt::test::grid_roads(streets), mirt::test::GRID_PLANET_RADIUS);
+        auto city =
+            build_traffic_net(mirt::test::grid_roads(streets), mirt::test::GRID_PLANET_RADIUS);
         n = std::make_shared<const VerkeersNet>(city ? std::move(city->net) : VerkeersNet{});
     }
     return n;
@@ -68,7 +69,8 @@ Verkeer filled_traffic(std::int64_t count, BenchDemand& demand) {
     for (std::size_t k = places.size(); k > 1; --k) {
         std::swap(places[k - 1], places[hash::splitmix64_next(state) % k]);
     }
-    for (std::size_t k = 0; k < places.size() && t.vehicles.size() < static_cast<std::size_t>(count); ++k) {
+    for (std::size_t k = 0;
+         k < places.size() && t.vehicles.size() < static_cast<std::size_t>(count); ++k) {
         t.spawn_on_lane(places[k].first, places[k].second, k % 9 == 0 ? 1 : 0,
                         hash::splitmix64_mix(k), demand, 12.0);
     }

@@ -82,10 +82,9 @@ TEST(VerkeerSim, LaneQueriesProjectOntoTheNearestSegment) {
         double s, offset;
         bool on;
     } cases[] = {
-        {{5, -1}, 5.0, 1.0, true},    // right of the first leg: the plus side
-        {{5, 2}, 5.0, -2.0, true},
-        {{12, 5}, 15.0, 2.0, true},   // right of the second leg
-        {{-3, 0}, 0.0, 3.0, false},   // before the start: its start point
+        {{5, -1}, 5.0, 1.0, true},  // right of the first leg: the plus side
+        {{5, 2}, 5.0, -2.0, true},    {{12, 5}, 15.0, 2.0, true},  // right of the second leg
+        {{-3, 0}, 0.0, 3.0, false},  // before the start: its start point
         {{10, 13}, 20.0, 3.0, false},
     };
     for (const Case& c : cases) {
@@ -587,8 +586,8 @@ VerkeersNet crossing_net(bool signals, RoadClass a_class, RoadClass b_class) {
     net.lanes[0].stop = Stop{94.5, 0, 0};
     net.lanes[2].stop = Stop{94.5, 0, 1};
     for (std::uint32_t k = 0; k < 2; ++k) {
-        Rijstrook j = straight(4 + k, k == 0 ? Vec2{0, -5} : Vec2{-5, 0},
-                               k == 0 ? Vec2{0, 5} : Vec2{5, 0});
+        Rijstrook j =
+            straight(4 + k, k == 0 ? Vec2{0, -5} : Vec2{-5, 0}, k == 0 ? Vec2{0, 5} : Vec2{5, 0});
         j.kind = JunctionLane{static_cast<std::uint8_t>(k), 0, TURN_STRAIGHT,
                               static_cast<std::uint16_t>(k), 0};
         net.lanes.push_back(j);
@@ -725,7 +724,8 @@ const GridCity& grid_city(int streets) {
     static std::map<int, GridCity> cities;
     auto it = cities.find(streets);
     if (it == cities.end()) {
-        auto city = build_traffic_net(mirt::test::grid_roads(streets), mirt::test::GRID_PLANET_RADIUS);
+        auto city =
+            build_traffic_net(mirt::test::grid_roads(streets), mirt::test::GRID_PLANET_RADIUS);
         if (!city) ADD_FAILURE() << "the grid has a lane network";
         GridCity g;
         g.net = std::make_shared<const VerkeersNet>(city ? std::move(city->net) : VerkeersNet{});
@@ -768,8 +768,8 @@ TEST(VerkeerSim, SignalStopsAtRedAndGoesAtGreen) {
     TestDemand demand;
     const Rijstrook& lane = g.net->lanes[ap->lane];
     const std::uint16_t group = g.net->lanes[ap->through].junction_lane()->turn_index;
-    const std::size_t i = t.insert_vehicle(ap->lane, 15.0, 0, 1, {ap->lane, ap->through},
-                                           std::nullopt);
+    const std::size_t i =
+        t.insert_vehicle(ap->lane, 15.0, 0, 1, {ap->lane, ap->through}, std::nullopt);
     const Vec2 focus = lane.points.back();
     bool waited_at_red = false;
     bool passed = false;
@@ -812,7 +812,8 @@ TEST(VerkeerSim, ConflictingEntriesAtAPriorityJunctionWait) {
                 const Rijstrook& pa = net.lanes[la.predecessors[0]];
                 const Rijstrook& pb = net.lanes[lb.predecessors[0]];
                 if (pa.index != pb.index && pa.stop && pb.stop && pa.length > 40 &&
-                    pb.length > 40 && la.junction_lane()->from_approach != lb.junction_lane()->from_approach) {
+                    pb.length > 40 &&
+                    la.junction_lane()->from_approach != lb.junction_lane()->from_approach) {
                     pair = {k.lanes[a], k.lanes[b]};
                     break;
                 }
@@ -826,10 +827,10 @@ TEST(VerkeerSim, ConflictingEntriesAtAPriorityJunctionWait) {
     const std::uint32_t lb = pair->second;
     const std::uint32_t pa = net.lanes[la].predecessors[0];
     const std::uint32_t pb = net.lanes[lb].predecessors[0];
-    const std::size_t a = t.insert_vehicle(pa, net.lanes[pa].stop->position - 20.0, 0, 1,
-                                           {pa, la}, std::nullopt);
-    const std::size_t b = t.insert_vehicle(pb, net.lanes[pb].stop->position - 20.0, 0, 2,
-                                           {pb, lb}, std::nullopt);
+    const std::size_t a =
+        t.insert_vehicle(pa, net.lanes[pa].stop->position - 20.0, 0, 1, {pa, la}, std::nullopt);
+    const std::size_t b =
+        t.insert_vehicle(pb, net.lanes[pb].stop->position - 20.0, 0, 2, {pb, lb}, std::nullopt);
     const Vec2 focus = net.lanes[la].points.front();
     std::map<std::string, int> reasons_b;
     bool both_inside = false;
@@ -911,8 +912,9 @@ void run_city(int frames, bool check, CityRun& out) {
                 ASSERT_GE(v.s, o.s) << "vehicle " << v.id;
                 travelled[v.id] += v.s - o.s;
             } else {
-                const auto at = std::find(o.route.begin() + static_cast<std::ptrdiff_t>(o.route_pos),
-                                          o.route.end(), v.lane);
+                const auto at =
+                    std::find(o.route.begin() + static_cast<std::ptrdiff_t>(o.route_pos),
+                              o.route.end(), v.lane);
                 ASSERT_NE(at, o.route.end()) << "vehicle " << v.id << " left its route";
                 travelled[v.id] += 1.0;
             }

@@ -139,7 +139,7 @@ Doorgangscode Verkeer::entry_check(std::size_t i, std::uint32_t lane, double x, 
     std::optional<double> room_end = rearmost_rear(i, exit_lane);
     if (!room_end) {
         room_end = xl.stop && !overruns_stop_line(i, exit_lane) ? xl.stop->position
-                                                                  : xl.length + EMPTY_EXIT_EXTRA;
+                                                                : xl.length + EMPTY_EXIT_EXTRA;
     }
     double committed = 0.0;
     for (const std::uint32_t p : xl.predecessors) {
@@ -285,7 +285,8 @@ void Verkeer::grant_junction_entry() {
             path.push_back(v.route[k + 2]);
             k += 2;
         }
-        long_waits.push_back({std::move(path), *v.wait_since, v.id, long_kind ? std::uint8_t{1} : std::uint8_t{0}});
+        long_waits.push_back(
+            {std::move(path), *v.wait_since, v.id, long_kind ? std::uint8_t{1} : std::uint8_t{0}});
     }
 
     // 4. Entry.
@@ -295,7 +296,8 @@ void Verkeer::grant_junction_entry() {
         const double l = v.length();
         if (v.entry) {
             const bool current = *v.entry == v.lane;
-            const bool next = v.route_pos + 1 < v.route.size() && *v.entry == v.route[v.route_pos + 1];
+            const bool next =
+                v.route_pos + 1 < v.route.size() && *v.entry == v.route[v.route_pos + 1];
             if (current || next) continue;
             release_claim(i, *v.entry, l);
             const std::vector<std::uint32_t> queue = std::move(v.entry_queue);
@@ -347,7 +349,8 @@ void Verkeer::grant_junction_entry() {
         }
 
         // Gridlock relief: after a long wait behind a full exit, another way out.
-        if (v.siren || v.mission || !v.wait_since || clock - *v.wait_since < GRIDLOCK_WAIT) continue;
+        if (v.siren || v.mission || !v.wait_since || clock - *v.wait_since < GRIDLOCK_WAIT)
+            continue;
         const std::uint32_t x = at_index(lane_at(*next).successors, 0, "exit lane");
         std::optional<double> room = rearmost_rear(i, x);
         if (!room) continue;

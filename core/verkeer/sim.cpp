@@ -89,10 +89,22 @@ Rijgedrag rijgedrag_for(VoertuigSoort kind, std::uint64_t seed) {
 
 std::string_view wachtreden_label(Wachtreden r) {
     static constexpr std::string_view LABELS[WAIT_REASON_COUNT] = {
-        "voorligger",  "zusterbocht",  "wegwisselaar", "oude strook",         "oversteek",
-        "wijkt",       "ter plaatse",  "missie",       "obstakel",            "strookwissel",
-        "stopstreep",  "strook-eind",  "voorligger verderop", "zusterbocht verderop",
-        "routes-eind"};
+        "voorligger",
+        "zusterbocht",
+        "wegwisselaar",
+        "oude strook",
+        "oversteek",
+        "wijkt",
+        "ter plaatse",
+        "missie",
+        "obstakel",
+        "strookwissel",
+        "stopstreep",
+        "strook-eind",
+        "voorligger verderop",
+        "zusterbocht verderop",
+        "routes-eind",
+    };
     return LABELS[static_cast<std::size_t>(r)];
 }
 
@@ -102,9 +114,8 @@ CellKey cell_of(Vec2 p) {
 }
 
 std::size_t CellHash::operator()(const CellKey& k) const {
-    return static_cast<std::size_t>(
-        hash::splitmix64_mix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
-                             static_cast<std::uint64_t>(k.y)));
+    return static_cast<std::size_t>(hash::splitmix64_mix(
+        static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(k.y)));
 }
 
 // [SECTION] Construction
@@ -126,7 +137,8 @@ Verkeer Verkeer::make(std::shared_ptr<const VerkeersNet> network, const VerkeerS
         const double end = lane.stop ? lane.stop->position : lane.length;
         for (double s = SAMPLE_FIRST; s < end - SAMPLE_END_MARGIN; s += SAMPLE_STEP) {
             const Vec2 p = lane.point_at(s).first;
-            v.sample_cells[cell_of(p)].push_back(static_cast<std::uint32_t>(v.spawn_samples.size()));
+            v.sample_cells[cell_of(p)].push_back(
+                static_cast<std::uint32_t>(v.spawn_samples.size()));
             v.spawn_samples.push_back({s, lane.index, p});
         }
     }
@@ -173,8 +185,8 @@ Verkeer Verkeer::make(std::shared_ptr<const VerkeersNet> network, const VerkeerS
         if (k.signal_plan) {
             v.signal_states.push_back(Regelaar::start(*k.signal_plan, k.id));
             const std::size_t phases = k.signal_plan->phases.size();
-            v.phase_calls.push_back({std::vector<bool>(phases, false),
-                                     std::vector<bool>(phases, false)});
+            v.phase_calls.push_back(
+                {std::vector<bool>(phases, false), std::vector<bool>(phases, false)});
         } else {
             v.signal_states.push_back(std::nullopt);
             v.phase_calls.push_back({});
@@ -214,7 +226,8 @@ std::size_t lane_insert_position(std::span<const std::uint32_t> list,
 
 void Verkeer::renumber(std::uint32_t lane) {
     const std::vector<std::uint32_t>& list = lane_vehicles[lane];
-    for (std::size_t k = 0; k < list.size(); ++k) lane_rank[list[k]] = static_cast<std::uint32_t>(k);
+    for (std::size_t k = 0; k < list.size(); ++k)
+        lane_rank[list[k]] = static_cast<std::uint32_t>(k);
 }
 
 void Verkeer::rebuild_lane_index() {
@@ -259,7 +272,8 @@ std::optional<Verkeer::LanePlace> Verkeer::nearest_lane(Vec2 p) const {
             for (const std::uint32_t id : it->second) {
                 const Rijstrook& lane = lane_at(id);
                 for (std::size_t k = 1; k < lane.points.size(); ++k) {
-                    const SegmentNearest n = nearest_on_segment(lane.points[k - 1], lane.points[k], p);
+                    const SegmentNearest n =
+                        nearest_on_segment(lane.points[k - 1], lane.points[k], p);
                     if (best && !(n.distance < best->distance)) continue;
                     const double s = lane.cum[k - 1] + n.t * (lane.cum[k] - lane.cum[k - 1]);
                     best = LanePlace{id, s, n.distance};
@@ -362,7 +376,8 @@ void Verkeer::claim(std::size_t i, std::uint32_t lane) {
 std::optional<std::uint32_t> Verkeer::route_lane_at(std::size_t i, std::uint64_t k) {
     Voertuig& v = vehicle_at(i);
     while (k >= v.route.size()) {
-        if (v.route.empty() || (v.mission && v.mission->release == MISSION_HELD)) return std::nullopt;
+        if (v.route.empty() || (v.mission && v.mission->release == MISSION_HELD))
+            return std::nullopt;
         const std::uint64_t j = v.route.size();
         const Rijstrook& last = lane_at(v.route.back());
         if (!last.successors.empty()) {
@@ -462,7 +477,8 @@ bool Verkeer::crossing_clear(std::uint32_t crossing) const {
                 if (span.stop_at - w.s < CROSSING_SIREN_REACH && span.stop_at + 1.0 > w.rear())
                     return false;
             } else if (w.route_pos + 1 < w.route.size() && w.route[w.route_pos + 1] == span.lane) {
-                if (lane_at(w.lane).length - w.s + span.stop_at < CROSSING_SIREN_REACH) return false;
+                if (lane_at(w.lane).length - w.s + span.stop_at < CROSSING_SIREN_REACH)
+                    return false;
             }
         }
     }

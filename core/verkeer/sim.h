@@ -110,21 +110,21 @@ struct Missie {
 struct Voertuig {
     std::optional<double> wait_since;  // clock time it began waiting at a stop line
     std::optional<Missie> mission;
-    std::vector<std::uint32_t> route;  // lanes to drive; holds `lane` at `route_pos`
+    std::vector<std::uint32_t> route;        // lanes to drive; holds `lane` at `route_pos`
     std::vector<std::uint32_t> entry_queue;  // further junction lanes granted with `entry`
     std::optional<std::uint32_t> entry;      // granted junction lane (counted claim)
     std::optional<std::uint32_t> exit;       // junction lane being left, claim held
     std::optional<std::uint32_t> changing;   // the lane a lane change leaves
-    double change_offset = 0.0;    // old lane relative to the new one, m
-    double change_progress = 0.0;  // fraction of change_length
-    double change_length = 0.0;    // m
+    double change_offset = 0.0;              // old lane relative to the new one, m
+    double change_progress = 0.0;            // fraction of change_length
+    double change_length = 0.0;              // m
     std::optional<std::uint32_t> free_pass;  // junction lane entered without a claim
     double reckless_since = 0.0;
     std::uint32_t reckless_ref = 0;
     std::uint8_t reckless = NOT_RECKLESS;  // 0 runs red, 1 ignores the vehicle ahead, 2 fast turns
-    double s = 0.0;    // front along `lane`, m
-    double v = 0.0;    // m/s, never negative
-    double acc = 0.0;  // m/s2 of the last step
+    double s = 0.0;                        // front along `lane`, m
+    double v = 0.0;                        // m/s, never negative
+    double acc = 0.0;                      // m/s2 of the last step
     std::uint64_t route_pos = 0;
     double stop_time = 0.0;  // s continuously below 0.3 m/s
     double change_shift = 0.0;
@@ -337,8 +337,8 @@ constexpr Doorgangscode ENTRY_CLEAR = 255;
 class Verkeer {
 public:
     std::vector<Voertuig> vehicles;
-    std::vector<VerkeerGeluid> sounds;     // emptied at the start of each step
-    std::vector<Uitvaller> knocked_out;    // emptied at the start of each step
+    std::vector<VerkeerGeluid> sounds;                      // emptied at the start of each step
+    std::vector<Uitvaller> knocked_out;                     // emptied at the start of each step
     std::vector<std::vector<std::uint32_t>> lane_vehicles;  // per lane, front-most first
     std::vector<std::uint32_t> lane_rank;  // per vehicle, its position in its lane's list
     std::vector<std::uint16_t> lane_claims;
@@ -352,10 +352,10 @@ public:
     std::vector<Strookmonster> spawn_samples;
     std::vector<Ingreep> preemption;  // per junction
     std::vector<std::uint8_t> emergency_lanes;
-    std::vector<double> pass_width;  // per vehicle scratch
+    std::vector<double> pass_width;                         // per vehicle scratch
     std::vector<std::optional<std::uint32_t>> tegenstrook;  // per lane, the oncoming lane
-    std::vector<std::optional<Regelaar>> signal_states;  // per junction; none without a plan
-    std::vector<PhaseCalls> phase_calls;                 // per junction
+    std::vector<std::optional<Regelaar>> signal_states;     // per junction; none without a plan
+    std::vector<PhaseCalls> phase_calls;                    // per junction
     std::vector<Vec2> slow_points;
     std::vector<Aanrijding> crashes;
     std::vector<LongWait> long_waits;
@@ -453,7 +453,8 @@ private:
 
 // Whether any of the junction-local lanes in `list` holds a claim; the
 // scanned entries are consumed, so after true the rest is left for a later call.
-bool any_claimed(std::span<const std::uint16_t>& list, std::span<const std::uint32_t> junction_lanes,
+bool any_claimed(std::span<const std::uint16_t>& list,
+                 std::span<const std::uint32_t> junction_lanes,
                  std::span<const std::uint16_t> lane_claims);
 
 // Where vehicle i goes in a lane list sorted by s descending: after every

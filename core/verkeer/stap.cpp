@@ -48,6 +48,8 @@ constexpr double BRAKE_LIGHT_ACC = -0.8;
 constexpr double BRAKE_LIGHT_SPEED = 0.2;
 constexpr double BRAKE_LIGHT_GAP = 6.0;
 constexpr double STOPPED_SPEED = 0.3;
+// A mission vehicle standing longer than this counts as stuck.
+constexpr double STUCK_MISSION = 30.0;
 constexpr double SOUND_REACH = 45.0;
 constexpr double HARD_BRAKE_SPEED = 6.0;
 constexpr double HARD_BRAKE_ACC = -4.0;
@@ -123,8 +125,9 @@ void Verkeer::drive(std::size_t i, double dt, Vec2 focus) {
     const double q = uniform_of(v.seed ^ DESIRE_SALT);
     double e = 1.0;
     if (v.siren) {
-        e = v.kind == 4 ? SIREN_EXTRA_AMBULANCE
-                        : v.kind == HEAVY_EMERGENCY_KIND ? SIREN_EXTRA_HEAVY : SIREN_EXTRA;
+        e = v.kind == 4                      ? SIREN_EXTRA_AMBULANCE
+            : v.kind == HEAVY_EMERGENCY_KIND ? SIREN_EXTRA_HEAVY
+                                             : SIREN_EXTRA;
     }
     double vd = (DESIRE_BASE + DESIRE_SPREAD * q) * (r.speed_factor * lane.speed_limit) * e;
     if (v.route_pos + 1 < v.route.size()) {
@@ -149,9 +152,9 @@ void Verkeer::drive(std::size_t i, double dt, Vec2 focus) {
         if (v.reckless == 0 || v.reckless == 1) {
             vd = num::max(vd, RECKLESS_SPEED * lane.speed_limit);
         } else {
-            const std::uint32_t prev =
-                v.route_pos > 0 && v.route_pos - 1 < v.route.size() ? v.route[v.route_pos - 1]
-                                                                    : v.route.front();
+            const std::uint32_t prev = v.route_pos > 0 && v.route_pos - 1 < v.route.size()
+                                           ? v.route[v.route_pos - 1]
+                                           : v.route.front();
             vd = RECKLESS_SPEED * num::max(lane.speed_limit, lane_at(prev).speed_limit);
         }
     }
@@ -206,7 +209,8 @@ void Verkeer::drive(std::size_t i, double dt, Vec2 focus) {
     // 6. Lane-change progress.
     if (v.changing) {
         v.change_progress += d / num::max(v.change_length, 1.0);
-        if (v.change_progress * v.change_length >= v.change_length + CHANGE_END_SHARE * v.length()) {
+        if (v.change_progress * v.change_length >=
+            v.change_length + CHANGE_END_SHARE * v.length()) {
             v.changing.reset();
             v.change_offset = 0.0;
             v.change_progress = 0.0;
@@ -308,7 +312,8 @@ void Verkeer::lane_advance(std::size_t i) {
 std::int8_t Verkeer::indicator_side(std::size_t i) const {
     const Voertuig& v = vehicles[i];
     const Rijstrook& lane = lane_at(v.lane);
-    if (v.changing && v.change_progress < INDICATOR_CHANGE_SHARE) return v.change_offset > 0.0 ? -1 : 1;
+    if (v.changing && v.change_progress < INDICATOR_CHANGE_SHARE)
+        return v.change_offset > 0.0 ? -1 : 1;
     if (v.route_pos + 1 < v.route.size()) {
         const std::uint32_t n = v.route[v.route_pos + 1];
         if (lane.inner == n) return lane.outer == n ? 1 : -1;
@@ -327,7 +332,8 @@ std::int8_t Verkeer::indicator_side(std::size_t i) const {
             break;
         }
         const Rijstrook& ml = lane_at(m);
-        if (const JunctionLane* j = ml.junction_lane(); j && (j->turn == TURN_LEFT || j->turn == TURN_RIGHT)) {
+        if (const JunctionLane* j = ml.junction_lane();
+            j && (j->turn == TURN_LEFT || j->turn == TURN_RIGHT)) {
             side = j->turn == TURN_RIGHT ? 1 : -1;
             break;
         }
@@ -419,7 +425,8 @@ void Verkeer::compute_stats(std::uint64_t target) {
         if (v.v < STOPPED_SPEED) ++st.stopped;
         if (lane_at(v.lane).is_junction_lane()) ++st.on_junction_lanes;
         if (v.siren) ++st.with_siren;
-        if (v.mission && v.mission->state == MISSION_DRIVING && v.stop_time > 30.0) ++st.stuck_missions;
+        if (v.mission && v.mission->state == MISSION_DRIVING && v.stop_time > STUCK_MISSION)
+            ++st.stuck_missions;
         if (v.yield_side != 0) ++st.yielding;
     }
     stats = st;

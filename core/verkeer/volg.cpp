@@ -27,9 +27,9 @@ constexpr double BESIDE_OVERLAP = 0.5;
 constexpr double ON_SITE_OFFSET = 1.75;
 constexpr double YIELD_PLUS_OFFSET = 1.7;
 constexpr double YIELD_MINUS_OFFSET = -1.1;
-constexpr double STANDING = 0.5;            // m/s
-constexpr double OFFSET_TOLERANCE = 0.15;   // share of the target
-constexpr double PASSING_ON_MINUS = -0.2;   // side offset of a vehicle passing on the minus side
+constexpr double STANDING = 0.5;           // m/s
+constexpr double OFFSET_TOLERANCE = 0.15;  // share of the target
+constexpr double PASSING_ON_MINUS = -0.2;  // side offset of a vehicle passing on the minus side
 constexpr double PULLED_ASIDE_OFFSET = 1.36;
 // The previous route lane counts up to this far past its end.
 constexpr double PREVIOUS_SPAN_TAIL = 0.5;
@@ -37,14 +37,14 @@ constexpr double PREVIOUS_SPAN_TAIL = 0.5;
 // Constraint search.
 constexpr double CROSSING_BEFORE = 0.5;  // a crossing still counts this far behind the front
 constexpr double CROSSING_PAST = 0.1;
-constexpr double CROSSING_STOP = 1.0;    // stop this far before it
+constexpr double CROSSING_STOP = 1.0;  // stop this far before it
 constexpr double YIELD_SHARE = 0.9;
 constexpr double OBSTACLE_SIDE_MARGIN = 0.2;
 constexpr double OBSTACLE_BEHIND = -1.5;
 constexpr double OBSTACLE_AHEAD = 90.0;
-constexpr double DETOUR_STAND = 4.0;      // s standing before a detour
-constexpr double DETOUR_REACH = 15.0;     // blocking obstacle nearer than this
-constexpr double ABANDON_CHANGE = 10.0;   // s standing before a lane change is given up
+constexpr double DETOUR_STAND = 4.0;     // s standing before a detour
+constexpr double DETOUR_REACH = 15.0;    // blocking obstacle nearer than this
+constexpr double ABANDON_CHANGE = 10.0;  // s standing before a lane change is given up
 constexpr double LANE_END_MARGIN = 0.5;
 constexpr double LOOK_AHEAD = 90.0;
 
@@ -100,7 +100,8 @@ bool Verkeer::pulled_aside_for(std::size_t ai, std::size_t ci) const {
 
 double Verkeer::gap_to_rear(std::size_t i, double p) const { return vehicle_at(i).rear() - p; }
 
-bool any_claimed(std::span<const std::uint16_t>& list, std::span<const std::uint32_t> junction_lanes,
+bool any_claimed(std::span<const std::uint16_t>& list,
+                 std::span<const std::uint32_t> junction_lanes,
                  std::span<const std::uint16_t> lane_claims) {
     while (!list.empty()) {
         const std::uint16_t local = list.front();
@@ -176,8 +177,8 @@ std::uint8_t Verkeer::signal_aspect(std::uint32_t junction, std::uint16_t group)
     const std::optional<Regelaar>* state =
         junction < signal_states.size() ? &signal_states[junction] : nullptr;
     const Regelaar* controller = state && *state ? &**state : nullptr;
-    return lane_aspect(at_index(preemption, junction, "junction"), *k.signal_plan, controller, group,
-                       clock);
+    return lane_aspect(at_index(preemption, junction, "junction"), *k.signal_plan, controller,
+                       group, clock);
 }
 
 // [SECTION] Constraint search
@@ -241,10 +242,11 @@ std::optional<Beperking> Verkeer::find_constraint(std::size_t i) {
     // 3. Yielding to an emergency vehicle.
     if (v.yield_side != 0) {
         const Rijgedrag& r = v.rijgedrag;
-        const double gap = v.v < STANDING
-                               ? 0.0
-                               : YIELD_SHARE * (v.v * v.v / (2.0 * std::sqrt(r.max_acc * r.comfort_dec)) +
-                                                r.headway * v.v + r.min_gap);
+        const double gap =
+            v.v < STANDING
+                ? 0.0
+                : YIELD_SHARE * (v.v * v.v / (2.0 * std::sqrt(r.max_acc * r.comfort_dec)) +
+                                 r.headway * v.v + r.min_gap);
         offer(gap, 0.0, Wachtreden::Wijkt);
     }
 

@@ -64,9 +64,9 @@ void Verkeer::start_lane_changes() {
                 if (w.s >= s) {
                     ok = ok && w.rear() - s >= num::max(m, AHEAD_SHARE * speed);
                 } else {
-                    ok = ok && s - l - w.s >=
-                                   num::max(m, BEHIND_CLOSING * num::max(w.v - speed, 0.0) +
-                                                   BEHIND_HEADWAY * w.v);
+                    ok = ok &&
+                         s - l - w.s >= num::max(m, BEHIND_CLOSING * num::max(w.v - speed, 0.0) +
+                                                        BEHIND_HEADWAY * w.v);
                 }
             };
             for (const std::uint32_t wi : lane_vehicles[n]) {
@@ -98,7 +98,8 @@ void Verkeer::start_lane_changes() {
             if (heavy && o.overflyable) continue;
             const double r = (o.width + kind_width(v.kind)) / 2.0 + OBSTACLE_MARGIN;
             const double h = 0.5 * num::max(o.length - o.width, 0.0);
-            for (const Vec2 p : {o.centre, o.centre + h * o.direction, o.centre - h * o.direction}) {
+            for (const Vec2 p :
+                 {o.centre, o.centre + h * o.direction, o.centre - h * o.direction}) {
                 if (nearest_on_segment(sweep_a, sweep_b, p).distance < r) in_way = true;
             }
         }
@@ -141,7 +142,8 @@ void Verkeer::start_lane_changes() {
         const std::size_t at = lane_insert_position(to, vehicles, i);
         to.insert(to.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint32_t>(i));
         std::vector<std::uint32_t>& from = lane_vehicles[c];
-        from.erase(std::remove(from.begin(), from.end(), static_cast<std::uint32_t>(i)), from.end());
+        from.erase(std::remove(from.begin(), from.end(), static_cast<std::uint32_t>(i)),
+                   from.end());
         renumber(n);
         renumber(c);
     }
