@@ -58,8 +58,12 @@ std::shared_ptr<const VerkeersNet> grid_net(int streets) {
 // A city traffic filled with `count` vehicles spread over its road lanes in
 // a drawn order, each with a planned route.
 Verkeer filled_traffic(std::int64_t count, BenchDemand& demand) {
-    const auto net = grid_net(streets_for(count));
-    Verkeer t = Verkeer::make(net, {static_cast<std::uint64_t>(count), 230.0, 150.0, 380.0, 3});
+    const int streets = streets_for(count);
+    const auto net = grid_net(streets);
+    // A radius over the whole grid, so that no vehicle is removed for its
+    // distance from the focus and the benchmark keeps its count.
+    const double reach = (streets - 1) * 80.0 * 0.75 + 100.0;
+    Verkeer t = Verkeer::make(net, {static_cast<std::uint64_t>(count), 230.0, 150.0, reach, 3});
     std::vector<std::pair<std::uint32_t, double>> places;
     for (const Rijstrook& l : net->lanes) {
         if (l.is_junction_lane()) continue;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/base/hash.h"
 #include "core/tests/support/verkeer_fixture.h"
 #include "core/verkeer/net.h"
 #include "core/verkeer/route.h"
@@ -467,7 +466,7 @@ TEST(VerkeerSim, FollowerStopsBehindALeaderAtADeadEnd) {
     const std::size_t follow = t.insert_vehicle(0, 100.0, 0, 2, {0}, std::nullopt);
     double min_gap = 1e9;
     for (int k = 0; k < 60 * 60; ++k) {
-        t.step(FRAME, {150.0, 0.0}, {}, 12.0, demand);
+        t.step(FRAME, {260.0, 0.0}, {}, 12.0, demand);
         const Voertuig& a = t.vehicles[lead];
         const Voertuig& b = t.vehicles[follow];
         min_gap = std::min(min_gap, a.rear() - b.s);
@@ -857,6 +856,117 @@ TEST(VerkeerSim, ConflictingEntriesAtAPriorityJunctionWait) {
     }
 }
 
+// [SECTION] Spawning and removal
+
+TEST(VerkeerSim, RemovalOfFarAndStuckVehicles) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {1000, 0}));
+    net.lanes.push_back(straight(1, {1000, 0}, {2000, 0}));
+    link(net, 0, 1);
+    Verkeer t = traffic_on(std::move(net));
+    const struct Case {
+        const char* what;
+        double s;
+        double stop_time;
+        bool blocked;
+        bool mission;
+        bool removed;
+    } cases[] = {
+        {"blocked 25 s at 31 m", 131.0, 25.0, true, false, true},
+        {"blocked 25 s at 29 m", 129.0, 25.0, true, false, false},
+        {"standing 46 s at 91 m", 191.0, 46.0, false, false, true},
+        {"standing 44 s at 91 m", 191.0, 44.0, false, false, false},
+        {"beyond 420 m", 521.0, 0.0, false, false, true},
+        {"beyond 420 m on a mission", 521.0, 0.0, false, true, false},
+        {"beyond 720 m on a mission", 821.0, 0.0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::size_t i = t.insert_vehicle(0, c.s, 0, 1, {0, 1}, std::nullopt);
+        t.vehicles[i].stop_time = c.stop_time;
+        t.vehicles[i].blocked = c.blocked ? 1 : 0;
+        if (c.mission) t.vehicles[i].mission = Missie{};
+        const std::uint64_t removed = t.counters.removed;
+        t.remove_far_and_stuck({100.0, 0.0});
+        EXPECT_EQ(t.counters.removed - removed, c.removed ? 1u : 0u) << c.what;
+        t.vehicles.clear();
+        t.rebuild_lane_index();
+    }
+}
+
+TEST(VerkeerSim, SpawningFillsFirstThenTopsUpFarFromTheFocus) {
+    const GridCity& g = grid_city(10);
+    Verkeer t = Verkeer::make(g.net, {200, 230.0, 150.0, 380.0, 3});
+    TestDemand demand(g.half);
+    const Vec2 focus{40.0, 40.0};
+    t.step(0.0, focus, {}, 12.0, demand);
+    EXPECT_EQ(t.vehicles.size(), 200u);
+    EXPECT_EQ(t.stats.target, 200u);
+    std::vector<Vec2> first;
+    for (const Voertuig& v : t.vehicles) first.push_back(v.front);
+    // The fill counts as complete once a step begins with the target reached.
+    EXPECT_FALSE(t.filled);
+    t.step(0.0, focus, {}, 12.0, demand);
+    EXPECT_TRUE(t.filled);
+    for (const Voertuig& v : t.vehicles) {
+        const double d = stadsgen::distance(v.front, focus);
+        EXPECT_GE(d, 25.0 - 5.6);
+        EXPECT_LE(d, 380.0 + 5.6);
+    }
+    // A wanted share above 1.2 is capped; afterwards at most 3 a step, and
+    // none nearer than 150 m.
+    class Double : public TestDemand {
+    public:
+        explicit Double(double half) : TestDemand(half) {}
+        double wanted(double) override { return 2.0; }
+    } more(g.half);
+    std::vector<std::uint32_t> known;
+    for (const Voertuig& v : t.vehicles) known.push_back(v.id);
+    for (int k = 0; k < 20; ++k) {
+        const std::size_t before = t.vehicles.size();
+        t.step(FRAME, focus, {}, 12.0, more);
+        EXPECT_LE(t.vehicles.size(), before + 3);
+        EXPECT_EQ(t.stats.target, 240u);
+    }
+    std::size_t fresh = 0;
+    for (const Voertuig& v : t.vehicles) {
+        if (std::find(known.begin(), known.end(), v.id) != known.end()) continue;
+        ++fresh;
+        EXPECT_GE(stadsgen::distance(v.front, focus), 150.0 - 5.6);
+    }
+    EXPECT_GT(fresh, 0u);
+    // The same city fills the same way.
+    Verkeer again = Verkeer::make(g.net, {200, 230.0, 150.0, 380.0, 3});
+    again.step(0.0, focus, {}, 12.0, demand);
+    ASSERT_EQ(again.vehicles.size(), 200u);
+    for (std::size_t i = 0; i < 200; ++i) EXPECT_EQ(again.vehicles[i].front, first[i]);
+}
+
+TEST(VerkeerSim, GangFollowersQueueBehindTheLeader) {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {200, 0}));
+    net.lanes.push_back(straight(1, {0, 10}, {14, 10}));
+    Verkeer t = traffic_on(std::move(net));
+    const std::size_t lead = t.insert_vehicle(0, 100.0, GANG_KIND, 7, {0}, std::nullopt);
+    const std::uint64_t size = first_splitmix(t.vehicles[lead].seed ^ 0x60a7) % 3 + 2;
+    EXPECT_EQ(t.spawn_gang(lead), size);
+    EXPECT_EQ(t.vehicles.size(), 1 + size);
+    double ahead = t.vehicles[lead].rear();
+    for (std::size_t k = 1; k < t.vehicles.size(); ++k) {
+        const Voertuig& f = t.vehicles[k];
+        EXPECT_TRUE(f.gang);
+        EXPECT_EQ(f.kind, GANG_KIND);
+        EXPECT_NEAR(f.s, ahead - 3.5, 1e-12);
+        EXPECT_LE(f.v, (ahead - f.s - 1.7) / 1.0 + 1e-12);  // held to the gap ahead
+        ahead = f.rear();
+    }
+    EXPECT_TRUE(t.vehicles[lead].gang);
+    // Each follower needs 4.8 m of lane behind it: none behind a leader at 11 m.
+    const std::size_t short_lead = t.insert_vehicle(1, 11.0, GANG_KIND, 8, {1}, std::nullopt);
+    EXPECT_EQ(t.spawn_gang(short_lead), 0u);
+    // A lane of 12 m never takes a spawned car.
+    EXPECT_FALSE(t.spawn_on_lane(1, 8.0, 0, 1, *std::make_unique<TestDemand>(), 12.0));
+}
+
 // [SECTION] A populated city
 
 struct Snapshot {
@@ -878,21 +988,21 @@ struct CityRun {
 void run_city(int frames, bool check, CityRun& out) {
     const GridCity& g = grid_city(10);
     const VerkeersNet& net = *g.net;
-    Verkeer t = Verkeer::make(g.net, {500, 230.0, 150.0, 380.0, 3});
+    // A radius that takes in the whole city: nothing is removed for distance
+    // and the first fill spreads the 500 vehicles over all of it.
+    Verkeer t = Verkeer::make(g.net, {500, 230.0, 150.0, 1000.0, 3});
     TestDemand demand(g.half);
-    for (std::uint64_t k = 0; t.vehicles.size() < 500 && k < 100000; ++k) {
-        const std::uint64_t a = hash::splitmix64_mix(k ^ 0x5eed);
-        const Strookmonster& m = t.spawn_samples[a % t.spawn_samples.size()];
-        t.spawn_on_lane(m.lane, m.s, k % 7 == 0 ? 1 : 0, a, demand, 12.0);
-    }
+    // A junction near the middle, so that sounds are made near the focus.
+    const Vec2 focus{40.0, 40.0};
+    t.step(0.0, focus, {}, 12.0, demand);
+    t.step(0.0, focus, {}, 12.0, demand);
     EXPECT_EQ(t.vehicles.size(), 500u);
+    EXPECT_TRUE(t.filled);
     std::map<std::uint32_t, std::uint32_t> destination;
     std::map<std::uint32_t, double> travelled;
     for (const Voertuig& v : t.vehicles) destination[v.id] = v.route.back();
     std::map<std::uint32_t, bool> reached;
 
-    // A junction near the middle, so that sounds are made near the focus.
-    const Vec2 focus{40.0, 40.0};
     for (int f = 0; f < frames; ++f) {
         std::map<std::uint32_t, Voertuig> before;
         if (check) {
@@ -907,6 +1017,7 @@ void run_city(int frames, bool check, CityRun& out) {
 
         // Every vehicle advances along its route, never back.
         for (const Voertuig& v : t.vehicles) {
+            if (!before.contains(v.id)) continue;
             const Voertuig& o = before.at(v.id);
             if (v.lane == o.lane) {
                 ASSERT_GE(v.s, o.s) << "vehicle " << v.id;

@@ -2,7 +2,7 @@
 // lane network, the per-lane vehicle index and the vehicle operations.
 //
 // Sections: [SECTION] Kinds, [SECTION] Construction, [SECTION] Lane index,
-// [SECTION] Vehicle operations, [SECTION] Spawning on a lane
+// [SECTION] Vehicle operations
 #include "core/verkeer/sim.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "core/base/panic.h"
 #include "core/verkeer/net.h"
 #include "core/verkeer/regeling.h"
-#include "core/verkeer/route.h"
 
 namespace mirt::core::verkeer {
 
@@ -51,12 +50,6 @@ constexpr double CROSSING_BRAKE_TERM = 5.0;  // v^2 / (2 * 2.5 m/s2)
 constexpr double CROSSING_SPARE = 2.0;
 // Reinsertion accepts a heading this close to the lane direction.
 constexpr double REINSERT_COSINE = 0.85;
-// Spawning on a lane keeps this clear of the lane ends and other vehicles.
-constexpr double SPAWN_START_MARGIN = 8.0;
-constexpr double SPAWN_END_MARGIN = 4.0;
-constexpr double SPAWN_STOP_MARGIN = 8.0;
-constexpr double SPAWN_CLEARANCE = 15.0;
-constexpr double SPAWN_DESTINATION_REACH = 300.0;
 
 // Salts of the driver draws.
 constexpr std::uint64_t DRAW_SALTS[] = {161, 178, 195, 212};
@@ -432,12 +425,8 @@ std::size_t Verkeer::insert_vehicle(std::uint32_t lane, double s, VoertuigSoort 
     return i;
 }
 
-std::optional<Voertuig> Verkeer::take_vehicle(std::uint32_t id) {
-    const auto it = std::find_if(vehicles.begin(), vehicles.end(),
-                                 [&](const Voertuig& v) { return v.id == id; });
-    if (it == vehicles.end()) return std::nullopt;
-    const std::size_t i = static_cast<std::size_t>(it - vehicles.begin());
-    const double l = it->length();
+Voertuig Verkeer::remove_at(std::size_t i) {
+    const double l = vehicle_at(i).length();
     if (const auto e = vehicles[i].entry) release_claim(i, *e, l);
     if (const auto x = vehicles[i].exit) release_claim(i, *x, l);
     const std::vector<std::uint32_t> queue = vehicles[i].entry_queue;
@@ -445,6 +434,14 @@ std::optional<Voertuig> Verkeer::take_vehicle(std::uint32_t id) {
     Voertuig out = std::move(vehicles[i]);
     if (i + 1 < vehicles.size()) vehicles[i] = std::move(vehicles.back());
     vehicles.pop_back();
+    return out;
+}
+
+std::optional<Voertuig> Verkeer::take_vehicle(std::uint32_t id) {
+    const auto it = std::find_if(vehicles.begin(), vehicles.end(),
+                                 [&](const Voertuig& v) { return v.id == id; });
+    if (it == vehicles.end()) return std::nullopt;
+    Voertuig out = remove_at(static_cast<std::size_t>(it - vehicles.begin()));
     rebuild_lane_index();
     return out;
 }
@@ -501,45 +498,6 @@ bool Verkeer::crossing_clear(std::uint32_t crossing) const {
             }
         }
     }
-    return true;
-}
-
-// [SECTION] Spawning on a lane
-
-bool Verkeer::spawn_on_lane(std::uint32_t lane, double s, VoertuigSoort kind, std::uint64_t seed,
-                            Vraagbron& demand, double hour) {
-    const Rijstrook& l = lane_at(lane);
-    const double len = kind_length(kind);
-    if (s < len + SPAWN_START_MARGIN || l.is_junction_lane() || s > l.length - SPAWN_END_MARGIN ||
-        (l.stop && s > l.stop->position - SPAWN_STOP_MARGIN)) {
-        return false;
-    }
-    std::optional<double> ahead_rear;
-    auto clear_of = [&](const Voertuig& w) {
-        if (s - len < w.s + SPAWN_CLEARANCE && s > w.rear() - SPAWN_CLEARANCE) return false;
-        if (w.s > s && (!ahead_rear || w.rear() < *ahead_rear)) ahead_rear = w.rear();
-        return true;
-    };
-    for (const std::uint32_t wi : lane_vehicles[lane]) {
-        if (!clear_of(vehicles[wi])) return false;
-    }
-    for (const std::uint32_t wi : changing_vehicles) {
-        if (vehicles[wi].changing == lane && !clear_of(vehicles[wi])) return false;
-    }
-    std::vector<std::uint32_t> route{lane};
-    const Vec2 p = l.point_at(s).first;
-    if (auto dest = demand.destination(p, hour, seed)) {
-        const double d = distance(p, *dest);
-        if (d > SPAWN_DESTINATION_REACH) {
-            *dest = p + (SPAWN_DESTINATION_REACH / d) * (*dest - p);
-        }
-        if (const auto target = nearest_lane(*dest)) {
-            if (auto r = lane_route(net->lanes, lane, target->lane, std::nullopt, 1.0)) {
-                route = std::move(*r);
-            }
-        }
-    }
-    insert_vehicle(lane, s, kind, seed, std::move(route), ahead_rear);
     return true;
 }
 

@@ -402,8 +402,14 @@ public:
     bool reinsert_vehicle(VoertuigSoort kind, std::uint64_t seed, Vec2 centre, Vec2 heading,
                           double reach, Vraagbron& demand, double hour);
     bool crossing_clear(std::uint32_t crossing) const;
+
+    // Spawning and removal.
     bool spawn_on_lane(std::uint32_t lane, double s, VoertuigSoort kind, std::uint64_t seed,
                        Vraagbron& demand, double hour);
+    std::size_t spawn_gang(std::size_t leader);
+    void remove_far_and_stuck(Vec2 focus);
+    // Fills up toward the demand's target around the focus; returns the target.
+    std::uint64_t spawn_vehicles(Vec2 focus, Vec2 motion, double hour, Vraagbron& demand);
 
     // Leaders, passing and oncoming traffic.
     std::optional<std::uint32_t> leader_of(std::size_t i) const;
@@ -443,6 +449,9 @@ public:
 
 private:
     void renumber(std::uint32_t lane);
+    // Releases vehicle i's claims and moves the last vehicle into its place;
+    // the lane index is left stale.
+    Voertuig remove_at(std::size_t i);
     // The rear of the rearmost vehicle on `lane` that vehicle i may not pass
     // as pulled aside (i itself skipped); none on an empty lane.
     std::optional<double> rearmost_rear(std::size_t i, std::uint32_t lane) const;

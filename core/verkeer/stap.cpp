@@ -68,8 +68,6 @@ constexpr double RECKLESS_SPAN = 30.0;
 constexpr double PENETRATION_MIN = 0.05;
 constexpr double TURN_CRASH_SPEED = 1.45;
 constexpr double TURN_CRASH_SHARE = 0.25;
-// Spawning target.
-constexpr double WANTED_MAX = 1.2;
 constexpr double SIREN_EXTRA_AMBULANCE = 1.45;
 constexpr double SIREN_EXTRA_HEAVY = 1.15;
 constexpr double SIREN_EXTRA = 1.3;
@@ -84,11 +82,11 @@ bool is_leader_label(Wachtreden r) {
 // [SECTION] Step
 
 std::size_t Verkeer::step(double dt, Vec2 focus, Vec2 motion, double hour, Vraagbron& demand) {
-    (void)motion;
     dt = num::clamp(dt, 0.0, MAX_DT);
     clock += dt;
     sounds.clear();
     knocked_out.clear();
+    remove_far_and_stuck(focus);
     rebuild_lane_index();
     start_lane_changes();
     rebuild_lane_index();
@@ -104,9 +102,9 @@ std::size_t Verkeer::step(double dt, Vec2 focus, Vec2 motion, double hour, Vraag
     }
     reckless_crash_checks();
     rebuild_lane_index();
-    const double f = num::clamp(demand.wanted(hour), 0.0, WANTED_MAX);
-    const double target = num::round(f * static_cast<double>(max_vehicles));
-    compute_stats(num::sat_cast<std::uint64_t>(target));
+    const std::uint64_t target = spawn_vehicles(focus, motion, hour, demand);
+    wait_reasons.resize(vehicles.size());
+    compute_stats(target);
     return vehicles.size();
 }
 
