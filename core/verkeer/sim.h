@@ -407,9 +407,6 @@ public:
     bool spawn_on_lane(std::uint32_t lane, double s, VoertuigSoort kind, std::uint64_t seed,
                        Vraagbron& demand, double hour);
     std::size_t spawn_gang(std::size_t leader);
-    void remove_far_and_stuck(Vec2 focus);
-    // Fills up toward the demand's target around the focus; returns the target.
-    std::uint64_t spawn_vehicles(Vec2 focus, Vec2 motion, double hour, Vraagbron& demand);
 
     // Leaders, passing and oncoming traffic.
     std::optional<std::uint32_t> leader_of(std::size_t i) const;
@@ -436,11 +433,14 @@ public:
     // One frame of ground traffic; returns the vehicle count.
     std::size_t step(double dt, Vec2 focus, Vec2 motion, double hour, Vraagbron& demand);
 
-    // Internal phases of the step, public for the tests of single rules.
+    // Phases of the step, public for the tests of single rules.
+    void remove_far_and_stuck(Vec2 focus);
     void start_lane_changes();
     void grant_junction_entry();
     void drive(std::size_t i, double dt, Vec2 focus);
     void reckless_crash_checks();
+    // Fills up toward the demand's target round the focus; returns the target.
+    std::uint64_t spawn_vehicles(Vec2 focus, Vec2 motion, double hour, Vraagbron& demand);
     void compute_stats(std::uint64_t target);
 
     const Rijstrook& lane_at(std::uint32_t lane) const;
