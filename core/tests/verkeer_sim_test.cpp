@@ -513,6 +513,54 @@ TEST(VerkeerSim, JerkLimitAndFrameClamp) {
     EXPECT_EQ(t.clock, clock + 0.25);
 }
 
+// [SECTION] Passing standing obstacles
+
+TEST(VerkeerSim, PassesAStandingObstacleOverTheOncomingLane) {
+    // A two-way street: lane 0 east, lane 1 west 3.5 m to its north.
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {400, 0}));
+    net.lanes.push_back(straight(1, {400, 3.5}, {0, 3.5}));
+    net.lanes.push_back(straight(2, {400, 0}, {800, 0}));
+    link(net, 0, 2);
+    Verkeer t = traffic_on(std::move(net));
+    TestDemand demand;
+    const std::size_t i = t.insert_vehicle(0, 60.0, 0, 1, {0, 2}, std::nullopt);
+    // A parked van in the lane: passing it needs 0.5 x 2.0 + 1.1 + 0.35 = 2.45 m.
+    const Obstakel van{{150.0, 0.0}, {1.0, 0.0}, 5.0, 2.0, 0.0, 1, 0};
+    double least = 0.0;
+    bool held = false;
+    for (int k = 0; k < 60 * 40 && t.vehicles[i].s < 200.0; ++k) {
+        t.obstacles = {van};
+        t.step(FRAME, {150.0, 0.0}, {}, 12.0, demand);
+        least = std::min(least, t.vehicles[i].side_offset);
+        held = held || t.wait_reasons[i] == Wachtreden::Obstakel;
+        EXPECT_GE(t.vehicles[i].side_offset, -2.45 - 1e-9);
+    }
+    EXPECT_GT(t.vehicles[i].s, 200.0) << "got past the van";
+    EXPECT_NEAR(least, -2.45, 1e-9);
+    EXPECT_TRUE(held);
+
+    // With a car coming the other way it waits behind the van.
+    Verkeer u = traffic_on(VerkeersNet(*t.net));
+    const std::size_t j = u.insert_vehicle(0, 120.0, 0, 1, {0, 2}, std::nullopt);
+    const std::size_t o = u.insert_vehicle(1, 400.0 - 160.0, 0, 2, {1}, std::nullopt);
+    u.vehicles[o].v = 0.0;
+    u.obstacles = {van};
+    u.compute_pass_widths();
+    EXPECT_EQ(u.pass_width[j], 0.0);
+    EXPECT_FALSE(u.vehicles[j].passing);
+    // Without it, the van is passed; a lorry across the lane would need a
+    // shift above 3.565 m and is not tried at all.
+    ASSERT_TRUE(u.take_vehicle(u.vehicles[o].id));
+    u.compute_pass_widths();
+    EXPECT_NEAR(u.pass_width[j], 2.45, 1e-12);
+    u.vehicles[j].passing = 0;
+    u.obstacles = {{{150.0, 0.0}, {0.0, 1.0}, 6.0, 2.5, 0.0, 1, 0}};
+    u.compute_pass_widths();
+    EXPECT_FALSE(u.vehicles[j].passing);
+    EXPECT_EQ(u.pass_width[j], 0.0);
+}
+
 // [SECTION] Lane changes
 
 TEST(VerkeerSim, LaneChangeWaitsForTheIndicatorAndAGap) {

@@ -92,6 +92,12 @@ constexpr std::uint8_t MISSION_ON_SITE = 1;
 constexpr std::uint8_t MISSION_NONE = 2;
 constexpr std::uint8_t MISSION_HELD = 2;
 
+// Side offsets a vehicle pulls over to: on site, and yielding toward the
+// plus or the minus side.
+constexpr double ON_SITE_OFFSET = 1.75;
+constexpr double YIELD_PLUS_OFFSET = 1.7;
+constexpr double YIELD_MINUS_OFFSET = -1.1;
+
 // An emergency or service vehicle's mission.
 struct Missie {
     std::uint8_t state = MISSION_DRIVING;  // 0 driving to the target, 1 on site
@@ -436,6 +442,9 @@ public:
     // Phases of the step, public for the tests of single rules.
     void remove_far_and_stuck(Vec2 focus);
     void start_lane_changes();
+    void check_sites_and_sirens();
+    void compute_pass_widths();
+    void move_sideways(double dt);
     void grant_junction_entry();
     void drive(std::size_t i, double dt, Vec2 focus);
     void reckless_crash_checks();

@@ -95,6 +95,9 @@ std::size_t Verkeer::step(double dt, Vec2 focus, Vec2 motion, double hour, Vraag
         v.passing = 0;
     }
     std::fill(emergency_lanes.begin(), emergency_lanes.end(), std::uint8_t{0});
+    check_sites_and_sirens();
+    compute_pass_widths();
+    move_sideways(dt);
     grant_junction_entry();
     wait_reasons.assign(vehicles.size(), std::nullopt);
     if (dt > 0.0) {

@@ -24,9 +24,6 @@ constexpr double PASS_MARGIN = 0.06;
 // A vehicle's front must be this far past another's rear to be beside it.
 constexpr double BESIDE_OVERLAP = 0.5;
 // Target side offsets of a vehicle on site and of one yielding either way.
-constexpr double ON_SITE_OFFSET = 1.75;
-constexpr double YIELD_PLUS_OFFSET = 1.7;
-constexpr double YIELD_MINUS_OFFSET = -1.1;
 constexpr double STANDING = 0.5;           // m/s
 constexpr double OFFSET_TOLERANCE = 0.15;  // share of the target
 constexpr double PASSING_ON_MINUS = -0.2;  // side offset of a vehicle passing on the minus side
