@@ -59,6 +59,15 @@ void link(VerkeersNet& net, std::uint32_t from, std::uint32_t to) {
     net.lanes[to].predecessors.push_back(from);
 }
 
+// Two 600 m lanes one after the other along +x.
+VerkeersNet road_of_two() {
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 0}, {600, 0}));
+    net.lanes.push_back(straight(1, {600, 0}, {1200, 0}));
+    link(net, 0, 1);
+    return net;
+}
+
 Verkeer traffic_on(VerkeersNet net) {
     return Verkeer::make(std::make_shared<const VerkeersNet>(std::move(net)), {});
 }
@@ -91,7 +100,9 @@ TEST(VerkeerSim, LaneQueriesProjectOntoTheNearestSegment) {
         const auto [s, offset] = l.project_offset(c.p);
         EXPECT_NEAR(s, c.s, 1e-12);
         EXPECT_NEAR(std::fabs(offset), std::fabs(c.offset), 1e-12);
-        if (c.on) EXPECT_NEAR(offset, c.offset, 1e-12);
+        if (c.on) {
+            EXPECT_NEAR(offset, c.offset, 1e-12);
+        }
         EXPECT_EQ(l.on_lane_at(c.p).first, c.on);
     }
     // The nearest road lane: equally near two lanes, the earlier one wins;
@@ -760,6 +771,147 @@ TEST(VerkeerSim, PriorityRoadGoesFirst) {
     EXPECT_GT(a_reasons["stopstreep"], 0);
 }
 
+// [SECTION] Emergency vehicles
+
+TEST(VerkeerSim, TrafficPullsOverForASirenThatPassesIt) {
+    const VerkeersNet net = road_of_two();
+    for (const bool enabled : {true, false}) {
+        Verkeer t = traffic_on(net);
+        t.sirens_enabled = enabled ? 1 : 0;
+        TestDemand demand;
+        const std::size_t car = t.insert_vehicle(0, 150.0, 0, 1, {0, 1}, std::nullopt);
+        const std::size_t amb = t.insert_vehicle(0, 100.0, 4, 2, {0, 1}, std::nullopt);
+        t.vehicles[amb].siren = 1;
+        double pulled_at = -1.0;
+        bool passed = false;
+        for (int k = 0; k < 60 * 30 && !passed; ++k) {
+            t.step(FRAME, {200, 0}, {}, 12.0, demand);
+            const Voertuig& c = t.vehicles[car];
+            if (pulled_at < 0.0 && c.side_offset >= 1.7 - 1e-9) pulled_at = t.clock;
+            passed = t.vehicles[amb].s > c.s + 1.0;
+            if (enabled) {
+                // Side room is made at 1.1 m/s at most.
+                EXPECT_LE(c.side_offset, 1.1 * t.clock + 1e-9);
+            }
+        }
+        if (enabled) {
+            EXPECT_GE(pulled_at, 1.7 / 1.1 - 1e-9);
+            EXPECT_TRUE(passed) << "the siren got past the pulled-over car";
+        } else {
+            EXPECT_EQ(t.vehicles[car].side_offset, 0.0);
+            EXPECT_FALSE(passed);
+        }
+    }
+}
+
+TEST(VerkeerSim, PreemptionHeldWhileRequestedAndBriefAfter) {
+    Verkeer t = traffic_on(crossing_net(true, RoadClass::Street, RoadClass::Street));
+    const std::size_t e = t.insert_vehicle(0, 60.0, 4, 1, {0, 4, 1}, std::nullopt);
+    const std::size_t f = t.insert_vehicle(2, 60.0, 4, 2, {2, 5, 3}, std::nullopt);
+    t.vehicles[e].siren = 1;
+    t.rebuild_lane_index();
+    t.clock = 10.0;
+    t.yield_to_sirens();
+    const Ingreep& p = t.preemption[0];
+    ASSERT_TRUE(p.active);
+    EXPECT_EQ(p.vehicle, t.vehicles[e].id);
+    EXPECT_EQ(p.lane, 0);
+    EXPECT_EQ(p.start, 10.0);
+    EXPECT_TRUE(std::isinf(p.end));
+    EXPECT_EQ(t.emergency_lanes[4], 1);
+    // A second siren on the crossing road does not take it over.
+    t.vehicles[f].siren = 1;
+    t.clock = 11.0;
+    t.yield_to_sirens();
+    EXPECT_EQ(p.vehicle, t.vehicles[e].id);
+    // Once the first stops asking, it lingers 4.5 s, then the second gets it.
+    t.vehicles[e].siren = 0;
+    t.clock = 12.0;
+    t.yield_to_sirens();
+    EXPECT_EQ(p.end, 12.0);
+    EXPECT_EQ(p.vehicle, t.vehicles[e].id);
+    t.clock = 16.4;
+    t.yield_to_sirens();
+    EXPECT_EQ(p.vehicle, t.vehicles[e].id);
+    t.clock = 16.5;
+    t.yield_to_sirens();
+    ASSERT_TRUE(p.active);
+    EXPECT_EQ(p.vehicle, t.vehicles[f].id);
+    EXPECT_EQ(p.lane, 1);
+}
+
+TEST(VerkeerSim, MissionDrivesOutStandsAndIsReleased) {
+    const VerkeersNet net = road_of_two();
+    Verkeer t = traffic_on(net);
+    TestDemand demand;
+    const std::size_t i = t.insert_vehicle(0, 100.0, 0, 1, {0}, std::nullopt);
+    Missie m;
+    m.target_lane = 1;
+    m.target_s = 100.0;
+    t.vehicles[i].mission = m;
+    // The lights go on within 120 m of the target point (700, 0).
+    for (const auto& [s, on] : {std::pair{579.0, false}, std::pair{581.0, true}}) {
+        t.vehicles[i].s = s;
+        t.update_pose(i);
+        t.vehicles[i].siren = 0;
+        t.advance_missions();
+        EXPECT_EQ(t.vehicles[i].siren, on ? 1 : 0) << s;
+    }
+    // It plans its way to the target, stops there and stands on site.
+    EXPECT_EQ(t.vehicles[i].route, (std::vector<std::uint32_t>{0, 1}));
+    for (int k = 0; k < 60 * 60 && t.vehicles[i].mission->state == MISSION_DRIVING; ++k) {
+        t.step(FRAME, {800, 0}, {}, 12.0, demand);
+    }
+    const Voertuig& v = t.vehicles[i];
+    ASSERT_EQ(v.mission->state, MISSION_ON_SITE);
+    EXPECT_EQ(v.lane, 1u);
+    EXPECT_GE(v.s, 100.0 - 3.0);
+    EXPECT_FALSE(v.siren);
+    EXPECT_EQ(t.counters.arrivals_on_site, 1u);
+    for (int k = 0; k < 60 * 3; ++k) t.step(FRAME, {800, 0}, {}, 12.0, demand);
+    EXPECT_EQ(reason_of(t, i), "ter plaatse");
+    EXPECT_NEAR(t.vehicles[i].side_offset, 1.75, 1e-9);
+    // Released while a car moves up close behind: it waits, then leaves.
+    const std::size_t c = t.insert_vehicle(1, t.vehicles[i].rear() - 10.0, 0, 2, {1}, std::nullopt);
+    t.rebuild_lane_index();
+    t.vehicles[c].v = 2.0;
+    t.vehicles[i].mission->release = 0;
+    t.advance_missions();
+    EXPECT_TRUE(t.vehicles[i].mission);
+    t.vehicles[c].v = 0.0;
+    t.advance_missions();
+    EXPECT_FALSE(t.vehicles[i].mission);
+    EXPECT_FALSE(t.vehicles[i].siren);
+}
+
+TEST(VerkeerSim, HeavySirenRisesOverBlockedTrafficAndKnocksAsideBelow) {
+    const VerkeersNet net = road_of_two();
+    Verkeer t = traffic_on(net);
+    const std::size_t e = t.insert_vehicle(0, 100.0, 5, 1, {0, 1}, std::nullopt);
+    t.vehicles[e].siren = 1;
+    for (int k = 0; k < 60; ++k) t.lift_heavy_vehicles(FRAME);
+    EXPECT_EQ(t.vehicles[e].lift, 0.0) << "free road";
+    t.insert_vehicle(0, 100.0 + 10.0 + 5.6, 0, 2, {0, 1}, std::nullopt);
+    for (int k = 0; k < 60 * 3; ++k) t.lift_heavy_vehicles(FRAME);
+    EXPECT_GT(t.vehicles[e].lift, 1.6);
+    EXPECT_LE(t.vehicles[e].lift, 3.4 + 1e-9);
+    t.knock_aside();
+    EXPECT_EQ(t.vehicles.size(), 2u) << "above 1.6 m nothing is knocked aside";
+
+    // Low, a car its front runs into is taken out; one further on is not.
+    Verkeer u = traffic_on(net);
+    const std::size_t h = u.insert_vehicle(0, 100.0, 5, 1, {0, 1}, std::nullopt);
+    u.vehicles[h].siren = 1;
+    const std::size_t hit = u.insert_vehicle(0, 100.0 + 2.0, 0, 2, {0, 1}, std::nullopt);
+    u.insert_vehicle(0, 100.0 + 30.0, 0, 3, {0, 1}, std::nullopt);
+    const std::uint32_t hit_id = u.vehicles[hit].id;
+    u.rebuild_lane_index();
+    u.knock_aside();
+    ASSERT_EQ(u.knocked_out.size(), 1u);
+    EXPECT_EQ(u.knocked_out[0].vehicle.id, hit_id);
+    EXPECT_EQ(u.vehicles.size(), 2u);
+}
+
 // [SECTION] Junctions on the grid city
 
 struct GridCity {
@@ -830,7 +982,9 @@ TEST(VerkeerSim, SignalStopsAtRedAndGoesAtGreen) {
         }
         if (v.lane == ap->lane) {
             // Without a claim it never drives past its lane's end.
-            if (!v.entry) ASSERT_LE(v.s, lane.length);
+            if (!v.entry) {
+                ASSERT_LE(v.s, lane.length);
+            }
             if (v.v < 0.1 && t.signal_aspect(ap->junction, group) == ASPECT_RED) {
                 waited_at_red = true;
                 EXPECT_EQ(reason_of(t, i), "stopstreep");

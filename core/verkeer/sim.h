@@ -198,6 +198,17 @@ struct Aanrijding {
     std::uint8_t reckless = NOT_RECKLESS;
 };
 
+// A circle of a vehicle's footprint.
+struct Cirkel {
+    Vec2 centre;
+    double radius = 0.0;
+};
+
+// Up to 16 circles of radius max(width / 2, 0.1) along a vehicle's axis that
+// cover its body from end to end.
+std::vector<Cirkel> vehicle_collision_circles(Vec2 centre, Vec2 heading, double length,
+                                              double width);
+
 // A vehicle taken out of traffic and handed over as a free body.
 struct Uitvaller {
     Voertuig vehicle;
@@ -442,12 +453,18 @@ public:
     // Phases of the step, public for the tests of single rules.
     void remove_far_and_stuck(Vec2 focus);
     void start_lane_changes();
+    // Marks the traffic ahead of sirens to pull over, requests and keeps the
+    // signal pre-emptions.
+    void yield_to_sirens();
+    void advance_missions();
     void check_sites_and_sirens();
     void compute_pass_widths();
     void move_sideways(double dt);
     void grant_junction_entry();
     void drive(std::size_t i, double dt, Vec2 focus);
     void reckless_crash_checks();
+    void lift_heavy_vehicles(double dt);
+    void knock_aside();
     // Fills up toward the demand's target round the focus; returns the target.
     std::uint64_t spawn_vehicles(Vec2 focus, Vec2 motion, double hour, Vraagbron& demand);
     void compute_stats(std::uint64_t target);
@@ -465,6 +482,9 @@ private:
     // as pulled aside (i itself skipped); none on an empty lane.
     std::optional<double> rearmost_rear(std::size_t i, std::uint32_t lane) const;
     void claim(std::size_t i, std::uint32_t lane);
+    // Tells the ordinary vehicles on `lane` from a to b (their front past a,
+    // their rear up to b) to pull over to `side` for vehicle e.
+    void mark_yielding(std::size_t e, std::uint32_t lane, double a, double b, std::int8_t side);
     void lane_advance(std::size_t i);
     std::int8_t indicator_side(std::size_t i) const;
 };

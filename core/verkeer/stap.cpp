@@ -95,6 +95,8 @@ std::size_t Verkeer::step(double dt, Vec2 focus, Vec2 motion, double hour, Vraag
         v.passing = 0;
     }
     std::fill(emergency_lanes.begin(), emergency_lanes.end(), std::uint8_t{0});
+    yield_to_sirens();
+    advance_missions();
     check_sites_and_sirens();
     compute_pass_widths();
     move_sideways(dt);
@@ -105,6 +107,8 @@ std::size_t Verkeer::step(double dt, Vec2 focus, Vec2 motion, double hour, Vraag
     }
     reckless_crash_checks();
     rebuild_lane_index();
+    if (dt > 0.0) lift_heavy_vehicles(dt);
+    knock_aside();
     const std::uint64_t target = spawn_vehicles(focus, motion, hour, demand);
     wait_reasons.resize(vehicles.size());
     compute_stats(target);
