@@ -912,6 +912,84 @@ TEST(VerkeerSim, HeavySirenRisesOverBlockedTrafficAndKnocksAsideBelow) {
     EXPECT_EQ(u.vehicles.size(), 2u);
 }
 
+// [SECTION] Placing mission vehicles
+
+TEST(VerkeerSim, CurbPlacesKeepClearOfCrossingsObstaclesAndSites) {
+    // A 40 m curb lane (stop line at 35 m) beside an inner lane.
+    VerkeersNet net;
+    net.lanes.push_back(straight(0, {0, 3}, {40, 3}));
+    net.lanes.push_back(straight(1, {0, 0}, {40, 0}));
+    net.lanes[0].outer = 1;
+    net.lanes[1].inner = 0;
+    net.lanes[1].stop = Stop{35.0, 0, 0};
+    const struct Case {
+        const char* what;
+        double at;  // x of the point asked for, on the inner lane
+        bool crossing, obstacle;
+        std::optional<double> s;
+    } cases[] = {
+        {"free", 20.0, false, false, 20.0},
+        {"near the stop line", 38.0, false, false, 32.0},
+        {"near the start", 3.0, false, false, 7.6},
+        {"before a crossing", 22.0, true, false, 19.0},
+        {"behind an obstacle", 30.0, false, true, 22.0},
+        {"pushed back too far", 8.0, true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        VerkeersNet n = net;
+        if (c.crossing) {
+            n.lanes[1].crossings.push_back({c.at < 10.0 ? 5.0 : 20.0, 0, c.at < 10.0 ? 9.0 : 24.0});
+            n.crossings.push_back({});
+        }
+        Verkeer t = traffic_on(std::move(n));
+        if (c.obstacle) t.obstacles.push_back({{28.0, 0.5}, {1.0, 0.0}, 6.0, 2.0, 0.0, 1, 0});
+        const auto place = t.curb_place({c.at, 3.0}, 5.6);
+        ASSERT_EQ(place.has_value(), c.s.has_value()) << c.what;
+        if (!place) continue;
+        EXPECT_EQ(place->lane, 1u) << c.what;
+        EXPECT_NEAR(place->s, *c.s, 1e-9) << c.what;
+    }
+}
+
+TEST(VerkeerSim, DispatchCallAndReturn) {
+    VerkeersNet net = road_of_two();
+    Verkeer t = traffic_on(net);
+    TestDemand demand;
+    // Two free patrol cars at equal distance from the origin: the lower index goes.
+    const std::size_t a = t.insert_vehicle(0, 100.0, 4, 1, {0, 1}, std::nullopt);
+    const std::size_t b = t.insert_vehicle(0, 300.0, 4, 2, {0, 1}, std::nullopt);
+    t.rebuild_lane_index();
+    const double mid = 0.5 * (t.vehicles[a].front.x + t.vehicles[b].front.x);
+    const auto sent = t.dispatch_nearest({mid, 0.0}, 500.0, {900.0, 0.0});
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, t.vehicles[a].id);
+    const Voertuig& v = t.vehicles[a];
+    ASSERT_TRUE(v.mission);
+    EXPECT_TRUE(v.siren);
+    EXPECT_EQ(v.mission->target_lane, 1u);
+    EXPECT_NEAR(v.mission->target_s, 300.0, 1e-9);
+    EXPECT_EQ(v.route, (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(t.counters.missions_started, 1u);
+    EXPECT_FALSE(t.dispatch_nearest({mid, 0.0}, 10.0, {900.0, 0.0}));
+
+    // A called car is routed to a parking place and not counted as a mission.
+    const auto called = t.call_vehicle(0, {50.0, 0.0}, {1000.0, 0.0}, 9);
+    ASSERT_TRUE(called);
+    EXPECT_EQ(t.counters.missions_started, 1u);
+    const Voertuig& c = t.vehicles.back();
+    EXPECT_EQ(c.id, *called);
+    EXPECT_TRUE(c.mission->returning);
+    EXPECT_FALSE(c.siren);
+
+    // Only a vehicle on site can be sent on its way.
+    EXPECT_FALSE(t.set_return_place(v.id, {1100.0, 0.0}));
+    t.vehicles[a].mission->state = MISSION_ON_SITE;
+    EXPECT_TRUE(t.set_return_place(v.id, {1100.0, 0.0}));
+    EXPECT_EQ(t.vehicles[a].mission->release, 0);
+    EXPECT_TRUE(t.vehicles[a].mission->has_return);
+    EXPECT_EQ(t.vehicles[a].mission->return_lane, 1u);
+}
+
 // [SECTION] Junctions on the grid city
 
 struct GridCity {

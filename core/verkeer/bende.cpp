@@ -47,7 +47,6 @@ constexpr double MIN_ACCEPT = 0.05;
 constexpr double OBSTACLE_CLEARANCE = 25.0;
 constexpr std::uint64_t PATROL_SALT = 0x9a70;
 constexpr double PATROL_CHANCE = 0.03;
-constexpr VoertuigSoort PATROL_KIND = 4;
 constexpr std::uint64_t SMALL_SALT = 0xb1ce5a7;
 constexpr double SMALL_CHANCE = 0.16;
 constexpr std::uint64_t SMALL_KIND_SALT = 0x5a2d0717;

@@ -35,6 +35,8 @@ using VoertuigSoort = std::uint8_t;
 constexpr std::size_t KIND_COUNT = 11;
 constexpr VoertuigSoort GANG_KIND = 8;
 constexpr VoertuigSoort HEAVY_EMERGENCY_KIND = 5;
+// The emergency kind that patrols and is sent to incidents.
+constexpr VoertuigSoort PATROL_KIND = 4;
 
 // Per-kind body size and base driver values.
 struct SoortWaarden {
@@ -247,6 +249,12 @@ struct LongWait {
     std::uint8_t long_kind = 0;
 };
 
+// A position on a lane.
+struct Plek {
+    std::uint32_t lane = 0;
+    double s = 0.0;
+};
+
 // A stretch of a lane: distances along `lane`.
 struct Span {
     double from = 0.0;
@@ -425,6 +433,17 @@ public:
                        Vraagbron& demand, double hour);
     std::size_t spawn_gang(std::size_t leader);
 
+    // Mission vehicles placed from outside the step; the ids of the vehicles
+    // placed or sent, none when nothing could be done.
+    std::optional<Plek> curb_place(Vec2 p, double length) const;
+    std::optional<Plek> parking_place(Vec2 p, double length) const;
+    std::optional<std::uint32_t> spawn_near(VoertuigSoort kind, Vec2 p, Plek target,
+                                            std::uint64_t seed, std::uint8_t siren, bool preferred);
+    std::optional<std::uint32_t> dispatch_nearest(Vec2 origin, double reach, Vec2 destination);
+    std::optional<std::uint32_t> call_vehicle(VoertuigSoort kind, Vec2 start, Vec2 destination,
+                                              std::uint64_t seed);
+    bool set_return_place(std::uint32_t id, Vec2 p);
+
     // Leaders, passing and oncoming traffic.
     std::optional<std::uint32_t> leader_of(std::size_t i) const;
     bool can_pass(std::size_t follower, std::size_t other) const;
@@ -482,6 +501,8 @@ private:
     // as pulled aside (i itself skipped); none on an empty lane.
     std::optional<double> rearmost_rear(std::size_t i, std::uint32_t lane) const;
     void claim(std::size_t i, std::uint32_t lane);
+    // Starts vehicle i's held mission toward `target`.
+    void start_mission(std::size_t i, Plek target, std::uint8_t siren);
     // Tells the ordinary vehicles on `lane` from a to b (their front past a,
     // their rear up to b) to pull over to `side` for vehicle e.
     void mark_yielding(std::size_t e, std::uint32_t lane, double a, double b, std::int8_t side);

@@ -68,7 +68,7 @@ constexpr double RECKLESS_SPAN = 30.0;
 constexpr double PENETRATION_MIN = 0.05;
 constexpr double TURN_CRASH_SPEED = 1.45;
 constexpr double TURN_CRASH_SHARE = 0.25;
-constexpr double SIREN_EXTRA_AMBULANCE = 1.45;
+constexpr double SIREN_EXTRA_PATROL = 1.45;
 constexpr double SIREN_EXTRA_HEAVY = 1.15;
 constexpr double SIREN_EXTRA = 1.3;
 
@@ -130,7 +130,7 @@ void Verkeer::drive(std::size_t i, double dt, Vec2 focus) {
     const double q = uniform_of(v.seed ^ DESIRE_SALT);
     double e = 1.0;
     if (v.siren) {
-        e = v.kind == 4                      ? SIREN_EXTRA_AMBULANCE
+        e = v.kind == PATROL_KIND            ? SIREN_EXTRA_PATROL
             : v.kind == HEAVY_EMERGENCY_KIND ? SIREN_EXTRA_HEAVY
                                              : SIREN_EXTRA;
     }
