@@ -93,6 +93,10 @@ void Verkeer::check_sites_and_sirens() {
 
 void Verkeer::compute_pass_widths() {
     pass_width.assign(vehicles.size(), 0.0);
+    // Without a siren only vehicles on site count as pulled over.
+    const bool any_on_site = std::any_of(vehicles.begin(), vehicles.end(), [](const Voertuig& v) {
+        return v.mission_state() == MISSION_ON_SITE;
+    });
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         const Voertuig& v = vehicles[i];
         if (v.yield_side != 0 || v.mission_state() == MISSION_ON_SITE) continue;
@@ -100,7 +104,7 @@ void Verkeer::compute_pass_widths() {
         std::optional<Span> stretch;
 
         // Pulled-over vehicles on the stretch ahead.
-        const Bezetting b = occupied_spans(i, PASS_LOOK);
+        const Bezetting b = any_on_site || v.siren ? occupied_spans(i, PASS_LOOK) : Bezetting{};
         for (const std::optional<Span>& span : {b.current, b.previous, b.next}) {
             if (!span) continue;
             for (const std::uint32_t wi : lane_vehicles[span->lane]) {
