@@ -963,6 +963,7 @@ TEST(VerkeerSim, DispatchCallAndReturn) {
     const auto sent = t.dispatch_nearest({mid, 0.0}, 500.0, {900.0, 0.0});
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, t.vehicles[a].id);
+    const std::uint32_t patrol = *sent;
     const Voertuig& v = t.vehicles[a];
     ASSERT_TRUE(v.mission);
     EXPECT_TRUE(v.siren);
@@ -982,9 +983,9 @@ TEST(VerkeerSim, DispatchCallAndReturn) {
     EXPECT_FALSE(c.siren);
 
     // Only a vehicle on site can be sent on its way.
-    EXPECT_FALSE(t.set_return_place(v.id, {1100.0, 0.0}));
+    EXPECT_FALSE(t.set_return_place(patrol, {1100.0, 0.0}));
     t.vehicles[a].mission->state = MISSION_ON_SITE;
-    EXPECT_TRUE(t.set_return_place(v.id, {1100.0, 0.0}));
+    EXPECT_TRUE(t.set_return_place(patrol, {1100.0, 0.0}));
     EXPECT_EQ(t.vehicles[a].mission->release, 0);
     EXPECT_TRUE(t.vehicles[a].mission->has_return);
     EXPECT_EQ(t.vehicles[a].mission->return_lane, 1u);
