@@ -236,7 +236,7 @@ bool Verkeer::spawn_on_lane(std::uint32_t lane, double s, VoertuigSoort kind, st
     for (const std::uint32_t wi : lane_vehicles[lane]) {
         if (!clear_of(vehicles[wi])) return false;
     }
-    for (const std::uint32_t wi : changing_vehicles) {
+    for (const std::uint32_t wi : changing_from[lane]) {
         if (vehicles[wi].changing == lane && !clear_of(vehicles[wi])) return false;
     }
     std::vector<std::uint32_t> route{lane};

@@ -160,9 +160,10 @@ std::optional<std::uint32_t> Verkeer::spawn_near(VoertuigSoort kind, Vec2 p, Ple
         };
         if (std::any_of(lane_vehicles[m.lane].begin(), lane_vehicles[m.lane].end(),
                         [&](std::uint32_t w) { return too_near(vehicles[w]); }) ||
-            std::any_of(changing_vehicles.begin(), changing_vehicles.end(), [&](std::uint32_t w) {
-                return vehicles[w].changing == m.lane && too_near(vehicles[w]);
-            })) {
+            std::any_of(changing_from[m.lane].begin(), changing_from[m.lane].end(),
+                        [&](std::uint32_t w) {
+                            return vehicles[w].changing == m.lane && too_near(vehicles[w]);
+                        })) {
             continue;
         }
         auto route = lane_route(net->lanes, m.lane, target.lane, std::nullopt, weight);

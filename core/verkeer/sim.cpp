@@ -188,6 +188,7 @@ Verkeer Verkeer::make(std::shared_ptr<const VerkeersNet> network, const VerkeerS
     }
 
     v.lane_vehicles.assign(n.lanes.size(), {});
+    v.changing_from.assign(n.lanes.size(), {});
     v.lane_claims.assign(n.lanes.size(), 0);
     v.lane_long_claims.assign(n.lanes.size(), 0);
     v.lane_claimed_length.assign(n.lanes.size(), 0.0);
@@ -223,15 +224,24 @@ void Verkeer::renumber(std::uint32_t lane) {
         lane_rank[list[k]] = static_cast<std::uint32_t>(k);
 }
 
+void Verkeer::note_changing(std::size_t i, std::uint32_t from) {
+    changing_vehicles.push_back(static_cast<std::uint32_t>(i));
+    std::vector<std::uint32_t>& list = at_index(changing_from, from, "lane");
+    if (list.empty()) changing_from_lanes.push_back(from);
+    list.push_back(static_cast<std::uint32_t>(i));
+}
+
 void Verkeer::rebuild_lane_index() {
     for (const std::uint32_t l : touched_lanes) lane_vehicles[l].clear();
     touched_lanes.clear();
     changing_vehicles.clear();
+    for (const std::uint32_t l : changing_from_lanes) changing_from[l].clear();
+    changing_from_lanes.clear();
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         std::vector<std::uint32_t>& list = at_index(lane_vehicles, vehicles[i].lane, "lane");
         if (list.empty()) touched_lanes.push_back(vehicles[i].lane);
         list.push_back(static_cast<std::uint32_t>(i));
-        if (vehicles[i].changing) changing_vehicles.push_back(static_cast<std::uint32_t>(i));
+        if (vehicles[i].changing) note_changing(i, *vehicles[i].changing);
     }
     lane_rank.resize(vehicles.size());
     // Front-most first; equal s by ascending index (the lists start ascending).

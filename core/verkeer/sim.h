@@ -373,6 +373,9 @@ public:
     std::vector<Obstakel> obstacles;          // replaced by the scene each frame
     std::vector<std::uint32_t> touched_lanes;
     std::vector<std::uint32_t> changing_vehicles;
+    // Per lane, the vehicles of `changing_vehicles` changing away from it, in
+    // that list's order.
+    std::vector<std::vector<std::uint32_t>> changing_from;
     std::vector<std::uint32_t> spawn_scratch;
     std::vector<Strookmonster> spawn_samples;
     std::vector<Ingreep> preemption;  // per junction
@@ -494,6 +497,9 @@ public:
 
 private:
     void renumber(std::uint32_t lane);
+    // Lists vehicle i, which has just begun changing away from its lane `from`.
+    void note_changing(std::size_t i, std::uint32_t from);
+    std::vector<std::uint32_t> changing_from_lanes;  // lanes whose `changing_from` list is in use
     // Releases vehicle i's claims and moves the last vehicle into its place;
     // the lane index is left stale.
     Voertuig remove_at(std::size_t i);

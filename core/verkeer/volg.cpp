@@ -211,7 +211,7 @@ std::optional<Beperking> Verkeer::find_constraint(std::size_t i) {
                 if (on && ps > s - 1.0) offer(ps - s, w.v, Wachtreden::Zusterbocht);
             }
         }
-        for (const std::uint32_t wi : changing_vehicles) {
+        for (const std::uint32_t wi : changing_from[v.lane]) {
             const Voertuig& w = vehicles[wi];
             if (w.changing == v.lane && w.s > s && lane.is_neighbour(w.lane))
                 offer(w.rear() - s, w.v, Wachtreden::Wegwisselaar);

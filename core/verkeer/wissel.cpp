@@ -72,7 +72,7 @@ void Verkeer::start_lane_changes() {
             for (const std::uint32_t wi : lane_vehicles[n]) {
                 if (vehicles[wi].lane == n) check(wi);
             }
-            for (const std::uint32_t wi : changing_vehicles) {
+            for (const std::uint32_t wi : changing_from[n]) {
                 if (vehicles[wi].changing == n && vehicles[wi].lane != n) check(wi);
             }
             for (const std::uint32_t p : nl.predecessors) {
@@ -135,7 +135,7 @@ void Verkeer::start_lane_changes() {
         w.stop_time = 0.0;
         if (std::find(changing_vehicles.begin(), changing_vehicles.end(), i) ==
             changing_vehicles.end()) {
-            changing_vehicles.push_back(static_cast<std::uint32_t>(i));
+            note_changing(i, c);
         }
         std::vector<std::uint32_t>& to = lane_vehicles[n];
         if (to.empty()) touched_lanes.push_back(n);
