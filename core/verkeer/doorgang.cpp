@@ -143,7 +143,7 @@ Doorgangscode Verkeer::entry_check(std::size_t i, std::uint32_t lane, double x, 
     }
     double committed = 0.0;
     for (const std::uint32_t p : xl.predecessors) {
-        if (lane_at(p).is_junction_lane()) committed += lane_claimed_length[p];
+        if (is_junction(p)) committed += lane_claimed_length[p];
     }
     const double needed = v.rijgedrag.min_gap + v.length() + 1.0;
     if (needed > *room_end - committed) return ENTRY_NO_ROOM;
@@ -198,7 +198,7 @@ std::optional<std::vector<std::uint32_t>> Verkeer::entry_chain(std::size_t i, st
         if (!(k + 2 < v.route.size() && v.route[k] == cur && v.route[k + 1] == xl)) break;
         cur = v.route[k + 2];
         k += 2;
-        if (!lane_at(cur).is_junction_lane()) break;
+        if (!is_junction(cur)) break;
         if (entry_check(i, cur, x, false) != ENTRY_CLEAR) return std::nullopt;
         out.push_back(cur);
     }
@@ -213,7 +213,7 @@ Doorgangscode Verkeer::queue_head_entry(std::size_t i) const {
     const Rijstrook& lane = lane_at(v.lane);
     if (!lane.stop || v.route_pos + 1 >= v.route.size()) return ENTRY_CLEAR;
     const std::uint32_t n = v.route[v.route_pos + 1];
-    if (!lane_at(n).is_junction_lane()) return ENTRY_NOT_JUNCTION;
+    if (!is_junction(n)) return ENTRY_NOT_JUNCTION;
     const Doorgangscode c = entry_check(h, n, lane.stop->position - v.s, true);
     return c == ENTRY_CLEAR ? ENTRY_NOT_JUNCTION : c;
 }
@@ -278,8 +278,7 @@ void Verkeer::grant_junction_entry() {
             const std::uint32_t x = at_index(lane_at(path.back()).successors, 0, "exit lane");
             const Rijstrook& xr = lane_at(x);
             if (!(xr.stop && xr.stop->position < v.rijgedrag.min_gap + v.length() + 1.0)) break;
-            if (!(k + 2 < v.route.size() && v.route[k + 1] == x &&
-                  lane_at(v.route[k + 2]).is_junction_lane())) {
+            if (!(k + 2 < v.route.size() && v.route[k + 1] == x && is_junction(v.route[k + 2]))) {
                 break;
             }
             path.push_back(v.route[k + 2]);
@@ -308,7 +307,7 @@ void Verkeer::grant_junction_entry() {
         const Rijstrook& lane = lane_at(v.lane);
         if (!lane.stop) continue;
         const auto next = route_lane_at(i, v.route_pos + 1);
-        if (!next || !lane_at(*next).is_junction_lane()) continue;
+        if (!next || !is_junction(*next)) continue;
         route_lane_at(i, v.route_pos + ROUTE_AHEAD);
         const double p = lane.stop->position - v.s;
         const Rijgedrag& r = v.rijgedrag;
@@ -355,7 +354,7 @@ void Verkeer::grant_junction_entry() {
         std::optional<double> room = rearmost_rear(i, x);
         if (!room) continue;
         for (const std::uint32_t pl : lane_at(x).predecessors) {
-            if (lane_at(pl).is_junction_lane()) *room -= lane_claimed_length[pl];
+            if (is_junction(pl)) *room -= lane_claimed_length[pl];
         }
         if (!(l + r.min_gap + 1.0 > *room)) continue;
         const std::vector<std::uint32_t> saved = v.route;

@@ -186,8 +186,8 @@ std::optional<std::uint32_t> Verkeer::dispatch_nearest(Vec2 origin, double reach
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         const Voertuig& c = vehicles[i];
         const double d = distance(c.front, origin);
-        if (c.kind != PATROL_KIND || !(d <= reach) || c.mission ||
-            lane_at(c.lane).is_junction_lane() || c.changing || c.entry) {
+        if (c.kind != PATROL_KIND || !(d <= reach) || c.mission || is_junction(c.lane) ||
+            c.changing || c.entry) {
             continue;
         }
         if (chosen && !(d < chosen_d)) continue;

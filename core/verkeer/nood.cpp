@@ -81,7 +81,7 @@ std::vector<Cirkel> vehicle_collision_circles(Vec2 centre, Vec2 heading, double 
 
 void Verkeer::mark_yielding(std::size_t e, std::uint32_t lane, double a, double b,
                             std::int8_t side) {
-    if (lane_at(lane).is_junction_lane()) return;
+    if (is_junction(lane)) return;
     for (const std::uint32_t wi : lane_vehicles[lane]) {
         if (wi == e) continue;
         Voertuig& w = vehicles[wi];
@@ -114,7 +114,7 @@ void Verkeer::yield_to_sirens() {
                 mark_yielding(e, p, a + len, len + 1.0, 1);
                 yield_oncoming(e, p, a + len, len + 1.0);
             }
-            if (c.inner && !lane_at(*c.inner).is_junction_lane()) {
+            if (c.inner && !is_junction(*c.inner)) {
                 mark_yielding(e, *c.inner, a, b, -1);
             }
             yield_oncoming(e, v.lane, a, s + ONCOMING_REACH);
@@ -134,7 +134,7 @@ void Verkeer::yield_to_sirens() {
                 } else if (k > v.route_pos) {
                     mark_yielding(e, r, -INF, w_reach - d, 1);
                     if (d < ONCOMING_REACH) yield_oncoming(e, r, -INF, ONCOMING_REACH - d);
-                    if (rl.inner && !lane_at(*rl.inner).is_junction_lane()) {
+                    if (rl.inner && !is_junction(*rl.inner)) {
                         mark_yielding(e, *rl.inner, -INF, w_reach - d, -1);
                     }
                     d += rl.length;
@@ -200,8 +200,7 @@ void Verkeer::advance_missions() {
                 const Doorgangscode q = queue_head_entry(i);
                 const std::uint32_t next = v.route[v.route_pos + 1];
                 if (lane.stop->position - v.s < STUCK_STOP_LINE && q != ENTRY_CLEAR &&
-                    lane_at(next).is_junction_lane() &&
-                    (q == ENTRY_CONFLICT || q == ENTRY_NO_ROOM)) {
+                    is_junction(next) && (q == ENTRY_CONFLICT || q == ENTRY_NO_ROOM)) {
                     if (const auto r = lane_route(net->lanes, v.lane, m.target_lane, next, 1.0);
                         r && r->size() > 1) {
                         v.route.resize(v.route_pos);

@@ -189,6 +189,8 @@ Verkeer Verkeer::make(std::shared_ptr<const VerkeersNet> network, const VerkeerS
 
     v.lane_vehicles.assign(n.lanes.size(), {});
     v.changing_from.assign(n.lanes.size(), {});
+    for (const Rijstrook& lane : n.lanes)
+        v.junction_flags.push_back(lane.is_junction_lane() ? 1 : 0);
     v.lane_claims.assign(n.lanes.size(), 0);
     v.lane_long_claims.assign(n.lanes.size(), 0);
     v.lane_claimed_length.assign(n.lanes.size(), 0.0);

@@ -492,6 +492,12 @@ public:
     void compute_stats(std::uint64_t target);
 
     const Rijstrook& lane_at(std::uint32_t lane) const;
+    // Whether a lane lies inside a junction, from a compact per-lane table.
+    // A lane out of range stops the program in `lane_at`.
+    bool is_junction(std::uint32_t lane) const {
+        if (lane >= junction_flags.size()) lane_at(lane);
+        return junction_flags[lane] != 0;
+    }
     Voertuig& vehicle_at(std::size_t i);
     const Voertuig& vehicle_at(std::size_t i) const;
 
@@ -500,6 +506,7 @@ private:
     // Lists vehicle i, which has just begun changing away from its lane `from`.
     void note_changing(std::size_t i, std::uint32_t from);
     std::vector<std::uint32_t> changing_from_lanes;  // lanes whose `changing_from` list is in use
+    std::vector<std::uint8_t> junction_flags;        // per lane, 1 inside a junction
     // Releases vehicle i's claims and moves the last vehicle into its place;
     // the lane index is left stale.
     Voertuig remove_at(std::size_t i);

@@ -264,7 +264,7 @@ void Verkeer::lane_advance(std::size_t i) {
     while (v.s > lane_at(v.lane).length) {
         const Rijstrook& cur = lane_at(v.lane);
         const std::optional<std::uint32_t> n = route_lane_at(i, v.route_pos + 1);
-        if (!n || cur.is_neighbour(*n) || (lane_at(*n).is_junction_lane() && v.entry != *n)) {
+        if (!n || cur.is_neighbour(*n) || (is_junction(*n) && v.entry != *n)) {
             v.s = cur.length;
             break;
         }
@@ -273,7 +273,7 @@ void Verkeer::lane_advance(std::size_t i) {
         v.lane = *n;
         ++v.route_pos;
         v.wait_since.reset();
-        if (v.red_run && !lane_at(*n).is_junction_lane()) v.red_run = 0;
+        if (v.red_run && !is_junction(*n)) v.red_run = 0;
         if (v.entry == left) {
             const std::optional<std::uint32_t> old_exit = v.exit;
             v.exit = left;
@@ -428,7 +428,7 @@ void Verkeer::compute_stats(std::uint64_t target) {
             ++st.far;
         }
         if (v.v < STOPPED_SPEED) ++st.stopped;
-        if (lane_at(v.lane).is_junction_lane()) ++st.on_junction_lanes;
+        if (is_junction(v.lane)) ++st.on_junction_lanes;
         if (v.siren) ++st.with_siren;
         if (v.mission && v.mission->state == MISSION_DRIVING && v.stop_time > STUCK_MISSION)
             ++st.stuck_missions;

@@ -142,8 +142,7 @@ void Verkeer::yield_oncoming(std::size_t i, std::uint32_t lane, double a, double
     const Rijstrook& l = lane_at(lane);
     for (const std::uint32_t wi : lane_vehicles[*other]) {
         Voertuig& w = vehicles[wi];
-        if (wi == i || w.siren || w.mission || w.changing || lane_at(w.lane).is_junction_lane())
-            continue;
+        if (wi == i || w.siren || w.mission || w.changing || is_junction(w.lane)) continue;
         const auto [lo, hi] = projected_body(l, w);
         if (a < hi && b > lo) w.yield_side = 1;
     }
@@ -284,7 +283,7 @@ std::optional<Beperking> Verkeer::find_constraint(std::size_t i) {
         (!lane.stop || s < lane.stop->position - 1.0) && v.blocked && v.stop_time > DETOUR_STAND &&
         (lane.inner || lane.outer) && *blocking_gap < DETOUR_REACH) {
         const std::uint32_t side = lane.inner ? *lane.inner : *lane.outer;
-        if (!lane_at(side).is_junction_lane()) {
+        if (!is_junction(side)) {
             const std::uint64_t next = v.route_pos + 1;
             if (!(next < v.route.size() && v.route[next] == side)) {
                 v.route.resize(v.route_pos + 1);
@@ -305,7 +304,7 @@ std::optional<Beperking> Verkeer::find_constraint(std::size_t i) {
         } else {
             offer(e - s, 0.0, Wachtreden::Strookwissel);
         }
-    } else if (n && lane_at(*n).is_junction_lane()) {
+    } else if (n && is_junction(*n)) {
         if (v.entry != *n && !v.path_clear) {
             if (lane.stop) {
                 offer(lane.stop->position - s, 0.0, Wachtreden::Stopstreep);
