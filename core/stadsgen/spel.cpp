@@ -136,10 +136,55 @@ std::uint8_t LotProbes::nearest_zone_around(const CubeCell& cell) const {
     return ZONE_ROAD_CELL;
 }
 
+namespace {
+
+constexpr double BUCKET = 16.0;
+constexpr double MAX_BUCKET_SPAN = 64.0;
+
+std::uint64_t bucket_key(std::int64_t ix, std::int64_t iy) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
+           static_cast<std::uint32_t>(iy);
+}
+
+bool in_box(const RoadSurfaceBox& s, Vec2 p) {
+    return p.x >= s.min_x && p.x <= s.max_x && p.y >= s.min_y && p.y <= s.max_y;
+}
+
+}  // namespace
+
+void LotProbes::index_surfaces() {
+    buckets.clear();
+    unbucketed.clear();
+    for (std::uint32_t k = 0; k < surfaces.size(); ++k) {
+        const RoadSurfaceBox& s = surfaces[k];
+        const double x0 = std::floor(s.min_x / BUCKET);
+        const double x1 = std::floor(s.max_x / BUCKET);
+        const double y0 = std::floor(s.min_y / BUCKET);
+        const double y1 = std::floor(s.max_y / BUCKET);
+        if (!(x1 - x0 <= MAX_BUCKET_SPAN && y1 - y0 <= MAX_BUCKET_SPAN && std::fabs(x0) < 1e9 &&
+              std::fabs(y0) < 1e9)) {
+            unbucketed.push_back(k);
+            continue;
+        }
+        for (auto ix = static_cast<std::int64_t>(x0); ix <= static_cast<std::int64_t>(x1); ++ix) {
+            for (auto iy = static_cast<std::int64_t>(y0); iy <= static_cast<std::int64_t>(y1); ++iy) {
+                buckets[bucket_key(ix, iy)].push_back(k);
+            }
+        }
+    }
+}
+
 bool LotProbes::on_road(Vec2 p) const {
-    for (const RoadSurfaceBox& s : surfaces) {
-        if (p.x < s.min_x || p.x > s.max_x || p.y < s.min_y || p.y > s.max_y) continue;
-        if (wegvlak_contains(s.area, p)) return true;
+    for (const std::uint32_t k : unbucketed) {
+        if (in_box(surfaces[k], p) && wegvlak_contains(surfaces[k].area, p)) return true;
+    }
+    const double bx = std::floor(p.x / BUCKET);
+    const double by = std::floor(p.y / BUCKET);
+    if (!(std::fabs(bx) < 1e9 && std::fabs(by) < 1e9)) return false;
+    const auto it = buckets.find(bucket_key(static_cast<std::int64_t>(bx), static_cast<std::int64_t>(by)));
+    if (it == buckets.end()) return false;
+    for (const std::uint32_t k : it->second) {
+        if (in_box(surfaces[k], p) && wegvlak_contains(surfaces[k].area, p)) return true;
     }
     return false;
 }
@@ -241,6 +286,7 @@ RodaLots run_street_generator(const StreetGenInput& in) {
         }
         probes.surfaces.push_back(box);
     }
+    probes.index_surfaces();
 
     const bool debug = env_var("STADSGEN_DEBUG").has_value();
     if (debug) {
@@ -253,6 +299,8 @@ RodaLots run_street_generator(const StreetGenInput& in) {
 
     std::map<std::string, std::size_t> rejections;
     std::vector<std::pair<DVec3, double>> discs;
+    // Two discs of at most s_max / 2 each never overlap beyond this cosine.
+    const double far_cos = std::cos(std::min(0.95 * sz.s_max / R * 1.001 + 1e-9, 3.14159));
     RodaLots result;
     const auto place = [&](const Kavel& lot, bool is_outer) -> const char* {
         const Vec2 m = lot.gevel_anchor;
@@ -358,6 +406,8 @@ RodaLots run_street_generator(const StreetGenInput& in) {
         std::string id = "Ck" + cell_key_of(A, 8 * N);
 
         for (const auto& [di, ri] : discs) {
+            // Discs beyond the largest reach are passed without the angle.
+            if (dot(di, C) < far_cos) continue;
             if (0.95 * (ri + s / 2.0) > R * angle(di, C)) {
                 if (is_outer) return "lint overlapt";
                 break;

@@ -107,6 +107,13 @@ struct LotProbes {
     std::unordered_map<std::string, std::uint8_t> zone_map;
     const std::set<std::string>* road_cells = nullptr;
     std::vector<RoadSurfaceBox> surfaces;
+    // Surfaces by the 16 m buckets their boxes overlap; boxes too large or
+    // not finite are kept in `unbucketed` and always tested.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> buckets;
+    std::vector<std::uint32_t> unbucketed;
+
+    // Fills the buckets from `surfaces`.
+    void index_surfaces();
 
     // The painted zone (0 to 2) of the direction's cell, else ZONE_ROAD_CELL
     // for a road cell, else ZONE_UNPAINTED.
