@@ -108,17 +108,14 @@ void BM_CityBuild(benchmark::State& state) {
     sim::PlanetRodaSettings settings;
     settings.radius = PLANET_RADIUS;
     settings.grid_cell = 9.0;
-    const sim::RodaGenContext ctx = sim::roda_gen_context(settings);
-    RodaLayoutConfig base;
-    base.planet_radius = PLANET_RADIUS;
-    base.roda_kit = state.range(0) != 0;
-    base.street_measure = base.roda_kit;
-    base.cells_per_face = ctx.grid;
-    base.cell_width = ctx.cell_width;
+    settings.stadskit = state.range(0) != 0;
+    settings.stadskit_straatmaat = settings.stadskit;
+    const RodaLayoutConfig base = roda_layout_config(settings);
+    const std::int64_t n = base.cells_per_face;
 
     // Every cell over the grid that no road covers, residential.
     const std::set<std::string> road_cells =
-        sim::roda_road_cells({}, PLANET_RADIUS, ctx.grid, ctx.cell_width, roads);
+        sim::roda_road_cells({}, PLANET_RADIUS, n, base.cell_width, roads);
     std::set<std::string> seen;
     std::vector<ZoneCell> zones;
     const SurfaceFrame f = grid_frame();
@@ -126,10 +123,10 @@ void BM_CityBuild(benchmark::State& state) {
     for (double y = -half; y <= half; y += 4.0) {
         for (double x = -half; x <= half; x += 4.0) {
             const DVec3 d = f.plane_to_dir({x, y});
-            const mirt::core::CubeCell cell = mirt::core::cube_cell_of_dir({d.x, d.y, d.z}, ctx.grid);
+            const mirt::core::CubeCell cell = mirt::core::cube_cell_of_dir({d.x, d.y, d.z}, n);
             const std::string key = sim::cube_cell_key(cell);
             if (!seen.insert(key).second || road_cells.contains(key)) continue;
-            zones.push_back({sim::cube_cell_center_dir(cell, ctx.grid), 0});
+            zones.push_back({sim::cube_cell_center_dir(cell, n), 0});
         }
     }
     std::size_t lots = 0;

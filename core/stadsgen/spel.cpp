@@ -446,6 +446,23 @@ RodaLots run_street_generator(const StreetGenInput& in) {
     return result;
 }
 
+RodaLayoutConfig roda_layout_config(const sim::PlanetRodaSettings& settings) {
+    const sim::RodaGenContext ctx = sim::roda_gen_context(settings);
+    RodaLayoutConfig c;
+    c.road_types = settings.road_types;
+    c.planet_radius = settings.radius;
+    c.grid_cell = settings.grid_cell;
+    c.road_reach = settings.road_reach;
+    c.road_access_boost = settings.road_access_boost;
+    c.centrality_boost = settings.centrality_boost;
+    c.roda_kit = settings.stadskit;
+    c.street_measure = settings.stadskit_straatmaat;
+    c.cells_per_face = ctx.grid;
+    c.cell_width = ctx.cell_width;
+    c.extent = 1.0;
+    return c;
+}
+
 RodaLots build_roda(RodaLayoutConfig& config, std::span<const ZoneCell> zones, std::span<const PlanetRodaRoad> roads) {
     if (zones.empty()) {
         config.centre.reset();

@@ -80,6 +80,11 @@ struct StreetGenInput {
 // fails.
 RodaLots run_street_generator(const StreetGenInput& input);
 
+// The settings as the callers fill them from the city's road settings:
+// centre absent, extent 1, N from the grid cell (at least 4) and the width of
+// the cell at the middle of face 4.
+RodaLayoutConfig roda_layout_config(const sim::PlanetRodaSettings& settings);
+
 // The lots of the city from its settings, zone cells and roads; writes the
 // centre and the extent back into the settings. Never fails.
 RodaLots build_roda(RodaLayoutConfig& config, std::span<const ZoneCell> zones, std::span<const PlanetRodaRoad> roads);

@@ -235,15 +235,9 @@ RodaLayoutConfig city_config(bool kit) {
     sim::PlanetRodaSettings s;
     s.radius = R;
     s.grid_cell = 9.0;
-    const sim::RodaGenContext ctx = sim::roda_gen_context(s);
-    RodaLayoutConfig c;
-    c.planet_radius = R;
-    c.grid_cell = 9.0;
-    c.roda_kit = kit;
-    c.street_measure = kit;
-    c.cells_per_face = ctx.grid;
-    c.cell_width = ctx.cell_width;
-    return c;
+    s.stadskit = kit;
+    s.stadskit_straatmaat = kit;
+    return roda_layout_config(s);
 }
 
 // Every cell within `reach` of the centre that no road covers, zoned
