@@ -160,7 +160,10 @@ std::vector<Blok> build_blocks(const Graaf& graaf, std::span<const Kruispunt> kr
                     break;
                 }
             }
-            if (m == k.corner_next_arm.size() || m >= k.corner_outer_lines.size()) continue;
+            if (m == k.corner_next_arm.size() || m >= k.corner_outer_lines.size() || m >= k.arms.size() ||
+                bi >= k.arms.size()) {
+                continue;
+            }
 
             const std::size_t l = b.outline.size();
             const std::vector<Vec2>& line = k.corner_outer_lines[m];

@@ -56,11 +56,15 @@ void push_merged(std::vector<Vec2>& pts, Vec2 p) {
     pts.push_back(p);
 }
 
-// Round half away from zero; negative or not a number gives 0; at least 1.
+// Lots on one run: at least 1 (a negative or not-a-number count counts as
+// 0), at most a million so that absurd widths cannot exhaust memory.
+constexpr double MAX_LOTS_PER_RUN = 1e6;
+
+// Round half away from zero (or down when `floor`).
 std::size_t lot_count(double x, bool floor) {
     const double r = floor ? std::floor(x) : std::round(x);
     if (!(r >= 1.0)) return 1;
-    if (r > 1e9) return 1000000000;
+    if (r > MAX_LOTS_PER_RUN) return static_cast<std::size_t>(MAX_LOTS_PER_RUN);
     return static_cast<std::size_t>(r);
 }
 

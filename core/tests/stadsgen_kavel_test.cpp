@@ -405,11 +405,11 @@ TEST(StadsgenDriver, UnusableInputGivesNoLots) {
 }
 
 TEST(StadsgenDriver, DebugPrintsStagesAndRejections) {
-    const auto run = [](const char* value) {
-        return mirt::test::run_child({{"STADSGEN_DEBUG", value}}, [] {
+    const auto run = [](const char* value, double zoned = 220.0) {
+        return mirt::test::run_child({{"STADSGEN_DEBUG", value}}, [zoned] {
             const std::vector<sim::PlanetRodaRoad> roads = grid_roads(3, SPACING, REACH);
             RodaLayoutConfig cfg = city_config(true);
-            const std::vector<ZoneCell> zones = zone_cells(cfg, roads, 220.0);
+            const std::vector<ZoneCell> zones = zone_cells(cfg, roads, zoned);
             return build_roda(cfg, zones, roads).empty() ? 1 : 0;
         });
     };
@@ -421,6 +421,11 @@ TEST(StadsgenDriver, DebugPrintsStagesAndRejections) {
     EXPECT_EQ(loud.err,
               "stadsgen: 21 knopen \u00b7 24 kanten \u00b7 4 vlakken \u00b7 4 blokken \u00b7 20 kavels \u00b7 0 meldingen\n"
               "stadsgen: afgewezen {\"lint overlapt\": 14}\n");
+    // Paint only the middle: lots beyond it are counted as unpainted.
+    const mirt::test::ChildResult middle = run("", 90.0);
+    EXPECT_EQ(middle.status, 0);
+    EXPECT_NE(middle.err.find("stadsgen: afgewezen {"), std::string::npos) << middle.err;
+    EXPECT_NE(middle.err.find("\"ongeverfd\": "), std::string::npos) << middle.err;
 }
 
 // [SECTION] Road cells and built-in types
