@@ -113,6 +113,25 @@ TEST(StadsgenKavel, WidthWeightsOfTheSeed) {
     EXPECT_EQ(lot_width_weight(49568, 0, 0, 0, 0.0), 1.0);
 }
 
+TEST(StadsgenKavel, DistortionFactorStretchesRadialRunsMost) {
+    Graaf g;
+    g.frame = SurfaceFrame::make({0, 0, 1}, 100.0);
+    EXPECT_EQ(distortion_factor(g, 1.7, {50, 0}, 1.0), 1.7);  // not projected: the block scale
+    g.projected = true;
+    const double q = 1.0 + 0.25;  // at 50 m on a plane of radius 100
+    const struct {
+        Vec2 m;
+        double c;
+        double want;
+    } cases[] = {
+        {{0, 0}, 1.0, 1.0},
+        {{50, 0}, 1.0, q},
+        {{0, 50}, 0.0, std::sqrt(q)},
+        {{50, 0}, 3.0, q},  // the cosine is clamped
+    };
+    for (const auto& c : cases) EXPECT_NEAR(distortion_factor(g, 1.7, c.m, c.c), c.want, 1e-12) << c.m.x << " " << c.c;
+}
+
 // The 100 m square block on four Local roads, laid at 20 m by 30 m.
 struct SquareBlock {
     Graaf g;
