@@ -23,13 +23,12 @@ std::string_view zone_kind_word(ZoneKind kind) {
 }
 
 CellBlocker cell_blocker(const RodaCellIndex& index, const glm::dvec3& dir, double margin, std::string_view key) {
-    using Kind = CellBlocker::Kind;
-    if (index.road_cells.contains(key)) return {Kind::Taken};
-    if (const auto z = index.zone_kinds.find(key); z != index.zone_kinds.end()) return {Kind::Zoned, z->second};
-    if (index.road_network && index.road_network->road_within(dir, margin)) return {Kind::Taken};
+    if (index.road_cells.contains(key)) return CellBlocker::taken();
+    if (const auto z = index.zone_kinds.find(key); z != index.zone_kinds.end()) return CellBlocker::zoned(z->second);
+    if (index.road_network && index.road_network->road_within(dir, margin)) return CellBlocker::taken();
     for (const NamedFootprint& n : index.named) {
         if (vec::angle_between(n.dir, dir) * index.radius < n.radius + margin + NAMED_SLACK) {
-            return {Kind::Named, ZoneKind::Residential, n.name};
+            return CellBlocker::named(n.name);
         }
     }
     return {};

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -41,6 +42,11 @@ struct CellBlocker {
     Kind kind = Kind::Free;
     ZoneKind zone = ZoneKind::Residential;
     std::string name;
+
+    static CellBlocker taken() { return {Kind::Taken, ZoneKind::Residential, {}}; }
+    static CellBlocker zoned(ZoneKind kind) { return {Kind::Zoned, kind, {}}; }
+    static CellBlocker named(std::string n) { return {Kind::Named, ZoneKind::Residential, std::move(n)}; }
+    static CellBlocker water() { return {Kind::Water, ZoneKind::Residential, {}}; }
 
     friend bool operator==(const CellBlocker&, const CellBlocker&) = default;
 };
