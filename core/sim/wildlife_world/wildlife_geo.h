@@ -40,12 +40,10 @@ inline glm::dvec3 move(const glm::dvec3& p, const glm::dvec3& d, double metres, 
     return turn(p, d, metres / radius);
 }
 
-inline glm::dvec3 ref_tangent(const glm::dvec3& p) {
-    const glm::dvec3 a = std::fabs(p.y) >= 0.99 ? glm::dvec3{1.0, 0.0, 0.0} : glm::dvec3{0.0, 1.0, 0.0};
-    return vec::normalise(vec::cross(a, p));
-}
+// e(p) and n(p): the east-north frame at p.
+inline glm::dvec3 ref_tangent(const glm::dvec3& p) { return vec::dvec3_tangent_basis(p).first; }
 
-inline glm::dvec3 ref_normal(const glm::dvec3& p) { return vec::cross(p, ref_tangent(p)); }
+inline glm::dvec3 ref_normal(const glm::dvec3& p) { return vec::dvec3_tangent_basis(p).second; }
 
 inline glm::dvec3 direction_at(const glm::dvec3& p, double phi) {
     return std::cos(phi) * ref_tangent(p) + std::sin(phi) * ref_normal(p);
