@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/hash.h"
+
 namespace mirt::core::sim {
 
 namespace {
@@ -92,15 +94,6 @@ std::vector<GearItem> build_table() {
     };
 }
 
-std::uint64_t fmix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
-}
-
 bool unique(const ItemInst& inst) {
     const GearItem* g = gear_item_by_id(inst.item);
     return g != nullptr && g->rarity == GearRarity::Unique;
@@ -151,7 +144,7 @@ std::vector<std::string_view> wrecker_loot_roll(std::uint64_t key, std::uint64_t
     const int draws = static_cast<int>(h & 1u) + 1;
     std::vector<std::string_view> out;
     for (int i = 0; i < draws; ++i) {
-        h = fmix(h);
+        h = hash::fmix64(h);
         const std::string_view id = candidates[h % candidates.size()];
         if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     }
