@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/base/panic.h"
+#include "core/base/vec.h"
 
 namespace mirt::core::temple {
 
@@ -26,8 +27,22 @@ constexpr std::uint8_t WYVERN_KNOCKED_DOWN = 4;
 constexpr std::uint8_t WYVERN_GROUNDED = 5;
 constexpr std::uint8_t WYVERN_DYING = 12;
 constexpr double WYVERN_FLOOR_HEALTH = 90.0;  // until enraged
+constexpr std::uint8_t SHADE_STALK = 2;
+constexpr std::uint8_t SHADE_CLOSE_IN = 3;
+constexpr std::uint8_t SHADE_WIND_UP = 4;
+constexpr std::uint8_t SHADE_FOLLOW_THROUGH = 5;
+constexpr std::uint8_t SHADE_FLINCH = 7;
+constexpr std::uint8_t SHADE_PARRIED = 8;
 constexpr std::uint8_t SHADE_OFF_BALANCE = 9;
+constexpr std::uint8_t SHADE_HURT = 10;
+constexpr std::uint8_t SHADE_BACK_OFF = 11;
+constexpr std::uint8_t SHADE_DYING = 15;
 constexpr double SHADE_HOOK_COOLDOWN = 8.0;
+constexpr double SHADE_HIT_FLASH = 0.22;
+constexpr double SHADE_FRONT = 0.35;  // cosine: the player stands in front of him
+constexpr std::uint32_t SHADE_OFF_BALANCE_HITS = 2;
+constexpr double PARRY_REACH = 1.15;
+constexpr double PARRY_HEIGHT = 0.85;
 constexpr std::uint8_t LEVIATHAN_REELING = 6;
 constexpr std::uint8_t LEVIATHAN_DEAD_START = 23;
 constexpr std::array<std::size_t, 3> CRYSTAL_SPINE = {5, 9, 13};
@@ -101,11 +116,24 @@ GolemStep golem_step(BossState&, GolemPart&, double, const Vec3&, const GolemAre
 WyvernStep wyvern_step(BossState&, WyvernPart&, double, const Vec3&, bool, const Vec3&, const WyvernArena&) {
     return {};
 }
-ShadeStep shade_step(BossState&, ShadePart&, double, const ShadeArena&, std::span<const RunSolid>) { return {}; }
+// The shade's frame: the waiting events go out and his clocks run; his
+// moves come with his fight.
+ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena&, std::span<const RunSolid>) {
+    ShadeStep r;
+    r.events = std::move(s.events);
+    s.events.clear();
+    b.phase_timer += dt;
+    b.hit_flash = std::max(0.0, b.hit_flash - dt);
+    s.hook_cooldown = std::max(0.0, s.hook_cooldown - dt);
+    s.vanish_cooldown = std::max(0.0, s.vanish_cooldown - dt);
+    return r;
+}
 LeviathanStep leviathan_step(BossState&, LeviathanPart&, double, const Vec3&, const LeviathanArena&) { return {}; }
 
-// The shade's own hit rules come with its fight; until then nothing wounds it.
-bool shade_take_hit(BossState&, ShadePart&, double, const Vec3&, bool) { return false; }
+// States in which a blow passes through him.
+bool shade_untouchable(std::uint8_t state) {
+    return state <= 1 || state == SHADE_PARRIED || state == 12 || state == 13 || state >= SHADE_DYING;
+}
 
 }  // namespace
 
@@ -126,7 +154,7 @@ BossState BossState::make(const BossData& data) {
             break;
         }
         case BOSS_GOLEM:
-            b.part = GolemPart{};
+            b.part = GolemPart{std::get<GolemArena>(data).start};
             b.rng = GOLEM_SEED;
             break;
         case BOSS_WYVERN: {
@@ -136,10 +164,15 @@ BossState BossState::make(const BossData& data) {
             b.rng = WYVERN_SEED;
             break;
         }
-        case BOSS_SHADE:
-            b.part = ShadePart{};
+        case BOSS_SHADE: {
+            ShadePart s;
+            s.pos = std::get<ShadeArena>(data).start;
+            s.home = s.pos;
+            b.part = s;
             b.rng = SHADE_SEED;
+            b.phase_timer = -1.0;
             break;
+        }
         default: {
             // Dormant on the first point of its coil around the pit centre.
             const LeviathanArena& spec = std::get<LeviathanArena>(data);
@@ -189,7 +222,7 @@ std::optional<Vec3> BossState::take_sword_hit(double damage, Vec3 dir, bool heav
         return w->pos;
     }
     if (ShadePart* s = std::get_if<ShadePart>(&part)) {
-        if (!shade_take_hit(*this, *s, damage, dir, heavy)) return std::nullopt;
+        if (!s->take_hit(*this, damage, dir, heavy)) return std::nullopt;
         return s->pos + SHADE_CHEST;
     }
     LeviathanPart& l = std::get<LeviathanPart>(part);
@@ -213,6 +246,43 @@ std::optional<Vec3> BossState::take_sword_hit(double damage, Vec3 dir, bool heav
         l.announce = 1;
     }
     return l.head;
+}
+
+bool ShadePart::take_hit(BossState& b, double damage, const Vec3& dir, bool heavy) {
+    if (shade_untouchable(b.state)) return false;
+    const Vec3 flat{dir.x, 0.0, dir.z};
+    const double len = vec::length(flat);
+    const Vec3 to_player = len > 1e-9 ? -flat / len : facing;
+    auto enter = [&](std::uint8_t next) {
+        b.state = next;
+        b.phase_timer = 0.0;
+    };
+    if (b.state != SHADE_OFF_BALANCE && !player.burning) {
+        const bool in_front = vec::dot(facing, to_player) > SHADE_FRONT;
+        if (!heavy || in_front) {
+            TempleEvent e = at(EventKind::Guarded, pos + SHADE_CHEST);
+            events.push_back(e);
+            if (!heavy && in_front && (b.state == SHADE_STALK || b.state == SHADE_CLOSE_IN)) {
+                parry_point = player.pos + PARRY_REACH * player.facing + Vec3{0.0, PARRY_HEIGHT, 0.0};
+                enter(SHADE_PARRIED);
+            } else if (b.state != SHADE_WIND_UP && b.state != SHADE_FOLLOW_THROUGH && b.state != SHADE_HURT &&
+                       b.state != SHADE_BACK_OFF) {
+                facing = to_player;
+                enter(SHADE_FLINCH);
+            }
+            return false;
+        }
+    }
+    b.health -= damage;
+    b.hit_flash = SHADE_HIT_FLASH;
+    ++hits_taken;
+    if (b.health <= 0.0) {
+        b.health = 0.0;
+        enter(SHADE_DYING);
+    } else if (b.state != SHADE_OFF_BALANCE || hits_taken >= SHADE_OFF_BALANCE_HITS) {
+        enter(SHADE_HURT);
+    }
+    return true;
 }
 
 // [SECTION] Hook
@@ -241,7 +311,7 @@ BossHit BossState::hook_hit() {
         s->hook_cooldown = SHADE_HOOK_COOLDOWN;
         s->hits_taken = 0;
         state = SHADE_OFF_BALANCE;
-        s->slot = -0.5;
+        phase_timer = -0.5;  // off balance 2.4 s in all
         return BossHit{static_cast<std::uint8_t>(EventKind::BossImpact), s->pos + SHADE_CHEST, SHADE_HOOK_LINE};
     }
     if (LeviathanPart* l = std::get_if<LeviathanPart>(&part)) {

@@ -66,6 +66,8 @@ struct BossStepOutcome {
     bool struck = false;
 };
 
+struct BossState;
+
 // Kind parts of the live record.
 struct WormPart {
     std::uint8_t hole = 2;
@@ -89,17 +91,32 @@ struct WyvernPart {
     bool operator==(const WyvernPart&) const = default;
 };
 
+// What the run tells the shade about the player before each step and blow.
+struct ShadeSight {
+    Vec3 pos{0.0};
+    Vec3 facing{0.0, 0.0, 1.0};  // flat; zero when the player has none
+    bool burning = false;        // the player swings a burning stick
+    bool operator==(const ShadeSight&) const = default;
+};
+
 struct ShadePart {
     Vec3 pos{0.0};
     Vec3 home{0.0};
     Vec3 facing{0.0, 0.0, -1.0};
-    double hook_cooldown = 0.0;
+    Vec3 strike_facing{0.0, 0.0, -1.0};  // locked for the current swing
+    Vec3 parry_point{0.0};               // in front of the player at the last parry
+    double hook_cooldown = 0.0;  // s; the hook catches him only at 0
+    double vanish_cooldown = 4.0;
+    double steer_side = 1.0;
     std::uint32_t hits_taken = 0;  // since he was last hooked
-    double slot = -1.0;
-    double param_a = 4.0;
-    double param_b = 1.0;
-    bool flag = true;
+    bool quick = true;             // the next wind-up is the short one
+    ShadeSight player;
+    std::vector<TempleEvent> events;  // waiting for his next step
     bool operator==(const ShadePart&) const = default;
+
+    // A blow of the player, `dir` running from the player to him. True when
+    // it wounds him; his state may change either way.
+    bool take_hit(BossState& boss, double damage, const Vec3& dir, bool heavy);
 };
 
 struct LeviathanPart {

@@ -205,10 +205,113 @@ TEST(TempleBoss, ShadeHook) {
     EXPECT_EQ(b.state, 9);
     EXPECT_EQ(s.hook_cooldown, 8.0);
     EXPECT_EQ(s.hits_taken, 0u);
-    EXPECT_EQ(s.slot, -0.5);
+    EXPECT_EQ(b.phase_timer, -0.5);
     b.state = 6;  // hookable again only once the cooldown has run out
     EXPECT_EQ(b.hook_point(), std::nullopt);
     EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);
+}
+
+struct ShadeCase {
+    const char* name;
+    std::uint8_t state;
+    bool heavy;
+    bool from_front;
+    bool burning;
+    bool lands;
+    std::uint8_t state_after;
+    bool guarded_cue;
+};
+
+TEST(TempleBoss, ShadeTakesBlows) {
+    const ShadeCase cases[] = {
+        {"light from the front while stalking: parried", 2, false, true, false, false, 8, true},
+        {"light from the front while closing in: parried", 3, false, true, false, false, 8, true},
+        {"light from behind: blocked, flinches", 2, false, false, false, false, 7, true},
+        {"heavy from the front: blocked, flinches", 2, true, true, false, false, 7, true},
+        {"heavy from behind: hurt", 2, true, false, false, true, 10, false},
+        {"light in his wind-up: blocked, swings on", 4, false, true, false, false, 4, true},
+        {"light while backing off: blocked", 11, false, false, false, false, 11, true},
+        {"light while recovering: flinches", 6, false, true, false, false, 7, true},
+        {"burning stick from the front", 2, false, true, true, true, 10, false},
+        {"off balance: stays off balance", 9, false, true, false, true, 9, false},
+        {"waiting", 0, true, false, false, false, 0, false},
+        {"rising", 1, true, false, true, false, 1, false},
+        {"parried already", 8, true, false, false, false, 8, false},
+        {"vanishing", 12, true, false, false, false, 12, false},
+        {"gone", 13, true, false, true, false, 13, false},
+        {"dying", 15, true, false, false, false, 15, false},
+        {"dead", 16, true, false, false, false, 16, false},
+    };
+    for (const ShadeCase& c : cases) {
+        ShadeArena arena;
+        arena.start = Vec3{0, 12, 0};
+        BossState b = BossState::make(arena);
+        ShadePart& s = std::get<ShadePart>(b.part);
+        b.state = c.state;
+        b.phase_timer = 0.5;
+        s.facing = Vec3{0, 0, -1};
+        s.player.pos = Vec3{0, 12, c.from_front ? -3.0 : 3.0};
+        s.player.facing = Vec3{0, 0, c.from_front ? 1.0 : -1.0};
+        s.player.burning = c.burning;
+        const Vec3 dir{0, 0, c.from_front ? 1.0 : -1.0};  // from the player to him
+        const std::optional<Vec3> at = b.take_sword_hit(20, dir, c.heavy);
+        EXPECT_EQ(at.has_value(), c.lands) << c.name;
+        if (at) EXPECT_EQ(*at, (Vec3{0, 12.95, 0})) << c.name;
+        EXPECT_EQ(b.health, c.lands ? 130.0 : 150.0) << c.name;
+        EXPECT_EQ(b.hit_flash, c.lands ? 0.22 : 0.0) << c.name;
+        EXPECT_EQ(b.state, c.state_after) << c.name;
+        EXPECT_EQ(b.phase_timer, c.state_after != c.state ? 0.0 : 0.5) << c.name;
+        ASSERT_EQ(s.events.size(), c.guarded_cue ? 1u : 0u) << c.name;
+        if (c.guarded_cue) {
+            EXPECT_EQ(s.events[0].kind, EventKind::Guarded) << c.name;
+            EXPECT_EQ(s.events[0].byte, 0) << c.name;  // not a parry of the player's
+        }
+        if (c.state_after == 8 && c.state != 8) EXPECT_EQ(s.parry_point, (Vec3{0, 12.85, -1.85})) << c.name;
+        if (c.state_after == 7) EXPECT_EQ(s.facing, (Vec3{0, 0, c.from_front ? -1.0 : 1.0})) << c.name;
+    }
+}
+
+TEST(TempleBoss, ShadeHookedTakesTwoBlowsThenHurts) {
+    BossState b = BossState::make(ShadeArena{});
+    ShadePart& s = std::get<ShadePart>(b.part);
+    b.state = 2;
+    ASSERT_EQ(b.hook_hit().event, 67);
+    EXPECT_TRUE(b.take_sword_hit(10, Vec3{0, 0, 1}, false));
+    EXPECT_EQ(b.state, 9);
+    EXPECT_EQ(s.hits_taken, 1u);
+    EXPECT_TRUE(b.take_sword_hit(10, Vec3{0, 0, 1}, false));
+    EXPECT_EQ(b.state, 10);
+    EXPECT_EQ(b.health, 130.0);
+    // A lethal blow: health stops at 0 and he dies.
+    b.state = 9;
+    b.health = 5;
+    EXPECT_TRUE(b.take_sword_hit(10, Vec3{0, 0, 1}, true));
+    EXPECT_EQ(b.health, 0.0);
+    EXPECT_EQ(b.state, 15);
+}
+
+TEST(TempleBoss, ShadeHandsHisCuesOnAtHisNextStep) {
+    ShadeArena arena;
+    BossState b = BossState::make(arena);
+    b.state = 2;
+    ASSERT_FALSE(b.take_sword_hit(10, Vec3{0, 0, 1}, false));  // parried
+    const BossStepOutcome out = b.step(0.1, Vec3{0}, arena, {}, false, Vec3{0, 0, 1});
+    ASSERT_EQ(out.events.size(), 1u);
+    EXPECT_EQ(out.events[0].kind, EventKind::Guarded);
+    EXPECT_TRUE(std::get<ShadePart>(b.part).events.empty());
+    EXPECT_TRUE(b.step(0.1, Vec3{0}, arena, {}, false, Vec3{0, 0, 1}).events.empty());
+}
+
+TEST(TempleBoss, StartPoints) {
+    ShadeArena shade;
+    shade.start = Vec3{0, 12, 143};
+    const BossState s = BossState::make(shade);
+    EXPECT_EQ(std::get<ShadePart>(s.part).pos, shade.start);
+    EXPECT_EQ(std::get<ShadePart>(s.part).home, shade.start);
+    EXPECT_EQ(std::get<ShadePart>(s.part).facing, (Vec3{0, 0, -1}));
+    GolemArena golem;
+    golem.start = Vec3{0, 18, 180};
+    EXPECT_EQ(std::get<GolemPart>(BossState::make(golem).part).pos, golem.start);
 }
 
 TEST(TempleBoss, WyvernHookPullsItDownInsideTheArena) {
