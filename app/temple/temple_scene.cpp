@@ -9,13 +9,13 @@
 #include <cmath>
 #include <string>
 
-#include <glm/ext/quaternion_float.hpp>
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
 
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/temple/temple_space.h"
 #include "app/temple/temple_textures.h"
 #include "core/mesh_data.h"
 #include "core/temple/masonry.h"
@@ -31,24 +31,9 @@ namespace {
 // [SECTION] Helpers
 
 constexpr float WALL_TORCH_RISE = 2.0f;  // m of flame above the base that makes a wall torch
-constexpr float ALIGNED = 0.99999976f;
 constexpr core::Rgb BRONZE{0.3f, 0.17f, 0.07f};
 constexpr core::Rgb WOOD{0.22f, 0.12f, 0.05f};
 constexpr float ENERGY_THICKNESS = 0.03f;  // m, the platform's glowing trim
-
-glm::vec3 placed(const ct::Vec3& p) {
-    return glm::vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)) + ct::TEMPLE_ORIGIN;
-}
-
-core::InstanceData instance(const glm::mat3& m, const glm::vec3& at, const std::array<float, 4>& tint) {
-    core::InstanceData d;
-    d.m0 = {m[0][0], m[0][1], m[0][2], 0.0f};
-    d.m1 = {m[1][0], m[1][1], m[1][2], 0.0f};
-    d.m2 = {m[2][0], m[2][1], m[2][2], 0.0f};
-    d.m3 = {at.x, at.y, at.z, 1.0f};
-    d.tint = tint;
-    return d;
-}
 
 renderer::MeshSlot& slot(renderer::Renderer& r, renderer::MeshHandle h) {
     return renderer::slot_at(renderer::state_of(r).slots, h);
@@ -67,20 +52,12 @@ glm::mat3 quarter_turn(float sx, float sy, float sz) {
     return glm::mat3(glm::vec3(0.0f, 0.0f, sx), glm::vec3(0.0f, sy, 0.0f), glm::vec3(-sz, 0.0f, 0.0f));
 }
 
-// The shortest turn from +z to the flame's direction in plan.
+// The turn of a wall torch toward its flame in plan.
 glm::mat3 wall_torch_turn(const ct::Vec3& base, const ct::Vec3& flame) {
     glm::vec2 d(static_cast<float>(flame.x - base.x), static_cast<float>(flame.z - base.z));
     const float inv = 1.0f / std::sqrt(d.x * d.x + d.y * d.y);
     d = (std::isfinite(inv) && inv > 0.0f) ? d * inv : glm::vec2(0.0f, 1.0f);
-    const glm::vec3 t(d.x, 0.0f, d.y);
-    const glm::vec3 z(0.0f, 0.0f, 1.0f);
-    const float c = glm::dot(t, z);
-    if (c > ALIGNED) return glm::mat3(1.0f);
-    if (c < -ALIGNED) return glm::mat3(glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                                       glm::vec3(0.0f, 0.0f, -1.0f));
-    const glm::vec3 axis = glm::cross(z, t);
-    const glm::quat q = glm::normalize(glm::quat(1.0f + c, axis.x, axis.y, axis.z));
-    return glm::mat3_cast(q);
+    return turn_z_onto(glm::vec3(d.x, 0.0f, d.y));
 }
 
 core::MeshData translated(core::MeshData mesh, const glm::vec3& by) {
@@ -168,6 +145,7 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
     for (const ct::SolidBox& b : level.zudadi) {
         if (b.solid == 1) scene.debris_floor.push_back(b.box);
     }
+    scene.props = build_temple_props(run, r);
     scene.snow_motes = style == ct::STYLE_ICE;
     scene.fast_motes = style == ct::STYLE_TIDE;
 
@@ -196,6 +174,7 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
 std::vector<renderer::MeshHandle> TempleScene::mesh_slots() const {
     std::vector<renderer::MeshHandle> out = masonry_slots;
     out.push_back(runes);
+    out.insert(out.end(), props.all_slots.begin(), props.all_slots.end());
     for (const auto& [body, energy] : platform_slots) {
         out.push_back(body);
         out.push_back(energy);

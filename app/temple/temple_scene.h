@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/renderer/renderer_types.h"
+#include "app/temple/temple_props.h"
 #include "core/temple/levels/level.h"
 
 namespace mirt::core::temple {
@@ -31,6 +32,7 @@ struct TempleScene {
     std::vector<std::pair<renderer::MeshHandle, renderer::MeshHandle>> platform_slots;  // platform, energy trim
     std::vector<renderer::MeshHandle> gate_slots;  // one per door
     renderer::MeshHandle runes = 0;
+    TempleProps props;
     renderer::MeshHandle fire_bowls = 0;   // "tempel-vuurschalen"
     renderer::MeshHandle torches = 0;      // "tempel-fakkels"
     renderer::MeshHandle wall_torches = 0; // "tempel-wandfakkels"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -106,6 +107,73 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     std::move(scene).destroy(*headless.renderer);
     EXPECT_EQ(live_slots(rs), before);
     EXPECT_FALSE(rs.temple.atmos);
+}
+
+TEST(TempleScene, PropsFollowTheRun) {
+    mirt::test::HeadlessRenderer headless("temple-props", "64x64", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    ct::TempleLevel l = moving_level();
+    ct::Chest loose;
+    loose.position = ct::Vec3{2, 0, 2};
+    loose.item = 6;
+    ct::Chest reward = loose;
+    reward.size = 1;
+    reward.facing = ct::Vec3{1, 0, 0};
+    l.chests = {loose, reward};
+    ct::ArenaDef arena;
+    arena.guarded_chest = 1;
+    l.arenas.push_back(arena);
+    l.shards = {ct::Vec3{1, 0, 1}, ct::Vec3{3, 0, 1}};
+    ct::Boss boss;
+    boss.carries_heart_container = 1;
+    boss.heart_container_point = ct::Vec3{0, 1, 5};
+    l.bosses.push_back(boss);
+    ct::TempleRun run(l);
+    TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    const mirt::app::temple::TempleProps& p = scene.props;
+    ASSERT_EQ(p.chests.size(), 2u);
+    const std::vector<std::string> labels = {"tempel-handgrepen", "tempel-haakkristallen", "tempel-haakringen",
+                                             "tempel-ketting", "tempel-kist", "tempel-kist-deksel",
+                                             "tempel-kist-buit", "tempel-kist", "tempel-kist-deksel",
+                                             "tempel-kist-buit", "tempel-zandscherven", "tempel-hartcontainer"};
+    ASSERT_EQ(p.all_slots.size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(slot(rs, p.all_slots[i]).label, labels[i]);
+        EXPECT_EQ(slot(rs, p.all_slots[i]).layer, 1);
+    }
+
+    run.chests[0].opened = true;
+    run.chests[0].timer = 0.3;
+    mirt::app::temple::update_temple_props(p, run, 0.0f, *headless.renderer);
+    EXPECT_TRUE(slot(rs, p.chests[0].body).visible);
+    EXPECT_FALSE(slot(rs, p.chests[1].body).visible);  // its arena is not won
+    EXPECT_TRUE(slot(rs, p.chests[0].loot).visible);
+    EXPECT_FALSE(slot(rs, p.chests[1].loot).visible);
+    // The lid halfway: -0.95 rad about x; its hinge at the body's top back edge.
+    const auto& lid = slot(rs, p.chests[0].lid).transform;
+    EXPECT_NEAR(lid[5], std::cos(-0.95f), 1e-5f);
+    EXPECT_NEAR(lid[6], std::sin(-0.95f), 1e-5f);
+    EXPECT_NEAR(lid[13], 600.4f, 1e-4f);
+    EXPECT_NEAR(lid[14], 2.0f - 0.36f - 78.0f, 1e-4f);
+    EXPECT_FALSE(slot(rs, p.heart_container).visible);
+    EXPECT_EQ(mirt::app::temple::temple_prop_lights(run, 0.0f).size(), 2u);
+
+    run.arenas[0].phase = ct::ARENA_CLEARED;
+    run.chests[0].timer = 3.0;
+    run.bosses_done[0] = 1;
+    run.shards_taken[0] = 1;
+    mirt::app::temple::update_temple_props(p, run, 0.0f, *headless.renderer);
+    EXPECT_TRUE(slot(rs, p.chests[1].body).visible);
+    EXPECT_FALSE(slot(rs, p.chests[0].loot).visible);  // gone 3 s after opening
+    EXPECT_NEAR(lid[6], std::sin(-1.9f), 1e-5f);
+    EXPECT_TRUE(slot(rs, p.heart_container).visible);
+    EXPECT_NEAR(slot(rs, p.heart_container).transform[13], 602.2f, 1e-4f);
+    EXPECT_EQ(mirt::app::temple::temple_prop_lights(run, 0.0f).size(), 2u);  // one shard and the heart
+    run.heart_container_taken = 1;
+    mirt::app::temple::update_temple_props(p, run, 0.0f, *headless.renderer);
+    EXPECT_FALSE(slot(rs, p.heart_container).visible);
+    std::move(scene).destroy(*headless.renderer);
 }
 
 TEST(TempleScene, StoneRegistration) {
