@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "core/base/hash.h"
 #include "core/base/panic.h"
 #include "core/base/vec.h"
 
@@ -116,9 +118,62 @@ GolemStep golem_step(BossState&, GolemPart&, double, const Vec3&, const GolemAre
 WyvernStep wyvern_step(BossState&, WyvernPart&, double, const Vec3&, bool, const Vec3&, const WyvernArena&) {
     return {};
 }
-// The shade's frame: the waiting events go out and his clocks run; his
-// moves come with his fight.
-ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena&, std::span<const RunSolid>) {
+// [SECTION] Shade fight
+
+constexpr double SHADE_ENRAGED_BELOW = 75.0;
+constexpr double SHADE_RUN_SPEED = 7.0;
+constexpr double SHADE_MARGIN = 1.0;  // m inside the arena's walls
+constexpr double SHADE_WIND_UP_QUICK = 0.42;
+constexpr double SHADE_STALK_GAP = 4.2;
+constexpr double SHADE_SWING_RANGE = 4.5;
+constexpr double SHADE_CLOSE_RANGE = 2.1;
+constexpr double SHADE_RUN_BEYOND = 3.0;
+constexpr Text SHADE_ENRAGE_LINE = "He's getting faster... and watch out, he can get under the mirror!";
+constexpr std::array<double, 8> SHADE_PLACE_TURNS = {0.0, 0.6, -0.6, 1.2, -1.2, 1.8, -1.8, 3.1};
+constexpr std::array<double, 4> SHADE_STEER_TURNS = {0.45, 0.9, 1.35, 1.8};
+
+struct ShadeTable {
+    double wind_up, recovery, idle;
+    std::uint8_t combo;
+};
+constexpr ShadeTable SHADE_CALM{0.62, 1.3, 1.1, 1};
+constexpr ShadeTable SHADE_ENRAGED{0.42, 0.95, 0.7, 3};
+
+Vec3 flat_unit(const Vec3& v, const Vec3& fallback) {
+    const double len = std::hypot(v.x, v.z);
+    return len > 1e-9 ? Vec3{v.x / len, 0.0, v.z / len} : fallback;
+}
+
+Vec3 turned(const Vec3& v, double a) {
+    const double c = std::cos(a), sn = std::sin(a);
+    return Vec3{v.x * c - v.z * sn, 0.0, v.z * c + v.x * sn};
+}
+
+// Turns `facing` toward `want` by at most `rate` x dt.
+Vec3 turn_toward(const Vec3& facing, const Vec3& want, double rate, double dt) {
+    const double from = std::atan2(facing.z, facing.x);
+    const double to = std::atan2(want.z, want.x);
+    double d = std::remainder(to - from, 2.0 * std::numbers::pi);
+    if (d <= -std::numbers::pi) d += 2.0 * std::numbers::pi;
+    const double a = from + std::clamp(d, -rate * dt, rate * dt);
+    return Vec3{std::cos(a), 0.0, std::sin(a)};
+}
+
+Vec3 within(const ShadeArena& spec, Vec3 p) {
+    const Box& a = spec.arena;
+    p.x = std::clamp(p.x, std::min(a.min.x + SHADE_MARGIN, a.max.x - SHADE_MARGIN), a.max.x - SHADE_MARGIN);
+    p.z = std::clamp(p.z, std::min(a.min.z + SHADE_MARGIN, a.max.z - SHADE_MARGIN), a.max.z - SHADE_MARGIN);
+    return p;
+}
+
+bool hits_solid(const Box& b, std::span<const RunSolid> solids) {
+    return std::any_of(solids.begin(), solids.end(), [&](const RunSolid& s) { return body_overlaps(b, s.box); });
+}
+
+// The shade's frame: his waiting events go out, his clocks run, his state
+// machine decides, and he moves.
+ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena& spec, std::span<const RunSolid> solids,
+                     std::vector<ShadeSwing>& swings) {
     ShadeStep r;
     r.events = std::move(s.events);
     s.events.clear();
@@ -126,8 +181,262 @@ ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena&, s
     b.hit_flash = std::max(0.0, b.hit_flash - dt);
     s.hook_cooldown = std::max(0.0, s.hook_cooldown - dt);
     s.vanish_cooldown = std::max(0.0, s.vanish_cooldown - dt);
+    const Vec3& player = s.player.pos;
+    if (s.player_prev) {
+        const bool still = std::hypot(player.x - s.player_prev->x, player.z - s.player_prev->z) < 0.6 * dt;
+        s.player_idle = still ? s.player_idle + dt : 0.0;
+    }
+    s.player_prev = player;
+
+    const Vec3 chest = s.pos + SHADE_CHEST;
+    if (!s.enrage_said && b.health < SHADE_ENRAGED_BELOW && b.state < SHADE_DYING) {
+        s.enrage_said = true;
+        s.vanish_now = true;
+        r.events.push_back(at(EventKind::BossRoar, chest));
+        TempleEvent line;
+        line.text = SHADE_ENRAGE_LINE;
+        r.events.push_back(line);
+    }
+    const ShadeTable& table = b.health < SHADE_ENRAGED_BELOW ? SHADE_ENRAGED : SHADE_CALM;
+    const Vec3 to_player = flat_unit(player - s.pos, s.facing);
+    const double player_dist = std::hypot(player.x - s.pos.x, player.z - s.pos.z);
+    const Vec3 player_facing = flat_unit(s.player.facing, Vec3{0.0, 0.0, 1.0});
+    const double t = b.phase_timer;
+    auto enter = [&](std::uint8_t next) {
+        const std::uint8_t from = b.state;
+        b.state = next;
+        b.phase_timer = 0.0;
+        if (next == SHADE_WIND_UP && from != SHADE_WIND_UP && from != SHADE_FOLLOW_THROUGH) {
+            s.swings_done = 0;
+            s.strike_facing = s.facing;
+        }
+    };
+    auto strike_now = [&](bool quick, std::uint8_t combo) {
+        enter(SHADE_WIND_UP);
+        s.quick = quick;
+        s.combo_length = combo;
+    };
+    auto warp_to = [&](const Vec3& p) {
+        s.pos = Vec3{p.x, spec.floor_y, p.z};
+        s.body = MoverBody{};
+    };
+
+    Vec3 wish{0.0};
+    bool run = false;
+    bool still = false;  // no movement on this step
+    switch (b.state) {
+        case 0: still = true; break;
+        case 1: {
+            if (!s.placed) {
+                s.placed = true;
+                const Vec3 ahead = flat_unit(s.player.facing, Vec3{0.0, 0.0, 1.0});
+                std::optional<Vec3> spot;
+                for (const double a : SHADE_PLACE_TURNS) {
+                    const Vec3 c = within(spec, player + 3.0 * turned(ahead, a));
+                    const Box box{Vec3{c.x - 0.45, spec.floor_y + 0.1, c.z - 0.45},
+                                  Vec3{c.x + 0.45, spec.floor_y + 1.9, c.z + 0.45}};
+                    if (!hits_solid(box, solids)) {
+                        spot = c;
+                        break;
+                    }
+                }
+                const Vec3 p = spot ? *spot : within(spec, player + 3.0 * ahead);
+                warp_to(p);
+                s.warp_point = s.pos;
+            }
+            s.facing = turn_toward(s.facing, flat_unit(player - s.pos, s.facing), 3.0, dt);
+            if (t >= 2.4) {
+                s.warp_point.reset();
+                s.player_idle = 0.0;
+                s.stalk_time = 0.0;
+                r.events.push_back(at(EventKind::BossRoar, s.pos + SHADE_CHEST));
+                enter(SHADE_STALK);
+            }
+            break;
+        }
+        case SHADE_STALK: {
+            s.facing = turn_toward(s.facing, to_player, 8.0, dt);
+            s.stalk_time += dt;
+            Vec3 target = within(spec, Vec3{2.0 * spec.mirror.x - player.x, s.pos.y, 2.0 * spec.mirror.z - player.z});
+            const Vec3 away = flat_unit(target - player, -to_player);
+            if (std::hypot(target.x - player.x, target.z - player.z) < SHADE_STALK_GAP) {
+                target = within(spec, player + SHADE_STALK_GAP * away);
+            }
+            const double d = std::hypot(target.x - s.pos.x, target.z - s.pos.z);
+            if (d > 0.3) {
+                wish = std::min(d / 1.5, 1.0) * flat_unit(target - s.pos, s.facing);
+                run = d > SHADE_RUN_BEYOND;
+            }
+            const double threshold = s.player.attack_kind == 1 ? 0.12 : s.player.attack_kind == 2 ? 0.19 : 0.15;
+            const bool answer = s.player.reeling || (s.player.phase == 0 && s.player.phase_time > threshold) ||
+                                (s.player.phase == 1 && s.player.phase_time > 0.4);
+            bool draw = false;
+            if (!s.vanish_now && s.stalk_time > 1.5 && b.health < SHADE_ENRAGED_BELOW && s.vanish_cooldown <= 0.0) {
+                b.rng = hash::xorshift32_step(b.rng);
+                draw = static_cast<double>(b.rng % 10000) / 10000.0 < 0.6 * dt;
+            }
+            if (player_dist < SHADE_SWING_RANGE && answer && s.player.phase != 2) {
+                strike_now(true, 1);
+            } else if (s.vanish_now || draw) {
+                s.vanish_now = false;
+                s.vanish_cooldown = 7.5;
+                enter(12);
+                still = true;
+            } else if (s.stalk_time > 6.5 || s.player_idle >= table.idle) {
+                enter(SHADE_CLOSE_IN);
+            }
+            break;
+        }
+        case SHADE_CLOSE_IN:
+            s.facing = turn_toward(s.facing, to_player, 8.0, dt);
+            if (player_dist > SHADE_CLOSE_RANGE) {
+                wish = to_player;
+                run = player_dist > SHADE_RUN_BEYOND;
+            }
+            if (t >= 4.0) {
+                s.stalk_time = 0.0;
+                enter(SHADE_STALK);
+            } else if (player_dist <= SHADE_CLOSE_RANGE) {
+                strike_now(false, table.combo);
+            }
+            break;
+        case SHADE_WIND_UP: {
+            const double wind_up = s.quick ? SHADE_WIND_UP_QUICK : table.wind_up;
+            if (t < 0.6 * wind_up) {
+                s.strike_facing = turn_toward(s.strike_facing, to_player, 10.0, dt);
+                if (player_dist > 1.8) wish = 0.8 * s.strike_facing;
+            }
+            s.facing = s.strike_facing;
+            if (t >= wind_up) {
+                swings.push_back(ShadeSwing{s.pos, s.strike_facing});
+                wish = s.strike_facing;
+                enter(SHADE_FOLLOW_THROUGH);
+            }
+            break;
+        }
+        case SHADE_FOLLOW_THROUGH:
+            s.facing = s.strike_facing;
+            if (t >= 0.22) {
+                ++s.swings_done;
+                if (s.swings_done < s.combo_length) {
+                    enter(SHADE_WIND_UP);
+                    b.phase_timer = 0.147;
+                    s.quick = false;
+                } else {
+                    enter(6);
+                }
+            }
+            break;
+        case 6:
+            if (t >= table.recovery) {
+                s.player_idle = 0.0;
+                s.stalk_time = 0.0;
+                enter(SHADE_STALK);
+            }
+            break;
+        case SHADE_FLINCH:
+            s.facing = turn_toward(s.facing, to_player, 10.0, dt);
+            if (t >= 0.35) strike_now(true, 1);
+            break;
+        case SHADE_PARRIED:
+            s.facing = to_player;
+            still = true;
+            if (t >= 0.8) {
+                warp_to(within(spec, player + 2.0 * player_facing));
+                s.facing = flat_unit(player - s.pos, s.facing);
+                strike_now(true, 1);
+            }
+            break;
+        case SHADE_OFF_BALANCE:
+            if (t >= 1.9) enter(SHADE_BACK_OFF);
+            break;
+        case SHADE_HURT:
+            if (t >= 0.55) enter(SHADE_BACK_OFF);
+            break;
+        case SHADE_BACK_OFF:
+            s.facing = turn_toward(s.facing, to_player, 8.0, dt);
+            wish = -to_player;
+            run = true;
+            if (t >= 0.8) enter(SHADE_STALK);
+            break;
+        case 12:
+            still = true;
+            if (t >= 0.6) {
+                const Vec3 behind = within(spec, player - 1.8 * player_facing);
+                s.warp_point = Vec3{behind.x, spec.vanish_y, behind.z};
+                enter(13);
+            }
+            break;
+        case 13:
+            still = true;
+            if (t >= 1.25) {
+                warp_to(s.warp_point ? *s.warp_point : s.pos);
+                s.facing = flat_unit(player - s.pos, s.facing);
+                enter(14);
+            }
+            break;
+        case 14:
+            s.facing = turn_toward(s.facing, to_player, 10.0, dt);
+            if (t >= 0.35) {
+                s.warp_point.reset();
+                if (player_dist < 3.7) {
+                    strike_now(true, 1);
+                } else {
+                    enter(SHADE_CLOSE_IN);
+                }
+            }
+            break;
+        case SHADE_DYING:
+            still = true;
+            if (t >= 2.6) {
+                enter(16);
+                r.died = true;
+            }
+            break;
+        default: still = true; break;
+    }
+    if (b.state == 0 || b.state == SHADE_PARRIED || b.state == 12 || b.state == 13 || b.state >= SHADE_DYING) {
+        still = true;
+    }
+    if (still) return r;
+
+    // Steer round what stands in the way, then walk.
+    const double len = std::hypot(wish.x, wish.z);
+    if (len >= 0.05 && !solids.empty()) {
+        auto clear = [&](const Vec3& dir) {
+            const Vec3 c = s.pos + 0.8 * dir;
+            return !hits_solid(Box{Vec3{c.x - 0.4, s.pos.y + 0.2, c.z - 0.4}, Vec3{c.x + 0.4, s.pos.y + 1.8, c.z + 0.4}},
+                               solids);
+        };
+        const Vec3 dir = wish / len;
+        if (!clear(dir)) {
+            bool found = false;
+            for (const double a : SHADE_STEER_TURNS) {
+                for (const double side : {s.steer_side, -s.steer_side}) {
+                    const Vec3 tried = turned(dir, side * a);
+                    if (clear(tried)) {
+                        wish = len * tried;
+                        s.steer_side = side;
+                        found = true;
+                        break;
+                    }
+                }
+                if (found) break;
+            }
+        }
+    }
+    MoverParams params = PLAYER_MOVER_PARAMS;
+    params.run_speed = SHADE_RUN_SPEED;
+    s.body.pos = s.pos;
+    s.body.step(params, MoverInput{wish.x, wish.z, static_cast<std::uint8_t>(run ? 1 : 0), false, false}, dt, solids,
+                Vec3{0.0});
+    const Vec3 before = s.pos;
+    s.pos = within(spec, s.body.pos);
+    s.body.pos = s.pos;
+    s.travelled += std::hypot(s.pos.x - before.x, s.pos.z - before.z);
     return r;
 }
+
 LeviathanStep leviathan_step(BossState&, LeviathanPart&, double, const Vec3&, const LeviathanArena&) { return {}; }
 
 // States in which a blow passes through him.
@@ -285,6 +594,19 @@ bool ShadePart::take_hit(BossState& b, double damage, const Vec3& dir, bool heav
     return true;
 }
 
+double shade_fade(const BossState& b) {
+    if (b.kind() != BOSS_SHADE) return 1.0;
+    const double t = b.phase_timer;
+    switch (b.state) {
+        case 0:
+        case 13: return 0.0;
+        case 1: return std::clamp(t / 2.4, 0.0, 1.0);
+        case 12: return std::clamp(1.0 - t / 0.6, 0.0, 1.0);
+        case 14: return std::clamp(t / 0.35, 0.0, 1.0);
+        default: return 1.0;
+    }
+}
+
 // [SECTION] Hook
 
 BossHit BossState::hook_hit() {
@@ -411,7 +733,7 @@ BossStepOutcome BossState::step(double dt, const Vec3& player, const BossData& s
             out.defeated = true;
         }
     } else if (ShadePart* s = std::get_if<ShadePart>(&part)) {
-        ShadeStep r = shade_step(*this, *s, dt, std::get<ShadeArena>(spec), solids);
+        ShadeStep r = shade_step(*this, *s, dt, std::get<ShadeArena>(spec), solids, out.swings);
         out.events = std::move(r.events);
         if (r.died) {
             out.events.push_back(at(EventKind::BossDeath, s->pos + SHADE_CHEST));

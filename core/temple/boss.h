@@ -55,12 +55,35 @@ struct BossHit {
     bool operator==(const BossHit&) const = default;
 };
 
+// What the run tells the shade about the player before each step and blow.
+struct ShadeSight {
+    Vec3 pos{0.0};
+    Vec3 facing{0.0, 0.0, 1.0};  // flat; zero when the player has none
+    std::uint8_t phase = 2;       // swing phase capped at 2: 0 wind-up, 1 strike, 2 none
+    std::uint8_t attack_kind = 0;
+    double phase_time = 0.0;      // s in the phase
+    bool reeling = false;
+    bool burning = false;         // the player swings a burning stick
+    bool operator==(const ShadeSight&) const = default;
+};
+
+// One swing of the shade's sword; the run resolves it against the player.
+struct ShadeSwing {
+    Vec3 origin{0.0};
+    Vec3 direction{0.0};  // horizontal unit vector
+    double reach = 2.7;
+    double cone = 0.25;   // least cosine toward the player
+    std::uint32_t damage = 2;
+    bool operator==(const ShadeSwing&) const = default;
+};
+
 // What one boss frame hands back to the run.
 struct BossStepOutcome {
     std::vector<BossStrike> strikes;
     std::vector<TempleEvent> events;
     std::vector<BeamRecord> beams;
     std::optional<Vec3> struck_point;  // reached the player with something that is not a strike
+    std::vector<ShadeSwing> swings;
     std::optional<std::uint8_t> water_request;  // a tide stage
     bool defeated = false;
     bool struck = false;
@@ -91,14 +114,6 @@ struct WyvernPart {
     bool operator==(const WyvernPart&) const = default;
 };
 
-// What the run tells the shade about the player before each step and blow.
-struct ShadeSight {
-    Vec3 pos{0.0};
-    Vec3 facing{0.0, 0.0, 1.0};  // flat; zero when the player has none
-    bool burning = false;        // the player swings a burning stick
-    bool operator==(const ShadeSight&) const = default;
-};
-
 struct ShadePart {
     Vec3 pos{0.0};
     Vec3 home{0.0};
@@ -112,6 +127,17 @@ struct ShadePart {
     bool quick = true;             // the next wind-up is the short one
     ShadeSight player;
     std::vector<TempleEvent> events;  // waiting for his next step
+    MoverBody body;                   // velocity and ground; its position follows `pos`
+    std::optional<Vec3> warp_point;
+    std::optional<Vec3> player_prev;
+    double player_idle = 0.0;  // s the player has barely moved
+    double stalk_time = 0.0;
+    double travelled = 0.0;
+    std::uint8_t swings_done = 0;
+    std::uint8_t combo_length = 1;
+    bool enrage_said = false;
+    bool vanish_now = false;
+    bool placed = false;
     bool operator==(const ShadePart&) const = default;
 
     // A blow of the player, `dir` running from the player to him. True when
@@ -161,6 +187,9 @@ struct BossState {
     // The boxes the body presents to movement: the golem's armoured parts in place.
     std::vector<Box> body_boxes() const;
 };
+
+// How visible the shade is, 0 to 1, for his art; 1 for any other kind.
+double shade_fade(const BossState& boss);
 
 // The Tide temple's leviathan arena; `index` names its room.
 LeviathanArena leviathan_spec(std::uint64_t index);

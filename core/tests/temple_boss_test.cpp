@@ -2,7 +2,10 @@
 // the leviathan's arena and the run's hook cue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <tuple>
 
 #include "core/base/panic.h"
 #include "core/temple/boss.h"
@@ -300,6 +303,138 @@ TEST(TempleBoss, ShadeHandsHisCuesOnAtHisNextStep) {
     EXPECT_EQ(out.events[0].kind, EventKind::Guarded);
     EXPECT_TRUE(std::get<ShadePart>(b.part).events.empty());
     EXPECT_TRUE(b.step(0.1, Vec3{0}, arena, {}, false, Vec3{0, 0, 1}).events.empty());
+}
+
+ShadeArena mirror_hall() {
+    ShadeArena a;
+    a.arena = Box{Vec3{-12, 12, 131}, Vec3{12, 21, 155}};
+    a.mirror = Vec3{0, 12, 143};
+    a.floor_y = 12;
+    a.vanish_y = 12.3;
+    a.start = a.mirror;
+    return a;
+}
+
+// Steps the shade `seconds` long in frames of 1/60 s; the outcomes' events and swings gathered.
+BossStepOutcome run_shade(BossState& b, const ShadeArena& a, double seconds, std::span<const RunSolid> solids = {}) {
+    BossStepOutcome all;
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
+        BossStepOutcome o = b.step(1.0 / 60.0, Vec3{0}, a, solids, false, Vec3{0, 0, 1});
+        all.events.insert(all.events.end(), o.events.begin(), o.events.end());
+        all.swings.insert(all.swings.end(), o.swings.begin(), o.swings.end());
+        all.defeated = all.defeated || o.defeated;
+    }
+    return all;
+}
+
+std::size_t count(const std::vector<TempleEvent>& events, EventKind kind) {
+    return static_cast<std::size_t>(
+        std::count_if(events.begin(), events.end(), [&](const TempleEvent& e) { return e.kind == kind; }));
+}
+
+TEST(TempleBoss, ShadeRisesInFrontOfThePlayerThenStalks) {
+    const ShadeArena a = mirror_hall();
+    BossState b = BossState::make(a);
+    ShadePart& s = std::get<ShadePart>(b.part);
+    s.player.pos = Vec3{0, 12, 140};
+    s.player.facing = Vec3{0, 0, 1};
+    b.state = 1;
+    b.phase_timer = 0.0;
+    const RunSolid floor[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{-12, 11, 131}, Vec3{12, 12, 155}}}};
+    run_shade(b, a, 1.0 / 60.0, floor);
+    EXPECT_EQ(s.warp_point, (Vec3{0, 12, 143}));
+    EXPECT_EQ(s.pos, (Vec3{0, 12, 143}));  // standing on the floor
+    const BossStepOutcome o = run_shade(b, a, 2.4, floor);
+    EXPECT_EQ(b.state, 2);
+    EXPECT_EQ(count(o.events, EventKind::BossRoar), 1u);
+    EXPECT_FALSE(s.warp_point);
+}
+
+TEST(TempleBoss, ShadeTakesTheSpotAheadWhenEveryOtherIsBlocked) {
+    const ShadeArena a = mirror_hall();
+    BossState b = BossState::make(a);
+    ShadePart& s = std::get<ShadePart>(b.part);
+    s.player.pos = Vec3{0, 12, 140};
+    s.player.facing = Vec3{1, 0, 0};
+    b.state = 1;
+    const RunSolid blocked[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{-20, 12, 120}, Vec3{20, 15, 170}}}};
+    run_shade(b, a, 1.0 / 60.0, blocked);
+    EXPECT_EQ(s.warp_point, (Vec3{3, 12, 140}));
+    // With only the spot straight ahead blocked he takes the first turn, 0.6 rad.
+    BossState c = BossState::make(a);
+    ShadePart& t = std::get<ShadePart>(c.part);
+    t.player = s.player;
+    c.state = 1;
+    const RunSolid ahead[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{2.5, 12, 139.5}, Vec3{3.5, 14, 140.5}}}};
+    run_shade(c, a, 1.0 / 60.0, ahead);
+    ASSERT_TRUE(t.warp_point);
+    EXPECT_NEAR(t.warp_point->x, 3.0 * std::cos(0.6), 1e-9);
+    EXPECT_NEAR(t.warp_point->z, 140.0 + 3.0 * std::sin(0.6), 1e-9);
+}
+
+TEST(TempleBoss, ShadeEnragesOnceAndVanishes) {
+    const ShadeArena a = mirror_hall();
+    BossState b = BossState::make(a);
+    ShadePart& s = std::get<ShadePart>(b.part);
+    s.player.pos = Vec3{0, 12, 135};
+    b.state = 2;
+    b.health = 70;
+    const BossStepOutcome first = run_shade(b, a, 1.0 / 60.0);
+    EXPECT_EQ(count(first.events, EventKind::BossRoar), 1u);
+    ASSERT_EQ(count(first.events, EventKind::Message), 1u);
+    EXPECT_EQ(b.state, 12);
+    const BossStepOutcome later = run_shade(b, a, 0.7);
+    EXPECT_EQ(count(later.events, EventKind::Message), 0u);
+    EXPECT_EQ(b.state, 13);
+    ASSERT_TRUE(s.warp_point);
+    EXPECT_DOUBLE_EQ(s.warp_point->y, 12.3);  // 1.8 m behind the player, at the vanish height
+    EXPECT_DOUBLE_EQ(s.warp_point->z, 135 - 1.8);
+}
+
+TEST(TempleBoss, ShadeAnswersAWindUpWithASwing) {
+    const ShadeArena a = mirror_hall();
+    BossState b = BossState::make(a);
+    ShadePart& s = std::get<ShadePart>(b.part);
+    s.pos = Vec3{0, 12, 146};
+    s.player.pos = Vec3{0, 12, 143};
+    s.player.phase = 0;
+    s.player.phase_time = 0.2;
+    b.state = 2;
+    run_shade(b, a, 1.0 / 60.0);
+    EXPECT_EQ(b.state, 4);
+    EXPECT_TRUE(s.quick);
+    const BossStepOutcome o = run_shade(b, a, 0.45);
+    ASSERT_EQ(o.swings.size(), 1u);
+    EXPECT_EQ(o.swings[0].reach, 2.7);
+    EXPECT_EQ(o.swings[0].cone, 0.25);
+    EXPECT_EQ(o.swings[0].damage, 2u);
+    EXPECT_NEAR(o.swings[0].direction.z, -1.0, 1e-6);
+    EXPECT_EQ(b.state, 5);
+}
+
+TEST(TempleBoss, ShadeDiesAfterHisDeathState) {
+    const ShadeArena a = mirror_hall();
+    BossState b = BossState::make(a);
+    b.state = 15;
+    b.phase_timer = 0.0;
+    const BossStepOutcome o = run_shade(b, a, 2.65);
+    EXPECT_TRUE(o.defeated);
+    EXPECT_EQ(b.state, 16);
+    EXPECT_EQ(count(o.events, EventKind::BossDeath), 1u);
+}
+
+TEST(TempleBoss, ShadeFade) {
+    const std::tuple<std::uint8_t, double, double> cases[] = {
+        {0, 5.0, 0.0}, {13, 0.5, 0.0}, {1, 1.2, 0.5}, {1, 3.0, 1.0}, {12, 0.3, 0.5},
+        {12, 0.9, 0.0}, {14, 0.175, 0.5}, {2, 0.0, 1.0}, {16, 9.0, 1.0},
+    };
+    BossState b = BossState::make(ShadeArena{});
+    for (const auto& [state, time, fade] : cases) {
+        b.state = state;
+        b.phase_timer = time;
+        EXPECT_NEAR(shade_fade(b), fade, 1e-12) << int(state) << " " << time;
+    }
+    EXPECT_EQ(shade_fade(BossState::make(GolemArena{})), 1.0);
 }
 
 TEST(TempleBoss, StartPoints) {
