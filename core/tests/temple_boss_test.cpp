@@ -332,14 +332,21 @@ std::size_t count(const std::vector<TempleEvent>& events, EventKind kind) {
         std::count_if(events.begin(), events.end(), [&](const TempleEvent& e) { return e.kind == kind; }));
 }
 
-TEST(TempleBoss, ShadeRisesInFrontOfThePlayerThenStalks) {
-    const ShadeArena a = mirror_hall();
-    BossState b = BossState::make(a);
+// The shade woken in the mirror hall, the player at (0, 12, 140) facing `facing`.
+BossState rising_shade(const Vec3& facing) {
+    BossState b = BossState::make(mirror_hall());
     ShadePart& s = std::get<ShadePart>(b.part);
     s.player.pos = Vec3{0, 12, 140};
-    s.player.facing = Vec3{0, 0, 1};
+    s.player.facing = facing;
     b.state = 1;
     b.phase_timer = 0.0;
+    return b;
+}
+
+TEST(TempleBoss, ShadeRisesInFrontOfThePlayerThenStalks) {
+    const ShadeArena a = mirror_hall();
+    BossState b = rising_shade(Vec3{0, 0, 1});
+    ShadePart& s = std::get<ShadePart>(b.part);
     const RunSolid floor[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{-12, 11, 131}, Vec3{12, 12, 155}}}};
     run_shade(b, a, 1.0 / 60.0, floor);
     EXPECT_EQ(s.warp_point, (Vec3{0, 12, 143}));
@@ -352,19 +359,14 @@ TEST(TempleBoss, ShadeRisesInFrontOfThePlayerThenStalks) {
 
 TEST(TempleBoss, ShadeTakesTheSpotAheadWhenEveryOtherIsBlocked) {
     const ShadeArena a = mirror_hall();
-    BossState b = BossState::make(a);
+    BossState b = rising_shade(Vec3{1, 0, 0});
     ShadePart& s = std::get<ShadePart>(b.part);
-    s.player.pos = Vec3{0, 12, 140};
-    s.player.facing = Vec3{1, 0, 0};
-    b.state = 1;
     const RunSolid blocked[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{-20, 12, 120}, Vec3{20, 15, 170}}}};
     run_shade(b, a, 1.0 / 60.0, blocked);
     EXPECT_EQ(s.warp_point, (Vec3{3, 12, 140}));
     // With only the spot straight ahead blocked he takes the first turn, 0.6 rad.
-    BossState c = BossState::make(a);
+    BossState c = rising_shade(Vec3{1, 0, 0});
     ShadePart& t = std::get<ShadePart>(c.part);
-    t.player = s.player;
-    c.state = 1;
     const RunSolid ahead[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{2.5, 12, 139.5}, Vec3{3.5, 14, 140.5}}}};
     run_shade(c, a, 1.0 / 60.0, ahead);
     ASSERT_TRUE(t.warp_point);
