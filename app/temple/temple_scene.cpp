@@ -52,6 +52,11 @@ glm::mat3 quarter_turn(float sx, float sy, float sz) {
     return glm::mat3(glm::vec3(0.0f, 0.0f, sx), glm::vec3(0.0f, sy, 0.0f), glm::vec3(-sz, 0.0f, 0.0f));
 }
 
+// A flame this high above its base hangs on a wall.
+bool on_wall(const ct::Torch& t) {
+    return static_cast<float>(t.flame.y) - static_cast<float>(t.base.y) > WALL_TORCH_RISE;
+}
+
 // The turn of a wall torch toward its flame in plan.
 glm::mat3 wall_torch_turn(const ct::Vec3& base, const ct::Vec3& flame) {
     glm::vec2 d(static_cast<float>(flame.x - base.x), static_cast<float>(flame.z - base.z));
@@ -79,6 +84,66 @@ ct::MasonryMesh free_stone(const ct::Box& box, std::uint8_t style, ct::TempleSur
 }
 
 }  // namespace
+
+FirePlaceInstances fire_place_instances(const ct::TempleLevel& level) {
+    FirePlaceInstances out;
+    const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 0.0f};
+    for (const ct::Torch& t : level.torches) {
+        const glm::vec3 at = placed(t.base);
+        if (t.kind >= 2) {
+            out.standing.push_back(instance(glm::mat3(1.0f), at, white));
+        } else if (t.kind == 0 && on_wall(t)) {
+            out.wall.push_back(instance(wall_torch_turn(t.base, t.flame), at, white));
+        } else {
+            out.bowls.push_back(instance(glm::mat3(1.0f), at, white));
+        }
+    }
+    return out;
+}
+
+FireInstances fire_instances(const ct::TempleRun& run, float t) {
+    const ct::TempleLevel& level = run.level;
+    FireInstances out;
+    for (std::size_t i = 0; i < level.torches.size(); ++i) {
+        const ct::Torch& torch = level.torches[i];
+        const ct::TorchState& state = ct::checked_at(run.torch_states, i);
+        if (!state.lit) continue;
+        const ct::Vec3& f = torch.flame;
+        if (const std::optional<double> water = run.water_level_at(f); water && *water > f.y) continue;
+        float w = 0.8f, h = 1.0f;
+        if (torch.kind == 2) {
+            w = 0.5f;
+            h = 0.8f;
+        } else if (torch.kind == 1) {
+            w = 0.95f;
+            h = 1.2f;
+        } else if (on_wall(torch)) {
+            w = 0.42f;
+            h = 0.62f;
+        }
+        const float u = 2.399f * static_cast<float>(i);
+        const auto a = static_cast<float>(state.timer);
+        const float flare = 0.6f * (1.0f - std::clamp(a / 0.8f, 0.0f, 1.0f));
+        const float grow = std::clamp(2.0f * a, 0.2f, 1.0f);
+        const float flicker = 1.0f + 0.07f * std::sin(5.3f * t + u) + 0.04f * std::sin(2.3f * u + 11.7f * t);
+        const glm::vec3 p = placed(f);
+        out.flames.push_back(instance(quarter_turn(1.2f * w, 1.5f * h, 1.2f * w), p + glm::vec3(0.0f, 1.25f * h, 0.0f),
+                                {2.0f, u, 1.0f, 0.2f}));
+        const float rad = w * grow * (1.0f + flare);
+        const float fh = h * grow * (1.0f + flare) * flicker;
+        out.flames.push_back(instance(quarter_turn(rad, fh, rad), p + glm::vec3(0.0f, 0.5f * fh, 0.0f),
+                                {0.0f, u, 1.0f, 0.94f}));
+        for (int n = 0; n < 3; ++n) {
+            const float x = static_cast<float>(n) / 3.0f + 0.43f * t + u;
+            const float e = x - std::trunc(x);
+            const float size = 0.02f * (1.0f - e);
+            const glm::vec3 at = p + glm::vec3(0.2f * std::sin(9.0f * e + u) * e, 0.3f + 1.4f * e,
+                                               0.16f * std::cos(7.0f * e + u) * e);
+            out.sparks.push_back(instance(glm::mat3(size), at, {2.0f, 0.45f, 0.025f, 0.8f * (1.0f - e)}));
+        }
+    }
+    return out;
+}
 
 // [SECTION] Build
 
@@ -151,21 +216,10 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
 
     for (const renderer::MeshHandle h : scene.mesh_slots()) slot(r, h).layer = TEMPLE_LAYER;
 
-    std::vector<core::InstanceData> bowls, standing, wall;
-    for (const ct::Torch& t : level.torches) {
-        const glm::vec3 at = placed(t.base);
-        const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 0.0f};
-        if (t.kind >= 2) {
-            standing.push_back(instance(glm::mat3(1.0f), at, white));
-        } else if (t.kind == 0 && static_cast<float>(t.flame.y - t.base.y) > WALL_TORCH_RISE) {
-            wall.push_back(instance(wall_torch_turn(t.base, t.flame), at, white));
-        } else {
-            bowls.push_back(instance(glm::mat3(1.0f), at, white));
-        }
-    }
-    r.set_instances(scene.fire_bowls, bowls);
-    r.set_instances(scene.torches, standing);
-    r.set_instances(scene.wall_torches, wall);
+    const FirePlaceInstances fixtures = fire_place_instances(level);
+    r.set_instances(scene.fire_bowls, fixtures.bowls);
+    r.set_instances(scene.torches, fixtures.standing);
+    r.set_instances(scene.wall_torches, fixtures.wall);
     return scene;
 }
 
@@ -218,48 +272,9 @@ void TempleScene::update(const ct::TempleRun& run, float, float t, renderer::Ren
         if (s.visible) place(r, gate_slots[j], placed(d.closed.centre() + w * d.slide));
     }
 
-    // Flames, smoke and sparks of the lit fire places.
-    std::vector<core::InstanceData> fire, glow;
-    for (std::size_t i = 0; i < level.torches.size(); ++i) {
-        const ct::Torch& torch = level.torches[i];
-        const ct::TorchState& state = ct::checked_at(run.torch_states, i);
-        if (!state.lit) continue;
-        const ct::Vec3& f = torch.flame;
-        if (const std::optional<double> water = run.water_level_at(f); water && *water > f.y) continue;
-        float w = 0.8f, h = 1.0f;
-        if (torch.kind == 2) {
-            w = 0.5f;
-            h = 0.8f;
-        } else if (torch.kind == 1) {
-            w = 0.95f;
-            h = 1.2f;
-        } else if (static_cast<float>(f.y - torch.base.y) > WALL_TORCH_RISE) {
-            w = 0.42f;
-            h = 0.62f;
-        }
-        const float u = 2.399f * static_cast<float>(i);
-        const auto a = static_cast<float>(state.timer);
-        const float flare = 0.6f * (1.0f - std::clamp(a / 0.8f, 0.0f, 1.0f));
-        const float grow = std::clamp(2.0f * a, 0.2f, 1.0f);
-        const float flicker = 1.0f + 0.07f * std::sin(5.3f * t + u) + 0.04f * std::sin(2.3f * u + 11.7f * t);
-        const glm::vec3 p = placed(f);
-        fire.push_back(instance(quarter_turn(1.2f * w, 1.5f * h, 1.2f * w), p + glm::vec3(0.0f, 1.25f * h, 0.0f),
-                                {2.0f, u, 1.0f, 0.2f}));
-        const float rad = w * grow * (1.0f + flare);
-        const float fh = h * grow * (1.0f + flare) * flicker;
-        fire.push_back(instance(quarter_turn(rad, fh, rad), p + glm::vec3(0.0f, 0.5f * fh, 0.0f),
-                                {0.0f, u, 1.0f, 0.94f}));
-        for (int n = 0; n < 3; ++n) {
-            const float x = static_cast<float>(n) / 3.0f + 0.43f * t + u;
-            const float e = x - std::trunc(x);
-            const float size = 0.02f * (1.0f - e);
-            const glm::vec3 at = p + glm::vec3(0.2f * std::sin(9.0f * e + u) * e, 0.3f + 1.4f * e,
-                                               0.16f * std::cos(7.0f * e + u) * e);
-            glow.push_back(instance(glm::mat3(size), at, {2.0f, 0.45f, 0.025f, 0.8f * (1.0f - e)}));
-        }
-    }
-    r.set_instances(flames, fire);
-    r.set_instances(sparks, glow);
+    const FireInstances fire = fire_instances(run, t);
+    r.set_instances(flames, fire.flames);
+    r.set_instances(sparks, fire.sparks);
 }
 
 }  // namespace mirt::app::temple

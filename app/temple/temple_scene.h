@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/renderer/renderer_types.h"
+#include "core/mesh_data.h"
 #include "app/temple/temple_props.h"
 #include "core/temple/levels/level.h"
 
@@ -26,6 +27,22 @@ namespace mirt::app::temple {
 
 // The draw layer of every temple slot.
 constexpr std::uint8_t TEMPLE_LAYER = 1;
+
+// The fixtures of the fire places: fire bowls, standing torches and wall
+// torches, in the run's order.
+struct FirePlaceInstances {
+    std::vector<core::InstanceData> bowls;
+    std::vector<core::InstanceData> standing;
+    std::vector<core::InstanceData> wall;
+};
+FirePlaceInstances fire_place_instances(const core::temple::TempleLevel& level);
+
+// The flames (fire volumes) and sparks of the lit fire places at clock `t`.
+struct FireInstances {
+    std::vector<core::InstanceData> flames;
+    std::vector<core::InstanceData> sparks;
+};
+FireInstances fire_instances(const core::temple::TempleRun& run, float t);
 
 struct TempleScene {
     std::vector<renderer::MeshHandle> masonry_slots;  // wall groups in order of first use
