@@ -1,8 +1,9 @@
 // Temple bosses: building the live record, sword and hook hits, hook points,
 // the leviathan's arena and the dispatch of a frame to the kind's fight.
 //
-// Sections: [SECTION] Building, [SECTION] Hits, [SECTION] Hook,
-// [SECTION] Step dispatch, [SECTION] Leviathan arena
+// Sections: [SECTION] Shade fight, [SECTION] Golem fight, [SECTION] Building,
+// [SECTION] Hits, [SECTION] Hook, [SECTION] Step dispatch,
+// [SECTION] Leviathan arena
 #include "core/temple/boss.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr std::uint8_t WORM_DOWN = 5;
 constexpr std::uint8_t WORM_DYING = 8;
 constexpr std::uint8_t GOLEM_STUNNED = 5;
 constexpr std::uint8_t GOLEM_DYING = 8;
+constexpr std::uint8_t GOLEM_PILLAR_STRENGTH = 2;
 constexpr std::uint8_t WYVERN_KNOCKED_DOWN = 4;
 constexpr std::uint8_t WYVERN_GROUNDED = 5;
 constexpr std::uint8_t WYVERN_DYING = 12;
@@ -112,12 +114,6 @@ struct LeviathanStep {
 };
 
 WormStep worm_step(BossState&, WormPart&, double, const Vec3&, const WormArena&) { return {}; }
-GolemStep golem_step(BossState&, GolemPart&, double, const Vec3&, const GolemArena&, std::span<const RunSolid>) {
-    return {};
-}
-WyvernStep wyvern_step(BossState&, WyvernPart&, double, const Vec3&, bool, const Vec3&, const WyvernArena&) {
-    return {};
-}
 // [SECTION] Shade fight
 
 constexpr double SHADE_ENRAGED_BELOW = 75.0;
@@ -437,6 +433,196 @@ ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena& sp
     return r;
 }
 
+// [SECTION] Golem fight
+
+constexpr MoverParams GOLEM_MOVER{1.6, 11.0, 24.0, 0.0, 30.0, 4.0, 0.0, 0.0, 1.1, 3.2};
+constexpr double GOLEM_CHARGE_ACCEL = 80.0;
+constexpr double GOLEM_MARK_RIPE = 0.9;  // s
+
+double draw_unit(std::uint32_t& rng) {
+    rng = hash::xorshift32_step(rng);
+    return static_cast<double>(rng % 10000) / 10000.0;
+}
+
+std::vector<Box> standing(const GolemPart& g, const GolemArena& spec) {
+    std::vector<Box> out;
+    const std::size_t n = std::min(g.pillar_strength.size(), spec.pillars.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (g.pillar_strength[i] != 0) out.push_back(spec.pillars[i]);
+    }
+    return out;
+}
+
+// The first standing pillar overlapping the golem's box grown by `grow` in x
+// and z, and, when `ahead` is given, lying ahead along it.
+std::optional<std::size_t> pillar_at(const GolemPart& g, const GolemArena& spec, double grow,
+                                     const std::optional<Vec3>& ahead) {
+    const Box body{Vec3{g.pos.x - 1.1 - grow, g.pos.y, g.pos.z - 1.1 - grow},
+                   Vec3{g.pos.x + 1.1 + grow, g.pos.y + 3.2, g.pos.z + 1.1 + grow}};
+    const std::size_t n = std::min(g.pillar_strength.size(), spec.pillars.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (g.pillar_strength[i] == 0) continue;
+        const Box& p = spec.pillars[i];
+        const bool overlap = p.min.x < body.max.x && p.max.x > body.min.x && p.min.y < body.max.y &&
+                             p.max.y > body.min.y && p.min.z < body.max.z && p.max.z > body.min.z;
+        if (!overlap) continue;
+        if (ahead && !(vec::dot(p.centre() - g.pos, *ahead) > 0.0)) continue;
+        return i;
+    }
+    return std::nullopt;
+}
+
+void tick_marks(const BossState& b, GolemPart& g, double dt, std::vector<BossStrike>& strikes) {
+    if (b.state == GOLEM_DYING || b.state == GOLEM_DYING + 1) {
+        g.marks.clear();
+        return;
+    }
+    std::vector<IceMark> kept;
+    for (IceMark& m : g.marks) {
+        m.age += dt;
+        if (m.age >= GOLEM_MARK_RIPE) {
+            strikes.push_back(BossStrike{m.at, 1.3, 2});
+        } else {
+            kept.push_back(m);
+        }
+    }
+    g.marks = std::move(kept);
+}
+
+GolemStep golem_step(BossState& b, GolemPart& g, double dt, const Vec3& player, const GolemArena& spec,
+                     std::span<const RunSolid> solids) {
+    GolemStep r;
+    b.phase_timer += dt;
+    b.hit_flash = std::max(0.0, b.hit_flash - dt);
+    g.attack_cooldown = std::max(0.0, g.attack_cooldown - dt);
+    const double dist = std::hypot(player.x - g.pos.x, player.z - g.pos.z);
+    const Vec3 u = dist < 1e-9 ? g.facing : Vec3{(player.x - g.pos.x) / dist, 0.0, (player.z - g.pos.z) / dist};
+    const double t = b.phase_timer;
+    auto enter = [&](std::uint8_t next) {
+        b.state = next;
+        b.phase_timer = 0.0;
+    };
+    std::vector<RunSolid> world(solids.begin(), solids.end());
+    for (const Box& p : standing(g, spec)) world.push_back(RunSolid{OWNER_SOLID, 0, p});
+    auto move = [&](const Vec3& wish, bool charge) {
+        MoverParams params = GOLEM_MOVER;
+        if (charge) params.ground_accel = GOLEM_CHARGE_ACCEL;
+        g.body.pos = g.pos;
+        g.body.step(params, MoverInput{wish.x, wish.z, static_cast<std::uint8_t>(charge ? 1 : 0), false, false}, dt,
+                    world, Vec3{0.0});
+        g.pos = g.body.pos;
+        g.stride += std::hypot(g.body.vel.x, g.body.vel.z) * dt;
+    };
+
+    Vec3 wish{0.0};
+    switch (b.state) {
+        case 1:
+            g.facing = turn_toward(g.facing, u, 2.0, dt);
+            if (t >= 1.6) {
+                enter(2);
+                r.woke = true;
+            }
+            break;
+        case 2:
+            g.facing = turn_toward(g.facing, u, 2.5, dt);
+            if (dist > 4.0) wish = u;
+            if (g.attack_cooldown == 0.0 && t > 0.8) {
+                if (b.health < 75.0 && draw_unit(b.rng) < 0.4) {
+                    enter(7);
+                } else {
+                    enter(3);
+                    g.charge_dir = u;
+                }
+            }
+            break;
+        case 3:
+            if (t < 0.6) g.charge_dir = turn_toward(g.charge_dir, u, 4.0, dt);
+            g.facing = g.charge_dir;
+            if (t >= 1.0) {
+                enter(4);
+                g.struck_this_charge = false;
+                r.charged = true;
+            }
+            break;
+        case 4: {
+            g.facing = g.charge_dir;
+            const Vec3 before = g.pos;
+            move(g.charge_dir, true);
+            if (std::abs(player.y - g.pos.y) < 2.5 && dist < 1.8 && !g.struck_this_charge) {
+                g.struck_this_charge = true;
+                r.strikes.push_back(BossStrike{g.pos, 2.0, 3});
+            }
+            std::optional<std::size_t> hit = pillar_at(g, spec, 0.15, g.charge_dir);
+            bool ended = false;
+            if (!hit && b.phase_timer > 0.25 &&
+                std::hypot(g.pos.x - before.x, g.pos.z - before.z) < 0.3 * GOLEM_MOVER.run_speed * dt) {
+                hit = pillar_at(g, spec, 0.4, std::nullopt);
+                if (!hit) {
+                    enter(6);
+                    ended = true;
+                }
+            }
+            if (hit) {
+                std::uint8_t& strength = g.pillar_strength[*hit];
+                --strength;
+                g.last_pillar = *hit;
+                if (strength == 0) r.pillar_destroyed = *hit;
+                enter(GOLEM_STUNNED);
+                r.crashed = true;
+                ended = true;
+            }
+            if (ended) {
+                g.body.vel = Vec3{0.0};
+            } else if (b.phase_timer >= 2.6) {
+                enter(6);
+            }
+            tick_marks(b, g, dt, r.strikes);
+            return r;
+        }
+        case GOLEM_STUNNED:
+            if (t >= 3.5) enter(6);
+            break;
+        case 6:
+            g.facing = turn_toward(g.facing, u, 1.5, dt);
+            if (t >= 1.1) {
+                enter(2);
+                g.attack_cooldown = 0.8;
+            }
+            break;
+        case 7:
+            g.facing = turn_toward(g.facing, u, 2.0, dt);
+            if (t >= 0.8) {
+                r.stomped = true;
+                r.strikes.push_back(BossStrike{g.pos, 3.2, 2});
+                const Box& a = spec.arena;
+                auto clamp_in = [&](double x, double z) {
+                    return Vec3{std::clamp(x, std::min(a.min.x + 1.0, a.max.x - 1.0), a.max.x - 1.0), a.min.y,
+                                std::clamp(z, std::min(a.min.z + 1.0, a.max.z - 1.0), a.max.z - 1.0)};
+                };
+                g.marks.push_back(IceMark{clamp_in(player.x, player.z), 0.0});
+                for (int k = 0; k < 2; ++k) {
+                    const double ox = (draw_unit(b.rng) - 0.5) * 7.0;
+                    const double oz = (draw_unit(b.rng) - 0.5) * 7.0;
+                    g.marks.push_back(IceMark{clamp_in(player.x + ox, player.z + oz), 0.0});
+                }
+                enter(6);
+            }
+            break;
+        case GOLEM_DYING:
+            if (t >= 2.4) {
+                enter(GOLEM_DYING + 1);
+                r.died = true;
+            }
+            break;
+        default: break;  // dormant or dead
+    }
+    if (b.state != 0 && b.state != GOLEM_DYING + 1) move(wish, false);
+    tick_marks(b, g, dt, r.strikes);
+    return r;
+}
+WyvernStep wyvern_step(BossState&, WyvernPart&, double, const Vec3&, bool, const Vec3&, const WyvernArena&) {
+    return {};
+}
 LeviathanStep leviathan_step(BossState&, LeviathanPart&, double, const Vec3&, const LeviathanArena&) { return {}; }
 
 // States in which a blow passes through him.
@@ -462,10 +648,15 @@ BossState BossState::make(const BossData& data) {
             b.rng = WORM_SEED;
             break;
         }
-        case BOSS_GOLEM:
-            b.part = GolemPart{std::get<GolemArena>(data).start};
+        case BOSS_GOLEM: {
+            const GolemArena& spec = std::get<GolemArena>(data);
+            GolemPart g;
+            g.pos = spec.start;
+            g.pillar_strength.assign(spec.pillars.size(), GOLEM_PILLAR_STRENGTH);
+            b.part = g;
             b.rng = GOLEM_SEED;
             break;
+        }
         case BOSS_WYVERN: {
             WyvernPart w;
             w.pos = std::get<WyvernArena>(data).perches[0] + Vec3{0.0, 1.5, 0.0};
@@ -592,6 +783,13 @@ bool ShadePart::take_hit(BossState& b, double damage, const Vec3& dir, bool heav
         enter(SHADE_HURT);
     }
     return true;
+}
+
+std::vector<Box> golem_standing_pillars(const BossState& boss, const BossData& spec) {
+    const GolemPart* g = std::get_if<GolemPart>(&boss.part);
+    const GolemArena* arena = std::get_if<GolemArena>(&spec);
+    if (g == nullptr || arena == nullptr) return {};
+    return standing(*g, *arena);
 }
 
 double shade_fade(const BossState& b) {

@@ -100,8 +100,24 @@ struct WormPart {
     bool operator==(const WormPart&) const = default;
 };
 
+// Falling ice the golem's stomp calls down; it lands after a while.
+struct IceMark {
+    Vec3 at{0.0};
+    double age = 0.0;  // s
+    bool operator==(const IceMark&) const = default;
+};
+
 struct GolemPart {
     Vec3 pos{0.0};
+    MoverBody body;  // velocity and ground; its position follows `pos`
+    std::optional<std::size_t> last_pillar;      // cracked by the last crash
+    std::vector<std::uint8_t> pillar_strength;  // crashes each pillar still takes; 0 destroyed
+    std::vector<IceMark> marks;
+    Vec3 facing{0.0, 0.0, -1.0};
+    Vec3 charge_dir{0.0, 0.0, -1.0};
+    double stride = 0.0;  // m walked, for footsteps
+    double attack_cooldown = 1.0;
+    bool struck_this_charge = false;
     bool operator==(const GolemPart&) const = default;
 };
 
@@ -187,6 +203,10 @@ struct BossState {
     // The boxes the body presents to movement: the golem's armoured parts in place.
     std::vector<Box> body_boxes() const;
 };
+
+// The golem's pillars still standing, in arena order; empty for any other
+// record or spec.
+std::vector<Box> golem_standing_pillars(const BossState& boss, const BossData& spec);
 
 // How visible the shade is, 0 to 1, for his art; 1 for any other kind.
 double shade_fade(const BossState& boss);

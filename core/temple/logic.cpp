@@ -223,8 +223,9 @@ std::vector<RunSolid> TempleRun::solid_boxes() const {
         plain(Box{Vec3{block.pos.x - 0.95, block.pos.y, block.pos.z - 0.95},
                   Vec3{block.pos.x + 0.95, block.pos.y + 1.9, block.pos.z + 0.95}});
     }
-    for (const BossState& boss : bosses) {
-        for (const Box& b : boss.body_boxes()) plain(b);
+    for (std::size_t i = 0; i < bosses.size(); ++i) {
+        for (const Box& b : bosses[i].body_boxes()) plain(b);
+        for (const Box& b : golem_standing_pillars(bosses[i], level.bosses[i].data)) plain(b);
     }
     return out;
 }

@@ -439,6 +439,101 @@ TEST(TempleBoss, ShadeFade) {
     EXPECT_EQ(shade_fade(BossState::make(GolemArena{})), 1.0);
 }
 
+// The Rime Giant's hall: a floor, one pillar 6 m north of the giant, the player beyond it.
+GolemArena ice_hall() {
+    GolemArena a;
+    a.arena = Box{Vec3{-12, 0, -20}, Vec3{12, 14, 12}};
+    a.pillars = {Box{Vec3{-1, 0, -7}, Vec3{1, 5, -5}}};
+    a.start = Vec3{0, 0, 0};
+    return a;
+}
+
+const RunSolid ICE_FLOOR[] = {RunSolid{OWNER_SOLID, 0, Box{Vec3{-12, -1, -20}, Vec3{12, 0, 12}}}};
+
+BossStepOutcome run_golem(BossState& b, const GolemArena& a, const Vec3& player, double seconds) {
+    BossStepOutcome all;
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
+        BossStepOutcome o = b.step(1.0 / 60.0, player, a, ICE_FLOOR, false, Vec3{0, 0, 1});
+        all.events.insert(all.events.end(), o.events.begin(), o.events.end());
+        all.strikes.insert(all.strikes.end(), o.strikes.begin(), o.strikes.end());
+        all.defeated = all.defeated || o.defeated;
+    }
+    return all;
+}
+
+TEST(TempleBoss, GolemWakesAndChargesIntoAPillar) {
+    const GolemArena a = ice_hall();
+    BossState b = BossState::make(a);
+    const GolemPart& g = std::get<GolemPart>(b.part);
+    EXPECT_EQ(g.pillar_strength, (std::vector<std::uint8_t>{2}));
+    EXPECT_EQ(golem_standing_pillars(b, a), a.pillars);
+    b.state = 1;
+    const Vec3 player{0, 0, -10};
+    EXPECT_EQ(count(run_golem(b, a, player, 1.62).events, EventKind::BossRoar), 1u);
+    EXPECT_EQ(b.state, 2);
+    // Stalking, then the wind-up and the charge north into the pillar.
+    const BossStepOutcome o = run_golem(b, a, player, 4.0);
+    EXPECT_EQ(count(o.events, EventKind::EnemyAttack), 1u);
+    EXPECT_EQ(count(o.events, EventKind::BossImpact), 1u);
+    EXPECT_EQ(b.state, 5);
+    EXPECT_EQ(g.pillar_strength[0], 1);
+    EXPECT_EQ(g.last_pillar, 0u);
+    EXPECT_TRUE(b.take_sword_hit(10, Vec3{0, 0, -1}, false));  // stunned: the sword wounds it
+    // Recovered, it charges again and breaks the pillar.
+    const BossStepOutcome second = run_golem(b, a, player, 8.0);
+    EXPECT_EQ(count(second.events, EventKind::Shatter), 1u);
+    EXPECT_EQ(g.pillar_strength[0], 0);
+    EXPECT_TRUE(golem_standing_pillars(b, a).empty());
+    EXPECT_TRUE(golem_standing_pillars(b, ShadeArena{}).empty());
+}
+
+TEST(TempleBoss, GolemChargeIntoNothingEndsAndHurtsOnce) {
+    GolemArena a = ice_hall();
+    a.pillars.clear();
+    BossState b = BossState::make(a);
+    GolemPart& g = std::get<GolemPart>(b.part);
+    b.state = 4;
+    g.charge_dir = Vec3{0, 0, -1};
+    const BossStepOutcome o = run_golem(b, a, Vec3{0, 0, -1}, 1.0);  // the player just ahead
+    ASSERT_EQ(o.strikes.size(), 1u);
+    EXPECT_EQ(o.strikes[0].radius, 2.0);
+    EXPECT_EQ(o.strikes[0].damage, 3u);
+    run_golem(b, a, Vec3{0, 0, -1}, 1.7);
+    EXPECT_EQ(b.state, 6);  // after 2.6 s without a pillar
+    // Well above the giant the charge does not reach the player.
+    BossState c = BossState::make(a);
+    c.state = 4;
+    EXPECT_TRUE(run_golem(c, a, Vec3{0, 3, -1}, 0.5).strikes.empty());
+}
+
+TEST(TempleBoss, GolemStompsOnlyWhenHurtAndItsIceLands) {
+    const GolemArena a = ice_hall();
+    BossState calm = BossState::make(a);
+    calm.state = 2;
+    run_golem(calm, a, Vec3{0, 0, 2}, 30.0);
+    EXPECT_EQ(std::get<GolemPart>(calm.part).marks.size(), 0u);
+
+    BossState b = BossState::make(a);
+    b.state = 7;
+    b.health = 60;
+    const BossStepOutcome o = run_golem(b, a, Vec3{3, 0, 3}, 0.82);
+    EXPECT_EQ(count(o.events, EventKind::BossSlam), 1u);
+    ASSERT_EQ(o.strikes.size(), 1u);
+    EXPECT_EQ(o.strikes[0].radius, 3.2);
+    const GolemPart& g = std::get<GolemPart>(b.part);
+    ASSERT_EQ(g.marks.size(), 3u);
+    EXPECT_EQ(g.marks[0].at, (Vec3{3, 0, 3}));
+    for (const IceMark& m : g.marks) {
+        EXPECT_LE(std::abs(m.at.x - 3), 3.5);
+        EXPECT_LE(m.at.z, 11.0);
+    }
+    const BossStepOutcome ice = run_golem(b, a, Vec3{3, 0, 3}, 0.92);
+    std::size_t landed = 0;
+    for (const BossStrike& s : ice.strikes) landed += s.radius == 1.3 && s.damage == 2u ? 1 : 0;
+    EXPECT_EQ(landed, 3u);
+    EXPECT_TRUE(g.marks.empty());
+}
+
 TEST(TempleBoss, StartPoints) {
     ShadeArena shade;
     shade.start = Vec3{0, 12, 143};

@@ -560,20 +560,37 @@ TEST(TempleRun, SolidBoxesOfDoorsChestsAndBarriers) {
     }
 }
 
-TEST(TempleRun, GolemArmourIsSolidWhileInPlace) {
+// The flat level with the golem's fight in it.
+TempleRun golem_run(const GolemArena& golem) {
     TempleLevel l = flat_level();
-    GolemArena golem;
-    golem.parts = {Box{Vec3{0, 0, 0}, Vec3{1, 1, 1}}, Box{Vec3{2, 0, 0}, Vec3{3, 1, 1}}};
     Boss boss;
     boss.data = golem;
     l.bosses.push_back(boss);
-    TempleRun run(l);
+    return TempleRun(l);
+}
+
+TEST(TempleRun, GolemArmourIsSolidWhileInPlace) {
+    GolemArena golem;
+    golem.parts = {Box{Vec3{0, 0, 0}, Vec3{1, 1, 1}}, Box{Vec3{2, 0, 0}, Vec3{3, 1, 1}}};
+    TempleRun run = golem_run(golem);
     const std::size_t base = run.fixed_zudadi.size();
     EXPECT_EQ(run.solid_boxes().size(), base);
     run.bosses[0].parts = {0, 1, 1};  // more flags than parts: the extra one counts for nothing
     const std::vector<RunSolid> solids = run.solid_boxes();
     ASSERT_EQ(solids.size(), base + 1);
     EXPECT_EQ(solids.back().box, golem.parts[1]);
+}
+
+TEST(TempleRun, GolemPillarsAreSolidWhileStanding) {
+    GolemArena golem;
+    golem.pillars = {Box{Vec3{0, 0, 0}, Vec3{1, 4, 1}}, Box{Vec3{5, 0, 0}, Vec3{6, 4, 1}}};
+    TempleRun run = golem_run(golem);
+    const std::size_t base = run.fixed_zudadi.size();
+    ASSERT_EQ(run.solid_boxes().size(), base + 2);
+    std::get<GolemPart>(run.bosses[0].part).pillar_strength[0] = 0;
+    const std::vector<RunSolid> solids = run.solid_boxes();
+    ASSERT_EQ(solids.size(), base + 1);
+    EXPECT_EQ(solids.back().box, golem.pillars[1]);
 }
 
 // [SECTION] Going down
