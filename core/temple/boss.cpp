@@ -1,9 +1,10 @@
-// Temple bosses: building the live record, sword and hook hits, hook points,
-// the leviathan's arena and the dispatch of a frame to the kind's fight.
+// Temple bosses: the shade's, the Rime Giant's and the Frost Wyvern's fights,
+// building the live record, sword and hook hits, hook points, the leviathan's
+// arena and the dispatch of a frame to the kind's fight.
 //
-// Sections: [SECTION] Shade fight, [SECTION] Golem fight, [SECTION] Building,
-// [SECTION] Hits, [SECTION] Hook, [SECTION] Step dispatch,
-// [SECTION] Leviathan arena
+// Sections: [SECTION] Shade fight, [SECTION] Golem fight,
+// [SECTION] Wyvern fight, [SECTION] Building, [SECTION] Hits, [SECTION] Hook,
+// [SECTION] Step dispatch, [SECTION] Leviathan arena
 #include "core/temple/boss.h"
 
 #include <algorithm>
@@ -472,13 +473,10 @@ std::optional<std::size_t> pillar_at(const GolemPart& g, const GolemArena& spec,
     return std::nullopt;
 }
 
-void tick_marks(const BossState& b, GolemPart& g, double dt, std::vector<BossStrike>& strikes) {
-    if (b.state == GOLEM_DYING || b.state == GOLEM_DYING + 1) {
-        g.marks.clear();
-        return;
-    }
+// Ages the falling ice; what has fallen becomes a strike.
+void age_marks(std::vector<IceMark>& marks, double dt, std::vector<BossStrike>& strikes) {
     std::vector<IceMark> kept;
-    for (IceMark& m : g.marks) {
+    for (IceMark& m : marks) {
         m.age += dt;
         if (m.age >= GOLEM_MARK_RIPE) {
             strikes.push_back(BossStrike{m.at, 1.3, 2});
@@ -486,7 +484,15 @@ void tick_marks(const BossState& b, GolemPart& g, double dt, std::vector<BossStr
             kept.push_back(m);
         }
     }
-    g.marks = std::move(kept);
+    marks = std::move(kept);
+}
+
+void tick_marks(const BossState& b, GolemPart& g, double dt, std::vector<BossStrike>& strikes) {
+    if (b.state == GOLEM_DYING || b.state == GOLEM_DYING + 1) {
+        g.marks.clear();
+        return;
+    }
+    age_marks(g.marks, dt, strikes);
 }
 
 GolemStep golem_step(BossState& b, GolemPart& g, double dt, const Vec3& player, const GolemArena& spec,
@@ -620,9 +626,206 @@ GolemStep golem_step(BossState& b, GolemPart& g, double dt, const Vec3& player, 
     tick_marks(b, g, dt, r.strikes);
     return r;
 }
-WyvernStep wyvern_step(BossState&, WyvernPart&, double, const Vec3&, bool, const Vec3&, const WyvernArena&) {
-    return {};
+// [SECTION] Wyvern fight
+
+constexpr double WYVERN_ENRAGE_BELOW = 100.0;
+constexpr double WYVERN_RAIN_EVERY = 6.0;  // s
+constexpr std::size_t WYVERN_PERCHES = 4;
+
+Vec3 perch_point(const WyvernArena& spec, std::uint64_t i) {
+    return spec.perches[i % WYVERN_PERCHES] + Vec3{0.0, 1.5, 0.0};
 }
+
+void next_perch(BossState& b, WyvernPart& w, const WyvernArena& spec) {
+    const double k = std::trunc(static_cast<double>(WYVERN_PERCHES - 1) * draw_unit(b.rng));
+    w.perch = (w.perch + static_cast<std::uint64_t>(k) + 1) % WYVERN_PERCHES;
+    w.move_from = w.pos;
+    w.move_to = perch_point(spec, w.perch);
+    b.state = 7;
+    b.phase_timer = 0.0;
+}
+
+void start_circling(BossState& b, WyvernPart& w, const WyvernArena& spec) {
+    b.state = 9;
+    b.phase_timer = 0.0;
+    w.circle_angle = std::atan2(w.pos.z - spec.centre.z, w.pos.x - spec.centre.x);
+}
+
+Vec3 in_arena(const WyvernArena& spec, double x, double z, double margin, double y) {
+    const Box& a = spec.arena;
+    return Vec3{std::clamp(x, std::min(a.min.x + margin, a.max.x - margin), a.max.x - margin), y,
+                std::clamp(z, std::min(a.min.z + margin, a.max.z - margin), a.max.z - margin)};
+}
+
+WyvernStep wyvern_step(BossState& b, WyvernPart& w, double dt, const Vec3& player, bool shield_up,
+                       const Vec3& player_facing, const WyvernArena& spec) {
+    WyvernStep r;
+    b.phase_timer += dt;
+    b.hit_flash = std::max(0.0, b.hit_flash - dt);
+    const Vec3 u = flat_unit(player - w.pos, w.facing);
+    age_marks(w.marks, dt, r.strikes);
+    if (w.enraged && b.state != WYVERN_DYING && b.state != WYVERN_DYING + 1) {
+        w.rain_timer += dt;
+        if (w.rain_timer >= WYVERN_RAIN_EVERY) {
+            w.rain_timer = 0.0;
+            w.marks.push_back(IceMark{in_arena(spec, player.x, player.z, 1.0, spec.floor_y), 0.0});
+            for (int k = 0; k < 4; ++k) {
+                const double ox = (draw_unit(b.rng) - 0.5) * 10.0;
+                const double oz = (draw_unit(b.rng) - 0.5) * 10.0;
+                w.marks.push_back(IceMark{in_arena(spec, player.x + ox, player.z + oz, 1.0, spec.floor_y), 0.0});
+            }
+        }
+    }
+    const double t = b.phase_timer;
+    auto enter = [&](std::uint8_t next) {
+        b.state = next;
+        b.phase_timer = 0.0;
+    };
+    switch (b.state) {
+        case 1:
+            w.facing = turn_toward(w.facing, u, 2.0, dt);
+            if (t >= 1.4) {
+                enter(2);
+                w.aim = Vec3{player.x, spec.floor_y, player.z};
+            }
+            break;
+        case 2:
+        case 3: {
+            w.facing = turn_toward(w.facing, u, 1.5, dt);
+            if (b.state == 2 && t < 0.8) w.aim = Vec3{player.x, spec.floor_y, player.z};
+            const Vec3 head = w.pos + 2.0 * w.facing + Vec3{0.0, 1.0, 0.0};
+            const bool in_zone = std::any_of(spec.sunspots.begin(), spec.sunspots.end(), [&](const Box& z) {
+                return z.min.x <= player.x && player.x <= z.max.x && z.min.z <= player.z && player.z <= z.max.z;
+            });
+            const Vec3 own = flat_unit(player_facing, Vec3{0.0});
+            const Vec3 to_head = flat_unit(head - player, own);
+            if (in_zone && shield_up && vec::dot(own, to_head) > 0.8 && (b.state == 3 || t > 0.3)) {
+                r.reflection = BeamRecord{player + Vec3{0.0, 1.2, 0.0}, head};
+                w.move_from = w.pos;
+                w.move_to = in_arena(spec, w.pos.x + 3.0 * w.facing.x, w.pos.z + 3.0 * w.facing.z, 2.0,
+                                     spec.floor_y + 1.2);
+                enter(WYVERN_KNOCKED_DOWN);
+                break;
+            }
+            if (b.state == 2) {
+                if (t >= 1.2) {
+                    enter(3);
+                    r.breath_started = true;
+                    w.struck = false;
+                }
+                break;
+            }
+            const double d = std::hypot(player.x - w.aim.x, player.z - w.aim.z);
+            if (d > 1e-6) {
+                const double f = std::min(2.2 * dt, d) / d;
+                w.aim.x += (player.x - w.aim.x) * f;
+                w.aim.z += (player.z - w.aim.z) * f;
+                w.aim.y += (spec.floor_y - w.aim.y) * f;
+            }
+            if (!w.struck && breath_hits_player(head.x, head.z, w.aim, player)) {
+                w.struck = true;
+                r.struck = head;
+            }
+            if (t >= 1.5) next_perch(b, w, spec);
+            break;
+        }
+        case WYVERN_KNOCKED_DOWN: {
+            const double m = std::pow(std::min(t / 0.9, 1.0), 2.0);
+            w.pos = w.move_from + (w.move_to - w.move_from) * m;
+            if (t >= 0.9) {
+                enter(WYVERN_GROUNDED);
+                r.landed = true;
+            }
+            break;
+        }
+        case WYVERN_GROUNDED:
+            if (t >= 4.0) {
+                enter(6);
+                w.move_from = w.pos;
+                if (!w.enraged && b.health < WYVERN_ENRAGE_BELOW) {
+                    w.enraged = true;
+                    r.enraged = true;
+                }
+            }
+            break;
+        case 6:
+            w.pos.y = w.move_from.y + 3.0 * std::min(t, 1.0);
+            if (t >= 1.0) {
+                if (w.enraged) {
+                    start_circling(b, w, spec);
+                } else {
+                    next_perch(b, w, spec);
+                }
+            }
+            break;
+        case 7: {
+            const double k = std::min(t / 1.8, 1.0);
+            const double m = 3.0 * k * k - 2.0 * k * k * k;
+            w.pos.x = w.move_from.x + (w.move_to.x - w.move_from.x) * m;
+            w.pos.z = w.move_from.z + (w.move_to.z - w.move_from.z) * m;
+            w.pos.y = w.move_from.y + (w.move_to.y - w.move_from.y) * m + 16.0 * m * (1.0 - m);
+            w.facing = flat_unit(w.move_to - w.move_from, w.facing);
+            if (t >= 1.8) {
+                w.pos = w.move_to;
+                w.facing = flat_unit(spec.centre - w.pos, w.facing);
+                if (!w.enraged && b.health < WYVERN_ENRAGE_BELOW) {
+                    w.enraged = true;
+                    enter(8);
+                    r.enraged = true;
+                } else {
+                    enter(1);
+                }
+            }
+            break;
+        }
+        case 8:
+            if (t >= 1.5) start_circling(b, w, spec);
+            break;
+        case 9: {
+            w.circle_angle += 0.55 * dt;
+            const Vec3 target{spec.centre.x + 6.0 * std::cos(w.circle_angle), spec.floor_y + 7.0,
+                              spec.centre.z + 6.0 * std::sin(w.circle_angle)};
+            const Vec3 to = target - w.pos;
+            const double d = vec::length(to);
+            if (d > 1e-6) w.pos += to * (std::min(8.0 * dt, d) / d);
+            w.facing = turn_toward(w.facing, u, 2.0, dt);
+            if (t >= 3.5) enter(10);
+            break;
+        }
+        case 10:
+            w.facing = turn_toward(w.facing, u, 3.0, dt);
+            if (t >= 0.8) {
+                w.move_from = w.pos;
+                w.move_to = Vec3{player.x, spec.floor_y + 1.0, player.z};
+                w.struck = false;
+                enter(11);
+            }
+            break;
+        case 11: {
+            const double m = std::min(t / 1.1, 1.0);
+            w.pos.x = w.move_from.x + 1.6 * (w.move_to.x - w.move_from.x) * m;
+            w.pos.z = w.move_from.z + 1.6 * (w.move_to.z - w.move_from.z) * m;
+            w.pos.y = w.move_to.y + (w.move_from.y - w.move_to.y) * (2.0 * m - 1.0) * (2.0 * m - 1.0);
+            if (!w.struck && vec::length(w.pos - (player + Vec3{0.0, 0.8, 0.0})) < 1.8) {
+                w.struck = true;
+                r.strikes.push_back(BossStrike{w.pos, 1.9, 3});
+            }
+            if (t >= 1.1) start_circling(b, w, spec);
+            break;
+        }
+        case WYVERN_DYING:
+            w.pos.y = std::max(w.pos.y - 2.0 * dt, spec.floor_y + 0.6);
+            if (t >= 3.0) {
+                enter(WYVERN_DYING + 1);
+                r.died = true;
+            }
+            break;
+        default: break;  // dormant or dead
+    }
+    if (b.state == WYVERN_DYING || b.state == WYVERN_DYING + 1) w.marks.clear();
+    return r;
+}
+
 LeviathanStep leviathan_step(BossState&, LeviathanPart&, double, const Vec3&, const LeviathanArena&) { return {}; }
 
 // States in which a blow passes through him.
@@ -658,8 +861,12 @@ BossState BossState::make(const BossData& data) {
             break;
         }
         case BOSS_WYVERN: {
+            const WyvernArena& spec = std::get<WyvernArena>(data);
             WyvernPart w;
-            w.pos = std::get<WyvernArena>(data).perches[0] + Vec3{0.0, 1.5, 0.0};
+            w.pos = perch_point(spec, 0);
+            w.move_from = w.pos;
+            w.move_to = w.pos;
+            w.facing = flat_unit(spec.centre - spec.perches[0], Vec3{0.0, 0.0, 1.0});
             b.part = w;
             b.rng = WYVERN_SEED;
             break;
@@ -783,6 +990,14 @@ bool ShadePart::take_hit(BossState& b, double damage, const Vec3& dir, bool heav
         enter(SHADE_HURT);
     }
     return true;
+}
+
+bool breath_hits_player(double hx, double hz, const Vec3& aim, const Vec3& p) {
+    const double ax = aim.x - hx, az = aim.z - hz;
+    const double l2 = ax * ax + az * az;
+    if (l2 < 1e-9) return std::hypot(p.x - hx, p.z - hz) <= 1.0;
+    const double t = std::clamp(((p.x - hx) * ax + (p.z - hz) * az) / l2, 0.0, 1.15);
+    return std::hypot(p.x - (hx + t * ax), p.z - (hz + t * az)) <= 1.0 && p.y < aim.y + 3.0;
 }
 
 std::vector<Box> golem_standing_pillars(const BossState& boss, const BossData& spec) {

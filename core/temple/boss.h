@@ -126,7 +126,13 @@ struct WyvernPart {
     Vec3 facing{0.0, 0.0, 1.0};
     Vec3 move_from{0.0};
     Vec3 move_to{0.0};
+    std::vector<IceMark> marks;
+    std::uint64_t perch = 0;
+    Vec3 aim{0.0};  // where the breath lands
+    double rain_timer = 0.0;
+    double circle_angle = 0.0;
     bool enraged = false;
+    bool struck = false;  // the current breath or dive has hurt the player
     bool operator==(const WyvernPart&) const = default;
 };
 
@@ -203,6 +209,10 @@ struct BossState {
     // The boxes the body presents to movement: the golem's armoured parts in place.
     std::vector<Box> body_boxes() const;
 };
+
+// The frost breath's reach in the ground plane: from the head to 15 % beyond
+// the aim point, 1 m wide, up to 3 m above the aim point.
+bool breath_hits_player(double head_x, double head_z, const Vec3& aim, const Vec3& player);
 
 // The golem's pillars still standing, in arena order; empty for any other
 // record or spec.

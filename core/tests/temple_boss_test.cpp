@@ -534,6 +534,112 @@ TEST(TempleBoss, GolemStompsOnlyWhenHurtAndItsIceLands) {
     EXPECT_TRUE(g.marks.empty());
 }
 
+// The Sky Shaft: four perches round the centre, one reflect zone south.
+WyvernArena sky_shaft() {
+    WyvernArena a;
+    a.perches[0] = Vec3{0, 6, -8};
+    a.perches[1] = Vec3{8, 6, 0};
+    a.perches[2] = Vec3{0, 6, 8};
+    a.perches[3] = Vec3{-8, 6, 0};
+    a.sunspots = {Box{Vec3{-2, 0, 2}, Vec3{2, 1, 6}}};
+    a.arena = Box{Vec3{-10, 0, -10}, Vec3{10, 20, 10}};
+    a.floor_y = 0;
+    return a;
+}
+
+struct WyvernRun {
+    BossStepOutcome all;
+    std::size_t struck = 0;
+};
+
+WyvernRun run_wyvern(BossState& b, const WyvernArena& a, const Vec3& player, double seconds, bool shield,
+                     const Vec3& facing) {
+    WyvernRun out;
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
+        BossStepOutcome o = b.step(1.0 / 60.0, player, a, {}, shield, facing);
+        out.all.events.insert(out.all.events.end(), o.events.begin(), o.events.end());
+        out.all.strikes.insert(out.all.strikes.end(), o.strikes.begin(), o.strikes.end());
+        out.all.beams.insert(out.all.beams.end(), o.beams.begin(), o.beams.end());
+        out.struck += o.struck ? 1 : 0;
+    }
+    return out;
+}
+
+TEST(TempleBoss, WyvernBreathStrikesOnceAndTheShieldThrowsItBack) {
+    const WyvernArena a = sky_shaft();
+    BossState b = BossState::make(a);
+    const WyvernPart& w = std::get<WyvernPart>(b.part);
+    EXPECT_EQ(w.facing, (Vec3{0, 0, 1}));  // from perch 0 toward the centre
+    b.state = 1;
+    // The player stands in the beam's path, outside the reflect zone.
+    const Vec3 player{0, 0, -1};
+    const WyvernRun breath = run_wyvern(b, a, player, 1.4 + 1.2 + 1.0, true, Vec3{0, 0, -1});
+    EXPECT_EQ(count(breath.all.events, EventKind::BreathStarted), 1u);
+    EXPECT_EQ(breath.struck, 1u);
+    EXPECT_TRUE(breath.all.beams.empty());
+
+    BossState c = BossState::make(a);
+    c.state = 2;
+    c.phase_timer = 0.0;
+    const Vec3 in_zone{0, 0, 4};
+    const WyvernRun caught = run_wyvern(c, a, in_zone, 0.35, true, Vec3{0, 0, -1});
+    ASSERT_EQ(caught.all.beams.size(), 1u);
+    EXPECT_EQ(caught.all.beams[0].from, (Vec3{0, 1.2, 4}));
+    EXPECT_EQ(count(caught.all.events, EventKind::ShieldCatch), 1u);
+    EXPECT_EQ(c.state, 4);
+    const WyvernRun fell = run_wyvern(c, a, in_zone, 0.92, false, Vec3{0, 0, -1});
+    EXPECT_EQ(count(fell.all.events, EventKind::BossImpact), 1u);
+    EXPECT_EQ(c.state, 5);
+    EXPECT_NEAR(std::get<WyvernPart>(c.part).pos.y, 1.2, 1e-9);
+}
+
+TEST(TempleBoss, WyvernEnragesOnceWhenItRisesWounded) {
+    const WyvernArena a = sky_shaft();
+    BossState b = BossState::make(a);
+    b.state = 5;
+    b.health = 120;
+    EXPECT_TRUE(b.take_sword_hit(50, Vec3{1, 0, 0}, false));
+    EXPECT_EQ(b.health, 90.0);
+    const WyvernRun rise = run_wyvern(b, a, Vec3{0, 0, 0}, 5.1, false, Vec3{0, 0, 1});
+    EXPECT_EQ(count(rise.all.events, EventKind::BossRoar), 1u);
+    EXPECT_EQ(b.state, 9);  // circling
+    EXPECT_TRUE(std::get<WyvernPart>(b.part).enraged);
+    const WyvernRun later = run_wyvern(b, a, Vec3{0, 0, 0}, 8.0, false, Vec3{0, 0, 1});
+    EXPECT_EQ(count(later.all.events, EventKind::BossRoar), 0u);
+}
+
+TEST(TempleBoss, WyvernDiveHurtsOnceAndItsIceStaysInside) {
+    const WyvernArena a = sky_shaft();
+    BossState b = BossState::make(a);
+    WyvernPart& w = std::get<WyvernPart>(b.part);
+    w.enraged = true;
+    w.rain_timer = 5.99;
+    w.pos = Vec3{0, 7, 0};
+    b.state = 10;
+    const Vec3 player{9.5, 0, 9.5};  // in a corner
+    const WyvernRun dive = run_wyvern(b, a, player, 0.82 + 1.1, false, Vec3{0, 0, 1});
+    std::size_t dive_hits = 0, ice = 0;
+    for (const BossStrike& s : dive.all.strikes) {
+        dive_hits += s.damage == 3u && s.radius == 1.9 ? 1 : 0;
+        ice += s.damage == 2u && s.radius == 1.3 ? 1 : 0;
+    }
+    EXPECT_EQ(dive_hits, 1u);
+    EXPECT_EQ(ice, 5u);  // the rain of the first frame has landed
+    b.state = 9;
+    w.rain_timer = 5.99;
+    run_wyvern(b, a, player, 0.05, false, Vec3{0, 0, 1});
+    ASSERT_EQ(w.marks.size(), 5u);
+    for (const IceMark& m : w.marks) {
+        EXPECT_LE(m.at.x, 9.0);
+        EXPECT_LE(m.at.z, 9.0);
+        EXPECT_EQ(m.at.y, 0.0);
+    }
+    EXPECT_TRUE(breath_hits_player(0, 0, Vec3{0, 0, 10}, Vec3{0.5, 0, 11.4}));   // 15 % beyond the aim
+    EXPECT_FALSE(breath_hits_player(0, 0, Vec3{0, 0, 10}, Vec3{0, 0, 12.6}));  // 1 m past its end
+    EXPECT_FALSE(breath_hits_player(0, 0, Vec3{0, 0, 10}, Vec3{0, 3.5, 5}));     // above the beam
+    EXPECT_TRUE(breath_hits_player(0, 0, Vec3{0, 0, 0}, Vec3{0.9, 0, 0}));      // aim on the head
+}
+
 TEST(TempleBoss, StartPoints) {
     ShadeArena shade;
     shade.start = Vec3{0, 12, 143};
