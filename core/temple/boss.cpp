@@ -1,8 +1,8 @@
-// Temple bosses: the shade's, the Rime Giant's and the Frost Wyvern's fights,
-// building the live record, sword and hook hits, hook points, the leviathan's
-// arena and the dispatch of a frame to the kind's fight.
+// Temple bosses: the fights of the shade, the worm, the Rime Giant and the
+// Frost Wyvern, building the live record, sword and hook hits, hook points,
+// the leviathan's arena and the dispatch of a frame to the kind's fight.
 //
-// Sections: [SECTION] Shade fight, [SECTION] Golem fight,
+// Sections: [SECTION] Shade fight, [SECTION] Worm fight, [SECTION] Golem fight,
 // [SECTION] Wyvern fight, [SECTION] Building, [SECTION] Hits, [SECTION] Hook,
 // [SECTION] Step dispatch, [SECTION] Leviathan arena
 #include "core/temple/boss.h"
@@ -86,6 +86,12 @@ TempleEvent at(EventKind kind, const Vec3& point) {
     return e;
 }
 
+// The next draw of a boss's randomness, in [0, 1).
+double draw_unit(std::uint32_t& rng) {
+    rng = hash::xorshift32_step(rng);
+    return static_cast<double>(rng % 10000) / 10000.0;
+}
+
 // What each kind's own fight reports for one frame. The fights come with
 // their modules; until one is there its kind stands still and reports nothing.
 struct WormStep {
@@ -114,7 +120,7 @@ struct LeviathanStep {
     bool defeated = false;
 };
 
-WormStep worm_step(BossState&, WormPart&, double, const Vec3&, const WormArena&) { return {}; }
+
 // [SECTION] Shade fight
 
 constexpr double SHADE_ENRAGED_BELOW = 75.0;
@@ -269,8 +275,7 @@ ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena& sp
                                 (s.player.phase == 1 && s.player.phase_time > 0.4);
             bool draw = false;
             if (!s.vanish_now && s.stalk_time > 1.5 && b.health < SHADE_ENRAGED_BELOW && s.vanish_cooldown <= 0.0) {
-                b.rng = hash::xorshift32_step(b.rng);
-                draw = static_cast<double>(b.rng % 10000) / 10000.0 < 0.6 * dt;
+                draw = draw_unit(b.rng) < 0.6 * dt;
             }
             if (player_dist < SHADE_SWING_RANGE && answer && s.player.phase != 2) {
                 strike_now(true, 1);
@@ -434,16 +439,128 @@ ShadeStep shade_step(BossState& b, ShadePart& s, double dt, const ShadeArena& sp
     return r;
 }
 
+// [SECTION] Worm fight
+
+
+constexpr double WORM_RISE = 7.0;  // m above its hole while it hovers
+
+Vec3 in_island(const WormArena& spec, double x, double z, double margin) {
+    const Box& i = spec.island;
+    return Vec3{std::clamp(x, std::min(i.min.x + margin, i.max.x - margin), i.max.x - margin), i.max.y,
+                std::clamp(z, std::min(i.min.z + margin, i.max.z - margin), i.max.z - margin)};
+}
+
+WormStep worm_step(BossState& b, WormPart& w, double dt, const Vec3& player, const WormArena& spec) {
+    WormStep r;
+    const double before = b.phase_timer;
+    b.phase_timer += dt;
+    b.hit_flash = std::max(0.0, b.hit_flash - dt);
+    const Vec3& h = spec.holes[w.hole % 4];
+    const Vec3 d = flat_unit(spec.centre - h, Vec3{0.0, 0.0, 1.0});
+    const double t = b.phase_timer;
+    auto enter = [&](std::uint8_t next) {
+        b.state = next;
+        b.phase_timer = 0.0;
+    };
+    switch (b.state) {
+        case 1: {
+            const double m = std::min(t / 1.3, 1.0);
+            const double o = 0.8 * m;
+            w.head = Vec3{h.x + d.x * o, h.y + WORM_RISE * m * (2.0 - m), h.z + d.z * o};
+            if (t >= 1.3) {
+                enter(2);
+                w.spits_fired = 0;
+                r.emerged = true;
+            }
+            break;
+        }
+        case 2: {
+            const double sway = 0.35 * std::sin(1.7 * t);
+            w.head = Vec3{h.x + d.x + sway * d.z, h.y + WORM_RISE, h.z + d.z - sway * d.x};
+            if (w.spits_fired <= 2 && t >= 0.95 * (w.spits_fired + 1) - 0.4) {
+                ++w.spits_fired;
+                const double ox = (draw_unit(b.rng) - 0.5) * 2.4;
+                const double oz = (draw_unit(b.rng) - 0.5) * 2.4;
+                w.spits.push_back(WormSpit{w.head + 0.6 * d, in_island(spec, player.x + ox, player.z + oz, 0.5)});
+                r.spat = true;
+            }
+            if (t >= 3.15) {
+                enter(3);
+                r.rearing = true;
+            }
+            break;
+        }
+        case WORM_HOOKABLE: {
+            const double m = std::min(2.0 * t, 1.0);
+            const double o = 1.0 - 1.6 * m;
+            w.head = Vec3{h.x + d.x * o, h.y + WORM_RISE + 2.0 * m, h.z + d.z * o};
+            if (t >= 2.2) {
+                w.lunge_target = in_island(spec, player.x, player.z, 0.6);
+                enter(4);
+                r.lunge_aimed = true;
+            }
+            break;
+        }
+        case 4: {
+            const Vec3 reared{h.x - d.x, h.y + 9.4, h.z - d.z};
+            if (t < 0.7) {
+                w.head = reared;
+            } else {
+                const double u = std::pow(std::min((t - 0.7) / 0.22, 1.0), 2.0);
+                w.head = reared + (w.lunge_target + Vec3{0.0, 0.9, 0.0} - reared) * u;
+                if (u >= 1.0 && before < 0.92) r.strikes.emplace_back(w.lunge_target, 2.4);
+            }
+            if (t >= 1.52) enter(6);
+            break;
+        }
+        case WORM_DOWN:
+            w.head = worm_island_point(w.hole, spec) + Vec3{0.0, 0.08 * std::sin(6.0 * t), 0.0};
+            if (t >= 4.2) enter(6);
+            break;
+        case 6: {
+            const Vec3 under{h.x, h.y - 1.5, h.z};
+            w.head += (under - w.head) * std::min(t / 1.1, 0.25);
+            if (t >= 1.1) enter(7);
+            break;
+        }
+        case 7:
+            w.head = h + Vec3{0.0, -3.0, 0.0};
+            if (t >= 1.6) {
+                w.hole = static_cast<std::uint8_t>((w.hole + static_cast<int>(std::floor(3.0 * draw_unit(b.rng))) + 1) % 4);
+                enter(1);
+            }
+            break;
+        case WORM_DYING:
+            w.head.y -= 1.2 * dt;
+            if (t >= 2.6) {
+                enter(WORM_DYING + 1);
+                r.died = true;
+            }
+            break;
+        default: break;  // dormant or dead
+    }
+    if (b.state == WORM_DYING || b.state == WORM_DYING + 1) {
+        w.spits.clear();
+        return r;
+    }
+    std::vector<WormSpit> flying;
+    for (WormSpit& g : w.spits) {
+        g.age += dt;
+        if (g.age >= g.flight) {
+            r.strikes.emplace_back(g.to, 1.5);
+        } else {
+            flying.push_back(g);
+        }
+    }
+    w.spits = std::move(flying);
+    return r;
+}
+
 // [SECTION] Golem fight
 
 constexpr MoverParams GOLEM_MOVER{1.6, 11.0, 24.0, 0.0, 30.0, 4.0, 0.0, 0.0, 1.1, 3.2};
 constexpr double GOLEM_CHARGE_ACCEL = 80.0;
 constexpr double GOLEM_MARK_RIPE = 0.9;  // s
-
-double draw_unit(std::uint32_t& rng) {
-    rng = hash::xorshift32_step(rng);
-    return static_cast<double>(rng % 10000) / 10000.0;
-}
 
 std::vector<Box> standing(const GolemPart& g, const GolemArena& spec) {
     std::vector<Box> out;
@@ -1105,7 +1222,7 @@ BossStepOutcome BossState::step(double dt, const Vec3& player, const BossData& s
         if (r.emerged) out.events.push_back(at(EventKind::BossEmerge, w->head));
         if (r.spat) out.events.push_back(at(EventKind::BossSpit, w->head));
         if (r.rearing) out.events.push_back(at(EventKind::BossRear, w->head));
-        if (r.lunge_aimed) out.events.push_back(at(EventKind::BossSlam, w->centre));
+        if (r.lunge_aimed) out.events.push_back(at(EventKind::BossSlam, w->lunge_target));
         for (const auto& [point, radius] : r.strikes) out.strikes.push_back(BossStrike{point, radius, 2});
         if (r.died) {
             out.events.push_back(at(EventKind::BossSinks, w->head));

@@ -92,11 +92,22 @@ struct BossStepOutcome {
 struct BossState;
 
 // Kind parts of the live record.
+// A glob the worm spat, flying from `from` to `to`.
+struct WormSpit {
+    Vec3 from{0.0};
+    Vec3 to{0.0};
+    double age = 0.0;     // s
+    double flight = 1.35;  // s
+    bool operator==(const WormSpit&) const = default;
+};
+
 struct WormPart {
     std::uint8_t hole = 2;
     Vec3 head{0.0};
     Vec3 centre{0.0};  // the arena's centre point
-    std::vector<std::pair<Vec3, double>> pending;  // strikes waiting: point, radius
+    std::vector<WormSpit> spits;  // globs in flight
+    Vec3 lunge_target{0.0};
+    std::uint32_t spits_fired = 0;  // in the current hover
     bool operator==(const WormPart&) const = default;
 };
 

@@ -116,7 +116,9 @@ TEST(TempleBoss, SwordHits) {
         EXPECT_EQ(b.health, c.health_after) << c.name;
         EXPECT_EQ(b.state, c.state_after) << c.name;
         EXPECT_EQ(b.hit_flash, c.hits ? 0.2 : 0.0) << c.name;
-        if (c.state_after != c.state) EXPECT_EQ(b.phase_timer, 0.0) << c.name;
+        if (c.state_after != c.state) {
+            EXPECT_EQ(b.phase_timer, 0.0) << c.name;
+        }
     }
 }
 
@@ -259,7 +261,9 @@ TEST(TempleBoss, ShadeTakesBlows) {
         const Vec3 dir{0, 0, c.from_front ? 1.0 : -1.0};  // from the player to him
         const std::optional<Vec3> at = b.take_sword_hit(20, dir, c.heavy);
         EXPECT_EQ(at.has_value(), c.lands) << c.name;
-        if (at) EXPECT_EQ(*at, (Vec3{0, 12.95, 0})) << c.name;
+        if (at) {
+            EXPECT_EQ(*at, (Vec3{0, 12.95, 0})) << c.name;
+        }
         EXPECT_EQ(b.health, c.lands ? 130.0 : 150.0) << c.name;
         EXPECT_EQ(b.hit_flash, c.lands ? 0.22 : 0.0) << c.name;
         EXPECT_EQ(b.state, c.state_after) << c.name;
@@ -269,8 +273,12 @@ TEST(TempleBoss, ShadeTakesBlows) {
             EXPECT_EQ(s.events[0].kind, EventKind::Guarded) << c.name;
             EXPECT_EQ(s.events[0].byte, 0) << c.name;  // not a parry of the player's
         }
-        if (c.state_after == 8 && c.state != 8) EXPECT_EQ(s.parry_point, (Vec3{0, 12.85, -1.85})) << c.name;
-        if (c.state_after == 7) EXPECT_EQ(s.facing, (Vec3{0, 0, c.from_front ? -1.0 : 1.0})) << c.name;
+        if (c.state_after == 8 && c.state != 8) {
+            EXPECT_EQ(s.parry_point, (Vec3{0, 12.85, -1.85})) << c.name;
+        }
+        if (c.state_after == 7) {
+            EXPECT_EQ(s.facing, (Vec3{0, 0, c.from_front ? -1.0 : 1.0})) << c.name;
+        }
     }
 }
 
@@ -638,6 +646,73 @@ TEST(TempleBoss, WyvernDiveHurtsOnceAndItsIceStaysInside) {
     EXPECT_FALSE(breath_hits_player(0, 0, Vec3{0, 0, 10}, Vec3{0, 0, 12.6}));  // 1 m past its end
     EXPECT_FALSE(breath_hits_player(0, 0, Vec3{0, 0, 10}, Vec3{0, 3.5, 5}));     // above the beam
     EXPECT_TRUE(breath_hits_player(0, 0, Vec3{0, 0, 0}, Vec3{0.9, 0, 0}));      // aim on the head
+}
+
+struct WormRun {
+    BossStepOutcome all;
+    std::vector<double> spat_at;
+    std::vector<std::uint8_t> states;
+};
+
+WormRun run_worm(BossState& b, const WormArena& a, const Vec3& player, double seconds) {
+    WormRun out;
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 100.0)); ++i) {
+        BossStepOutcome o = b.step(0.01, player, a, {}, false, Vec3{0, 0, 1});
+        if (count(o.events, EventKind::BossSpit) > 0) out.spat_at.push_back(b.phase_timer);
+        out.all.events.insert(out.all.events.end(), o.events.begin(), o.events.end());
+        out.all.strikes.insert(out.all.strikes.end(), o.strikes.begin(), o.strikes.end());
+        out.all.defeated = out.all.defeated || o.defeated;
+        if (out.states.empty() || out.states.back() != b.state) out.states.push_back(b.state);
+    }
+    return out;
+}
+
+TEST(TempleBoss, WormCycleSpitsThreeGlobsAndLungesOnce) {
+    const WormArena a = worm_arena();
+    BossState b = BossState::make(a);
+    b.state = 1;
+    const Vec3 player{2.9, 1, 2.9};  // near the island's corner
+    const WormRun r = run_worm(b, a, player, 1.3 + 3.15 + 2.2 + 1.52 + 1.1 + 1.6 + 0.05);
+    EXPECT_EQ(r.states, (std::vector<std::uint8_t>{1, 2, 3, 4, 6, 7, 1}));
+    EXPECT_NE(std::get<WormPart>(b.part).hole, 2);  // back up at another hole
+    ASSERT_EQ(r.spat_at.size(), 3u);
+    EXPECT_NEAR(r.spat_at[0], 0.55, 0.011);
+    EXPECT_NEAR(r.spat_at[1], 1.5, 0.011);
+    EXPECT_NEAR(r.spat_at[2], 2.45, 0.011);
+    EXPECT_EQ(count(r.all.events, EventKind::BossEmerge), 1u);
+    EXPECT_EQ(count(r.all.events, EventKind::BossRear), 1u);
+    ASSERT_EQ(count(r.all.events, EventKind::BossSlam), 1u);
+    std::size_t globs = 0, lunges = 0;
+    for (const BossStrike& s : r.all.strikes) {
+        EXPECT_EQ(s.damage, 2u);
+        if (s.radius == 1.5) {
+            ++globs;
+            EXPECT_LE(s.at.x, 2.5);  // inside the island shrunk by 0.5
+            EXPECT_LE(s.at.z, 2.5);
+            EXPECT_EQ(s.at.y, 1.0);
+        }
+        if (s.radius == 2.4) {
+            ++lunges;
+            EXPECT_EQ(s.at, (Vec3{2.4, 1, 2.4}));
+        }
+    }
+    EXPECT_EQ(globs, 3u);
+    EXPECT_EQ(lunges, 1u);
+}
+
+TEST(TempleBoss, WormHookedOnlyWhileRearingAndDyingDropsItsGlobs) {
+    const WormArena a = worm_arena();
+    BossState b = BossState::make(a);
+    b.state = 2;
+    run_worm(b, a, Vec3{0, 1, 0}, 0.6);  // one glob in flight
+    EXPECT_EQ(b.hook_hit().event, HOOK_NOTHING);
+    ASSERT_EQ(std::get<WormPart>(b.part).spits.size(), 1u);
+    b.state = 8;
+    b.phase_timer = 0.0;
+    const WormRun r = run_worm(b, a, Vec3{0, 1, 0}, 2.65);
+    EXPECT_TRUE(r.all.strikes.empty());
+    EXPECT_TRUE(r.all.defeated);
+    EXPECT_EQ(count(r.all.events, EventKind::BossSinks), 1u);
 }
 
 TEST(TempleBoss, StartPoints) {

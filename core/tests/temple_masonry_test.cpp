@@ -2,6 +2,7 @@
 // edge distances, texture coordinates, relief cells and the style table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -16,13 +17,8 @@ using namespace mirt::core::temple;
 // Solid inside any of the boxes (faces touching count).
 SolidProbe boxes(std::vector<Box> list) {
     return [list = std::move(list)](const glm::vec3& p) {
-        for (const Box& b : list) {
-            if (p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z &&
-                p.z <= b.max.z) {
-                return true;
-            }
-        }
-        return false;
+        const Vec3 q{p.x, p.y, p.z};
+        return std::any_of(list.begin(), list.end(), [&](const Box& b) { return b.holds(q); });
     };
 }
 
