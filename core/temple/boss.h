@@ -55,28 +55,80 @@ struct BossHit {
     bool operator==(const BossHit&) const = default;
 };
 
+// What the run tells the shade about the player before each step and blow.
+struct ShadeSight {
+    Vec3 pos{0.0};
+    Vec3 facing{0.0, 0.0, 1.0};  // flat; zero when the player has none
+    std::uint8_t phase = 2;       // swing phase capped at 2: 0 wind-up, 1 strike, 2 none
+    std::uint8_t attack_kind = 0;
+    double phase_time = 0.0;      // s in the phase
+    bool reeling = false;
+    bool burning = false;         // the player swings a burning stick
+    bool operator==(const ShadeSight&) const = default;
+};
+
+// One swing of the shade's sword; the run resolves it against the player.
+struct ShadeSwing {
+    Vec3 origin{0.0};
+    Vec3 direction{0.0};  // horizontal unit vector
+    double reach = 2.7;
+    double cone = 0.25;   // least cosine toward the player
+    std::uint32_t damage = 2;
+    bool operator==(const ShadeSwing&) const = default;
+};
+
 // What one boss frame hands back to the run.
 struct BossStepOutcome {
     std::vector<BossStrike> strikes;
     std::vector<TempleEvent> events;
     std::vector<BeamRecord> beams;
     std::optional<Vec3> struck_point;  // reached the player with something that is not a strike
+    std::vector<ShadeSwing> swings;
     std::optional<std::uint8_t> water_request;  // a tide stage
     bool defeated = false;
     bool struck = false;
 };
 
+struct BossState;
+
 // Kind parts of the live record.
+// A glob the worm spat, flying from `from` to `to`.
+struct WormSpit {
+    Vec3 from{0.0};
+    Vec3 to{0.0};
+    double age = 0.0;     // s
+    double flight = 1.35;  // s
+    bool operator==(const WormSpit&) const = default;
+};
+
 struct WormPart {
     std::uint8_t hole = 2;
     Vec3 head{0.0};
     Vec3 centre{0.0};  // the arena's centre point
-    std::vector<std::pair<Vec3, double>> pending;  // strikes waiting: point, radius
+    std::vector<WormSpit> spits;  // globs in flight
+    Vec3 lunge_target{0.0};
+    std::uint32_t spits_fired = 0;  // in the current hover
     bool operator==(const WormPart&) const = default;
+};
+
+// Falling ice the golem's stomp calls down; it lands after a while.
+struct IceMark {
+    Vec3 at{0.0};
+    double age = 0.0;  // s
+    bool operator==(const IceMark&) const = default;
 };
 
 struct GolemPart {
     Vec3 pos{0.0};
+    MoverBody body;  // velocity and ground; its position follows `pos`
+    std::optional<std::size_t> last_pillar;      // cracked by the last crash
+    std::vector<std::uint8_t> pillar_strength;  // crashes each pillar still takes; 0 destroyed
+    std::vector<IceMark> marks;
+    Vec3 facing{0.0, 0.0, -1.0};
+    Vec3 charge_dir{0.0, 0.0, -1.0};
+    double stride = 0.0;  // m walked, for footsteps
+    double attack_cooldown = 1.0;
+    bool struck_this_charge = false;
     bool operator==(const GolemPart&) const = default;
 };
 
@@ -85,7 +137,13 @@ struct WyvernPart {
     Vec3 facing{0.0, 0.0, 1.0};
     Vec3 move_from{0.0};
     Vec3 move_to{0.0};
+    std::vector<IceMark> marks;
+    std::uint64_t perch = 0;
+    Vec3 aim{0.0};  // where the breath lands
+    double rain_timer = 0.0;
+    double circle_angle = 0.0;
     bool enraged = false;
+    bool struck = false;  // the current breath or dive has hurt the player
     bool operator==(const WyvernPart&) const = default;
 };
 
@@ -93,13 +151,31 @@ struct ShadePart {
     Vec3 pos{0.0};
     Vec3 home{0.0};
     Vec3 facing{0.0, 0.0, -1.0};
-    double hook_cooldown = 0.0;
+    Vec3 strike_facing{0.0, 0.0, -1.0};  // locked for the current swing
+    Vec3 parry_point{0.0};               // in front of the player at the last parry
+    double hook_cooldown = 0.0;  // s; the hook catches him only at 0
+    double vanish_cooldown = 4.0;
+    double steer_side = 1.0;
     std::uint32_t hits_taken = 0;  // since he was last hooked
-    double slot = -1.0;
-    double param_a = 4.0;
-    double param_b = 1.0;
-    bool flag = true;
+    bool quick = true;             // the next wind-up is the short one
+    ShadeSight player;
+    std::vector<TempleEvent> events;  // waiting for his next step
+    MoverBody body;                   // velocity and ground; its position follows `pos`
+    std::optional<Vec3> warp_point;
+    std::optional<Vec3> player_prev;
+    double player_idle = 0.0;  // s the player has barely moved
+    double stalk_time = 0.0;
+    double travelled = 0.0;
+    std::uint8_t swings_done = 0;
+    std::uint8_t combo_length = 1;
+    bool enrage_said = false;
+    bool vanish_now = false;
+    bool placed = false;
     bool operator==(const ShadePart&) const = default;
+
+    // A blow of the player, `dir` running from the player to him. True when
+    // it wounds him; his state may change either way.
+    bool take_hit(BossState& boss, double damage, const Vec3& dir, bool heavy);
 };
 
 struct LeviathanPart {
@@ -144,6 +220,17 @@ struct BossState {
     // The boxes the body presents to movement: the golem's armoured parts in place.
     std::vector<Box> body_boxes() const;
 };
+
+// The frost breath's reach in the ground plane: from the head to 15 % beyond
+// the aim point, 1 m wide, up to 3 m above the aim point.
+bool breath_hits_player(double head_x, double head_z, const Vec3& aim, const Vec3& player);
+
+// The golem's pillars still standing, in arena order; empty for any other
+// record or spec.
+std::vector<Box> golem_standing_pillars(const BossState& boss, const BossData& spec);
+
+// How visible the shade is, 0 to 1, for his art; 1 for any other kind.
+double shade_fade(const BossState& boss);
 
 // The Tide temple's leviathan arena; `index` names its room.
 LeviathanArena leviathan_spec(std::uint64_t index);

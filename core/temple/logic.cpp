@@ -168,6 +168,26 @@ std::optional<std::uint64_t> TempleRun::tractor_aim(Vec3 aim) const {
 
 // [SECTION] Solid boxes
 
+Box chest_box(const Chest& chest) {
+    const bool big = chest.size != 0;
+    const double along = big ? 0.75 : 0.5;
+    const double across = big ? 0.5 : 0.36;
+    const double height = big ? 0.95 : 0.6;
+    const bool along_z = std::abs(chest.facing.z) > 0.5;
+    const double hx = along_z ? across : along;
+    const double hz = along_z ? along : across;
+    const Vec3& at = chest.position;
+    return Box{Vec3{at.x - hx, at.y, at.z - hz}, Vec3{at.x + hx, at.y + height, at.z + hz}};
+}
+
+bool TempleRun::chest_solid(std::uint64_t chest) const {
+    for (std::size_t a = 0; a < level.arenas.size(); ++a) {
+        if (level.arenas[a].guarded_chest != chest) continue;
+        if (a < arenas.size() && arenas[a].phase != ARENA_CLEARED) return false;
+    }
+    return true;
+}
+
 std::vector<RunSolid> TempleRun::solid_boxes() const {
     check_parallel(door_states, level.doors, "door");
     check_parallel(barricade_states, level.barricades, "barricade");
@@ -190,24 +210,7 @@ std::vector<RunSolid> TempleRun::solid_boxes() const {
         if (level.barricades[i].solid && barricade_states[i].state != BARRICADE_GONE) plain(level.barricades[i].box);
     }
     for (std::uint64_t c = 0; c < level.chests.size(); ++c) {
-        bool named = false;
-        bool locked_away = false;
-        for (std::size_t a = 0; a < level.arenas.size(); ++a) {
-            if (level.arenas[a].guarded_chest != c) continue;
-            named = true;
-            if (a < arenas.size() && arenas[a].phase != ARENA_CLEARED) locked_away = true;
-        }
-        if (!named || locked_away) continue;
-        const Chest& chest = level.chests[c];
-        const bool big = chest.size != 0;
-        const double along = big ? 0.75 : 0.5;
-        const double across = big ? 0.5 : 0.36;
-        const double height = big ? 0.95 : 0.6;
-        const bool along_z = std::abs(chest.facing.z) > 0.5;
-        const double hx = along_z ? across : along;
-        const double hz = along_z ? along : across;
-        const Vec3& at = chest.position;
-        plain(Box{Vec3{at.x - hx, at.y, at.z - hz}, Vec3{at.x + hx, at.y + height, at.z + hz}});
+        if (chest_solid(c)) plain(chest_box(level.chests[c]));
     }
     for (std::size_t i = 0; i < level.crumbling_floors.size(); ++i) {
         if (floor_states[i].state != FLOOR_BROKEN) plain(level.crumbling_floors[i]);
@@ -220,8 +223,9 @@ std::vector<RunSolid> TempleRun::solid_boxes() const {
         plain(Box{Vec3{block.pos.x - 0.95, block.pos.y, block.pos.z - 0.95},
                   Vec3{block.pos.x + 0.95, block.pos.y + 1.9, block.pos.z + 0.95}});
     }
-    for (const BossState& boss : bosses) {
-        for (const Box& b : boss.body_boxes()) plain(b);
+    for (std::size_t i = 0; i < bosses.size(); ++i) {
+        for (const Box& b : bosses[i].body_boxes()) plain(b);
+        for (const Box& b : golem_standing_pillars(bosses[i], level.bosses[i].data)) plain(b);
     }
     return out;
 }

@@ -95,7 +95,6 @@ TempleRun::TempleRun(TempleLevel lvl) : level(std::move(lvl)) {
     for (std::size_t a = 0; a < l.arenas.size(); ++a) {
         arenas.push_back(ArenaState::make(l.arenas[a], fixed_zudadi, ARENA_SEED + a));
     }
-    // A chest is solid only once the arenas that guard it are won (see solid_boxes).
 
     for (const Torch& t : l.torches) torch_states.push_back(TorchState{t.flame, 0.0, t.kind, t.kind != 2});
     door_states.resize(l.doors.size());
@@ -129,13 +128,18 @@ TempleRun::TempleRun(TempleLevel lvl) : level(std::move(lvl)) {
     lever_barrier_states.resize(l.lever_barriers.size());
     for (const Mirror& m : l.mirrors) mirror_states.push_back(MirrorState{1.0, m.start_step});
     target_cooldowns.resize(l.light_targets.size());
+    // Icicles land on the fixed boxes and on the chests that stand from the start.
+    std::vector<Box> grounds;
+    for (const RunSolid& s : fixed_zudadi) grounds.push_back(s.box);
+    for (std::uint64_t c = 0; c < l.chests.size(); ++c) {
+        if (chest_solid(c)) grounds.push_back(chest_box(l.chests[c]));
+    }
     for (const Icicle& icicle : l.icicles) {
-        // The highest fixed top under the icicle, clearly below it.
+        // The highest top under the icicle, clearly below it.
         const Vec3& p = icicle.point;
         double ground = l.kill_floor_y;
         bool found = false;
-        for (const RunSolid& s : fixed_zudadi) {
-            const Box& b = s.box;
+        for (const Box& b : grounds) {
             const bool under = b.min.x <= p.x && p.x <= b.max.x && b.min.z <= p.z && p.z <= b.max.z;
             if (!under || !(b.max.y < p.y - ICICLE_CLEARANCE)) continue;
             if (!found || b.max.y > ground) ground = b.max.y;

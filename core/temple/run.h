@@ -363,6 +363,8 @@ struct TempleRun {
     std::optional<double> water_level_at(const Vec3& point) const;
     std::optional<std::uint64_t> tractor_aim(Vec3 aim) const;
     std::vector<RunSolid> solid_boxes() const;
+    // A chest stands in the way unless an arena that guards it is not won yet.
+    bool chest_solid(std::uint64_t chest) const;
     bool condition_met(const TempleCondition& condition) const;
     std::optional<Vec3> target_point(std::uint64_t target) const;
 
@@ -383,6 +385,10 @@ private:
     void restore_core(const CoreProgress& core);
     double tide_surface(const WaterVolume& volume) const;
 };
+
+// The box a chest fills: its long side along x, or along z when it faces
+// mostly along z; from its base up.
+Box chest_box(const Chest& chest);
 
 // `run` with `progress` restored.
 TempleRun apply_progress(TempleRun run, const TempleProgress& progress);

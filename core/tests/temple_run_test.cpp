@@ -520,7 +520,10 @@ TEST(TempleRun, SolidBoxesOfDoorsChestsAndBarriers) {
     l.doors.push_back(door);
     Chest guarded;
     guarded.position = Vec3{5, 0, 5};
-    Chest loose = guarded;
+    Chest loose;
+    loose.position = Vec3{-5, 1, -5};
+    loose.size = 1;
+    loose.facing = Vec3{-0.7, 0, -0.71};
     l.chests = {guarded, loose};
     ArenaDef arena;
     arena.guarded_chest = 0;
@@ -532,13 +535,18 @@ TEST(TempleRun, SolidBoxesOfDoorsChestsAndBarriers) {
 
     auto count = [&] { return run.solid_boxes().size() - base; };
     run.door_states[0].open = 0.998;
-    EXPECT_EQ(count(), 1u);  // the door only: the chest's arena is waiting
+    // The door and the loose chest; the guarded chest waits for its arena.
+    ASSERT_EQ(count(), 2u);
     EXPECT_NEAR(run.solid_boxes()[base].box.min.y, 0.998 * 3, 1e-12);
+    // A big chest facing more along z than 0.5 lies along z.
+    EXPECT_EQ(run.solid_boxes()[base + 1].box, (Box{Vec3{-5.5, 1, -5.75}, Vec3{-4.5, 1.95, -4.25}}));
     run.door_states[0].open = 0.999;
-    EXPECT_EQ(count(), 0u);
+    EXPECT_EQ(count(), 1u);
 
+    run.arenas[0].phase = ARENA_FIGHTING;
+    EXPECT_EQ(count(), 1u);
     run.arenas[0].phase = ARENA_CLEARED;
-    ASSERT_EQ(count(), 1u);
+    ASSERT_EQ(count(), 2u);
     // A small chest facing along z lies along z.
     const Box chest = run.solid_boxes()[base].box;
     EXPECT_NEAR(chest.min.x, 4.64, 1e-12);
@@ -548,24 +556,41 @@ TEST(TempleRun, SolidBoxesOfDoorsChestsAndBarriers) {
     run.lever_states[0].pulled = 1;
     for (const auto& [time, solid] : {std::pair{1.99, false}, {2.0, true}, {4.99, true}, {5.0, false}}) {
         run.lever_states[0].time = time;
-        EXPECT_EQ(count(), solid ? 2u : 1u) << time;
+        EXPECT_EQ(count(), solid ? 3u : 2u) << time;
     }
 }
 
-TEST(TempleRun, GolemArmourIsSolidWhileInPlace) {
+// The flat level with the golem's fight in it.
+TempleRun golem_run(const GolemArena& golem) {
     TempleLevel l = flat_level();
-    GolemArena golem;
-    golem.parts = {Box{Vec3{0, 0, 0}, Vec3{1, 1, 1}}, Box{Vec3{2, 0, 0}, Vec3{3, 1, 1}}};
     Boss boss;
     boss.data = golem;
     l.bosses.push_back(boss);
-    TempleRun run(l);
+    return TempleRun(l);
+}
+
+TEST(TempleRun, GolemArmourIsSolidWhileInPlace) {
+    GolemArena golem;
+    golem.parts = {Box{Vec3{0, 0, 0}, Vec3{1, 1, 1}}, Box{Vec3{2, 0, 0}, Vec3{3, 1, 1}}};
+    TempleRun run = golem_run(golem);
     const std::size_t base = run.fixed_zudadi.size();
     EXPECT_EQ(run.solid_boxes().size(), base);
     run.bosses[0].parts = {0, 1, 1};  // more flags than parts: the extra one counts for nothing
     const std::vector<RunSolid> solids = run.solid_boxes();
     ASSERT_EQ(solids.size(), base + 1);
     EXPECT_EQ(solids.back().box, golem.parts[1]);
+}
+
+TEST(TempleRun, GolemPillarsAreSolidWhileStanding) {
+    GolemArena golem;
+    golem.pillars = {Box{Vec3{0, 0, 0}, Vec3{1, 4, 1}}, Box{Vec3{5, 0, 0}, Vec3{6, 4, 1}}};
+    TempleRun run = golem_run(golem);
+    const std::size_t base = run.fixed_zudadi.size();
+    ASSERT_EQ(run.solid_boxes().size(), base + 2);
+    std::get<GolemPart>(run.bosses[0].part).pillar_strength[0] = 0;
+    const std::vector<RunSolid> solids = run.solid_boxes();
+    ASSERT_EQ(solids.size(), base + 1);
+    EXPECT_EQ(solids.back().box, golem.pillars[1]);
 }
 
 // [SECTION] Going down

@@ -138,6 +138,28 @@ TEST(TempleSetup, PerItemStates) {
     EXPECT_EQ(run.creature_ambush, (std::vector<std::uint64_t>{0, 0, 1}));
 }
 
+TEST(TempleSetup, IciclesLandOnChestsThatStand) {
+    TempleLevel l;
+    l.kill_floor_y = -20;
+    solid(l, Box{Vec3{-10, -1, -10}, Vec3{10, 0, 10}});
+    Chest loose;
+    loose.position = Vec3{-3, 0, 0};
+    Chest guarded;
+    guarded.position = Vec3{3, 0, 0};
+    l.chests = {loose, guarded};
+    ArenaDef arena;
+    arena.guarded_chest = 1;
+    l.arenas.push_back(arena);
+    for (const double x : {-3.0, 3.0}) {
+        Icicle i;
+        i.point = Vec3{x, 6, 0};
+        l.icicles.push_back(i);
+    }
+    const TempleRun run(l);
+    EXPECT_EQ(run.icicle_ground, (std::vector<double>{0.6, 0.0}));
+    EXPECT_EQ(run.fixed_zudadi.size(), 1u);  // chests are gathered with the moment's boxes
+}
+
 TEST(TempleSetup, EmptyLevel) {
     TempleLevel l;
     l.kill_floor_y = -7;

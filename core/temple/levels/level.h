@@ -320,6 +320,7 @@ struct GolemArena {
     std::vector<Box> pillars;
     Box arena;
     std::vector<Box> parts;  // armoured parts, solid while in place
+    Vec3 start{0.0};         // where it stands when the fight begins
     bool operator==(const GolemArena&) const = default;
 };
 
@@ -338,6 +339,7 @@ struct ShadeArena {
     Vec3 mirror{0.0};
     double floor_y = 0.0;
     double vanish_y = 0.0;
+    Vec3 start{0.0};  // where he lies before he rises
     bool operator==(const ShadeArena&) const = default;
 };
 

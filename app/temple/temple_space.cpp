@@ -1,0 +1,47 @@
+// Temple render-space helpers.
+#include "app/temple/temple_space.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/temple/walls.h"
+
+namespace mirt::app::temple {
+
+namespace {
+constexpr float ALIGNED = 0.99999976f;
+}
+
+glm::vec3 placed(const core::temple::Vec3& p) {
+    return glm::vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)) +
+           core::temple::TEMPLE_ORIGIN;
+}
+
+core::InstanceData instance(const glm::mat3& m, const glm::vec3& at, const std::array<float, 4>& tint) {
+    core::InstanceData d;
+    d.m0 = {m[0][0], m[0][1], m[0][2], 0.0f};
+    d.m1 = {m[1][0], m[1][1], m[1][2], 0.0f};
+    d.m2 = {m[2][0], m[2][1], m[2][2], 0.0f};
+    d.m3 = {at.x, at.y, at.z, 1.0f};
+    d.tint = tint;
+    return d;
+}
+
+glm::mat3 turn_z_onto(const glm::vec3& t) {
+    const glm::vec3 z(0.0f, 0.0f, 1.0f);
+    const float c = glm::dot(t, z);
+    if (c > ALIGNED) return glm::mat3(1.0f);
+    if (c < -ALIGNED) return turn_y(3.14159265f);
+    const glm::vec3 axis = glm::cross(z, t);
+    return glm::mat3_cast(glm::normalize(glm::quat(1.0f + c, axis.x, axis.y, axis.z)));
+}
+
+glm::mat3 turn_y(float a) {
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    return glm::mat3(glm::vec3(c, 0.0f, -s), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(s, 0.0f, c));
+}
+
+}  // namespace mirt::app::temple

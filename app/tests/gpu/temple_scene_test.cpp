@@ -1,0 +1,256 @@
+// The temple scene on the CPU Vulkan driver: every slot of a built scene on
+// the temple layer, the update moving platforms, gates and flames as the run
+// says, the teardown giving every slot back, and a picture inside the
+// Construct (written to MIRT_SCENE_PNG_DIR when set).
+#include "app/temple/temple_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "app/renderer/prepare.h"
+#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
+#include "app/tests/gpu/support/headless_renderer.h"
+#include "app/tests/gpu/support/settled_frame.h"
+#include "app/temple/temple_textures.h"
+#include "core/mesh_data.h"
+#include "core/temple/levels/construct.h"
+#include "core/temple/run.h"
+
+namespace {
+
+namespace r = mirt::app::renderer;
+namespace ct = mirt::core::temple;
+using mirt::app::temple::TempleScene;
+
+constexpr std::uint32_t WIDTH = 480;
+constexpr std::uint32_t HEIGHT = 300;
+
+std::size_t live_slots(const r::RendererState& rs) { return rs.slots.meshes.size() - rs.slots.free_slots.size(); }
+
+// A floor, a wall, a shuttling platform, a sliding door and two torches.
+ct::TempleLevel moving_level() {
+    ct::TempleLevel l;
+    l.kind = ct::LEVEL_TIDE;
+    l.zudadi.push_back(ct::SolidBox{ct::Box{ct::Vec3{-10, -1, -10}, ct::Vec3{10, 0, 10}}, ct::MATERIAL_FLOOR, 1});
+    l.zudadi.push_back(ct::SolidBox{ct::Box{ct::Vec3{-10, 0, 9}, ct::Vec3{10, 6, 10}}, ct::MATERIAL_MASONRY, 1});
+    ct::Platform p;
+    p.kind = ct::PLATFORM_SHUTTLE;
+    p.base = ct::Vec3{0, 2, 0};
+    p.p[0] = 6;
+    p.p[1] = 2;
+    p.p[2] = 0;
+    p.p[3] = 4;
+    p.half = ct::Vec3{1, 0.25, 1};
+    l.platforms.push_back(p);
+    ct::Door d;
+    d.closed = ct::Box{ct::Vec3{-1, 0, 8.8}, ct::Vec3{1, 3, 9}};
+    d.slide = ct::Vec3{0, -3, 0};
+    d.open_gone = 1;
+    l.doors.push_back(d);
+    l.torches.push_back(ct::Torch{ct::Vec3{-4, 0, 8.8}, ct::Vec3{-4, 2.4, 8.5}, 0});  // on the wall
+    l.torches.push_back(ct::Torch{ct::Vec3{4, 0, 4}, ct::Vec3{4, 1.0, 4}, 2});        // standing, unlit
+    return l;
+}
+
+const r::MeshSlot& slot(r::RendererState& rs, r::MeshHandle h) { return rs.slots.meshes.at(h); }
+
+TEST(TempleScene, BuildUpdateAndTeardown) {
+    mirt::test::HeadlessRenderer headless("temple-scene", "320x200", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    const std::size_t before = live_slots(rs);
+
+    ct::TempleRun run(moving_level());
+    TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    const std::vector<r::MeshHandle> slots = scene.mesh_slots();
+    EXPECT_EQ(live_slots(rs), before + slots.size());
+    for (const r::MeshHandle h : slots) EXPECT_EQ(slot(rs, h).layer, 1) << slot(rs, h).label;
+    ASSERT_EQ(scene.masonry_slots.size(), 2u);
+    EXPECT_EQ(slot(rs, scene.masonry_slots[0]).label, "tempel-Floor");
+    EXPECT_EQ(slot(rs, scene.masonry_slots[1]).label, "tempel-Wall");
+    EXPECT_TRUE(slot(rs, scene.masonry_slots[1]).has_edges);
+    EXPECT_FLOAT_EQ(slot(rs, scene.masonry_slots[1]).tint[3], -0.14f);
+    EXPECT_EQ(slot(rs, scene.runes).label, "tempel-runes");
+    EXPECT_TRUE(scene.fast_motes);
+    EXPECT_FALSE(scene.snow_motes);
+    EXPECT_EQ(scene.debris_floor.size(), 2u);
+
+    // The wall torch faces its flame (toward -z: a half turn).
+    run.torch_states[1].lit = false;
+    scene.update(run, 0.016f, 0.0f, *headless.renderer);
+    const auto& pf = slot(rs, scene.platform_slots[0].first).transform;
+    EXPECT_FLOAT_EQ(pf[12], 0.0f);
+    EXPECT_FLOAT_EQ(pf[13], 602.0f);
+    EXPECT_FLOAT_EQ(pf[14], -78.0f);
+    const auto& gate = slot(rs, scene.gate_slots[0]);
+    EXPECT_TRUE(gate.visible);
+    EXPECT_FLOAT_EQ(gate.transform[13], 601.5f);
+
+    // A second later the platform has moved, the door half open.
+    run.clock = 1.0;
+    run.door_states[0].open = 0.5;
+    scene.update(run, 0.016f, 1.0f, *headless.renderer);
+    const ct::Box moved = run.platform_position(0);
+    EXPECT_NEAR(pf[12], moved.centre().x, 1e-4);
+    EXPECT_GT(pf[12], 0.1f);
+    EXPECT_FLOAT_EQ(gate.transform[13], 600.0f);
+    run.door_states[0].open = 0.999;
+    scene.update(run, 0.016f, 1.0f, *headless.renderer);
+    EXPECT_FALSE(gate.visible);
+
+    std::move(scene).destroy(*headless.renderer);
+    EXPECT_EQ(live_slots(rs), before);
+    EXPECT_FALSE(rs.temple.atmos);
+}
+
+TEST(TempleScene, PropsFollowTheRun) {
+    mirt::test::HeadlessRenderer headless("temple-props", "64x64", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    ct::TempleLevel l = moving_level();
+    ct::Chest loose;
+    loose.position = ct::Vec3{2, 0, 2};
+    loose.item = 6;
+    ct::Chest reward = loose;
+    reward.size = 1;
+    reward.facing = ct::Vec3{1, 0, 0};
+    l.chests = {loose, reward};
+    ct::ArenaDef arena;
+    arena.guarded_chest = 1;
+    l.arenas.push_back(arena);
+    l.shards = {ct::Vec3{1, 0, 1}, ct::Vec3{3, 0, 1}};
+    ct::Boss boss;
+    boss.carries_heart_container = 1;
+    boss.heart_container_point = ct::Vec3{0, 1, 5};
+    l.bosses.push_back(boss);
+    ct::TempleRun run(l);
+    TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    const mirt::app::temple::TempleProps& p = scene.props;
+    ASSERT_EQ(p.chests.size(), 2u);
+    const std::vector<std::string> labels = {"tempel-handgrepen", "tempel-haakkristallen", "tempel-haakringen",
+                                             "tempel-ketting", "tempel-kist", "tempel-kist-deksel",
+                                             "tempel-kist-buit", "tempel-kist", "tempel-kist-deksel",
+                                             "tempel-kist-buit", "tempel-zandscherven", "tempel-hartcontainer"};
+    ASSERT_EQ(p.all_slots.size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(slot(rs, p.all_slots[i]).label, labels[i]);
+        EXPECT_EQ(slot(rs, p.all_slots[i]).layer, 1);
+    }
+
+    run.chests[0].opened = true;
+    run.chests[0].timer = 0.3;
+    mirt::app::temple::update_temple_props(p, run, 0.0f, *headless.renderer);
+    EXPECT_TRUE(slot(rs, p.chests[0].body).visible);
+    EXPECT_FALSE(slot(rs, p.chests[1].body).visible);  // its arena is not won
+    EXPECT_TRUE(slot(rs, p.chests[0].loot).visible);
+    EXPECT_FALSE(slot(rs, p.chests[1].loot).visible);
+    // The lid halfway: -0.95 rad about x; its hinge at the body's top back edge.
+    const auto& lid = slot(rs, p.chests[0].lid).transform;
+    EXPECT_NEAR(lid[5], std::cos(-0.95f), 1e-5f);
+    EXPECT_NEAR(lid[6], std::sin(-0.95f), 1e-5f);
+    EXPECT_NEAR(lid[13], 600.4f, 1e-4f);
+    EXPECT_NEAR(lid[14], 2.0f - 0.36f - 78.0f, 1e-4f);
+    EXPECT_FALSE(slot(rs, p.heart_container).visible);
+    EXPECT_EQ(mirt::app::temple::temple_prop_lights(run, 0.0f).size(), 2u);
+
+    run.arenas[0].phase = ct::ARENA_CLEARED;
+    run.chests[0].timer = 3.0;
+    run.bosses_done[0] = 1;
+    run.shards_taken[0] = 1;
+    mirt::app::temple::update_temple_props(p, run, 0.0f, *headless.renderer);
+    EXPECT_TRUE(slot(rs, p.chests[1].body).visible);
+    EXPECT_FALSE(slot(rs, p.chests[0].loot).visible);  // gone 3 s after opening
+    EXPECT_NEAR(lid[6], std::sin(-1.9f), 1e-5f);
+    EXPECT_TRUE(slot(rs, p.heart_container).visible);
+    EXPECT_NEAR(slot(rs, p.heart_container).transform[13], 602.2f, 1e-4f);
+    EXPECT_EQ(mirt::app::temple::temple_prop_lights(run, 0.0f).size(), 2u);  // one shard and the heart
+    run.heart_container_taken = 1;
+    mirt::app::temple::update_temple_props(p, run, 0.0f, *headless.renderer);
+    EXPECT_FALSE(slot(rs, p.heart_container).visible);
+    std::move(scene).destroy(*headless.renderer);
+}
+
+TEST(TempleScene, StoneRegistration) {
+    mirt::test::HeadlessRenderer headless("temple-stone", "64x64", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    namespace at = mirt::app::temple;
+    const mirt::core::MeshData box = mirt::core::box_mesh(1, 1, 1, {1, 1, 1});
+    const std::vector<ct::EdgeDistances> edges(box.vertices.size(), ct::EdgeDistances{0.5f, 1000, 1000, 1000});
+    const std::span<const ct::EdgeDistances> short_by_one(edges.data(), edges.size() - 1);
+    struct Case {
+        const char* name;
+        std::uint8_t style;
+        ct::TempleSurface surface;
+        bool full_list;
+        bool relief;
+        bool edges;
+        float alpha, drift, tag;
+        bool ice;
+    };
+    const Case cases[] = {
+        {"sand wall", 0, ct::TempleSurface::Wall, true, true, true, -0.06f, 0.8f, 0.0f, false},
+        {"core wall", 4, ct::TempleSurface::Wall, true, true, true, -0.42f, 0.0f, -2.0f, false},
+        {"core floor", 4, ct::TempleSurface::Floor, true, true, true, -0.065f, 0.0f, -1.0f, false},
+        {"list one short", 0, ct::TempleSurface::Floor, false, true, false, 0.0f, 1.0f, 0.0f, false},
+        {"relief off", 2, ct::TempleSurface::Wall, true, false, false, 0.0f, 0.0f, 0.0f, false},
+        {"glow", 0, ct::TempleSurface::Glow, true, true, false, 0.0f, 0.0f, 0.0f, false},
+        {"core ice", 4, ct::TempleSurface::Ice, true, true, false, 0.0f, 0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        const r::MeshHandle h = at::register_temple_mesh_with_edges(
+            *headless.renderer, box, c.full_list ? std::span<const ct::EdgeDistances>(edges) : short_by_one, c.style,
+            c.surface, "tempel-proef", c.relief);
+        const r::MeshSlot& s = slot(rs, h);
+        EXPECT_EQ(s.has_edges, c.edges) << c.name;
+        EXPECT_FLOAT_EQ(s.tint[3], c.alpha) << c.name;
+        EXPECT_FLOAT_EQ(s.fx[1], c.drift) << c.name;
+        EXPECT_FLOAT_EQ(s.fx[2], c.tag) << c.name;
+        EXPECT_EQ(s.ice, c.ice) << c.name;
+        EXPECT_EQ(s.kind.instances.count, 1u) << c.name;
+        headless.renderer->remove_mesh(h);
+    }
+}
+
+TEST(TempleScene, CaptureInsideTheConstruct) {
+    mirt::test::HeadlessRenderer headless("temple-construct", std::to_string(WIDTH) + "x" + std::to_string(HEIGHT),
+                                          mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    ct::TempleRun run(ct::construct_level());
+    // Plain textured stone: the renderer has no worn-edge pipeline yet.
+    TempleScene scene = TempleScene::build(run, *headless.renderer, false);
+    scene.update(run, 0.016f, 0.0f, *headless.renderer);
+
+    rs.temple.active = true;
+    rs.temple.sky = glm::vec3(0.3f, 0.32f, 0.36f);
+    rs.temple.sun = glm::vec3(0.9f, 0.88f, 0.85f);
+    rs.temple.background = glm::vec3(0.02f, 0.025f, 0.035f);
+    r::FrameInput f;
+    f.planet_radius = 6000.0f;
+    f.sun_dir = glm::normalize(glm::vec3(0.3f, 1.0f, 0.2f));
+    const glm::vec3 origin(0.0f, 600.0f, -78.0f);
+    f.camera_position = origin + glm::vec3(0.0f, 2.2f, -6.0f);
+    f.view = glm::lookAtRH(f.camera_position, origin + glm::vec3(0.0f, 0.0f, 14.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    f.projection = glm::perspectiveRH_ZO(1.0f, static_cast<float>(WIDTH) / HEIGHT, 0.1f, 500.0f);
+    f.view_proj = f.projection * f.view;
+    f.focus = f.camera_position;
+    const std::vector<std::uint8_t> px = mirt::test::render_settled(headless, f, "tempel-construct.png");
+    ASSERT_EQ(px.size(), std::size_t{WIDTH} * HEIGHT * 4);
+    // The floor fills the lower half, far lighter than the dark hall above the horizon.
+    auto luma = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t at = (std::size_t{y} * WIDTH + x) * 4;
+        return px[at] + px[at + 1] + px[at + 2];
+    };
+    EXPECT_GT(luma(WIDTH / 2 + 20, HEIGHT - 20), luma(WIDTH / 2, 10) + 150);
+    rs.temple.active = false;
+    std::move(scene).destroy(*headless.renderer);
+}
+
+}  // namespace
