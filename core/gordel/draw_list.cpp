@@ -10,6 +10,7 @@
 #include "core/base/vec.h"
 #include "core/procmesh/mesh_math.h"
 #include "core/procmesh/ore_crystal.h"
+#include "core/procmesh/shape_hash.h"
 
 namespace mirt::core::gordel {
 
@@ -17,7 +18,8 @@ namespace {
 
 using glm::dvec3;
 
-constexpr std::uint32_t GOLDEN = 0x9E3779B9u;
+using procmesh::GOLDEN;
+using procmesh::hash16;
 // Size value of each field for its view range.
 constexpr std::array<double, FIELD_COUNT> FIELD_SIZE{40.0, 60.0, 45.0, 9.0, 120.0, 90.0};
 constexpr std::array<Rgb, 3> KIND_TINT{{{1.0f, 0.95f, 0.88f}, {0.52f, 0.58f, 0.72f}, {0.82f, 1.28f, 1.38f}}};
@@ -83,13 +85,6 @@ InstanceData instance_of(const Mat4& m, const std::array<float, 4>& tint) {
 }
 
 }  // namespace
-
-float hash16(std::uint32_t x) {
-    std::uint32_t y = x ^ 0x85EBCA6Bu;
-    y ^= y >> 15;
-    y *= 0x2C1B3C6Du;
-    return static_cast<float>((y ^ (y >> 12)) & 0xFFFFu) / 65535.0f;
-}
 
 BeltDrawList belt_draw_list(std::span<const BeltFieldEntry> fields, const BeltCamera& camera,
                             const BeltDrawParams& params) {

@@ -90,7 +90,4 @@ struct RockFixedPosition {
 std::vector<RockFixedPosition> rock_fixed_points(std::span<const RockFixedPoint> points, std::span<const Gordel> belts,
                                                  double clock, const stelsel::Stelsel& stelsel, double t);
 
-// The hash of the belt's jitter: 0..1 from a 32-bit word.
-float hash16(std::uint32_t x);
-
 }  // namespace mirt::core::gordel

@@ -111,15 +111,7 @@ double MaanTerrein::height_at(const dvec3& dir) const {
         }
         sum += (1.0 - 0.45 * k.variation) * e * k.depth;
     }
-    double basin = 0.0;
-    for (const Bekken& b : basins) {
-        const double wobble = 1.0 + 0.18 * (0.6 * std::sin(11.0 * d.y) + std::sin(9.0 * d.x) * std::cos(7.0 * d.z));
-        const double w =
-            std::fmin(std::fmax(1.0 - std::acos(num::clamp(vec::dot(d, b.centre), -1.0, 1.0)) / b.size / wobble, 0.0),
-                      0.25) *
-            4.0;
-        if (!std::isnan(w)) basin = std::fmax(basin, w);
-    }
+    const double basin = basin_weight(d);
     const double gentle = 0.6 * (0.5 * std::sin(2.0 * d.x + 6.0 * d.z) + std::sin(7.0 * d.x) * std::cos(5.0 * d.y));
     return gentle * (1.0 - 0.8 * basin) + sum * (1.0 - 0.5 * basin) - 1.2 * basin;
 }
@@ -150,6 +142,37 @@ double MaanTerrein::crater_depth_near(const dvec3& dir) const {
         if (!std::isnan(e)) best = std::fmax(best, e);
     }
     return best;
+}
+
+double MaanTerrein::basin_weight(const dvec3& d) const {
+    double basin = 0.0;
+    for (const Bekken& b : basins) {
+        const double wobble = 1.0 + 0.18 * (0.6 * std::sin(11.0 * d.y) + std::sin(9.0 * d.x) * std::cos(7.0 * d.z));
+        const double w =
+            std::fmin(std::fmax(1.0 - std::acos(num::clamp(vec::dot(d, b.centre), -1.0, 1.0)) / b.size / wobble, 0.0),
+                      0.25) *
+            4.0;
+        if (!std::isnan(w)) basin = std::fmax(basin, w);
+    }
+    return basin;
+}
+
+double MaanTerrein::albedo_at(const dvec3& dir) const {
+    const dvec3 d = unit_or_zero(dir);
+    double b = 1.0 - 0.38 * basin_weight(d);
+    for (const std::uint32_t i : buckets[bucket_of(d)]) {
+        const Krater& k = craters[i];
+        const double s = std::acos(num::clamp(vec::dot(d, k.centre), -1.0, 1.0)) / k.size;
+        const double h = num::clamp(1.0 - k.variation / 0.35, 0.0, 1.0);
+        if (s < 1.6) b += (0.7 * h + 0.3) * 0.18 * num::clamp(1.0 - std::fabs(s - 1.0) / 0.4, 0.0, 1.0);
+        if (s > 0.9 && s < 5.0 && h > 0.0) {
+            const auto [e1, e2] = tangent_basis(k.centre);
+            const double a = std::atan2(vec::dot(d, e2), vec::dot(d, e1));
+            const double ray = std::fmax(std::sin(9.0 * a + k.depth) * std::cos(23.0 * a + 50.0 * k.size), 0.0);
+            b += h * ray * ray * ray * 0.35 * (1.0 - (s - 0.9) / 4.1);
+        }
+    }
+    return std::fmin(std::fmax(b, 0.4), 1.45);
 }
 
 std::optional<dvec3> MaanTerrein::ray_hit(const dvec3& origin, const dvec3& direction, double max_distance) const {

@@ -49,6 +49,12 @@ struct MaanTerrein {
     // The effective depth of the deepest crater whose centre lies within
     // 0.75 of its radius of the direction; 0 on open ground.
     double crater_depth_near(const glm::dvec3& dir) const;
+    // How deep a unit direction lies in the basins: 1 within three quarters
+    // of a basin's wobbly radius, falling to 0 at its edge; 0 without basins.
+    double basin_weight(const glm::dvec3& d) const;
+    // Surface brightness 0.4..1.45: darker basins, bright crater rims and the
+    // rays of young craters.
+    double albedo_at(const glm::dvec3& dir) const;
     // The unit direction of the graded surface point a ray first meets.
     std::optional<glm::dvec3> ray_hit(const glm::dvec3& origin, const glm::dvec3& direction, double max_distance) const;
 };
