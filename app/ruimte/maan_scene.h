@@ -1,0 +1,52 @@
+#pragma once
+// The moon in the space scene: its surface ("maan") in a rewritable vertex
+// buffer and the four instanced rock shapes ("maan-rots"), with what
+// regrading needs later: the uploaded surface and its vertex directions.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/maan/oppervlak.h"
+#include "core/mesh_data.h"
+
+namespace mirt::app::renderer {
+struct Renderer;
+}
+
+namespace mirt::app::ruimte {
+
+// A rock on the moon: direction, size, turn and shape seed.
+struct MoonRock {
+    glm::dvec3 dir{0.0};
+    double size = 0.0;
+    double turn = 0.0;
+    std::uint32_t seed = 0;
+};
+
+inline constexpr std::size_t MOON_ROCK_SHAPES = 4;
+
+struct MoonScene {
+    std::vector<std::uint64_t> rock_slots;  // the four shapes in order
+    core::MeshData surface;                 // as uploaded
+    std::vector<glm::dvec3> dirs;           // per surface vertex
+    std::vector<MoonRock> rocks;
+    std::uint64_t moon_slot = 0;
+
+    // Registers the surface and the rock shapes, all hidden; showing them is
+    // the space mode's decision.
+    static MoonScene build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
+                           const core::maan::SiteInfluence& influence);
+
+    // Recomputes the surface round the sites (the terrain already graded
+    // with them) and writes the changed stretches of the vertex buffer.
+    void refresh_graded_area(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
+                             std::span<const core::GradedSite> sites, const core::maan::SiteInfluence& influence);
+};
+
+// The seed of rock shape j.
+constexpr std::uint32_t moon_rock_seed(std::uint32_t j) { return j * 7919u + 13u; }
+
+}  // namespace mirt::app::ruimte
