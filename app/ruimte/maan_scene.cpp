@@ -10,22 +10,30 @@
 namespace mirt::app::ruimte {
 
 MoonScene MoonScene::build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                           const core::maan::SiteInfluence& influence) {
+                           const core::maan::SiteInfluence& influence, const core::maan::SiteContains& contains) {
     MoonScene scene;
     scene.surface = core::maan::moon_surface_mesh(terrain, influence);
     // One identity instance, white, no snow.
     const core::InstanceData one[] = {renderer::placeholder_instance()};
     scene.moon_slot = renderer.add_instanced_mesh(scene.surface, one, "maan");
     renderer.replace_mesh_dynamic(scene.moon_slot, scene.surface);
-    for (std::uint32_t j = 0; j < MOON_ROCK_SHAPES; ++j) {
+    scene.rocks = terrain.scatter_boulders(11);
+    for (std::uint32_t j = 0; j < core::maan::MOON_ROCK_SHAPES; ++j) {
         scene.rock_slots.push_back(
             renderer.add_instanced_mesh(core::maan::moon_rock_mesh(moon_rock_seed(j)), {}, "maan-rots"));
     }
     scene.dirs = core::maan::moon_surface_dirs();
+    scene.place_rocks(renderer, terrain, contains);
     renderer::RendererState& r = renderer::state_of(renderer);
     r.slots.meshes[scene.moon_slot].visible = false;
     for (const std::uint64_t s : scene.rock_slots) r.slots.meshes[s].visible = false;
     return scene;
+}
+
+void MoonScene::place_rocks(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
+                            const core::maan::SiteContains& contains) const {
+    const auto instances = core::maan::moon_rock_instances(terrain, rocks, contains);
+    for (std::size_t i = 0; i < rock_slots.size() && i < instances.size(); ++i) renderer.set_instances(rock_slots[i], instances[i]);
 }
 
 void MoonScene::refresh_graded_area(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,

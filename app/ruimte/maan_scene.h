@@ -18,27 +18,21 @@ struct Renderer;
 
 namespace mirt::app::ruimte {
 
-// A rock on the moon: direction, size, turn and shape seed.
-struct MoonRock {
-    glm::dvec3 dir{0.0};
-    double size = 0.0;
-    double turn = 0.0;
-    std::uint32_t seed = 0;
-};
-
-inline constexpr std::size_t MOON_ROCK_SHAPES = 4;
-
 struct MoonScene {
-    std::vector<std::uint64_t> rock_slots;  // the four shapes in order
+    std::vector<std::uint64_t> rock_slots;  // the shapes in order
     core::MeshData surface;                 // as uploaded
     std::vector<glm::dvec3> dirs;           // per surface vertex
-    std::vector<MoonRock> rocks;
+    std::vector<core::maan::MaanKei> rocks;  // the boulder scatter of seed 11
     std::uint64_t moon_slot = 0;
 
-    // Registers the surface and the rock shapes, all hidden; showing them is
-    // the space mode's decision.
+    // Registers the surface and the rock shapes with the boulders placed,
+    // all hidden; showing them is the space mode's decision.
     static MoonScene build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                           const core::maan::SiteInfluence& influence);
+                           const core::maan::SiteInfluence& influence, const core::maan::SiteContains& contains);
+
+    // Rewrites the rock instances over the terrain's graded ground.
+    void place_rocks(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
+                     const core::maan::SiteContains& contains) const;
 
     // Recomputes the surface round the sites (the terrain already graded
     // with them) and writes the changed stretches of the vertex buffer.

@@ -115,6 +115,45 @@ std::vector<VertexRun> regrade_surface(std::span<MeshVertex> vertices, std::span
     return vertex_runs(changed);
 }
 
+std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> moon_rock_instances(const MaanTerrein& terrain,
+                                                                           std::span<const MaanKei> rocks,
+                                                                           const SiteContains& contains) {
+    using Q = std::array<float, 4>;  // x, y, z, w
+    const auto mul = [](const Q& a, const Q& b) {
+        return Q{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                 a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    };
+    const bool graded = !terrain.sites.sites.empty();
+    std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> out;
+    for (const MaanKei& rock : rocks) {
+        if (graded && contains && contains(terrain.sites, rock.dir, 1.0)) continue;
+        const double r = terrain.surface_height(rock.dir);
+        const V3 d = f32(rock.dir);
+        // Shortest arc from +y to d, then the turn about the rock's own up axis.
+        Q a{0.0f, 0.0f, 0.0f, 1.0f};
+        if (d[1] < -0.9999998f) {
+            a = {0.0f, 0.0f, -1.0f, -4.371139e-8f};
+        } else if (!(d[1] > 0.9999998f)) {
+            const Q raw{d[2], 0.0f, -d[0], 1.0f + d[1]};
+            const float len = std::sqrt(raw[0] * raw[0] + raw[1] * raw[1] + raw[2] * raw[2] + raw[3] * raw[3]);
+            a = {raw[0] / len, raw[1] / len, raw[2] / len, raw[3] / len};
+        }
+        const auto half = static_cast<float>(rock.angle / 2.0);
+        const Q q = mul(a, {0.0f, std::sin(half), 0.0f, std::cos(half)});
+        const float x = q[0], y = q[1], z = q[2], w = q[3];
+        const auto size = static_cast<float>(rock.size);
+        InstanceData inst;
+        inst.m0 = {(1.0f - 2.0f * (y * y + z * z)) * size, 2.0f * (x * y + w * z) * size, 2.0f * (x * z - w * y) * size, 0.0f};
+        inst.m1 = {2.0f * (x * y - w * z) * size, (1.0f - 2.0f * (x * x + z * z)) * size, 2.0f * (y * z + w * x) * size, 0.0f};
+        inst.m2 = {2.0f * (x * z + w * y) * size, 2.0f * (y * z - w * x) * size, (1.0f - 2.0f * (x * x + y * y)) * size, 0.0f};
+        const V3 origin = f32(rock.dir * (r + 0.25 * rock.size));
+        inst.m3 = {origin[0], origin[1], origin[2], 1.0f};
+        inst.tint = {1.0f, 1.0f, 1.0f, 0.0f};
+        out[rock.seed & 3u].push_back(inst);
+    }
+    return out;
+}
+
 MeshData moon_rock_mesh(std::uint32_t seed) {
     constexpr float A = 0.5257f, B = 0.8507f;
     std::vector<V3> p{{-A, B, 0}, {A, B, 0}, {-A, -B, 0}, {A, -B, 0}, {0, -A, B}, {0, A, B},

@@ -5,6 +5,7 @@
 // tint; the in-place refresh of the vertices around newly graded sites; the
 // moon rock shapes; and the fix that winds a closed mesh outward.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,9 @@ inline constexpr std::uint32_t SURFACE_RUN_GAP = 136;  // untouched vertices a r
 // How strongly a unit direction is graded, 0..1 (the site grading's
 // influence); consulted only while the terrain has graded sites.
 using SiteInfluence = std::function<double(const SiteGrading&, const glm::dvec3&)>;
+// Whether a unit direction lies within a graded site's flat radius plus
+// `factor` times its blend width.
+using SiteContains = std::function<bool(const SiteGrading&, const glm::dvec3&, double factor)>;
 
 // When the first triangle faces the origin, turns every triangle round.
 void orient_outward(MeshData& mesh);
@@ -52,6 +56,15 @@ std::vector<VertexRun> regrade_surface(std::span<MeshVertex> vertices, std::span
                                        const SiteInfluence& influence);
 // The runs over ascending vertex indices.
 std::vector<VertexRun> vertex_runs(std::span<const std::uint32_t> indices);
+
+inline constexpr std::size_t MOON_ROCK_SHAPES = 4;
+
+// The rock instances per shape (a boulder's seed & 3 picks it): each boulder
+// set on the graded ground a quarter of its size deep, turned about its own
+// up axis; those on a graded site are left out.
+std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> moon_rock_instances(const MaanTerrein& terrain,
+                                                                           std::span<const MaanKei> rocks,
+                                                                           const SiteContains& contains);
 
 // A rock shape: an icosahedron split once (42 vertices, 80 triangles),
 // squashed and dented by the seed, grey with a speckle.

@@ -27,6 +27,12 @@ struct Xorshift32 {
     }
 };
 
+std::uint32_t boulder_seed(double u) {
+    const double v = u * 1000000.0;
+    if (!(v > 0.0)) return 0;
+    return v >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(v);
+}
+
 std::size_t cell(double x) {
     const double c = std::floor((x + 1.0) * 0.5 * static_cast<double>(BUCKET_EDGE));
     return static_cast<std::size_t>(num::clamp(c, 0.0, static_cast<double>(BUCKET_EDGE - 1)));
@@ -173,6 +179,46 @@ double MaanTerrein::albedo_at(const dvec3& dir) const {
         }
     }
     return std::fmin(std::fmax(b, 0.4), 1.45);
+}
+
+std::vector<MaanKei> MaanTerrein::scatter_boulders(std::uint32_t seed) const {
+    constexpr double TAU = 2.0 * std::numbers::pi;
+    Xorshift32 rng{(seed == 0 ? 1u : seed) ^ 0x9e3779b9u};
+    std::vector<MaanKei> out;
+    const auto in_basin = [&](const dvec3& d, double limit) {
+        return !basins.empty() && basin_weight(unit_or_zero(d)) > limit;
+    };
+    for (const Krater& k : craters) {
+        if (!(k.size > 0.015)) continue;
+        const double count = std::floor(260.0 * k.size);
+        const auto n = count >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(count);
+        const auto [e1, e2] = tangent_basis(k.centre);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const double u1 = rng.next(), u2 = rng.next(), u3 = rng.next(), u4 = rng.next(), u5 = rng.next();
+            const double theta = TAU * u1;
+            const double reach = (0.95 + 0.9 * u2) * k.size;
+            const dvec3 t = unit_or_zero(std::cos(theta) * e1 + std::sin(theta) * e2);
+            MaanKei kei;
+            kei.dir = unit_or_zero(k.centre * std::cos(reach) + t * std::sin(reach));
+            kei.size = u3 * u3 * u3 * 1.4 * std::fmin(k.size / 0.1, 1.5) + 0.25;
+            kei.angle = TAU * u4;
+            kei.seed = boulder_seed(u5);
+            if (!in_basin(kei.dir, 0.5)) out.push_back(kei);
+        }
+    }
+    for (int i = 0; i < 140; ++i) {
+        const double u1 = rng.next(), u2 = rng.next(), u3 = rng.next(), u4 = rng.next(), u5 = rng.next();
+        const double y = 2.0 * u1 - 1.0;
+        const double phi = TAU * u2;
+        const double rho = std::sqrt(std::fmax(1.0 - y * y, 0.0));
+        MaanKei kei;
+        kei.dir = {std::cos(phi) * rho, y, std::sin(phi) * rho};
+        kei.size = u3 * u3 * 0.6 + 0.2;
+        kei.angle = TAU * u4;
+        kei.seed = boulder_seed(u5);
+        if (!in_basin(kei.dir, 0.3)) out.push_back(kei);
+    }
+    return out;
 }
 
 std::optional<dvec3> MaanTerrein::ray_hit(const dvec3& origin, const dvec3& direction, double max_distance) const {

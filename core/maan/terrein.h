@@ -29,6 +29,14 @@ struct Bekken {
     double size = 0.0;  // angular radius, radians
 };
 
+// A loose boulder (kei) on the moon.
+struct MaanKei {
+    glm::dvec3 dir{0.0};  // unit
+    double size = 0.0;
+    double angle = 0.0;      // turn, radians 0..2 pi
+    std::uint32_t seed = 0;  // 0..1000000, for the drawing code
+};
+
 inline constexpr std::size_t BUCKET_EDGE = 14;
 
 struct MaanTerrein {
@@ -55,6 +63,9 @@ struct MaanTerrein {
     // Surface brightness 0.4..1.45: darker basins, bright crater rims and the
     // rays of young craters.
     double albedo_at(const glm::dvec3& dir) const;
+    // Ejecta rings round the craters wider than 0.015 rad, then a sprinkle
+    // of 140 over the whole moon; none deep in a basin.
+    std::vector<MaanKei> scatter_boulders(std::uint32_t seed) const;
     // The unit direction of the graded surface point a ray first meets.
     std::optional<glm::dvec3> ray_hit(const glm::dvec3& origin, const glm::dvec3& direction, double max_distance) const;
 };

@@ -2,6 +2,7 @@
 // site, the outward winding fix and the rock shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -112,6 +113,73 @@ TEST(MoonRocks, ShapeBoundsAndSeeds) {
     // Vertex 0 of seed 0 is scaled by 0.75 + 0.45 H(0).
     const MeshData zero = moon_rock_mesh(0);
     EXPECT_NEAR(std::hypot(zero.vertices[0].pos[0], zero.vertices[0].pos[2]), 0.5257f * 0.8028f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace mirt::core::maan
+
+namespace mirt::core::maan {
+namespace {
+
+TEST(MoonBoulders, ScatterRingsAndSprinkle) {
+    MaanTerrein terrain = demo_moon_terrain();
+    const std::vector<MaanKei> a = terrain.scatter_boulders(0);
+    const std::vector<MaanKei> b = terrain.scatter_boulders(1);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i].dir, b[i].dir);
+
+    // Without basins every boulder stays; crater boulders lie on and beyond the rim.
+    terrain.basins.clear();
+    const std::vector<MaanKei> all = terrain.scatter_boulders(11);
+    std::size_t expected = 140;
+    for (const Krater& k : terrain.craters) {
+        if (k.size > 0.015) expected += static_cast<std::size_t>(std::floor(260.0 * k.size));
+    }
+    ASSERT_EQ(all.size(), expected);
+    const Krater* first = nullptr;
+    for (const Krater& k : terrain.craters) {
+        if (k.size > 0.015) {
+            first = &k;
+            break;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::floor(260.0 * first->size)); ++i) {
+        const double reach = std::acos(std::clamp(vec::dot(all[i].dir, first->centre), -1.0, 1.0)) / first->size;
+        EXPECT_GE(reach, 0.95 - 1e-9);
+        EXPECT_LE(reach, 1.85 + 1e-9);
+        EXPECT_GE(all[i].size, 0.25);
+    }
+    for (std::size_t i = all.size() - 140; i < all.size(); ++i) {
+        EXPECT_GE(all[i].size, 0.2);
+        EXPECT_LE(all[i].size, 0.8);
+    }
+}
+
+TEST(MoonBoulders, InstancesSitOnTheGroundAndClearGradedSites) {
+    MaanTerrein terrain = demo_moon_terrain();
+    const dvec3 east = vec::normalise(dvec3(1.0, 0.2, 0.1));
+    const std::vector<MaanKei> rocks{{east, 2.0, 0.0, 0}, {east, 1.0, 0.5, 4}, {{0.0, 1.0, 0.0}, 1.0, 0.0, 1}};
+    const SiteContains near_east = [&](const SiteGrading&, const dvec3& d, double) { return vec::dot(d, east) > 0.999; };
+
+    auto placed = moon_rock_instances(terrain, rocks, near_east);
+    ASSERT_EQ(placed[0].size(), 2u);  // seeds 0 and 4 share a shape
+    ASSERT_EQ(placed[1].size(), 1u);
+    const double r = terrain.radius + terrain.height_at(east);
+    const InstanceData& big = placed[0][0];
+    EXPECT_NEAR(std::hypot(big.m3[0], big.m3[1], big.m3[2]), r + 0.5, 1e-3);
+    EXPECT_NEAR(std::hypot(big.m1[0], big.m1[1], big.m1[2]), 2.0, 1e-5);  // up axis scaled by the size
+    EXPECT_NEAR((big.m1[0] * east.x + big.m1[1] * east.y + big.m1[2] * east.z) / 2.0, 1.0, 1e-5);
+    const InstanceData& pole = placed[1][0];
+    EXPECT_EQ(pole.m0[0], 1.0f);  // at the pole the rock stands unturned
+    EXPECT_EQ(pole.m1[1], 1.0f);
+
+    // On a graded site the rocks there are left out.
+    const Gebouw habitat{1, MaanGebouwSoort::Habitat, {east.x, east.y, east.z}, 0.0, 5.0, 1.0, 0.0};
+    regrade(terrain, {habitat});
+    placed = moon_rock_instances(terrain, rocks, near_east);
+    EXPECT_TRUE(placed[0].empty());
+    EXPECT_EQ(placed[1].size(), 1u);
 }
 
 }  // namespace

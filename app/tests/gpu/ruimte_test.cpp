@@ -81,7 +81,8 @@ TEST(MoonScene, BuildsHiddenAndRegradesInPlace) {
     r::RendererState& rd = renderer();
     mirt::core::maan::MaanTerrein terrain = mirt::core::maan::demo_moon_terrain();
     const mirt::core::maan::SiteInfluence none;
-    ruimte::MoonScene scene = ruimte::MoonScene::build(rd, terrain, none);
+    ruimte::MoonScene scene = ruimte::MoonScene::build(rd, terrain, none, {});
+    EXPECT_FALSE(scene.rocks.empty());
     ASSERT_EQ(scene.rock_slots.size(), 4u);
     EXPECT_EQ(scene.dirs.size(), 99846u);
     EXPECT_EQ(rd.slots.meshes[scene.moon_slot].label, "maan");
