@@ -26,9 +26,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/audio/ui_cues.h"
 #include "app/hud/hud_action.h"
 #include "app/switches.h"
 #include "core/base/result.h"
+#include "core/input/pad_filter.h"
 
 // ============================================================================
 // [SECTION] Parts
@@ -237,12 +239,15 @@ struct App {
     // The last input came from the gamepad: set by pad input, cleared when
     // the pointer moves.
     bool pad_in_use = false;
+    // Press edges and what stays suppressed across a change of situation.
+    core::input::PadFilter pad_filter;
 
     // --- Interface cues -------------------------------------------------------
     bool ui_sounds_requested = false;           // the interface sounds were asked for
     std::optional<hud::HudAction> last_hover;   // HUD element under the pointer last frame
     double last_hover_time = 0.0;               // clock of the last hover cue, seconds
-    std::uint8_t seen_open = 2;                 // menu open last frame: 0 no, 1 yes, 2 not seen
+    // The pause menu as the cue watcher saw it last frame; none before the first.
+    std::optional<audio::MenuCueState> seen_menu;
 
     // --- Modes --------------------------------------------------------------
     std::unique_ptr<temple::TempleRun> temple;
@@ -261,6 +266,14 @@ struct App {
     // The open slot's document: the base that the save command refreshes
     // and writes. Absent: there is nothing to save.
     std::unique_ptr<save::Save> save_doc;
+
+    // --- Save status ----------------------------------------------------------
+    // The save timer and the retry time of the automatic save are the play
+    // core's (autosave_timer, autosave_retry_at).
+    bool unsaved_changes = false;       // the world changed since the last save
+    std::optional<std::string> save_error;  // "Save failed: …", for the pause menu
+    bool demo_running = false;          // a scripted demo drives the game
+    bool cutscene_preview = false;      // a start switch plays one story cutscene
     std::unique_ptr<roda_scene::RodaScene> roda;
     std::unique_ptr<colony_scene::ColonyScene> colony;
 
@@ -278,6 +291,8 @@ struct App {
     std::uint8_t quality_level = 1;  // 0 low, 1 medium, 2 high
     float render_scale = 1.0f;       // 1.0, 0.75 or 0.5
     std::uint8_t start_temple = NO_TEMPLE;
+    // The temple a title entry asked for; the temple mode enters and clears it.
+    std::optional<std::uint8_t> boot_temple;
 
     Cheats cheats;
 

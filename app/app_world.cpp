@@ -20,6 +20,7 @@
 #include "app/play/play_build.h"
 #include "app/play/play_core.h"
 #include "app/play/play_keys.h"
+#include "app/save_game.h"
 #include "app/storage.h"
 #include "app/title/title_frame.h"
 #include "core/base/env.h"
@@ -36,6 +37,8 @@ constexpr std::string_view INPUT_TARGET = "mirt_app::app::input";
 
 constexpr int WINDOW_WIDTH = 1440;   // logical pixels
 constexpr int WINDOW_HEIGHT = 900;   // logical pixels
+
+constexpr double LOOK_SENSITIVITY = 0.0026;  // rad per unit of raw motion
 
 }  // namespace
 
@@ -93,6 +96,8 @@ void build_play_world(App& app, boot::BootedWorld world) {
     // trees, crash forest and tutorial, orbital stations, base relocations,
     // ships, gear, the station demo, wells, weather, clearing and mist,
     // grass and wildlife, companions: built with their scenes.
+    // The slot's document stays for the save command.
+    if (world.save) app.save_doc = std::make_unique<save::Save>(std::move(*world.save));
     // 32. The rest of the boot result is dropped with `world`.
 }
 
@@ -131,6 +136,25 @@ void resumed(App& app, EventLoop& loop) {
     build_play_world(app, std::move(*booted));
 }
 
+void player_mouse_look(App& app, double dx, double dy) {
+    if (!app.play) return;
+    play::PlayCore& play = *app.play;
+    play.player.controller.turn(-dx * LOOK_SENSITIVITY, dy * LOOK_SENSITIVITY);
+    play.look_offset[0] += dx * LOOK_SENSITIVITY;
+    play.look_offset[1] += dy * LOOK_SENSITIVITY;
+}
+
+void device_event(App& app, const platform::MouseMotion& motion) {
+    // The deep mine's camera, the film camera and the pause menu's map
+    // globe turn here once their modes exist; while one is up the motion is
+    // theirs.
+    if (app.title || app.deep_world || app.film) return;
+    if (app.cinematic) return;
+    const bool grabbed = app.window && app.window->cursor_grab() != platform::CursorGrab::none;
+    if (!grabbed) return;
+    player_mouse_look(app, motion.dx, motion.dy);
+}
+
 void window_event(App& app, EventLoop& loop, const platform::Event& event) {
     if (app.title && title::title_window_event(app, event)) return;
     std::visit(
@@ -139,9 +163,16 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
             if constexpr (std::is_same_v<E, platform::Resized>) {
                 if (app.renderer) app.renderer->resize(std::max(e.width, 1u), std::max(e.height, 1u));
             } else if constexpr (std::is_same_v<E, platform::CloseRequested>) {
-                // Nothing loads a save document into the state yet, so there
-                // is nothing to save before closing.
+                // Progress is never dropped silently: a failed save keeps
+                // the window open, and its message says how to retry.
+                if (!app.demo_mode && app.save_doc && !save_game_with_visit(app)) return;
                 loop.exit();
+            } else if constexpr (std::is_same_v<E, platform::Focused>) {
+                // Nothing stays held or grabbed while the window is away.
+                if (!e.gained) {
+                    if (app.play) app.play->input.clear_all();
+                    if (app.window) app.window->release_cursor();
+                }
             } else if constexpr (std::is_same_v<E, platform::ControllerAdded>) {
                 if (app.gamepad) app.gamepad->device_added(e.device_index);
             } else if constexpr (std::is_same_v<E, platform::ControllerRemoved>) {
@@ -149,7 +180,7 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
             } else if constexpr (std::is_same_v<E, platform::KeyInput>) {
                 if (!app.title) play::play_key(app, {e.code, e.pressed, e.repeat});
             }
-            // Mouse and focus go to the play routing once it exists.
+            // The mouse goes to the play routing once it exists.
         },
         event);
 }

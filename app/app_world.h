@@ -27,6 +27,17 @@ struct EventLoop {
 // nothing. A window that cannot be created stops the program ("venster").
 void resumed(App& app, EventLoop& loop);
 
+// Raw mouse motion, the one device event used: it turns the camera that
+// listens now. The title, the deep mine, film mode, a cutscene and a free
+// cursor take none; in play with the cursor grabbed the player looks
+// around.
+void device_event(App& app, const platform::MouseMotion& motion);
+
+// The player's mouse look: the facing turns by −dx × 0.0026 rad, the pitch
+// by dy × 0.0026 within the controller's limits, and the camera's look
+// offset gathers the same amounts.
+void player_mouse_look(App& app, double dx, double dy);
+
 // One event of the window. A close request ends the loop; a resize
 // reconfigures the renderer; pads come and go.
 void window_event(App& app, EventLoop& loop, const platform::Event& event);

@@ -973,7 +973,7 @@ Skeleton build_skeleton(const tinygltf::Model& m, const NodeTable& t, int skin_i
         const Trs& l = t.local[p];
         sk.bones.push_back(Bone{m.nodes[t.order[p]].name, t.parent[p], l.rotation, l.translation, l.scale});
     }
-    sk.mesh_parent_bone = skin_node;
+    sk.mesh_bone = skin_node;
     const tinygltf::Skin& skin = m.skins[static_cast<std::size_t>(skin_index)];
     for (int j : skin.joints) {
         if (j >= 0 && static_cast<std::size_t>(j) < t.position.size()) {

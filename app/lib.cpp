@@ -52,9 +52,11 @@ void run_event_loop(App& app) {
         events.clear();
         pump.poll(events);
         for (const platform::Event& event : events) {
-            // Raw mouse motion is a device event; mouse look takes it once
-            // the player controller exists.
-            if (std::holds_alternative<platform::MouseMotion>(event)) continue;
+            // Raw mouse motion is a device event.
+            if (const auto* motion = std::get_if<platform::MouseMotion>(&event)) {
+                device_event(app, *motion);
+                continue;
+            }
             window_event(app, loop, event);
             if (loop.exit_asked) break;
         }

@@ -30,17 +30,6 @@ const record::Record<PlanetRodaZoneCell>& record_table(const PlanetRodaZoneCell*
     return rec;
 }
 
-const record::Record<PlanetRodaRoad>& record_table(const PlanetRodaRoad*) {
-    using R = PlanetRodaRoad;
-    static const record::Record<R> rec{"struct PlanetRodaRoad",
-                                       {
-                                           record::req("points", &R::points),
-                                           record::opt("width", &R::width).omit_absent(),
-                                           record::opt("kind", &R::kind).omit_empty(),
-                                       }};
-    return rec;
-}
-
 const record::Record<Pasture>& record_table(const Pasture*) {
     static const record::Record<Pasture> rec{"struct Pasture",
                                              {record::req("points", &Pasture::points)}};
@@ -73,3 +62,19 @@ const record::Record<PlacedBlueprint>& record_table(const PlacedBlueprint*) {
 }
 
 }  // namespace mirt::save
+
+namespace mirt::core::sim {
+
+const save::record::Record<PlanetRodaRoad>& record_table(const PlanetRodaRoad*) {
+    namespace record = save::record;
+    using R = PlanetRodaRoad;
+    static const record::Record<R> rec{"struct PlanetRodaRoad",
+                                       {
+                                           record::req("points", &R::points),
+                                           record::opt("width", &R::width).omit_absent(),
+                                           record::opt("kind", &R::kind).omit_empty(),
+                                       }};
+    return rec;
+}
+
+}  // namespace mirt::core::sim

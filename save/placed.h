@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sim/road_network/road_types.h"
 #include "save/blueprint.h"
 #include "save/enum_text.h"
 #include "save/json.h"
@@ -41,14 +42,8 @@ struct PlanetRodaZoneCell {
     friend bool operator==(const PlanetRodaZoneCell&, const PlanetRodaZoneCell&) = default;
 };
 
-// A road the player laid: its centre line from one end to the other.
-struct PlanetRodaRoad {
-    std::vector<Vec3> points;
-    std::optional<double> width;
-    std::optional<std::string> kind;  // a road type's id
-
-    friend bool operator==(const PlanetRodaRoad&, const PlanetRodaRoad&) = default;
-};
+// A road the player laid: the road network's own saved-road record.
+using PlanetRodaRoad = core::sim::PlanetRodaRoad;
 
 // A fenced pasture: its corner posts in order around the fence.
 struct Pasture {
@@ -84,9 +79,14 @@ struct PlacedBlueprint {
 // PlacedBlueprint".
 const record::Record<PlacedService>& record_table(const PlacedService*);
 const record::Record<PlanetRodaZoneCell>& record_table(const PlanetRodaZoneCell*);
-const record::Record<PlanetRodaRoad>& record_table(const PlanetRodaRoad*);
 const record::Record<Pasture>& record_table(const Pasture*);
 const record::Record<VehiclePose>& record_table(const VehiclePose*);
 const record::Record<PlacedBlueprint>& record_table(const PlacedBlueprint*);
 
 }  // namespace mirt::save
+
+namespace mirt::core::sim {
+
+const save::record::Record<PlanetRodaRoad>& record_table(const PlanetRodaRoad*);
+
+}  // namespace mirt::core::sim

@@ -1,28 +1,42 @@
 #pragma once
-// One road type of the planet city: id, label, widths, colours and lane
-// marking, as the city configuration lists them under "roadTypes".
+// One road type of the planet city, as the city configuration lists them
+// under "roadTypes", and the road settings read from that configuration.
 
-#include <optional>
-#include <string>
-
+#include "core/sim/road_network/road_types.h"
 #include "save/record_types.h"
+
+namespace mirt::core {
+struct PlanetGround;
+}
+
+namespace mirt::core::sim {
+struct RoadNetwork;
+}
+
+namespace mirt::core::sim {
+
+// "struct PlanetRodaRoadType": read from an object (keys in any order, others
+// dropped) or from an array of the values in field order, of which the first
+// three are required.
+const save::record::Record<PlanetRodaRoadType>& record_table(const PlanetRodaRoadType*);
+
+}  // namespace mirt::core::sim
 
 namespace mirt::save {
 
-// Read from an object (keys in any order, others dropped) or from an array of
-// the values in field order, of which the first three are required.
-struct PlanetRodaRoadType {
-    std::string id;     // a saved road names its type by this
-    std::string label;  // shown to the player
-    double width = 0.0;                       // carriageway, metres
-    std::optional<double> sidewalk;           // metres; none: no sidewalk
-    std::optional<double> verge;              // metres; none: 0
-    std::optional<std::string> asphalt_color;  // "#rrggbb" (sRGB), not checked
-    std::optional<std::string> sidewalk_color;
-    std::optional<std::string> lane_color;
-    std::optional<bool> dashed;  // lane marking dashed
-};
+using PlanetRodaRoadType = core::sim::PlanetRodaRoadType;
 
-const record::Record<PlanetRodaRoadType>& record_table(const PlanetRodaRoadType*);
+struct RodaConfig;
+struct SaveCfg;
+
+// The configuration's road types, grid cell and generator values, R of the
+// ground, and the world flags "stadskit" and "stadskitStraatmaat": set only
+// when the configuration keeps that key with the value true.
+core::sim::PlanetRodaSettings stadskit_road_settings(const core::PlanetGround& ground, const RodaConfig& config);
+
+// The road network of the configuration part's "roads" over the ground,
+// typed by the city configuration.
+core::sim::RoadNetwork build_road_network(const core::PlanetGround& ground, const SaveCfg& cfg,
+                                          const RodaConfig& config);
 
 }  // namespace mirt::save

@@ -44,4 +44,17 @@ const record::Record<SaveCfg>& record_table(const SaveCfg*) {
     return rec;
 }
 
+static_assert(ZoneKindTable::Pasture == core::sim::ZONE_PASTURE);
+
+core::sim::ClearZones clear_zones_from_save_cfg(const SaveCfg& cfg, std::span<const glm::dvec3> extra,
+                                                double cell_size, double radius) {
+    std::vector<glm::dvec3> services;
+    services.reserve(cfg.placedServices.size());
+    for (const PlacedService& s : cfg.placedServices) services.emplace_back(s.dir[0], s.dir[1], s.dir[2]);
+    std::vector<core::sim::ZoneCellInput> zones;
+    zones.reserve(cfg.zones.size());
+    for (const PlanetRodaZoneCell& z : cfg.zones) zones.push_back({{z.dir[0], z.dir[1], z.dir[2]}, z.zone.value()});
+    return core::sim::ClearZones::build(services, extra, {}, zones, cell_size, radius);
+}
+
 }  // namespace mirt::save

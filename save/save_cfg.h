@@ -4,9 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "core/sim/clear_zones.h"
 #include "save/arcline.h"
 #include "save/colony_people.h"
 #include "save/farm_save.h"
@@ -45,6 +49,13 @@ struct SaveCfg {
 
     friend bool operator==(const SaveCfg&, const SaveCfg&) = default;
 };
+
+// The clear zones of a world: 8 m discs round the placed services and the
+// extra points and the non-pasture zone cells of a grid of about
+// `cell_size` metres on a planet of radius R. The stored colonists carry no
+// position, so they add no discs.
+core::sim::ClearZones clear_zones_from_save_cfg(const SaveCfg& cfg, std::span<const glm::dvec3> extra,
+                                                double cell_size, double radius);
 
 // "struct SaveCfg": an object only (straight from text a known member given
 // twice fails). Written with the members in declaration order ("workforce" as

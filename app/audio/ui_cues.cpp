@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/audio/audio.h"
 #include "app/hud/hud.h"
+#include "app/menu/pause_menu.h"
 #include "app/renderer/renderer.h"
 
 namespace mirt::app::audio {
@@ -20,6 +21,16 @@ constexpr float CUE_MAX_DISTANCE = 60.0f;
 constexpr float CUE_PITCH = 1.0f;
 
 }  // namespace
+
+std::optional<UiCue> menu_cue(const std::optional<MenuCueState>& before, const MenuCueState& now) {
+    if (!before) return std::nullopt;
+    if (before->open != now.open) return now.open ? UiCue::Open : UiCue::Close;
+    if (!now.open) return std::nullopt;
+    if (before->tab != now.tab) return UiCue::Tab;
+    if (before->designer != now.designer) return now.designer ? UiCue::Confirm : UiCue::Back;
+    if (before->clones_row != now.clones_row || before->missions_row != now.missions_row) return UiCue::Move;
+    return std::nullopt;
+}
 
 void play_ui_cue(std::unique_ptr<Audio>& audio, bool& ui_sounds_requested, UiCue cue) {
     if (!audio) audio = std::make_unique<Audio>();
@@ -46,7 +57,7 @@ constexpr double HOVER_GAP = 0.035;  // seconds between hover ticks
 
 }  // namespace
 
-void App::ui_sound_tick(double now) {
+void App::ui_sound_tick(double clock_now) {
     App& app = *this;
     if (app.audio) app.audio->flush_requests();
 
@@ -59,18 +70,25 @@ void App::ui_sound_tick(double now) {
         const bool silent = hovered && std::find(SILENT_HOVER.begin(), SILENT_HOVER.end(),
                                                  hovered->tag) != SILENT_HOVER.end();
         if (hovered && hovered != previous && !silent && app.cursor_pos &&
-            now - app.last_hover_time > HOVER_GAP) {
-            app.last_hover_time = now;
+            clock_now - app.last_hover_time > HOVER_GAP) {
+            app.last_hover_time = clock_now;
             audio::play_ui_cue(app.audio, app.ui_sounds_requested, audio::UiCue::Hover);
         }
     }
 
-    const std::uint8_t open = app.pause_menu_open ? 1 : 0;
-    const std::uint8_t seen = app.seen_open;
-    app.seen_open = open;
-    if (seen == 2 || seen == open) return;
-    audio::play_ui_cue(app.audio, app.ui_sounds_requested,
-                       open ? audio::UiCue::Open : audio::UiCue::Close);
+    audio::MenuCueState now;
+    now.open = app.pause_menu_open;
+    if (app.pause_menu) {
+        now.tab = app.pause_menu->tab;
+        now.clones_row = app.pause_menu->clones_row;
+        now.missions_row = app.pause_menu->missions_row;
+        now.designer = app.pause_menu->designer_open;
+    }
+    const std::optional<audio::MenuCueState> before = app.seen_menu;
+    app.seen_menu = now;
+    if (const std::optional<audio::UiCue> cue = audio::menu_cue(before, now)) {
+        audio::play_ui_cue(app.audio, app.ui_sounds_requested, *cue);
+    }
 }
 
 }  // namespace mirt::app

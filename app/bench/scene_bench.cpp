@@ -2,7 +2,8 @@
 // mesh and 1,000 instanced boxes around the camera at noon; each iteration
 // prepares, records every pass into an offscreen target, submits and waits
 // for the picture (read back). The graphics switches come from the
-// environment (MIRT_GFX_MSAA, MIRT_GFX_CLOUDS, ...), as in a run.
+// environment (MIRT_GFX_MSAA, MIRT_GFX_CLOUDS, MIRT_GFX_SHADOWS, ...), as in
+// a run. The sun cascade passes are also measured alone.
 
 #include <benchmark/benchmark.h>
 
@@ -70,19 +71,27 @@ mirt::core::Result<std::vector<std::uint8_t>> one_frame(r::RendererState& rd, co
     return shot.finish(rd.instance, rd.device.get(), rd.queue.get());
 }
 
-void BM_HeadlessFrame(benchmark::State& state) {
+// The noon frame after one warm-up frame (the driver compiles each pipeline
+// on its first draw); nothing when the bench cannot run.
+std::optional<r::FrameInput> warmed_noon(benchmark::State& state) {
     Bench* b = bench();
     if (b == nullptr) {
         state.SkipWithError("no GPU adapter or no template world");
-        return;
+        return std::nullopt;
     }
-    r::RendererState& rd = b->headless->state();
     const r::FrameInput f = mirt::test::frame_at_hour(b->world, 12.0f, static_cast<float>(WIDTH) / HEIGHT);
-    // The driver compiles each pipeline on its first draw: one frame first.
-    if (auto warm = one_frame(rd, f); !warm) {
+    if (auto warm = one_frame(b->headless->state(), f); !warm) {
         state.SkipWithError(warm.error().c_str());
-        return;
+        return std::nullopt;
     }
+    return f;
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    const std::optional<r::FrameInput> noon = warmed_noon(state);
+    if (!noon) return;
+    const r::FrameInput& f = *noon;
+    r::RendererState& rd = bench()->headless->state();
     for (auto _ : state) {
         auto pixels = one_frame(rd, f);
         if (!pixels) {
@@ -95,7 +104,35 @@ void BM_HeadlessFrame(benchmark::State& state) {
                                                benchmark::Counter::kIsRate);
     state.counters["samples"] = rd.sample_count;
     state.counters["clouds"] = rd.gfx.clouds ? 1 : 0;
+    state.counters["shadows"] = rd.gfx.shadows ? 1 : 0;
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sun cascade passes alone (prepare, the depth passes, submit and the
+// wait for an untouched read-back); the far cascade is redrawn every second
+// frame of the still camera. BM_EmptyReadBack is the same without passes.
+void cascade_frames(benchmark::State& state, bool passes) {
+    const std::optional<r::FrameInput> noon = warmed_noon(state);
+    if (!noon) return;
+    const r::FrameInput& f = *noon;
+    r::RendererState& rd = bench()->headless->state();
+    for (auto _ : state) {
+        rd.prepare_frame(f);
+        r::Shot shot(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
+        if (passes) r::record_sun_cascade_passes(rd, shot.encoder());
+        auto pixels = shot.finish(rd.instance, rd.device.get(), rd.queue.get());
+        if (!pixels) {
+            state.SkipWithError(pixels.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(pixels->data());
+    }
+}
+
+void BM_SunCascadePasses(benchmark::State& state) { cascade_frames(state, true); }
+BENCHMARK(BM_SunCascadePasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmptyReadBack(benchmark::State& state) { cascade_frames(state, false); }
+BENCHMARK(BM_EmptyReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "app/renderer/cloud_noise.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/renderer/rock_materials.h"
+#include "app/renderer/terrain_materials.h"
 #include "desktop/thread_pool.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
@@ -188,12 +190,20 @@ RendererResult run_renderer_start(platform::Window* window) {
     RendererResult made = renderer::renderer_new(window, init);
     if (!made) return made;
 
-    // The renderer has no material slots yet: the images are checked
-    // complete (and the gaps reported) and then released, so rocks keep
-    // their plain look and the terrain its plain colours.
-    (void)load_rock_material(load_rock_layer);
+    // The materials' quality, then the painted rock layers and, in terrain
+    // mode new, the terrain layers; a missing set keeps the fallback.
+    renderer::RendererState& state = renderer::state_of(**made);
+    const renderer::QualityLevel quality = renderer::read_quality_level();
+    state.rock_materials->quality = quality;
+    state.terrain_materials->quality = quality;
+    if (std::optional<RockImages> rock = load_rock_material(load_rock_layer)) {
+        (void)renderer::install_rock_materials(state, {std::move(rock->albedo), std::move(rock->normal)});
+    }
     if (terrain_mode_from_env() == TerrainMode::New) {
-        (void)load_terrain_materials(load_terrain_layer);
+        if (std::optional<TerrainImages> terrain = load_terrain_materials(load_terrain_layer)) {
+            (void)renderer::install_terrain_materials(
+                state, {std::move(terrain->albedo), std::move(terrain->normal), std::move(terrain->noise)});
+        }
     }
     return made;
 }

@@ -12,6 +12,7 @@
 
 #include "app/asset.h"
 #include "app/gltf_load.h"
+#include "core/face/face.h"
 #include "core/planet/cliff_faces.h"
 #include "core/planet/planet.h"
 #include "save/json.h"
@@ -43,8 +44,8 @@ struct CliffFacesAsset {
     std::optional<RgbaImage> normal;  // "textures/rock-kit-normal.webp"
 };
 
-// A figure's face specification as "faces.json" holds it.
-using FaceSpec = save::json::Value;
+// A figure's painted face.
+using FaceSpec = core::face::FaceSpec;
 
 // Models by prototype name.
 using ModelMap = std::map<std::string, GltfModel, std::less<>>;

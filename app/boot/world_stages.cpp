@@ -22,6 +22,7 @@
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
+#include "save/face_specs.h"
 
 namespace mirt::app::boot {
 
@@ -342,13 +343,9 @@ constexpr std::string_view VEYL_FIGURES[] = {"vesk", "zyrra", "thrax", "kethri"}
 void load_faces(BootedWorld& world) {
     if (core::Result<Bytes> bytes = asset::read("faces.json"); !bytes) {
         MIRT_WARN(LOG_TARGET, "geen faces.json ({}) — figuren zonder gezicht", bytes.error());
-    } else if (save::json::Result<save::json::Value> doc = save::json::read(as_text(*bytes))) {
-        // Each figure's entry is kept as written until the face reader of
-        // the story characters takes it.
-        if (const save::json::Object* figures = doc.value().as_object()) {
-            for (const auto& [name, spec] : *figures) {
-                world.faces.emplace(name, std::make_shared<const FaceSpec>(spec));
-            }
+    } else {
+        for (auto& [name, spec] : save::read_face_specs(as_text(*bytes))) {
+            world.faces.emplace(name, std::make_shared<const FaceSpec>(std::move(spec)));
         }
     }
     std::string names;

@@ -250,6 +250,8 @@ public:
     const std::vector<ClipSegment>& clip_segments() const { return segments_; }
     const std::vector<HitArea>& hit_areas() const { return hit_areas_; }
     const std::optional<HudAction>& hover() const { return hover_; }
+    // Replaces the hovered element for this frame (the pad's focus).
+    void set_hover(std::optional<HudAction> hit) { hover_ = hit; }
     float logical_width() const { return logical_size_[0]; }
     float logical_height() const { return logical_size_[1]; }
     float scale() const { return scale_; }

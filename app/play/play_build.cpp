@@ -15,6 +15,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/anim/player_rig.h"
 #include "app/app.h"
 #include "app/audio/audio.h"
 #include "app/boot/booted_world.h"
@@ -288,8 +289,9 @@ void build_props_and_player_models(App& app, boot::BootedWorld& world) {
         if (!scatter.indices.empty()) insert_static_mesh(r, scatter, "verstrooiing");
     }
 
-    // The player's figure: the placeholder until the character's rig is built.
-    {
+    // The player's figure: the skinned rig, or the placeholder without a
+    // usable player model.
+    if (!anim::build_player_rig(app, world)) {
         const core::MeshData figure = core::procmesh::placeholder_figure_mesh();
         play.placeholder_slot = insert_static_mesh(r, figure, "mirt-placeholder");
     }

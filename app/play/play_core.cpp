@@ -2,6 +2,7 @@
 #include "app/play/play_core.h"
 
 #include "app/physics/physics_world.h"
+#include "core/anim/player_anim.h"
 
 namespace mirt::app::play {
 

@@ -25,6 +25,10 @@ namespace mirt::app::physics {
 class PhysicsWorld;
 }
 
+namespace mirt::core::anim {
+struct PlayerRig;
+}
+
 namespace mirt::app::play {
 
 inline constexpr double START_CLOCK = 400.0;        // s into the day
@@ -74,8 +78,11 @@ struct PlayCore {
     std::unique_ptr<physics::PhysicsWorld> physics;
     std::optional<renderer::MeshHandle> planet_slot;
     std::optional<renderer::MeshHandle> placeholder_slot;
-    // The player model's mesh was not built yet; the placeholder figure
-    // stands in.
+    // The player's skinned body "mirt", its rigid part "mirt-vast" and its
+    // rig; without a usable player model the placeholder figure stands in.
+    std::optional<renderer::MeshHandle> body_slot;
+    std::optional<renderer::MeshHandle> rigid_slot;
+    std::unique_ptr<core::anim::PlayerRig> rig;
     bool nature_placed = false;
 
     // --- Frame bookkeeping ------------------------------------------------

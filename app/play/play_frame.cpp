@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/alloc.h"
+#include "app/anim/player_rig.h"
 #include "app/app.h"
 #include "app/hud/hud.h"
 #include "app/hud/hud_overlay.h"
@@ -28,6 +29,7 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/save_game.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
@@ -154,6 +156,7 @@ void interactions(App& app, PlayFrame& f) {
     if (core::env_var("MIRT_FRONTCAM")) front_camera(play);
     // Trailer path, the player's animation, screens, farm work pose.
     if (play.physics) play.physics->step(f.dt);
+    anim::animate_player(app, f.dt);
     // Picks, companions (not while locked), water veins (not while busy),
     // creature selection, build mode, arcline preview, terraforming, the
     // part-assembly hand, the wolf rescue, the forest props demo, tutorial and
@@ -197,9 +200,9 @@ void ambient(App& app, PlayFrame& f) {
     // The whale demo and the insects.
     play.autosave_timer += f.dt;
     if (autosave_due(play, app.save_doc != nullptr)) {
-        // Autosave hook: the save command (save_game) runs here; it resets
-        // the timer on success and sets the retry time 15 s ahead on
-        // failure. The save command is not built yet.
+        // The save command resets the timer on success and sets the retry
+        // time 15 s ahead on failure.
+        (void)save_game(app);
     }
     f.profiler.mark("ambient");
 }

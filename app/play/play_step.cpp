@@ -17,6 +17,7 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "core/camera/camera_matrices.h"
+#include "core/planet/water_surface.h"
 #include "core/stelsel.h"
 
 namespace mirt::app::play {
@@ -32,6 +33,10 @@ void player_walk_step(App& app, double dt) {
 
     core::locomotion::PlayerController& p = play.player.controller;
     p.noclip = app.cheats.noclip;
+    const core::WaterSurface water = core::water_surface_at(play.ground, p.up);
+    p.water = water.kind == core::WaterKind::None
+                  ? std::nullopt
+                  : std::optional(core::locomotion::WaterUnder{water.level, static_cast<std::uint8_t>(water.kind)});
     p.step(play.player.tuning, play.ground, play.input, dt);
 
     core::camera::FollowCamera& cam = play.camera.camera;
@@ -79,7 +84,7 @@ void fill_frame_input(const App& app, renderer::FrameInput& f) {
 
 void place_player_figure(App& app) {
     const PlayCore& play = *app.play;
-    if (!app.renderer || !play.placeholder_slot) return;
+    if (!app.renderer) return;
     const core::locomotion::PlayerController& p = play.player.controller;
     // The figure faces +Z: z along the facing, y up, x completing the frame.
     const glm::dvec3 foot = p.up * (play.ground.surface_height_at(p.up) + p.altitude);
@@ -87,7 +92,9 @@ void place_player_figure(App& app) {
     const glm::mat4 m(glm::vec4(glm::vec3(x), 0.0f), glm::vec4(glm::vec3(p.up), 0.0f),
                       glm::vec4(glm::vec3(p.facing), 0.0f), glm::vec4(glm::vec3(foot), 1.0f));
     renderer::RendererState& r = renderer::state_of(*app.renderer);
-    std::memcpy(r.slots.meshes[*play.placeholder_slot].transform.data(), &m[0][0], sizeof(float) * 16);
+    for (const auto& slot : {play.placeholder_slot, play.body_slot, play.rigid_slot}) {
+        if (slot) std::memcpy(r.slots.meshes[*slot].transform.data(), &m[0][0], sizeof(float) * 16);
+    }
 }
 
 }  // namespace mirt::app::play

@@ -5,11 +5,11 @@
 //
 // Draw loops walk the slot table by kind as the full sequence does; a
 // pipeline that the catalogue has not built yet (PipelineSet::get returns
-// null), or a material state that does not exist yet (rock materials, the
-// car-paint group, the painted terrain layers), skips its draws; so do the
+// null), or a material state that does not exist yet (the car-paint
+// group), skips its draws; so do the
 // screen passes whose pipelines are not built yet (temple haze, orbit
 // atmosphere, god rays). Passes whose state does not exist yet (SSR,
-// underwater, ocean, point shadows, cascade fitting, the preview, depth of
+// underwater, ocean, point shadows, the preview, depth of
 // field) are left out.
 //
 // [SECTION] Slot binding
@@ -27,6 +27,8 @@
 
 #include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
+#include "app/renderer/rock_materials.h"
+#include "app/renderer/shadow.h"
 #include "app/renderer/terrain_materials.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
@@ -39,14 +41,6 @@ namespace {
 // ============================================================================
 // [SECTION] Slot binding
 // ============================================================================
-
-// The graphics layer accepts empty vertex buffers; the game's does not.
-void set_vertex_buffer(WGPURenderPassEncoder pass, std::uint32_t index, WGPUBuffer buffer) {
-    if (buffer == nullptr || wgpuBufferGetSize(buffer) == 0) {
-        mirt::panic("buffer slice can not be empty");
-    }
-    wgpuRenderPassEncoderSetVertexBuffer(pass, index, buffer, 0, WGPU_WHOLE_SIZE);
-}
 
 // Group 1 = the model group, vertex buffer 0, the u32 index buffer.
 void bind_slot(WGPURenderPassEncoder pass, const MeshSlot& s) {
@@ -114,8 +108,13 @@ std::optional<MainDraw> main_draw(const RendererState& r, const MeshSlot& s, std
                                 nullptr, true};
             }
             if (s.emissive) return MainDraw{PipelineId::InstancedEmissive, nullptr, true};
-            // Rock pipelines belong to the rock materials (not built yet).
-            if (s.rock_material) return std::nullopt;
+            if (s.rock_material) {
+                if (!r.rock_materials) return std::nullopt;
+                MainDraw d{PipelineId::Count, r.rock_materials->empty_group.get(), true};
+                d.direct = r.rock_materials->boulder_pipeline();
+                d.group3 = r.rock_materials->bind_group.get();
+                return d;
+            }
             // "car" needs the car-paint group, which does not exist yet.
             return MainDraw{PipelineId::Instanced, nullptr, true};
         }
@@ -143,7 +142,11 @@ std::optional<MainDraw> main_draw(const RendererState& r, const MeshSlot& s, std
             else if (s.sandstone_variant == 2) d.pipeline = PipelineId::SandstoneFar;
             else if (s.willow_variant == 1) d.pipeline = PipelineId::WillowBark;
             else if (s.willow_variant == 2) d.pipeline = PipelineId::WillowLeaf;
-            else if (s.rock_material) return std::nullopt;  // rock-kit pipelines (not built yet)
+            else if (s.rock_material) {
+                if (!r.rock_materials) return std::nullopt;
+                d.direct = r.rock_materials->kit_pipeline();
+                d.group3 = r.rock_materials->bind_group.get();
+            }
             else if (s.ice) d.pipeline = PipelineId::Ice;
             else if (s.sand) d.pipeline = PipelineId::Sand;
             else if (s.temple_displacement) d.pipeline = PipelineId::TempleDisp;
@@ -192,21 +195,6 @@ PipelineId effect_pipeline(FxKind fx) {
     return PipelineId::HelmGlas;
 }
 
-gpu::RenderPass begin_depth_pass(WGPUCommandEncoder encoder, std::string_view label,
-                                 WGPUTextureView depth) {
-    WGPURenderPassDepthStencilAttachment d{};
-    d.view = depth;
-    d.depthLoadOp = WGPULoadOp_Clear;
-    d.depthStoreOp = WGPUStoreOp_Store;
-    d.depthClearValue = 1.0f;
-    d.stencilLoadOp = WGPULoadOp_Undefined;
-    d.stencilStoreOp = WGPUStoreOp_Undefined;
-    WGPURenderPassDescriptor desc{};
-    desc.label = gpu::sv(label);
-    desc.depthStencilAttachment = &d;
-    return gpu::RenderPass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
-}
-
 void end_pass(gpu::RenderPass& pass) {
     wgpuRenderPassEncoderEnd(pass.get());
     pass.reset();
@@ -222,16 +210,9 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
                                   const FrameInput& frame) {
     const std::uint32_t layer = active_layer;
 
-    // 1. Shadow maps. Point-shadow faces (temples) and the cascades come
-    // with their preparation; with none, the cache is invalid.
-    if (gfx.shadows && !temple.active) {
-        // The sun cascades of the frame (none until the fit exists): their
-        // passes draw the casters once Renderer::draw_shadow_casters exists.
-        cascade_cache = cascades.size() >= 2 ? std::optional<SunCascade>(cascades[1]) : std::nullopt;
-        cascades_recorded = !cascades.empty();
-    } else {
-        cascade_cache.reset();
-    }
+    // 1. Shadow maps: the sun cascades (point-shadow faces of temples join
+    // with their preparation).
+    record_sun_cascade_passes(*this, encoder);
 
     // 2. Rain occlusion: cleared to open sky; lake water blocks the rain.
     {

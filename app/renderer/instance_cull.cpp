@@ -85,8 +85,9 @@ void upload_shadow_subset(const RendererState& r, ShadowInstanceBuffer& sb,
 std::vector<Frustum> RendererState::frame_frustums(const FrameInput& frame) const {
     std::vector<Frustum> list{frustum_planes(frame.view_proj)};
     if (gfx.shadows && !temple.active) {
-        // The fitted cascades of the frame (none until the cascade fitting exists).
-        for (const SunCascade& c : cascades) list.push_back(frustum_planes(c.view_proj));
+        for (const SunCascade& c : fit_sun_cascades(frame, config.width, config.height)) {
+            list.push_back(frustum_planes(c.view_proj));
+        }
     }
     return list;
 }
@@ -98,7 +99,7 @@ void Renderer::update_instance_culling(const FrameInput& frame) {
     std::vector<Frustum> cascade_frustums;
     if (sun_shadows) {
         camera_list.push_back(frustum_planes(frame.view_proj));
-        for (const SunCascade& c : r.cascades) {
+        for (const SunCascade& c : fit_sun_cascades(frame, r.config.width, r.config.height)) {
             cascade_frustums.push_back(frustum_planes(c.view_proj));
         }
     } else {

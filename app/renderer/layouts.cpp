@@ -536,6 +536,12 @@ FarmProjection create_farm_projection(WGPUDevice device, WGPUQueue queue, const 
     f.trail = create_texture_rgba8(device, queue, 1, 1, clear_pixel);
     f.trail_frame = uniform(device, "bospad-vlak", 80);
     f.farms = storage(device, "akker-projecties", 48);
+    f.bind_group = create_farm_bind_group(device, layouts, samplers, f);
+    return f;
+}
+
+gpu::BindGroup create_farm_bind_group(WGPUDevice device, const Layouts& layouts,
+                                      const Samplers& samplers, const FarmProjection& f) {
     const WGPUBindGroupEntry entries[] = {
         gpu::buffer_entry(2, f.farms.buffer.get()),
         gpu::buffer_entry(3, f.footprints.buffer.get()),
@@ -543,9 +549,7 @@ FarmProjection create_farm_projection(WGPUDevice device, WGPUQueue queue, const 
         gpu::sampler_entry(5, samplers.bospad.get()),
         gpu::buffer_entry(6, f.trail_frame.buffer.get()),
     };
-    f.bind_group =
-        gpu::create_bind_group(device, "akker-projecties", layouts.akker_projecties.get(), entries);
-    return f;
+    return gpu::create_bind_group(device, "akker-projecties", layouts.akker_projecties.get(), entries);
 }
 
 // ============================================================================

@@ -204,6 +204,9 @@ struct FarmProjection {
 
 FarmProjection create_farm_projection(WGPUDevice device, WGPUQueue queue, const Layouts& layouts,
                                       const Samplers& samplers);
+// The group-2 bind group "akker-projecties" over the record's current resources.
+gpu::BindGroup create_farm_bind_group(WGPUDevice device, const Layouts& layouts,
+                                      const Samplers& samplers, const FarmProjection& f);
 
 // ============================================================================
 // [SECTION] Globals

@@ -133,6 +133,10 @@ constexpr PipelineDef PIPELINES[] = {
     // id, label, module, vertex, fragment, layout, buffers, blend, depth, cull, samples, bias
     {PipelineId::ShadowStatic, "shadow-static", M::Shadow, "vs_static", "", L::Shadow, V::Mesh,
      B::NoColourTarget, D::LessWrite, C::None, S::One, SHADOW_BIAS},
+    {PipelineId::ShadowInst, "shadow-inst", M::Shadow, "vs_inst", "", L::Shadow, V::MeshInstance,
+     B::NoColourTarget, D::LessWrite, C::None, S::One, SHADOW_BIAS},
+    {PipelineId::ShadowTex, "shadow-tex", M::Shadow, "vs_inst", "fs_tex", L::ShadowTex,
+     V::MeshInstance, B::NoColourTarget, D::LessWrite, C::None, S::One, SHADOW_BIAS},
     {PipelineId::ShadowSkinned, "shadow-skinned", M::Shadow, "vs_skinned", "", L::ShadowSkinned,
      V::Skinned, B::NoColourTarget, D::LessWrite, C::None, S::One, SHADOW_BIAS},
     {PipelineId::Static, "static", M::Basis, "vs_main", "fs_main", L::Basis, V::Mesh, B::Replace,
@@ -143,6 +147,8 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::InstancedTex, "instanced-tex", M::Basis, "vs_inst", "fs_tex", L::Textuur,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::Skinned, "skinned", M::Skinned, "vs_main", "fs_main", L::Skinned, V::Skinned,
+     B::Replace, D::GreaterWrite, C::Back, S::Renderer},
     {PipelineId::Sky, "sky", M::Sky, "vs_sky", "fs_sky", L::Sky, V::None, B::Replace,
      D::GreaterEqual, C::None, S::Renderer},
 };
@@ -219,6 +225,7 @@ WGPUDepthStencilState depth_state(DepthTest test, DepthBias bias) {
 // One row's descriptor with the records it points into; kept in place
 // (not moved) until the pipeline is created.
 struct PipelineDesc {
+    WGPUConstantEntry constant{};
     WGPUColorTargetState target{};
     WGPUFragmentState fragment{};
     WGPUDepthStencilState depth{};
@@ -260,6 +267,12 @@ struct PipelineDesc {
         if (!row.fragment_entry.empty()) {
             fragment.module = module;
             fragment.entryPoint = gpu::sv(row.fragment_entry);
+            if (!row.constant.empty()) {
+                constant.key = gpu::sv(row.constant);
+                constant.value = row.constant_value;
+                fragment.constantCount = 1;
+                fragment.constants = &constant;
+            }
             if (row.blend != Blend::NoColourTarget) {
                 target.format = HDR_FORMAT;
                 target.blend = blend_state(row.blend);

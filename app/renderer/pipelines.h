@@ -239,6 +239,10 @@ struct PipelineDef {
     Cull cull;
     Samples samples;
     DepthBias bias{};
+    // One pipeline-overridable constant of the fragment stage (none when
+    // the name is empty): TERRAIN_Q, ROCK_Q.
+    std::string_view constant{};
+    double constant_value = 0.0;
 };
 
 // The pipelines built at construction, in the order of creation.

@@ -35,7 +35,6 @@ namespace {
 // [SECTION] Helpers
 // ============================================================================
 
-constexpr float CASCADE_SPLIT = 47.146317f;   // m, where cascade 1 begins
 constexpr float SHADOW_NORMAL_OFFSET = 0.12f;  // m
 constexpr float RAIN_SNAP = 0.1875f;           // m: 96 m over 512 texels
 
@@ -375,17 +374,11 @@ void Renderer::prepare_frame(const FrameInput& frame) {
     }
     // Clustered lights and point shadows are prepared here once they exist.
 
-    // Sun cascades: the fit replaces `cascades` once it exists. Cascade 1
-    // may be kept on even frames when the camera has hardly moved.
+    // Sun cascades, fitted every frame. Cascade 1 may be kept on even
+    // frames when the camera has hardly moved.
+    r.cascades = fit_sun_cascades(frame, r.config.width, r.config.height);
     const std::uint32_t counter = r.shadow_frame_counter++;
-    r.cascade_reused = false;
-    if (counter % 2 == 0 && r.cascade_cache && r.cascades.size() >= 2) {
-        const float moved = glm::length(r.cascades[1].centre - r.cascade_cache->centre);
-        if (moved < 0.15f * r.cascades[1].half_extent) {
-            r.cascades[1] = *r.cascade_cache;
-            r.cascade_reused = true;
-        }
-    }
+    r.cascade_reused = reuse_far_cascade(counter, r.cascade_cache, r.cascades);
     r.camera_position = frame.camera_position;
 
     ShadowParams shadow{};

@@ -18,6 +18,7 @@
 #include "app/renderer/post.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer_state.h"
+#include "app/renderer/rock_materials.h"
 #include "app/renderer/terrain_materials.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
@@ -30,7 +31,6 @@ namespace mirt::app::renderer {
 
 // Empty until their builders exist; each then moves to its own folder, whose
 // header takes the place of its line here.
-struct RockMaterials {};
 struct GpuTimer {};
 struct Underwater {};
 struct CrowdRenderer {};
@@ -186,10 +186,15 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     r->pipeline_layouts = create_pipeline_layouts(dev, group_layouts(r->layouts));
     r->pipelines = create_pipelines(r->instance, dev, r->modules, r->pipeline_layouts, samples);
     r->terrain_materials = std::make_unique<TerrainMaterials>(build_terrain_materials(
-        r->instance, dev, r->layouts, r->pipeline_layouts, r->modules, samples));
+        r->instance, dev, queue, r->layouts, r->pipeline_layouts, r->modules, samples));
+    r->rock_materials = std::make_unique<RockMaterials>(build_rock_material(
+        r->instance, dev, queue, r->layouts, r->modules, samples));
     const std::int64_t pipelines_ms = elapsed_ms(pipelines_start);
-    const std::size_t terrain_built = (r->terrain_materials->old_pipeline ? 1 : 0) +
-                                      (r->terrain_materials->flat_pipeline ? 1 : 0);
+    const std::size_t terrain_built = count_built(r->terrain_materials->layer_pipelines) +
+                                      (r->terrain_materials->old_pipeline ? 1 : 0) +
+                                      (r->terrain_materials->flat_pipeline ? 1 : 0) +
+                                      count_built(r->rock_materials->pipelines) +
+                                      count_built(r->rock_materials->kit_pipelines);
     MIRT_INFO(LOG_TARGET, "{} shadermodules in {} ms, {} pijplijnen in {} ms",
               count_built(r->modules.modules), modules_ms,
               count_built(r->pipelines.pipelines) + terrain_built, pipelines_ms);

@@ -32,6 +32,7 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/shaders.h"
+#include "app/renderer/shadow.h"
 #include "app/renderer/skin_cull.h"
 #include "app/renderer/targets.h"
 
@@ -72,16 +73,6 @@ struct Ssr;
 // ============================================================================
 // [SECTION] Frame records
 // ============================================================================
-
-// One fitted sun cascade. The list stays empty until the cascade fitting
-// exists; everything that reads it then sees no cascades.
-struct SunCascade {
-    glm::mat4 view_proj{1.0f};     // world to light clip, depth 0..1
-    float filter_radius = 0.0f;    // soft-shadow disc, uv units
-    glm::vec3 centre{0.0f};        // snapped window centre
-    float half_extent = 0.0f;      // m
-    float depth_range = 0.0f;      // m
-};
 
 // A figure preview for one frame (the colonist preview of the pause menu).
 struct PreviewRequest {

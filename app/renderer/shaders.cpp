@@ -24,15 +24,18 @@ constexpr std::span<const std::string_view> NO_FILES{};
 constexpr std::string_view TREE_SNOW_FILES[] = {"shaders/trees.wgsl"};
 constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl", "shaders/lighting.wgsl",
                                              "shaders/atmosphere.wgsl",
-                                             "shaders/surface_light.wgsl"};
+                                             "shaders/surface_light.wgsl",
+                                             "shaders/weather_light.wgsl"};
 constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
-constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl"};
+constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl",
+                                            "shaders/terrain_layers.wgsl", "shaders/rock.wgsl"};
+constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shaders/skinned.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
     {ModuleId::Basis, "basis", Prelude::Full, false, BASIS_FILES},
-    {ModuleId::Skinned, "skinned", Prelude::Full, false, NO_FILES},
+    {ModuleId::Skinned, "skinned", Prelude::Full, false, SKINNED_FILES},
     {ModuleId::Sky, "sky", Prelude::Full, false, SKY_FILES},
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, NO_FILES},

@@ -84,7 +84,7 @@ TEST_F(AppState, NoSwitchesAndNoSlotsGiveTheTitleScreenWithGameOne) {
     EXPECT_TRUE(app->title->slots.empty());
     EXPECT_EQ(app->title->new_slot.name, "Game 1");
     EXPECT_EQ(app->title->new_slot.id, "game-1");
-    EXPECT_EQ(app->title->open_slot, std::nullopt);
+    EXPECT_EQ(app->title->pending_open, std::nullopt);
     // Nothing is opened or created for the title screen.
     EXPECT_FALSE(fs::exists(data() / "saves"));
 }
@@ -98,7 +98,7 @@ TEST_F(AppState, NewGameTakesTheFirstFreeNumber) {
     EXPECT_EQ(app->title->slots.size(), 2u);
     EXPECT_EQ(app->title->new_slot.name, "Game 2");
     EXPECT_EQ(app->title->new_slot.id, "game-2");
-    EXPECT_EQ(app->title->open_slot, "game-3");
+    EXPECT_EQ(app->title->pending_open, "game-3");
 }
 
 TEST_F(AppState, SwitchesThatSkipTheTitleScreen) {

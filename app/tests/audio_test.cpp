@@ -1027,5 +1027,34 @@ TEST(UiCues, ACuePlayedThroughTheDiskDriverIsHeard) {
     EXPECT_GT(rms, 0.01) << samples.size() << " samples";
 }
 
+// The watcher's cue for a change of the pause menu between two frames.
+TEST(UiCues, MenuChangesGiveAtMostOneCue) {
+    using S = MenuCueState;
+    const S closed{};
+    const S open{true, 0, 0, 0, false};
+    struct Case {
+        const char* what;
+        std::optional<S> before;
+        S now;
+        std::optional<UiCue> cue;
+    };
+    const Case cases[] = {
+        {"first frame, menu open", std::nullopt, open, std::nullopt},
+        {"opens", closed, open, UiCue::Open},
+        {"opens on another tab", closed, S{true, 3, 0, 0, false}, UiCue::Open},
+        {"closes", open, closed, UiCue::Close},
+        {"stays closed with a changed tab", closed, S{false, 2, 0, 0, false}, std::nullopt},
+        {"tab", open, S{true, 2, 0, 0, false}, UiCue::Tab},
+        {"tab and designer together", open, S{true, 2, 0, 0, true}, UiCue::Tab},
+        {"designer opens", open, S{true, 0, 0, 0, true}, UiCue::Confirm},
+        {"designer closes", S{true, 0, 0, 0, true}, open, UiCue::Back},
+        {"clones row with the designer open", S{true, 0, 0, 0, true}, S{true, 0, 1, 0, true}, UiCue::Move},
+        {"clones row", open, S{true, 0, 1, 0, false}, UiCue::Move},
+        {"missions row", open, S{true, 0, 0, 4, false}, UiCue::Move},
+        {"nothing changed", open, open, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(menu_cue(c.before, c.now), c.cue) << c.what;
+}
+
 }  // namespace
 }  // namespace mirt::app::audio

@@ -299,7 +299,7 @@ TEST(GltfLoad, SkinnedStripGivesSkeletonSkinnedListsAndClips) {
     EXPECT_EQ(m.skeleton->bones[2].name, "knee");
     EXPECT_EQ(m.skeleton->bones[2].parent, std::optional<std::uint32_t>(1));
     EXPECT_EQ(m.skeleton->joints, (std::vector<std::uint32_t>{1, 2}));
-    EXPECT_EQ(m.skeleton->mesh_parent_bone, 0u);
+    EXPECT_EQ(m.skeleton->mesh_bone, std::optional<std::uint32_t>(0));
     ASSERT_EQ(m.skeleton->inverse_bind.size(), 2u);
     EXPECT_FLOAT_EQ(m.skeleton->inverse_bind[1].at(3, 1), -1.0f);
 

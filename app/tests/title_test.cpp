@@ -17,6 +17,8 @@
 #include "app/title/title_frame.h"
 #include "app/title/title_menu.h"
 #include "app/title/title_scene.h"
+#include "core/mesh_data.h"
+#include "core/planet/planet_ground.h"
 
 namespace {
 
@@ -180,6 +182,51 @@ TEST(TitleScene, DirectionTurnsTowardTheNorthAxis) {
     EXPECT_NEAR(glm::length(d), 1.0, 1e-12);
     EXPECT_NEAR(std::acos(d.z) * 180.0 / std::numbers::pi, 51.709, 1e-3);
     EXPECT_GT(d.y, 0.0);
+}
+
+TEST(TitleTrees, PastelRampEnds) {
+    const glm::vec3 last = title::pastel_ramp_colour(1.0f, 0.5f);
+    EXPECT_NEAR(last.x, 0.7156935f * 0.92f, 1e-5f);
+    EXPECT_NEAR(last.y, 0.5271151f * 0.92f, 1e-5f);
+    EXPECT_NEAR(last.z, 0.7454042f * 0.92f, 1e-5f);
+    const glm::vec3 first = title::pastel_ramp_colour(0.0f, 0.0f);
+    EXPECT_NEAR(first.x, 0.8148466f * 0.84f, 1e-5f);
+    EXPECT_NEAR(first.z, 0.6444797f * 0.84f, 1e-5f);
+}
+
+// A tree stands on the noise ground at its direction, upright, turned by its
+// yaw about the up axis; near a pole the reference axis is x.
+TEST(TitleTrees, InstancesStandUprightWithTheirYaw) {
+    mirt::core::PlanetGround ground;
+    ground.radius = title::FALLBACK_RADIUS;
+    ground.amplitude = title::FALLBACK_AMPLITUDE;
+    ground.seed = title::FALLBACK_SEED;
+    struct Case {
+        std::array<double, 5> item;
+        glm::vec3 z;  // the tree's third axis
+    };
+    const double s = std::sqrt(1.0 - 0.995 * 0.995);
+    const Case cases[] = {
+        {{0.0, 0.0, 0.0, 2.0, 0.0}, {1.0f, 0.0f, 0.0f}},    // +z: e = y × z = x
+        {{0.0, 0.0, 0.0, 1.0, 90.0}, {0.0f, 1.0f, 0.0f}},   // turned a quarter about z
+        {{0.0, 0.0, 0.995, s, 0.0}, {0.0f, static_cast<float>(-s), 0.995f}},  // x × p, unit
+    };
+    for (const Case& c : cases) {
+        const auto [tinted, plain] = title::tree_instances(ground, nullptr, c.item, {1.0f, 1.0f, 1.0f});
+        const glm::dvec3 p = glm::normalize(glm::dvec3(c.item[1], c.item[2], c.item[3]));
+        const double h = ground.surface_height_at(p);
+        EXPECT_NEAR(tinted.m3[0], p.x * h, 1e-3);
+        EXPECT_NEAR(tinted.m3[2], p.z * h, 1e-3);
+        EXPECT_NEAR(tinted.m1[1], p.y, 1e-6);
+        EXPECT_NEAR(tinted.m2[0], c.z.x, 1e-5) << c.item[4];
+        EXPECT_NEAR(tinted.m2[1], c.z.y, 1e-5) << c.item[4];
+        EXPECT_NEAR(tinted.m2[2], c.z.z, 1e-5) << c.item[4];
+        EXPECT_EQ(tinted.extra, 0.0f) << "no planet, no snow";
+        EXPECT_EQ(plain.tint, (std::array<float, 4>{1.0f, 1.0f, 1.0f, 0.0f}));
+        EXPECT_EQ(plain.m2, tinted.m2);
+        EXPECT_GT(tinted.tint[1], 0.2f);
+        EXPECT_EQ(tinted.tint[3], 0.0f);
+    }
 }
 
 }  // namespace

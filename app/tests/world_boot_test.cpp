@@ -91,6 +91,10 @@ TEST(WorldBoot, TemplateWorldThroughTheDefaultSlot) {
     boot::BootedWorld world;
     const std::string log = capture_stderr([&] { boot::run_world_stages(screen, world); });
 
+    // The generated player model with its rig.
+    ASSERT_TRUE(world.player_model);
+    EXPECT_TRUE(world.player_model->skeleton);
+    EXPECT_TRUE(world.player_model->skinned);
     ASSERT_TRUE(world.placements);
     EXPECT_EQ(world.prototypes.size(), world.placements->protos.size());
     ASSERT_TRUE(world.planet);
@@ -104,7 +108,7 @@ TEST(WorldBoot, TemplateWorldThroughTheDefaultSlot) {
 
     // The boot's own lines, in stage order.
     const std::string_view lines[] = {
-        " WARN  mirt_app::app::boot] geen mirt.glb (asset niet gevonden: mirt.glb (gezocht: ",
+        " INFO  mirt_app::asset] asset mirt.glb: ",
         " INFO  mirt_app::npc_model] npc: 0/5 figuren geladen (rest primitieven)\n",
         " WARN  mirt_app::app::boot] proto proto.boom: asset niet gevonden: protos/proto.boom.glb",
         " INFO  mirt_app::app::boot] prototypes: 0/10 geladen, ",
@@ -643,7 +647,7 @@ TEST(WorldBoot, FinalTouchesFacesEnemiesAndCliffFaces) {
     put("veyl/zyrra.glb", triangle_glb());
     put("save.json", R"({"name": "test"})");
     put("roda.json", R"({"enemies": ["proto.raider", "proto.raider", 3, "proto.geen"]})");
-    put("faces.json", R"({"speler": {"ogen": 2}, "blomp": {}})");
+    put("faces.json", R"({"speler": {"marks": [{}]}, "blomp": {"marks": [{"kind": "arc"}]}, "leeg": {}})");
     put("herbs.json", R"({"meshes": {}})");
     mirt::core::CliffFaceSet cliffs;
     cliffs.variants.push_back({mirt::core::CliffFaceMesh{}});
@@ -652,8 +656,9 @@ TEST(WorldBoot, FinalTouchesFacesEnemiesAndCliffFaces) {
     const std::unique_ptr<BootRun> run = boot_from_assets(assets.path());
     const boot::BootedWorld& world = run->world;
 
-    EXPECT_EQ(world.faces.size(), 2u);
-    find_line(run->log, " INFO  mirt_app::app::boot] gezichten: 2 figuren (blomp, speler)\n");
+    // An entry without marks is no face; the player's gives the female face too.
+    EXPECT_EQ(world.faces.size(), 3u);
+    find_line(run->log, " INFO  mirt_app::app::boot] gezichten: 3 figuren (blomp, speler, speler-vrouw)\n");
     EXPECT_EQ(world.enemy_models.size(), 1u);
     find_line(run->log, " WARN  mirt_app::app::boot] vijand-proto proto.geen: asset niet gevonden: ");
     ASSERT_EQ(world.veyl_models.size(), 1u);

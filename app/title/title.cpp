@@ -13,8 +13,8 @@ std::unique_ptr<TitleState> title_road(const StartSwitches& switches,
     auto title = std::make_unique<TitleState>();
     title->slots = mirt::desktop::list_slots(*data_dir);
     title->new_slot = mirt::desktop::next_free_slot(*data_dir);
-    title->open_slot = switches.open_slot;
-    title->press_any_button = !title->open_slot.has_value();
+    title->pending_open = switches.open_slot;
+    title->press_any_button = !title->pending_open.has_value();
     return title;
 }
 

@@ -45,7 +45,7 @@ inline bool is_title_key(const hud::HudAction& hit) {
 struct TitleState {
     std::vector<mirt::desktop::SlotInfo> slots;  // as the storage lists them
     mirt::desktop::NewSlot new_slot;             // proposal for a new game
-    std::optional<std::string> open_slot;        // MIRT_OPEN_SLOT: open at once
+    std::optional<std::string> pending_open;     // a slot to open on the next frame
     std::optional<std::string> error;            // message of the last failed start
 
     // Menu scroll in HUD pixels: the target, the offset drawn and the
@@ -62,7 +62,7 @@ struct TitleState {
     menu::NavFocus pad_focus;
     platform::PadButtons pad_buttons;
 
-    // The entry chosen last, kept for the start of a game.
+    // The entry chosen last.
     std::optional<hud::HudAction> chosen;
 };
 

@@ -13,7 +13,7 @@
 
 #include "app/app.h"
 #include "app/asset.h"
-#include "app/audio/ui_cues.h"
+#include "app/gltf_load.h"
 #include "app/hud/hud.h"
 #include "app/loading_scene.h"
 #include "app/platform/gamepad.h"
@@ -26,9 +26,12 @@
 #include "app/title/title.h"
 #include "app/title/title_menu.h"
 #include "app/title/title_scene.h"
+#include "app/title/title_start.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
 #include "core/planet/planet.h"
+#include "save/face_specs.h"
+#include "save/placements.h"
 
 namespace mirt::app::title {
 
@@ -38,6 +41,7 @@ constexpr std::string_view LOG_TARGET = "mirt_app::app::title";
 constexpr std::string_view SHOT_TARGET = "mirt_app::app::title_shot";
 constexpr double MAX_FRAME_TIME = 0.25;  // seconds the title clock moves per frame at most
 constexpr double FIRST_FRAME_TIME = 1.0 / 60.0;
+constexpr float MAX_SCENE_STEP = 0.1f;  // seconds the scene's animations move per frame at most
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,6 +73,48 @@ std::shared_ptr<const core::Planet> read_planet() {
     return std::make_shared<const core::Planet>(std::move(*planet));
 }
 
+// The player model of "mirt.glb"; none (with a warning) when it cannot be
+// read or parsed.
+std::optional<GltfModel> read_player_model() {
+    core::Result<std::vector<std::uint8_t>> bytes = asset::read("mirt.glb");
+    if (!bytes) {
+        MIRT_WARN(SHOT_TARGET, "titel: geen mirt.glb ({})", bytes.error());
+        return std::nullopt;
+    }
+    core::Result<GltfModel> model = load_gltf_model(*bytes);
+    if (!model) {
+        MIRT_WARN(SHOT_TARGET, "titel: mirt.glb: {}", model.error());
+        return std::nullopt;
+    }
+    return std::move(*model);
+}
+
+// The placements of "placements.json"; none when the file cannot be read
+// (silently) or parsed (with a warning).
+std::optional<save::PlacementsFileJson> read_placements() {
+    core::Result<std::vector<std::uint8_t>> bytes = asset::read("placements.json");
+    if (!bytes) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    core::Result<save::PlacementsFileJson> placements = save::PlacementsFileJson::deserialize(text);
+    if (!placements) {
+        MIRT_WARN(SHOT_TARGET, "titel: {}", placements.error());
+        return std::nullopt;
+    }
+    return std::move(*placements);
+}
+
+// The player's face, entry "speler" of "faces.json"; none, silently, when
+// the file cannot be read or holds no such face.
+std::optional<core::face::FaceSpec> read_player_face() {
+    core::Result<std::vector<std::uint8_t>> bytes = asset::read("faces.json");
+    if (!bytes) return std::nullopt;
+    save::FaceSpecs faces =
+        save::read_face_specs(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const auto player = faces.find("speler");
+    if (player == faces.end()) return std::nullopt;
+    return std::move(player->second);
+}
+
 // The three loading-screen stages of the title, one frame long: the assets
 // are read, then the scene is built.
 void run_loading_stages(App& app) {
@@ -76,10 +122,14 @@ void run_loading_stages(App& app) {
     loading_scene::LoadingScene screen(ui_scale(app));
     screen.set_stage(*app.renderer, loading_scene::FIRST_STAGE_TEXT, 0.08f);
     std::shared_ptr<const core::Planet> planet = read_planet();
+    const std::optional<GltfModel> model = read_player_model();
+    std::optional<core::face::FaceSpec> face = read_player_face();
+    const std::optional<save::PlacementsFileJson> placements = read_placements();
 
     screen.set_stage(*app.renderer, "SHAPING THE PLANET", 0.6f);
     const Clock::time_point shaping = Clock::now();
-    BuiltTitleScene built = build_title_scene(std::move(planet), *app.renderer);
+    BuiltTitleScene built = build_title_scene(std::move(planet), model ? &*model : nullptr, std::move(face),
+                                              placements ? &*placements : nullptr, *app.renderer);
     MIRT_INFO(SHOT_TARGET, "titelshot geladen in {} ms (Mirt {} m, planeet {} tris)",
               core::text::fixed(std::chrono::duration<double, std::milli>(Clock::now() - shaping).count(), 0),
               core::text::fixed(built.scene->height, 2), built.planet_triangles);
@@ -123,11 +173,6 @@ std::optional<TitleShot> parse_title_shot(const std::optional<std::string>& valu
     return shot;
 }
 
-void activate(App& app, const hud::HudAction& key) {
-    audio::play_ui_cue(app.audio, app.ui_sounds_requested, audio::UiCue::Confirm);
-    if (app.title) app.title->chosen = key;
-}
-
 void update_and_draw(App& app) {
     TitleState& title = *app.title;
     const Clock::time_point now = Clock::now();
@@ -136,6 +181,8 @@ void update_and_draw(App& app) {
     app.last_frame_at = now;
     title.clock += std::min(frame_time, MAX_FRAME_TIME);
     const float dt = static_cast<float>(frame_time);
+
+    if (run_pending_open(app)) return;
 
     const float scroll = ease_scroll(title, dt);
 
@@ -162,12 +209,14 @@ void update_and_draw(App& app) {
     std::optional<renderer::FrameInput> frame;
     if (app.title_scene) {
         frame.emplace();
-        title_frame_input(*app.title_scene, title.clock, scroll, r.config.width, r.config.height, *frame);
+        title_scene_step(*app.title_scene, title.clock, std::min(dt, MAX_SCENE_STEP), scroll, *app.renderer,
+                         *frame);
     }
 
     r.hud->begin_frame(r.config.width, r.config.height, ui_scale(app), static_cast<float>(title.clock),
                        hud_pointer(app));
     r.hud->gamepad_prompts = app.pad_in_use;
+    if (app.pad_in_use && title.pad_focus.hit) r.hud->set_hover(title.pad_focus.hit);
     draw_title_menu(title, *r.hud, {title.clock, frame.has_value(), app.pad_in_use, ui_scale(app)});
 
     if (title_shot_due(app, frame)) {

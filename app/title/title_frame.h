@@ -32,8 +32,4 @@ void update_and_draw(App& app);
 // here (every kind but resize and close request).
 bool title_window_event(App& app, const platform::Event& event);
 
-// Carries out a chosen entry: the confirm cue, and the entry is kept for
-// the start of a game.
-void activate(App& app, const hud::HudAction& key);
-
 }  // namespace mirt::app::title

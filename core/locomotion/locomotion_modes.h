@@ -1,7 +1,11 @@
 #pragma once
 // The locomotion controller's mode steps that run in place of walking: the
-// jetpack's flight, swimming and ladders. Each is entered by
-// PlayerController::step when its mode holds.
+// jetpack's two flight models, swimming and diving with the drowning rescue,
+// and ladders. Each is entered by PlayerController::step when its mode holds.
+
+#include <optional>
+
+#include <glm/vec3.hpp>
 
 namespace mirt::core {
 struct PlanetGround;
@@ -33,8 +37,14 @@ void swim_step(PlayerController& p, const LocomotionTuning& tuning, const Planet
 bool jetpack_burst(PlayerController& p, const LocomotionTuning& tuning, const PlanetGround& ground,
                    input::InputState& input);
 
-// Whether the nearby ladder is grabbed this frame.
-bool ladder_grab(PlayerController& p, input::InputState& input);
+// Whether the nearby ladder is grabbed this frame (the player is then placed
+// on it).
+bool ladder_grab(PlayerController& p, const PlanetGround& ground, input::InputState& input);
+
+// The nearest dry spot within 400 m of `position` (unit), searched ring by
+// ring; absent when every sample is under water.
+std::optional<glm::dvec3> find_shore_point(const PlanetGround& ground, const glm::dvec3& position,
+                                           double enter_depth);
 
 // One frame on a ladder.
 void ladder_step(PlayerController& p, const LocomotionTuning& tuning, const PlanetGround& ground,

@@ -2,7 +2,6 @@
 // walking with crouch, jump, gravity and landing, the hoverboard, jetpack
 // ignition and fuel, and noclip.
 //
-// [SECTION] Vector forms
 // [SECTION] Construction and look
 // [SECTION] Step
 // [SECTION] Jetpack ignition and fuel
@@ -17,6 +16,7 @@
 
 #include "core/base/vec.h"
 #include "core/input/input_state.h"
+#include "core/locomotion/locomotion_forms.h"
 #include "core/locomotion/locomotion_modes.h"
 #include "core/planet/planet_ground.h"
 
@@ -32,70 +32,9 @@ constexpr double NOCLIP_SPEED = 18.0;    // m/s
 constexpr double NOCLIP_SPRINT = 70.0;   // m/s
 constexpr double TAP_TIME = 0.25;        // s: a shorter hold of "jetpack" is a tap
 
-// ============================================================================
-// [SECTION] Vector forms
-// ============================================================================
-
-glm::dvec3 tangent(const glm::dvec3& v, const glm::dvec3& up) { return v - glm::dot(v, up) * up; }
-
-// The reference heading at `up`: normalize(a × up).
-glm::dvec3 reference_heading(const glm::dvec3& up) {
-    return vec::dvec3_tangent_basis(up).first;
-}
-
-double ease_factor(double rate, double dt) { return 1.0 - std::exp(-rate * dt); }
-
-double ease(double v, double target, double rate, double dt) {
-    return v + (target - v) * ease_factor(rate, dt);
-}
-
-glm::dvec3 move_toward(const glm::dvec3& v, const glm::dvec3& t, double m) {
-    const glm::dvec3 d = t - v;
-    const double l = glm::length(d);
-    if (l <= m) return t;
-    return v + m * d / l;
-}
-
-glm::dvec3 rotate_about(const glm::dvec3& v, const glm::dvec3& axis, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return v * c + glm::cross(axis, v) * s + axis * glm::dot(axis, v) * (1.0 - c);
-}
-
-// Turns the tangent `a` toward `target` about up at `rate`.
-glm::dvec3 turn_toward(const glm::dvec3& a, const glm::dvec3& target, const glm::dvec3& up,
-                       double rate, double dt) {
-    const glm::dvec3 t = vec::normalise(tangent(target, up));
-    const double angle = std::atan2(glm::dot(up, glm::cross(a, t)), glm::dot(a, t));
-    const glm::dvec3 turned = rotate_about(a, up, angle * ease_factor(rate, dt));
-    return vec::normalise(tangent(turned, up));
-}
-
-glm::dvec3 reproject(const glm::dvec3& a, const glm::dvec3& up) {
-    return vec::normalise(tangent(a, up));
-}
-
-// The input's axes and wish direction.
-struct Wish {
-    double x = 0.0;
-    double y = 0.0;
-    double magnitude = 0.0;
-    glm::dvec3 dir{0.0};
-    bool counts() const { return magnitude > 0.01; }
-};
-
-Wish wish_of(const PlayerController& p, const input::InputState& input) {
-    Wish w;
-    w.x = input.axis("rechts", "links");
-    w.y = input.axis("achteruit", "vooruit");
-    w.magnitude = std::hypot(w.x, w.y);
-    const double s = w.magnitude > 1.0 ? 1.0 / w.magnitude : 1.0;
-    const glm::dvec3 right = vec::normalise(glm::cross(p.forward, p.up));
-    w.dir = vec::normalise(s * w.x * right - s * w.y * p.forward);
-    return w;
-}
-
 }  // namespace
+
+using namespace forms;
 
 double advance_on_sphere(glm::dvec3& up, glm::dvec3& forward, glm::dvec3& velocity, double radius,
                          double dt) {
@@ -232,7 +171,7 @@ void PlayerController::step(const LocomotionTuning& tuning, const PlanetGround& 
         return;
     }
     if (p.ladder_nearby && p.ladder_cooldown <= 0.0 && !p.hoverboard_on && !p.water &&
-        ladder_grab(p, input)) {
+        ladder_grab(p, ground, input)) {
         ladder_step(p, tuning, ground, input, dt);
         return;
     }

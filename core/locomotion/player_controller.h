@@ -41,9 +41,36 @@ struct HoverboardTuning {
     bool toggle = false;  // the "hoverboard" action toggles the board
 };
 
-// The jetpack's flight tuning; its flight step fills in the rest.
+// The hovering jetpack's flight; the ceiling holds for both models.
 struct HoverTuning {
-    double ceiling = 0.0;
+    double cruise_speed = 14.0;  // m/s, horizontal
+    double boost_speed = 38.0;
+    double climb_speed = 12.0;  // m/s
+    double descent_speed = 15.0;
+    double accel = 16.0;        // m/s^2
+    double boost_accel = 30.0;  // added per unit of boost
+    double decel = 7.0;         // braking without input
+    double vertical_accel = 26.0;
+    double ceiling = 140.0;  // m of altitude
+    double dive_gain = 0.6;  // horizontal m/s per m/s of descent
+};
+
+// The airspeed-based flight of a light craft; the owner sets the values.
+struct AeroTuning {
+    double cruise_speed = 0.0;  // airspeed, m/s
+    double boost_speed = 0.0;
+    double accel = 0.0;  // m/s^2
+    double boost_accel = 0.0;
+    double brake_decel = 0.0;
+    double idle_decel = 0.0;
+    double turn_slow = 0.0;  // rad/s at low airspeed
+    double turn_fast = 0.0;  // rad/s at cruise airspeed
+    double climb_speed = 0.0;  // m/s
+    double descent_speed = 0.0;
+    double vertical_accel = 0.0;  // m/s^2
+    double drift_damping = 0.0;   // 1/s
+    double max_bank = 0.0;        // rad
+    double dive_gain = 0.0;
 };
 
 struct SwimTuning {
@@ -69,6 +96,7 @@ struct LocomotionTuning {
     double jet_capacity = 0.0;  // s of thrust; 0 or less: unlimited
     double jet_recharge = 2.2;
     JetpackModel jet_model = JetpackModel::Hover;
+    AeroTuning aero;  // read while jet_model is Aero
     std::optional<HoverboardTuning> hoverboard = HoverboardTuning{20.0, 1.5, 8.0, 0.42, true};
     double walk_speed = 3.8;
     double sprint_speed = 6.08;
@@ -85,10 +113,22 @@ struct LocomotionTuning {
 
 // [SECTION] Ladders
 
-// A climbable face; its geometry belongs to the ladder step.
+// A climbable face in its own frame: a planet point P has local coordinates
+// u = (P - origin)·axis_u / scale_u, and v, w likewise. The lateral range is
+// at least 0.3 m wide.
 struct Ladder {
-    glm::dvec3 base{0.0};
-    glm::dvec3 top{0.0};
+    double lateral_min = 0.0;  // climbable range across the face (u)
+    double lateral_max = 0.0;
+    double bottom = 0.0;  // climbable height range (v)
+    double top = 0.0;
+    double face = 0.0;  // w of the face plane
+    glm::dvec3 origin{0.0};
+    glm::dvec3 axis_u{1.0, 0.0, 0.0};  // across
+    glm::dvec3 axis_v{0.0, 1.0, 0.0};  // up the face
+    glm::dvec3 axis_w{0.0, 0.0, 1.0};  // out of the face toward the climber
+    double scale_u = 1.0;
+    double scale_v = 1.0;
+    double scale_w = 1.0;
 };
 
 enum class LadderPhase : std::uint8_t { None = 0, Climbing = 1, Transition = 2 };
@@ -96,7 +136,7 @@ enum class LadderPhase : std::uint8_t { None = 0, Climbing = 1, Transition = 2 }
 struct LadderState {
     LadderPhase phase = LadderPhase::None;
     Ladder ladder;
-    glm::dvec3 from{0.0};
+    glm::dvec3 from{0.0};  // Transition: local (u, v, w) at its start and end
     glm::dvec3 to{0.0};
     double progress = 0.0;
     double travel = 0.0;

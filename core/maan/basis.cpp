@@ -8,6 +8,7 @@
 
 #include "core/base/num.h"
 #include "core/base/vec.h"
+#include "core/sim/site_grade.h"
 
 namespace mirt::core::maan {
 
@@ -135,10 +136,8 @@ GradedSite building_site(const MaanTerrein& terrain, const Gebouw& building, boo
 }
 
 void regrade(MaanTerrein& terrain, const std::vector<Gebouw>& buildings) {
-    terrain.sites = SiteGrading{};
-    terrain.sites.radius = terrain.radius;
-    terrain.sites.n = static_cast<std::uint64_t>(num::clamp(std::round(terrain.radius / 12.0), 4.0, 160.0));
-    for (const Gebouw& b : buildings) add_site(terrain.sites, building_site(terrain, b, false));
+    terrain.sites = sim::site_grading_new(terrain.radius);
+    for (const Gebouw& b : buildings) sim::add_site(terrain.sites, building_site(terrain, b, false));
 }
 
 std::pair<Maanbasis, std::vector<std::string>> orbital_demo_moon_base() {

@@ -7,6 +7,7 @@
 
 #include "core/base/num.h"
 #include "core/base/vec.h"
+#include "core/sim/site_grade.h"
 #include "core/planet/planet.h"
 #include "core/stelsel.h"
 
@@ -45,11 +46,6 @@ dvec3 random_direction(Xorshift32& rng) {
     const double phi = 2.0 * PI * rng.next();
     const double rho = std::sqrt(std::fmax(1.0 - y * y, 0.0));
     return {std::cos(phi) * rho, y, std::sin(phi) * rho};
-}
-
-double smoothstep(double x) {
-    const double t = num::clamp(x, 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
 }
 
 std::uint64_t cells_per_edge(double radius) {
@@ -125,7 +121,7 @@ double MaanTerrein::height_at(const dvec3& dir) const {
 double MaanTerrein::surface_height(const dvec3& dir) const {
     const double r = radius + height_at(dir);
     if (sites.sites.empty()) return r;
-    return graded_radius(sites, unit_or_zero(dir), r);
+    return sim::graded_radius(sites, unit_or_zero(dir), r);
 }
 
 dvec3 MaanTerrein::surface_normal_at(const dvec3& dir) const {
@@ -241,61 +237,6 @@ std::optional<dvec3> MaanTerrein::ray_hit(const dvec3& origin, const dvec3& dire
         if (!(f < max_distance)) return std::nullopt;
         o = f;
     }
-}
-
-void add_site(SiteGrading& layer, GradedSite site) {
-    const auto index = static_cast<std::uint32_t>(layer.sites.size());
-    const dvec3 c = unit_or_zero(site.centre);
-    const double reach = site.radius + site.falloff;
-    const double cell_size = std::fmax(layer.radius * PI / 2.0 / static_cast<double>(std::max<std::uint64_t>(layer.n, 1)), 1e-6);
-    const double step = cell_size / 3.0;
-    const auto [t1, t2] = tangent_basis(c);
-    const auto put = [&](const dvec3& d) {
-        std::vector<std::uint32_t>& b = layer.buckets[cube_cell_index(d, std::max<std::uint64_t>(layer.n, 1))];
-        if (b.empty() || b.back() != index) b.push_back(index);
-    };
-    put(c);
-    const int rings = static_cast<int>(std::ceil(reach / step));
-    for (int i = 1; i <= rings; ++i) {
-        const double w = std::fmin(i * step, reach);
-        const double a = w / std::fmax(layer.radius, 1e-6);
-        const int n = std::max(8, static_cast<int>(std::ceil(2.0 * PI * w / step)));
-        for (int j = 0; j < n; ++j) {
-            const double b = 2.0 * PI * j / n;
-            put(std::cos(a) * c + std::sin(a) * (std::cos(b) * t1 + std::sin(b) * t2));
-        }
-    }
-    layer.sites.push_back(std::move(site));
-}
-
-double graded_radius(const SiteGrading& layer, const dvec3& dir, double base) {
-    if (layer.sites.empty() || layer.n == 0) return base;
-    const auto it = layer.buckets.find(cube_cell_index(dir, layer.n));
-    if (it == layer.buckets.end()) return base;
-    // Inside a disc the heaviest site's target holds (higher target on a tie);
-    // otherwise the strongest blend across a falloff ring.
-    double inner_w = 0.0, inner_level = 0.0;
-    double ring_w = 0.0, ring_level = 0.0;
-    for (const std::uint32_t i : it->second) {
-        const GradedSite& s = layer.sites[i];
-        const double d = s.footprint_distance(dir, layer.radius);
-        if (!(d <= s.radius + s.falloff)) continue;
-        const double w = s.settle_time <= 0.0 || s.elapsed >= s.settle_time ? 1.0 : std::fmax(s.elapsed / s.settle_time, 0.0);
-        if (d <= s.radius) {
-            if (w > inner_w || (w == inner_w && s.level > inner_level)) {
-                inner_w = w;
-                inner_level = s.level;
-            }
-            continue;
-        }
-        const double f = s.falloff <= 0.0 ? 0.0 : smoothstep(1.0 - (d - s.radius) / s.falloff) * w;
-        if (f > ring_w || (f == ring_w && s.level > ring_level)) {
-            ring_w = f;
-            ring_level = s.level;
-        }
-    }
-    if (inner_w > 0.0) return base + (inner_level - base) * inner_w;
-    return base + (ring_level - base) * ring_w;
 }
 
 dvec3 snap_to_cube_grid(const dvec3& dir, double sphere_radius, double cell_size) {

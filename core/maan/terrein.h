@@ -70,12 +70,6 @@ struct MaanTerrein {
     std::optional<glm::dvec3> ray_hit(const glm::dvec3& origin, const glm::dvec3& direction, double max_distance) const;
 };
 
-// The site layer: appends a site and indexes it in every cell its disc
-// (radius + falloff) touches; the surface radius with the sites over a base
-// radius.
-void add_site(SiteGrading& layer, GradedSite site);
-double graded_radius(const SiteGrading& layer, const glm::dvec3& dir, double base);
-
 // The centre of the cube-grid cell holding the direction, for cells of about
 // `cell_size` metres on a sphere of that radius.
 glm::dvec3 snap_to_cube_grid(const glm::dvec3& dir, double sphere_radius, double cell_size);

@@ -1,17 +1,22 @@
 // The ground record's queries: terrain, sand and strata, walkable height.
 //
 // Sections: [SECTION] Helpers, [SECTION] Terrain, [SECTION] Sites,
-// [SECTION] Walkable height, [SECTION] Crash site, [SECTION] Ground kinds
+// [SECTION] Walkable height, [SECTION] Placement tests,
+// [SECTION] Crash site, [SECTION] Ground kinds
 #include "core/planet/planet_ground.h"
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "core/planet/cliff_faces.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/base/vec.h"
+#include "core/sim/road_network/road_model.h"
+#include "core/sim/road_network/road_network.h"
+#include "core/sim/site_grade.h"
 
 namespace mirt::core {
 
@@ -66,13 +71,29 @@ Sand sand_of(const Planet& planet, double R, const glm::dvec3& p) {
     return out;
 }
 
-// The road value at p: <= 0 on a road, the distance to it within 1.5 m, and
-// +inf where no road network takes part (none does yet).
-double road_value(const PlanetGround& /*ground*/, const glm::dvec3& /*p*/) { return INF; }
+// The road network takes part when it holds at least one segment.
+const sim::RoadNetwork* active_roads(const PlanetGround& ground) {
+    const sim::RoadNetwork* net = ground.roads.get();
+    return net && !net->segments.empty() ? net : nullptr;
+}
 
-// The ground lifted to the decks of nearby roads; unchanged while no road
-// network takes part.
-double road_deck(const PlanetGround& /*ground*/, const glm::dvec3& /*p*/, double G) { return G; }
+// The road value at p: <= 0 on a road, the distance to it within 1.5 m (the
+// verge distance without a city road model), 1.5 away from road cells and
+// +inf without a road network.
+double road_value(const PlanetGround& ground, const glm::dvec3& p) {
+    const sim::RoadNetwork* net = active_roads(ground);
+    if (!net) return ground.roads ? 1.5 : INF;
+    if (net->segments_in_cell(p).empty()) return 1.5;
+    if (net->wegmodel) return sim::road_distance(*net->wegmodel, p, 1.5);
+    return net->probe(p, 0.0).verge;
+}
+
+// The ground lifted to the decks of nearby roads.
+double road_deck(const PlanetGround& ground, const glm::dvec3& p, double G) {
+    const sim::RoadNetwork* net = active_roads(ground);
+    if (!net) return G;
+    return net->deck_height(p, net->hits(p), G);
+}
 
 }  // namespace
 
@@ -137,15 +158,16 @@ std::array<double, 4> PlanetGround::desert_cover_base_at(const glm::dvec3& p) co
 
 double GradedSite::footprint_distance(const glm::dvec3& dir, double R) const {
     if (footprint == SiteFootprint::Round) return R * vec::angle_between(dir, centre);
-    const double c = vec::dot(dir, centre);
-    if (!(c > 0.0)) return INF;
-    // Tangent-plane position of dir at the centre, metres.
-    const glm::dvec3 q = (dir * (1.0 / c) - centre) * R;
-    const glm::dvec3 side{centre.y * axis.z - centre.z * axis.y, centre.z * axis.x - centre.x * axis.z,
-                          centre.x * axis.y - centre.y * axis.x};
-    const double ox = std::fmax(std::fabs(vec::dot(q, axis)) - half_x, 0.0);
-    const double oz = std::fmax(std::fabs(vec::dot(q, side)) - half_z, 0.0);
-    return std::hypot(ox, oz) + radius;
+    if (!(vec::dot(dir, centre) > 0.0)) return INF;
+    const RectCoords c = rect_coords(dir, R);
+    return std::hypot(std::fmax(std::fabs(c.across) - half_z, 0.0), std::fmax(std::fabs(c.along) - half_x, 0.0)) +
+           radius;
+}
+
+GradedSite::RectCoords GradedSite::rect_coords(const glm::dvec3& dir, double R) const {
+    const glm::dvec3 f = vec::normalise(axis - vec::dot(axis, centre) * centre);
+    const glm::dvec3 s = vec::cross(f, centre);
+    return {R * std::asin(num::clamp(vec::dot(s, dir), -1.0, 1.0)), R * std::asin(num::clamp(vec::dot(f, dir), -1.0, 1.0))};
 }
 
 namespace {
@@ -262,11 +284,78 @@ double PlanetGround::terrain_height_at(const glm::dvec3& p) const {
 
 double PlanetGround::surface_height_at(const glm::dvec3& p) const {
     double H = radius + terrain_height_at(p);
-    // Cliff tops; a city road surface would skip them, but no road network
-    // takes part yet.
-    if (cliffs) H = cliffs->top_radius_at(p, H);
-    // Carriageway, sidewalk and verge offsets join with the road network.
+    const sim::RoadNetwork* net = active_roads(*this);
+    const stadsgen::Wegmodel* model = net && net->wegmodel ? &*net->wegmodel : nullptr;
+    if (cliffs) {
+        // Cliff tops stand back where the city road model holds the point.
+        bool on_model = false;
+        if (model) {
+            const glm::dvec3 n = vec::normalise(p);
+            const stadsgen::DVec3 d{n.x, n.y, n.z};
+            const double up = vec::dot(d, model->frame.up);
+            if (up >= stadsgen::PLANE_MIN_COSINE) {
+                const double s = model->frame.radius;
+                const stadsgen::Vec2 q{vec::dot(model->frame.right, d) * s / up, vec::dot(model->frame.forward, d) * s / up};
+                on_model = model->classify_point(q) != stadsgen::POINT_OFF_ROAD;
+            }
+        }
+        if (!on_model) H = cliffs->top_radius_at(p, H);
+    }
+    if (!net) return H;
+    // Kerbs raise carriageway, sidewalk and verge a little above the deck.
+    const sim::RoadProbe r = net->probe(p, H);
+    if (r.carriageway <= 0.0) return H + 0.09;
+    if (r.sidewalk <= 0.0) return H + (model ? 0.22 : 0.065);
+    if (r.verge <= 0.0) return H + (model ? 0.22 : 0.035);
     return H;
+}
+
+// [SECTION] Placement tests
+
+bool PlanetGround::on_road_or_park_path(const glm::dvec3& p, double margin) const {
+    const sim::RoadNetwork* net = active_roads(*this);
+    if (!net) return false;
+    const double m = (std::isnan(margin) ? 0.0 : std::fmax(margin, 0.0)) + 1.0;
+    const double R = net->radius;
+    const auto hit = [&](std::span<const std::uint64_t> list) {
+        for (const std::uint64_t i : list) {
+            const sim::RoadSegment& s = net->segments[i];
+            const double limit = (net->roads[s.road].paved_half_width() + m) / R;
+            const glm::dvec3 ab = s.b - s.a;
+            const double l2 = vec::dot(ab, ab);
+            const double t = l2 > 0.0 ? num::clamp(vec::dot(p - s.a, ab) / l2, 0.0, 1.0) : 0.0;
+            const glm::dvec3 d = p - s.a - t * ab;
+            if (limit * limit > vec::dot(d, d)) return true;
+        }
+        return false;
+    };
+    if (m <= 4.0) return hit(net->segments_in_cell(p));
+    const sim::RoadCellKey c = net->cell_of(p);
+    for (std::int64_t i = -1; i <= 1; ++i) {
+        for (std::int64_t j = -1; j <= 1; ++j) {
+            for (std::int64_t k = -1; k <= 1; ++k) {
+                const auto it = net->cells.find({c.x + i, c.y + j, c.z + k});
+                if (it != net->cells.end() && hit(it->second)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool PlanetGround::is_unbuildable(const glm::dvec3& p) const {
+    if (on_road_or_park_path(p, 0.0)) return true;
+    if (grading && !grading->sites.empty() && sim::contains(*grading, p, 0.85)) return true;
+    if (crash_site) {
+        const CrashSite& cs = *crash_site;
+        const double up = vec::dot(cs.dir, p);
+        if (std::cos(70.4 / cs.radius) <= up) {
+            const FurrowRelief r =
+                crash_furrow_relief(cs.radius * vec::dot(cs.across, p) / up, cs.radius * vec::dot(cs.along, p) / up,
+                                    cs.furrow_front);
+            if (r.disturbed > 0.35 || r.height < -0.08) return true;
+        }
+    }
+    return false;
 }
 
 // [SECTION] Crash site

@@ -24,7 +24,9 @@
 namespace mirt::core {
 
 // Shared parts owned by other subsystems; the ground only holds them.
+namespace sim {
 struct RoadNetwork;
+}
 struct Obstacles;
 struct Park;
 struct CliffFaces;
@@ -70,9 +72,9 @@ struct PlanetGround {
     double radius = 0.0;     // R, base radius in metres
     double amplitude = 0.0;  // noise relief amplitude (only without a planet)
     std::shared_ptr<const Planet> planet;
-    // Not consulted by the queries until the road network has its own; an
-    // attached network then lifts the ground to road decks and surfaces.
-    std::shared_ptr<const RoadNetwork> roads;
+    // The road network; once it holds segments it lifts the ground to the
+    // road decks and raises carriageways, sidewalks and verges.
+    std::shared_ptr<const sim::RoadNetwork> roads;
     std::shared_ptr<const Obstacles> obstacles;  // for placement tests elsewhere
     std::shared_ptr<const CliffFaces> cliffs;
     std::shared_ptr<const SiteGrading> grading;
@@ -102,6 +104,14 @@ struct PlanetGround {
     // The walkable surface as a radius (metres from the planet's centre):
     // the bare ground raised onto cliff tops and road surfaces.
     double surface_height_at(const glm::dvec3& p) const;
+
+    // On a road (within its paved half width + 1 m + max(margin, 0) of a
+    // segment's chord). Park paths and ponds join once parks have their
+    // layout.
+    bool on_road_or_park_path(const glm::dvec3& p, double margin) const;
+    // Unfit for placing anything: on a road, on a graded site (within 0.85 of
+    // its falloff band) or on the crash scar.
+    bool is_unbuildable(const glm::dvec3& p) const;
 };
 
 // The terrain sampler of the home world is the ground record itself.

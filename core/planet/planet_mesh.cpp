@@ -13,6 +13,9 @@
 #include "core/base/vec.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_fields.h"
+#include "core/sim/road_network/road_model.h"
+#include "core/sim/road_network/road_network.h"
+#include "core/sim/site_grade.h"
 
 namespace mirt::core {
 
@@ -24,9 +27,8 @@ namespace {
 constexpr std::size_t VERTEX_GRAIN = 2048;
 
 // Layers of other owners that the ground mesh reads once they exist. The
-// road network and the graded-site, park and clearing queries are not part
-// of the ground yet: no road proximity, no graded earth or park tint, no
-// clearings, no road or site-rim refinement.
+// road proximity, the graded-earth and park tints and the clearings are not
+// part of the ground yet; the road and site-rim refinement is.
 struct AbsentLayers {
     // Road proximity 0..1 (1 within 1.5 m of a road).
     static double road_proximity(const PlanetGround&, const glm::dvec3&) { return 0.0; }
@@ -38,9 +40,16 @@ struct AbsentLayers {
     static double park_weight(const PlanetGround&, const glm::dvec3&) { return 0.0; }
     // PlanetGround::clearing_factor, where the clearing counts.
     static double clearing(const PlanetGround&, const glm::dvec3&) { return 0.0; }
-    // Road-side or graded-site-rim refinement.
-    static bool near_road_or_site_rim(const PlanetGround&, const glm::dvec3&) { return false; }
 };
+
+// Within 2 m of a graded site's rim, or of a city road model's centre line
+// where the road network lists segments.
+bool near_road_or_site_rim(const PlanetGround& ground, const glm::dvec3& dir) {
+    if (ground.grading && sim::near_edge(*ground.grading, dir, 2.0)) return true;
+    const sim::RoadNetwork* net = ground.roads.get();
+    if (!net || net->segments.empty() || !net->wegmodel || net->segments_in_cell(dir).empty()) return false;
+    return sim::centerline_distance(*net->wegmodel, dir, 2.0) < 2.0;
+}
 
 // Unordered vertex pairs (smaller first) to the index of their midpoint:
 // open addressing with linear probing, never shrinking.
@@ -201,7 +210,7 @@ std::uint8_t ground_refinement_level(const PlanetGround& ground, const glm::dvec
             if (x < 19.0 && z >= -51.0 && z < 19.0) level = std::max<std::uint8_t>(level, 1);
         }
     }
-    if (AbsentLayers::near_road_or_site_rim(ground, dir)) return 2;
+    if (near_road_or_site_rim(ground, dir)) return 2;
     return level;
 }
 

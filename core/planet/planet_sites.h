@@ -18,8 +18,8 @@ enum class SiteFootprint : std::uint8_t { Round, Rect };
 
 struct GradedSite {
     SiteFootprint footprint = SiteFootprint::Round;
-    // Rectangular footprints only: unit tangent axis at the centre and the
-    // half extents along it and across it (metres).
+    // Rectangular footprints only: the axis at the centre (made tangent
+    // there) and the half extents along it and across it (metres).
     glm::dvec3 axis{};
     double half_x = 0.0;
     double half_z = 0.0;
@@ -33,10 +33,19 @@ struct GradedSite {
     double settle_time = 0.0;   // seconds; 0 = in full at once
 
     // Metres: R x the angle to the centre for a round site; for a
-    // rectangular site the distance outside the rectangle in the tangent
-    // plane plus the radius (+inf on the far hemisphere). d <= radius means
-    // on the pad for both kinds.
+    // rectangular site the distance outside the rectangle plus the radius
+    // (+inf on the far hemisphere). d <= radius means on the pad for both
+    // kinds.
     double footprint_distance(const glm::dvec3& dir, double R) const;
+
+    // A rectangular site's coordinates of dir, metres: across = R asin(s.dir)
+    // and along = R asin(f.dir), with f the axis made tangent at the centre
+    // and s = f x centre. half_z bounds |across|, half_x bounds |along|.
+    struct RectCoords {
+        double across = 0.0;
+        double along = 0.0;
+    };
+    RectCoords rect_coords(const glm::dvec3& dir, double R) const;
 };
 
 // The graded sites of a ground, bucketed by cube_cell_index(dir, n).

@@ -11,6 +11,7 @@
 
 #include "core/base/num.h"
 #include "core/base/vec.h"
+#include "core/sim/roads.h"
 
 namespace mirt::core::sim {
 
@@ -20,18 +21,7 @@ namespace {
 
 // The surface angle from `p` to the great-circle arc a-b.
 double angle_to_arc(const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b) {
-    const glm::dvec3 axb = vec::cross(a, b);
-    if (vec::dot(axb, axb) < 1e-16) return vec::angle_between(p, a);  // a point, not an arc
-    const glm::dvec3 normal = vec::normalise(axb);
-    const glm::dvec3 proj = vec::normalise(p - vec::dot(p, normal) * normal);
-    const double arc = vec::angle_between(a, b);
-    glm::dvec3 at;
-    if (std::fabs(vec::angle_between(proj, a) + vec::angle_between(proj, b) - arc) <= 1e-8) {
-        at = proj;
-    } else {
-        at = vec::dot(a, p) >= vec::dot(b, p) ? a : b;  // the nearer end
-    }
-    return vec::angle_between(p, at);
+    return vec::angle_between(p, arc_closest_point(p, a, b));
 }
 
 }  // namespace
@@ -67,96 +57,13 @@ glm::dvec3 sphere_offset_by_bearing(const glm::dvec3& centre, double bearing_deg
 }
 
 // [SECTION] Cube grid
-//
-// The equal-angle grid: on each face two ratios (u, v) of the direction's
-// components give the indices; grid coordinate k maps back to the ratio
-// tan((k / n x 2 - 1) x pi/4).
-
-namespace {
-
-constexpr double QUARTER_PI = std::numbers::pi / 4.0;
-
-// The unnormalised direction of the face ratios (U, V); faces other than
-// 0..4 count as face 5.
-glm::dvec3 face_direction(std::int64_t face, double U, double V) {
-    switch (face) {
-        case 0: return {1.0, V, -U};
-        case 1: return {-1.0, V, U};
-        case 2: return {U, 1.0, -V};
-        case 3: return {U, -1.0, V};
-        case 4: return {U, V, 1.0};
-        default: return {-U, V, -1.0};
-    }
-}
-
-double grid_ratio(double k, std::int64_t n) {
-    // A face's edges lie at ratio -1 and 1 exactly. tan(pi/4) comes out as
-    // 0.9999999999999999, which would leave a vertex on a face edge slightly
-    // inside the face it was computed from, so that cells of the two faces
-    // gave the same corner different keys.
-    if (k == 0.0) return -1.0;
-    if (k == static_cast<double>(n)) return 1.0;
-    return std::tan((k / static_cast<double>(n) * 2.0 - 1.0) * QUARTER_PI);
-}
-
-// The unit direction at grid coordinates (ki, kj) of a face.
-glm::dvec3 grid_direction(std::int64_t face, double ki, double kj, std::int64_t n) {
-    return vec::normalise(face_direction(face, grid_ratio(ki, n), grid_ratio(kj, n)));
-}
-
-glm::dvec3 cell_centre(const CubeCell& c, std::int64_t n) {
-    return grid_direction(c.face, static_cast<double>(c.i) + 0.5, static_cast<double>(c.j) + 0.5, n);
-}
-
-// The grid vertex nearest a direction: the cell mapping with rounding (halves
-// away from zero) in place of floor, clamped to 0..n.
-CubeVertex cube_vertex_of_dir(const glm::dvec3& dir, std::int64_t n) {
-    const glm::dvec3 d = vec::normalise(dir);
-    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-    CubeVertex v;
-    double u = 0.0, w = 0.0;
-    if (ax >= ay && ax >= az) {
-        v.face = d.x > 0.0 ? 0 : 1;
-        u = d.x > 0.0 ? -d.z / d.x : d.z / -d.x;
-        w = d.x > 0.0 ? d.y / d.x : d.y / -d.x;
-    } else if (ay >= az) {
-        v.face = d.y > 0.0 ? 2 : 3;
-        u = d.y > 0.0 ? d.x / d.y : d.x / -d.y;
-        w = d.y > 0.0 ? -d.z / d.y : d.z / -d.y;
-    } else {
-        v.face = d.z > 0.0 ? 4 : 5;
-        u = d.x / d.z;
-        w = d.z > 0.0 ? d.y / d.z : d.y / -d.z;
-    }
-    const auto index = [n](double r) {
-        const double s = std::atan(r) / QUARTER_PI * 0.5 + 0.5;
-        const std::int64_t k = num::sat_cast<std::int64_t>(num::round(s * static_cast<double>(n)));
-        return std::clamp<std::int64_t>(k, 0, std::max<std::int64_t>(n, 0));
-    };
-    v.i = index(u);
-    v.j = index(w);
-    return v;
-}
-
-// The cell at offset (di, dj): on the same face while both indices stay in
-// 0..n-1, else the cell holding the centre the offset cell would have on the
-// face extended past its edge.
-CubeCell cube_cell_neighbor_center(const CubeCell& c, std::int64_t di, std::int64_t dj, std::int64_t n) {
-    if (di == 0 && dj == 0) return c;
-    const std::int64_t i = c.i + di, j = c.j + dj;
-    if (i >= 0 && i < n && j >= 0 && j < n) return CubeCell{c.face, i, j};
-    return cube_cell_of_dir(
-        grid_direction(c.face, static_cast<double>(i) + 0.5, static_cast<double>(j) + 0.5, n), n);
-}
-
-}  // namespace
 
 std::array<CubeVertex, 4> cube_cell_corner_vertices(const CubeCell& cell, std::int64_t n) {
     const double i = static_cast<double>(cell.i), j = static_cast<double>(cell.j);
     const std::array<std::pair<double, double>, 4> at = {{{i, j}, {i + 1.0, j}, {i + 1.0, j + 1.0}, {i, j + 1.0}}};
     std::array<CubeVertex, 4> out;
     for (std::size_t k = 0; k < 4; ++k) {
-        out[k] = cube_vertex_of_dir(grid_direction(cell.face, at[k].first, at[k].second, n), n);
+        out[k] = cube_vertex_of_dir(cube_grid_direction(cell.face, at[k].first, at[k].second, n), n);
     }
     return out;
 }
@@ -166,7 +73,7 @@ std::array<CubeCell, 4> cube_cell_edge_neighbors(const CubeCell& cell, std::int6
     std::array<CubeCell, 4> out;
     for (std::size_t k = 0; k < 4; ++k) {
         const CubeCell nb = cube_cell_neighbor_center(cell, offsets[k][0], offsets[k][1], n);
-        out[k] = cube_cell_of_dir(cell_centre(nb, n), n);
+        out[k] = cube_cell_of_dir(cube_cell_center_dir(nb, n), n);
     }
     return out;
 }

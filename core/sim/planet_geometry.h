@@ -19,6 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/planet/planet.h"
+#include "core/sim/cube_cells.h"
 
 namespace mirt::core::sim {
 
@@ -44,10 +45,6 @@ NearestRoad nearest_polyline_within(std::span<const RoadLine> roads, const glm::
 // bearing in degrees (0 east, 90 north).
 glm::dvec3 sphere_offset_by_bearing(const glm::dvec3& centre, double bearing_deg, double distance,
                                     double radius);
-
-// A grid vertex: (face, i, j) with 0 <= i, j <= n; vertex (i, j) is the
-// low-i, low-j corner of cell (i, j).
-using CubeVertex = CubeCell;
 
 // The edge two cells share, as two grid vertices in ascending order.
 std::optional<std::pair<CubeVertex, CubeVertex>> cube_cells_shared_edge(const CubeCell& a, const CubeCell& b,

@@ -60,13 +60,13 @@ TEST(CfgRecords, FixturesReadAndWriteBackEveryMember) {
         // Placed designs keep unknown members after the declared ones; the
         // pose's own unknown members are dropped.
         {rewritten<PlacedBlueprint>,
-         R"({"id":"pb1","bp":{"id":"kar","parts":[]},"dir":[0.0,0.0,1.0],"yaw":45.0,"charge":0.0,)"
+         R"({"id":"pb1","bp":{"id":"kar","name":"Kar","cls":"vehicle","parts":[]},"dir":[0.0,0.0,1.0],"yaw":45.0,"charge":0.0,)"
          R"("physicsPose":{"pos":[1.0,2.0,3.0],"quat":[0.0,0.0,0.0,1.0]},"tint":[1,2],"Alpha":true})",
-         R"({"id":"pb1","bp":{"id":"kar","parts":[]},"dir":[0.0,0.0,1.0],"yaw":45.0,"charge":0.0,)"
+         R"({"id":"pb1","bp":{"id":"kar","name":"Kar","cls":"vehicle","parts":[]},"dir":[0.0,0.0,1.0],"yaw":45.0,"charge":0.0,)"
          R"("physicsPose":{"pos":[1.0,2.0,3.0],"quat":[0.0,0.0,0.0,1.0]},"Alpha":true,"tint":[1,2]})"},
         {rewritten<PlacedBlueprint>,
-         R"({"bp":["b"],"id":"p","charge":null,"physicsPose":[[0,0,0],[1,0,0,0]]})",
-         R"({"id":"p","bp":["b"],"dir":[0.0,0.0,0.0],"yaw":0.0,)"
+         R"({"bp":["b","B","machine",[]],"id":"p","charge":null,"physicsPose":[[0,0,0],[1,0,0,0]]})",
+         R"({"id":"p","bp":{"id":"b","name":"B","cls":"machine","parts":[]},"dir":[0.0,0.0,0.0],"yaw":0.0,)"
          R"("physicsPose":{"pos":[0.0,0.0,0.0],"quat":[1.0,0.0,0.0,0.0]}})"},
         {rewritten<VehiclePose>, R"({"quat":[0,0,0,1],"pos":[1,2,3],"extra":1})",
          R"({"pos":[1.0,2.0,3.0],"quat":[0.0,0.0,0.0,1.0]})"},
@@ -97,9 +97,9 @@ TEST(CfgRecords, FixturesReadAndWriteBackEveryMember) {
          R"("gemaakt":10.0,"afgeleverd":7.5})"},
         {rewritten<VrachtSave>, R"({"gemaakt":1})",
          R"({"fabrieken":{},"winkels":{},"mijnen":{},"gemaakt":1.0,"afgeleverd":0.0})"},
-        // A design is kept as its value: keys in byte order.
-        {rewritten<Blueprint>, R"({"name":"bp","parts":[{"part":"wiel","at":[1,2,3]}],"z":null})",
-         R"({"name":"bp","parts":[{"at":[1,2,3],"part":"wiel"}],"z":null})"},
+        // A design: keys in declaration order, unknown keys dropped.
+        {rewritten<Blueprint>, R"({"name":"bp","parts":[{"part":"wiel","at":[1,2,3]}],"z":null,"cls":"machine","id":"b"})",
+         R"({"id":"b","name":"bp","cls":"machine","parts":[{"part":"wiel","at":[1.0,2.0,3.0]}]})"},
     };
     for (const RoundTrip& c : cases) {
         const std::string expected = *c.text ? c.text : c.json;
@@ -157,7 +157,9 @@ TEST(CfgRecords, WrongValuesGiveTheConventionsTexts) {
         {value_error<PlacedBlueprint>, R"({"id":"p","bp":"x"})",
          "invalid type: string \"x\", expected struct Blueprint"},
         {value_error<PlacedBlueprint>, R"({"id":"p","bp":{},"physicsPose":{"pos":[0,0,0]}})",
-         "missing field `quat`"},
+         "missing field `id`"},
+        {value_error<PlacedBlueprint>,
+         R"({"id":"p","bp":["b","B","vehicle",[]],"physicsPose":{"pos":[0,0,0]}})", "missing field `quat`"},
         {value_error<VehiclePose>, "{}", "missing field `pos`"},
         {value_error<VehiclePose>, R"({"pos":[0,0,0],"quat":[0,0,1]})",
          "invalid length 3, expected an array of length 4"},

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/planet/planet_ground.h"
+#include "core/sim/road_network/road_network.h"
 #include "save/record.h"
+#include "save/roda_config.h"
+#include "save/save_cfg.h"
 #include "save/tests/support/record_helpers.h"
 
 namespace mirt::save {
@@ -89,6 +93,67 @@ TEST(RoadType, Errors) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(err(c.json), c.error);
     }
+}
+
+}  // namespace
+}  // namespace mirt::save
+
+// The road settings: a world flag counts only when it is the boolean true.
+namespace mirt::save {
+namespace {
+
+TEST(RoadSettings, FlagsAreSetOnlyByTheBooleanTrue) {
+    core::PlanetGround ground;
+    ground.radius = 1000.0;
+    struct Case {
+        const char* text;
+        bool stadskit, straatmaat;
+    };
+    const Case cases[] = {
+        {R"({})", false, false},
+        {R"({"stadskit":true,"stadskitStraatmaat":false})", true, false},
+        {R"({"stadskit":1,"stadskitStraatmaat":true})", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto cfg = read_roda_config(c.text);
+        ASSERT_TRUE(cfg.ok());
+        const core::sim::PlanetRodaSettings s = stadskit_road_settings(ground, *cfg);
+        EXPECT_EQ(s.stadskit, c.stadskit);
+        EXPECT_EQ(s.stadskit_straatmaat, c.straatmaat);
+        EXPECT_EQ(s.radius, 1000.0);
+        EXPECT_EQ(s.grid_cell, 9.0);
+        EXPECT_TRUE(s.road_types.empty());
+    }
+}
+
+TEST(RoadSettings, ClearZonesOfTheConfigurationPart) {
+    SaveCfg cfg;
+    PlacedService svc;
+    svc.dir = {0.0, 0.0, 1.0};
+    cfg.placedServices.push_back(svc);
+    cfg.zones.push_back({"1:2:3", {0.0, 1.0, 0.0}, ZoneKind(ZoneKindTable::Residential)});
+    cfg.zones.push_back({"1:2:4", {1.0, 0.0, 0.0}, ZoneKind(ZoneKindTable::Pasture)});
+    const core::sim::ClearZones z = clear_zones_from_save_cfg(cfg, std::vector<glm::dvec3>{{0.0, -1.0, 0.0}}, 9.0, 1000.0);
+    ASSERT_EQ(z.circles.size(), 2u);
+    EXPECT_EQ(z.cells.size(), 1u);
+    EXPECT_TRUE(z.contains({0.0, 1.0, 0.0}, 0.0));
+    EXPECT_FALSE(z.contains({1.0, 0.0, 0.0}, 0.0));
+    EXPECT_TRUE(z.contains({0.0, -1.0, 0.0}, 0.0));
+}
+
+TEST(RoadSettings, NetworkOfTheSavedRoads) {
+    core::PlanetGround ground;
+    ground.radius = 1000.0;
+    SaveCfg cfg;
+    cfg.roads.push_back({{{0.0, 0.0, 1.0}, {0.03, 0.0, 1.0}}, std::nullopt, "laan"});
+    cfg.roads.push_back({{{0.0, 0.0, 1.0}}, std::nullopt, std::nullopt});
+    const auto config = read_roda_config(R"({"roadTypes":[{"id":"laan","label":"Avenue","width":11}]})");
+    ASSERT_TRUE(config.ok());
+    const core::sim::RoadNetwork net = build_road_network(ground, cfg, *config);
+    ASSERT_EQ(net.roads.size(), 1u);
+    EXPECT_EQ(net.roads[0].width, 11.0);
+    EXPECT_FALSE(net.segments.empty());
 }
 
 }  // namespace

@@ -421,7 +421,54 @@ public:
         for (std::size_t n = below(4); n > 0; --n) o.insert_or_assign(text(), value(depth));
         return json::Value(std::move(o));
     }
-    json::Value record_value() { return coin() ? object(2) : array(2); }
+    std::array<double, 3> triple() { return {real(), real(), real()}; }
+
+    // A design with every member present or absent at random.
+    mirt::save::Blueprint blueprint() {
+        using namespace mirt::core::sim;
+        Blueprint bp;
+        bp.id = text();
+        bp.name = text();
+        bp.cls = static_cast<BlueprintClass>(below(3));
+        for (std::size_t n = below(3); n > 0; --n) {
+            PartPlacement p;
+            p.physics = maybe<PartPhysics>([&] {
+                PartPhysics ph;
+                ph.center = maybe<std::array<double, 3>>([&] { return triple(); });
+                ph.motorPower = maybe<double>([&] { return real(); });
+                ph.gearRatio = maybe<double>([&] { return real(); });
+                ph.steer = maybe<double>([&] { return real(); });
+                ph.driven = maybe<bool>([&] { return coin(); });
+                return ph;
+            });
+            p.id = maybe<std::string>([&] { return text(); });
+            p.label = maybe<std::string>([&] { return text(); });
+            p.size = maybe<std::array<double, 3>>([&] { return triple(); });
+            p.material = maybe<std::string>([&] { return text(); });
+            p.part = text();
+            p.at = maybe<std::array<double, 3>>([&] { return triple(); });
+            p.rot = maybe<std::array<double, 3>>([&] { return triple(); });
+            bp.parts.push_back(std::move(p));
+        }
+        bp.assembly = maybe<AssemblySpec>([&] {
+            AssemblySpec a{static_cast<std::int64_t>(next()), text(), {}};
+            for (std::size_t n = below(3); n > 0; --n) {
+                a.joints.push_back(AssemblyJoint{text(), text(), text(), static_cast<JointKind>(below(2)), triple(),
+                                                 triple(), maybe<std::array<double, 3>>([&] { return triple(); })});
+            }
+            return a;
+        });
+        bp.assemblyFamily = maybe<std::string>([&] { return text(); });
+        bp.shellVolume = maybe<double>([&] { return real(); });
+        bp.shell = maybe<ShellSketch>([&] {
+            ShellSketch sh;
+            for (std::size_t n = below(4); n > 0; --n) sh.profile.push_back({real(), real()});
+            sh.height = real();
+            return sh;
+        });
+        bp.origin = maybe<BlueprintOrigin>([&] { return static_cast<BlueprintOrigin>(below(2)); });
+        return bp;
+    }
 
     // Members whose names no record knows.
     json::Object kept() {
@@ -612,7 +659,7 @@ public:
         for (std::size_t n = below(3); n > 0; --n) {
             mirt::save::PlacedBlueprint b;
             b.id = text();
-            b.bp.value = record_value();
+            b.bp = blueprint();
             b.dir = vec3();
             b.yaw = real();
             b.charge = maybe<double>([&] { return real(); });
@@ -687,7 +734,7 @@ public:
         });
         r.beschaving = maybe<mirt::save::BeschavingSave>(
             [&] { return mirt::save::BeschavingSave{real32(), real32()}; });
-        for (std::size_t n = below(3); n > 0; --n) r.blueprints.push_back({record_value()});
+        for (std::size_t n = below(3); n > 0; --n) r.blueprints.push_back(blueprint());
         r.felledTrees = texts();
         if (coin()) {
             auto& g = r.gear.emplace();

@@ -20,6 +20,7 @@ constexpr int ARRAY_BUFFER = 34962;
 constexpr int ELEMENT_ARRAY_BUFFER = 34963;
 constexpr int FLOAT = 5126;
 constexpr int UNSIGNED_INT = 5125;
+constexpr int UNSIGNED_SHORT = 5123;
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -65,6 +66,16 @@ struct Writer {
         return accessors.size() - 1;
     }
 
+    // The index list and material of a primitive.
+    void finish_primitive(json::Object& prim, const std::vector<std::uint32_t>& indices,
+                          std::optional<std::size_t> material) {
+        if (!indices.empty()) {
+            const std::size_t iview = add_view(indices.data(), indices.size() * 4, std::nullopt, ELEMENT_ARRAY_BUFFER);
+            prim["indices"] = add_accessor(iview, 0, UNSIGNED_INT, indices.size(), "SCALAR");
+        }
+        if (material) prim["material"] = *material;
+    }
+
     json::Value primitive(const Primitive& p) {
         const core::MeshData& m = p.mesh;
         std::array<float, 3> lo = m.vertices[0].pos, hi = lo;
@@ -83,12 +94,74 @@ struct Writer {
             {"TEXCOORD_0", add_accessor(vview, offsetof(core::MeshVertex, uv), FLOAT, n, "VEC2")},
         };
         json::Object prim{{"attributes", std::move(attributes)}, {"mode", 4}};
-        if (!m.indices.empty()) {
-            const std::size_t iview = add_view(m.indices.data(), m.indices.size() * 4, std::nullopt, ELEMENT_ARRAY_BUFFER);
-            prim["indices"] = add_accessor(iview, 0, UNSIGNED_INT, m.indices.size(), "SCALAR");
-        }
-        if (p.material) prim["material"] = *p.material;
+        finish_primitive(prim, m.indices, p.material);
         return prim;
+    }
+
+    json::Value skinned_primitive(const SkinnedPrimitive& p) {
+        const core::SkinnedMeshData& m = p.mesh;
+        using V = core::SkinnedVertex;
+        std::array<float, 3> lo = m.vertices[0].pos, hi = lo;
+        std::vector<std::uint16_t> joints;
+        joints.reserve(m.vertices.size() * 4);
+        for (const V& v : m.vertices) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                lo[k] = std::fmin(lo[k], v.pos[k]);
+                hi[k] = std::fmax(hi[k], v.pos[k]);
+            }
+            for (std::uint32_t j : v.joint_ids) joints.push_back(static_cast<std::uint16_t>(j));
+        }
+        const std::size_t n = m.vertices.size();
+        const std::size_t vview = add_view(m.vertices.data(), n * sizeof(V), sizeof(V), ARRAY_BUFFER);
+        const std::size_t jview = add_view(joints.data(), joints.size() * 2, 8, ARRAY_BUFFER);
+        json::Object attributes{
+            {"POSITION", add_accessor(vview, offsetof(V, pos), FLOAT, n, "VEC3", std::pair{floats(lo), floats(hi)})},
+            {"NORMAL", add_accessor(vview, offsetof(V, normal), FLOAT, n, "VEC3")},
+            {"COLOR_0", add_accessor(vview, offsetof(V, color), FLOAT, n, "VEC3")},
+            {"WEIGHTS_0", add_accessor(vview, offsetof(V, weights), FLOAT, n, "VEC4")},
+            {"JOINTS_0", add_accessor(jview, 0, UNSIGNED_SHORT, n, "VEC4")},
+        };
+        json::Object prim{{"attributes", std::move(attributes)}, {"mode", 4}};
+        finish_primitive(prim, m.indices, p.material);
+        return prim;
+    }
+
+    json::Value skin(const Skin& s) {
+        json::Array joints;
+        for (std::size_t j : s.joints) joints.emplace_back(j);
+        json::Object out{{"name", s.name}, {"joints", std::move(joints)}};
+        if (!s.inverse_bind.empty()) {
+            const std::size_t view = add_view(s.inverse_bind.data(), s.inverse_bind.size() * 64, std::nullopt, std::nullopt);
+            out["inverseBindMatrices"] = add_accessor(view, 0, FLOAT, s.inverse_bind.size(), "MAT4");
+        }
+        return out;
+    }
+
+    json::Value animation(const Animation& a) {
+        json::Array channels;
+        json::Array samplers;
+        for (const Channel& c : a.channels) {
+            if (c.times.empty()) continue;
+            const bool rotation = c.path == core::ChannelPath::Rotation;
+            const std::size_t width = rotation ? 4 : 3;
+            std::vector<float> values;
+            for (const auto& k : c.keys) values.insert(values.end(), k.begin(), k.begin() + static_cast<long>(width));
+            float t0 = c.times.front(), t1 = c.times.front();
+            for (float t : c.times) {
+                t0 = std::fmin(t0, t);
+                t1 = std::fmax(t1, t);
+            }
+            const std::size_t tview = add_view(c.times.data(), c.times.size() * 4, std::nullopt, std::nullopt);
+            const std::size_t input = add_accessor(tview, 0, FLOAT, c.times.size(), "SCALAR",
+                                                   std::pair{json::Value(json::Array{t0}), json::Value(json::Array{t1})});
+            const std::size_t oview = add_view(values.data(), values.size() * 4, std::nullopt, std::nullopt);
+            const std::size_t output = add_accessor(oview, 0, FLOAT, c.keys.size(), rotation ? "VEC4" : "VEC3");
+            samplers.emplace_back(json::Object{{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
+            const char* path = rotation ? "rotation" : c.path == core::ChannelPath::Scale ? "scale" : "translation";
+            channels.emplace_back(json::Object{{"sampler", samplers.size() - 1},
+                                               {"target", json::Object{{"node", c.node}, {"path", path}}}});
+        }
+        return json::Object{{"name", a.name}, {"channels", std::move(channels)}, {"samplers", std::move(samplers)}};
     }
 };
 
@@ -115,6 +188,9 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
         json::Array prims;
         for (const Primitive& p : doc.meshes[i].primitives) {
             if (!p.mesh.vertices.empty()) prims.push_back(w.primitive(p));
+        }
+        for (const SkinnedPrimitive& p : doc.meshes[i].skinned) {
+            if (!p.mesh.vertices.empty()) prims.push_back(w.skinned_primitive(p));
         }
         if (prims.empty()) continue;
         mesh_index[i] = meshes.size();
@@ -144,7 +220,10 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
     json::Array nodes;
     for (const Node& n : doc.nodes) {
         json::Object node{{"name", n.name}};
-        if (n.mesh && *n.mesh < mesh_index.size() && mesh_index[*n.mesh]) node["mesh"] = *mesh_index[*n.mesh];
+        if (n.mesh && *n.mesh < mesh_index.size() && mesh_index[*n.mesh]) {
+            node["mesh"] = *mesh_index[*n.mesh];
+            if (n.skin) node["skin"] = *n.skin;
+        }
         if (n.translation != std::array<float, 3>{0.0f, 0.0f, 0.0f}) node["translation"] = floats(n.translation);
         if (n.rotation != std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}) node["rotation"] = floats(n.rotation);
         if (n.scale != std::array<float, 3>{1.0f, 1.0f, 1.0f}) node["scale"] = floats(n.scale);
@@ -157,6 +236,10 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
     }
     json::Array roots;
     for (std::size_t r : doc.roots) roots.emplace_back(r);
+    json::Array skins;
+    for (const Skin& s : doc.skins) skins.push_back(w.skin(s));
+    json::Array animations;
+    for (const Animation& a : doc.animations) animations.push_back(w.animation(a));
     pad_to_4(w.bin);
 
     json::Object root{
@@ -173,6 +256,8 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
     if (!w.accessors.empty()) root["accessors"] = std::move(w.accessors);
     if (!meshes.empty()) root["meshes"] = std::move(meshes);
     if (!materials.empty()) root["materials"] = std::move(materials);
+    if (!skins.empty()) root["skins"] = std::move(skins);
+    if (!animations.empty()) root["animations"] = std::move(animations);
     if (!images.empty()) {
         root["images"] = std::move(images);
         root["textures"] = std::move(textures);

@@ -1,6 +1,7 @@
 #pragma once
 // GLB writer for the content tools: nodes, meshes of MeshData primitives
-// (position, normal, COLOR_0, TEXCOORD_0, u32 indices), materials and
+// (position, normal, COLOR_0, TEXCOORD_0, u32 indices) and of skinned
+// primitives (JOINTS_0, WEIGHTS_0), skins, animations, materials and
 // embedded PNG images, packed into one binary glTF 2.0 file.
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/mesh_data.h"
+#include "core/skeleton.h"
 
 namespace mirt::tools::glb {
 
@@ -35,14 +37,42 @@ struct Primitive {
     std::optional<std::size_t> material{};
 };
 
+// A skinned triangle list; joint ids index the skin of the node that shows it.
+struct SkinnedPrimitive {
+    core::SkinnedMeshData mesh;
+    std::optional<std::size_t> material{};
+};
+
 struct Mesh {
     std::string name;
     std::vector<Primitive> primitives{};
+    std::vector<SkinnedPrimitive> skinned{};
+};
+
+// Joints are node indices; one inverse bind matrix per joint.
+struct Skin {
+    std::string name;
+    std::vector<std::size_t> joints;
+    std::vector<core::Mat4> inverse_bind;
+};
+
+// One keyed property of a node: x, y, z (and w for rotations) per key.
+struct Channel {
+    std::size_t node = 0;
+    core::ChannelPath path = core::ChannelPath::Rotation;
+    std::vector<float> times;
+    std::vector<std::array<float, 4>> keys;
+};
+
+struct Animation {
+    std::string name;
+    std::vector<Channel> channels;
 };
 
 struct Node {
     std::string name;
     std::optional<std::size_t> mesh{};
+    std::optional<std::size_t> skin{};
     std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
     std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};  // quaternion (x, y, z, w)
     std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
@@ -57,6 +87,8 @@ struct Document {
     std::vector<Mesh> meshes;
     std::vector<Material> materials;
     std::vector<Image> images;
+    std::vector<Skin> skins{};
+    std::vector<Animation> animations{};
 };
 
 // A document of one node holding one single-primitive mesh with a plain

@@ -10,10 +10,15 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 #include "core/procmesh/rover_mesh.h"
 #include "core/procmesh/shapes.h"
+#include "tools/mirtgen/player_model.h"
 
 namespace {
 
@@ -147,3 +152,40 @@ TEST(Glb, DocumentWithoutDataHasNoBinaryChunk) {
 }
 
 }  // namespace
+
+TEST(Glb, PlayerModelCarriesItsRigSkinAndClips) {
+    const tinygltf::Model m = load(glb::write_glb(mirt::tools::mirtgen::player_model_document()));
+    ASSERT_EQ(m.scenes.size(), 1u);
+    EXPECT_EQ(m.scenes[0].name, "AuxScene");
+    EXPECT_EQ(m.nodes[static_cast<std::size_t>(m.scenes[0].nodes[0])].name, "speler");
+    ASSERT_EQ(m.skins.size(), 1u);
+    EXPECT_EQ(m.skins[0].joints.size(), 28u);
+    std::set<std::string> names;
+    for (const tinygltf::Node& n : m.nodes) names.insert(n.name);
+    for (const char* bone : {"hips", "spine", "neck", "head", "shoulderL", "upperArmR", "forearmL", "handR", "thumbL",
+                             "f1R", "f2L", "f3R", "jetFlame0", "jetFlame1", "upperLegL", "lowerLegR", "footL"}) {
+        EXPECT_TRUE(names.count(bone)) << bone;
+    }
+    const tinygltf::Node& body = m.nodes.back();
+    EXPECT_EQ(body.name, "mirt");
+    EXPECT_EQ(body.skin, 0);
+    const tinygltf::Primitive& p = m.meshes[static_cast<std::size_t>(body.mesh)].primitives[0];
+    const auto joints = read_accessor<std::uint16_t, 4>(m, p.attributes.at("JOINTS_0"));
+    const auto weights = read_accessor<float, 4>(m, p.attributes.at("WEIGHTS_0"));
+    ASSERT_EQ(joints.size(), weights.size());
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        EXPECT_NEAR(weights[i][0] + weights[i][1] + weights[i][2] + weights[i][3], 1.0f, 1e-5f) << i;
+        for (std::uint16_t j : joints[i]) EXPECT_LT(j, 28u);
+    }
+    // Clip lengths from the last key time.
+    const std::map<std::string, float> lengths{{"idle", 3.2f}, {"walk", 1.04f}, {"jog", 0.74f}, {"run", 0.58f},
+                                               {"jump", 0.71f}, {"fly", 2.4f}, {"land", 0.47f}};
+    ASSERT_EQ(m.animations.size(), lengths.size());
+    for (const tinygltf::Animation& a : m.animations) {
+        float last = 0.0f;
+        for (const tinygltf::AnimationSampler& s : a.samplers) {
+            last = std::max(last, static_cast<float>(m.accessors[static_cast<std::size_t>(s.input)].maxValues[0]));
+        }
+        EXPECT_NEAR(last, lengths.at(a.name), 1e-6f) << a.name;
+    }
+}

@@ -43,6 +43,36 @@ fn vs_static(@location(0) pos: vec3<f32>, @location(3) uv: vec2<f32>) -> ShadowO
     return out;
 }
 
+// Instanced casters: the snow mantle and the wind of the trees move the
+// silhouette as they move the lit tree.
+@vertex
+fn vs_inst(
+    @location(0) pos: vec3<f32>,
+    @location(1) normal: vec3<f32>,
+    @location(3) uv: vec2<f32>,
+    @location(4) m0: vec4<f32>,
+    @location(5) m1: vec4<f32>,
+    @location(6) m2: vec4<f32>,
+    @location(7) m3: vec4<f32>,
+    @location(9) snow: f32,
+) -> ShadowOut {
+    let im = mat4x4<f32>(m0, m1, m2, m3);
+    let local = tree_snow_position(pos, normal, snow);
+    var wp = (model.m * im * vec4<f32>(local, 1.0)).xyz;
+    if (sg.wind.w > 0.0) {
+        let root = (model.m * im)[3].xyz;
+        if (is_willow(model.tint.a)) {
+            wp = willow_wind(wp, root, sg.wind, sg.detail, sg.time.x);
+        } else if (tree_sways(model.tint.a)) {
+            wp = tree_wind(wp, root, sg.wind, sg.detail, sg.time.x);
+        }
+    }
+    var out: ShadowOut;
+    out.clip = sg.light_vp * vec4<f32>(wp, 1.0);
+    out.uv = uv;
+    return out;
+}
+
 @vertex
 fn vs_skinned(
     @location(0) pos: vec3<f32>,

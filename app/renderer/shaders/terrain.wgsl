@@ -46,6 +46,11 @@ const DUNE_ACROSS = vec3<f32>(-0.521752, 0.792436, 0.315942);
 const SAND_LO = vec3<f32>(0.58, 0.25, 0.075);
 const SAND_HI = vec3<f32>(0.87, 0.46, 0.18);
 const LUMA = vec3<f32>(0.2126, 0.7152, 0.0722);
+// Meadow green reference of the steppe tint; mean limestone and slate
+// colours of the material-layer look, which has no stone pictures.
+const TERRAIN_GRASS_REF = vec3<f32>(0.36, 0.62, 0.34);
+const TERRAIN_OLD_CLIFF = vec3<f32>(0.43, 0.40, 0.35);
+const TERRAIN_OLD_SLATE = vec3<f32>(0.29, 0.285, 0.28);
 
 struct FarmSurface {
     color_mask: vec4<f32>,
@@ -267,132 +272,152 @@ fn klei_rand(p: vec3<f32>) -> f32 {
     return sqrt(d2) - sqrt(d1);
 }
 
-// ---- Sea floor --------------------------------------------------------------
+// ---- The procedural colour chain ----------------------------------------------
 
-const OCEAN_DIR = vec3<f32>(-0.5542001, -0.1007637, -0.8262620);
-const OCEAN_CAP_COS = 0.2190067;
+// Where the chain's noise comes from: value noise (the old look), or the
+// three fetches of the tileable noise texture of the material-layer look
+// (fine, 4 m tile; detail, 32 m; macro, 512 m), which also drops the
+// procedural cracks, pebbles and grains that the painted layers bring.
+struct GroundNoise {
+    painted: bool,
+    nf: vec4<f32>,
+    nd: vec4<f32>,
+    nm: vec4<f32>,
+};
 
-// Depth below the water surface; at most 0 is dry.
-fn uw_depth_at(p: vec3<f32>) -> f32 {
-    let r = length(p);
-    var d = -1.0;
-    if (g.water_cam.x > 0.0 && dot(p, OCEAN_DIR) > OCEAN_CAP_COS * r) {
-        d = g.water_cam.x - r;
-    }
-    let lake = g.water_cam.y;
-    if (lake > 0.0 && abs(lake - g.water_cam.x) > 0.05 && g.water_cam.z > 0.0 &&
-        distance(p, g.cam_pos.xyz) < 45.0) {
-        d = max(d, lake - r);
-    }
-    return d;
-}
+// The chain up to the forest path: the natural ground colour, its masks
+// and the relief parts that the rest of the shading needs.
+struct TerrainChain {
+    natural: vec3<f32>,
+    green: f32,
+    snow: f32,
+    dry: f32,
+    arid: f32,
+    angle: f32,
+    tuft: f32,
+    fine: f32,
+    rock: f32,
+    stone_blend: f32,
+    mountain_blend: f32,
+    clay_weight: f32,
+    sand_mask: f32,
+    path_core: f32,
+    natural_relief: f32,
+    sand_relief: f32,
+    glint: vec3<f32>,
+    trail: vec4<f32>,
+};
 
-// Rippled sand of the sea floor: albedo and relief.
-fn seabed_floor(p: vec3<f32>, depth: f32, pixel: f32) -> vec4<f32> {
-    let ph = dot(p, normalize(vec3<f32>(0.62, 0.18, -0.76))) / 0.45 * 6.2831853 +
-             sin(dot(p, vec3<f32>(0.21, -0.13, 0.17))) * 0.9 + 0.8 * fbm2(0.18 * p);
-    let ripple = (0.5 + 0.5 * sin(ph + 0.6 * sin(0.5 * ph))) * (1.0 - smoothstep(0.03, 0.12, pixel));
-    var colour = mix(vec3<f32>(0.86, 0.80, 0.64), vec3<f32>(0.52, 0.52, 0.50), smoothstep(3.0, 30.0, depth)) *
-                 (0.86 + 0.22 * (0.5 + 0.5 * fbm2(0.09 * p)));
-    let fine = 1.0 - smoothstep(0.01, 0.05, pixel);
-    let grit = smoothstep(0.62, 0.8, vnoise(23.0 * p));
-    colour *= (1.0 + 0.25 * grit * fine) * (1.0 - 0.35 * smoothstep(0.7, 0.85, vnoise(7.0 * p + 3.0)) * fine);
-    colour *= 0.94 + 0.1 * ripple;
-    return vec4<f32>(colour, 0.03 * ripple + 0.002 * grit * fine);
-}
-
-// ---- fs_terrain_old -----------------------------------------------------------
-
-// The procedural ground: turf, limestone and slate walls, cracked clay,
-// dunes with ripples and footprints, the forest path and crater, farm plots,
-// pressed snow and the sea floor, with one continuous relief bump.
-@fragment
-fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
-    let frag = i.clip.xy;
-    let p = i.wp;
-    let n = normalize(i.wn);
+fn terrain_chain(p: vec3<f32>, n: vec3<f32>, base: vec3<f32>, uv: vec2<f32>, pixel: f32, convexity: f32,
+                 gn: GroundNoise) -> TerrainChain {
+    var c: TerrainChain;
     let up = normalize(p);
-    let base = i.color;
-    // Derivatives first, in uniform control flow.
-    let dpx = dpdx(p);
-    let dpy = dpdy(p);
-    let pixel = max(length(dpx), length(dpy));
-    let convexity = (dot(dpdx(n), dpx) + dot(dpdy(n), dpy)) / max(dot(dpx, dpx) + dot(dpy, dpy), 1e-8);
 
     // 1-3: masks, slope, noise.
-    let green = clamp((base.g - max(base.r, base.b)) * 7.0, 0.0, 1.0);
-    let snow = smoothstep(0.6, 0.85, min(base.r, min(base.g, base.b)));
-    let dry = clamp((base.r - base.g) * 5.0, 0.0, 1.0);
-    let arid = smoothstep(0.36, 0.46, dot(up, DESERT_DIR));
-    let angle = degrees(acos(clamp(dot(n, up), 0.0, 1.0)));
-    let wall = clamp(-i.uv.y, 0.0, 1.0);
-    let lawn = clamp(i.uv.y - 2.0, 0.0, 1.0);
-    let cliff = max(smoothstep(35.0, 55.0, angle) * (1.0 - lawn), wall);
-    let tuft = fbm2(p * 3.2) * 0.5 + 0.5;
-    let fine = fbm2(p * 12.0) * 0.5 + 0.5;
-    let macro_n = clamp(fbm2(p * 0.09) * 0.5 + 0.5, 0.0, 1.0);
+    c.green = clamp((base.g - max(base.r, base.b)) * 7.0, 0.0, 1.0);
+    c.snow = smoothstep(0.6, 0.85, min(base.r, min(base.g, base.b)));
+    c.dry = clamp((base.r - base.g) * 5.0, 0.0, 1.0);
+    c.arid = smoothstep(0.36, 0.46, dot(up, DESERT_DIR));
+    c.angle = degrees(acos(clamp(dot(n, up), 0.0, 1.0)));
+    let snow = c.snow;
+    let wall = clamp(-uv.y, 0.0, 1.0);
+    let lawn = clamp(uv.y - 2.0, 0.0, 1.0);
+    let cliff = max(smoothstep(35.0, 55.0, c.angle) * (1.0 - lawn), wall);
+    var macro_n: f32;
+    if (gn.painted) {
+        c.tuft = gn.nf.b * 0.6 + gn.nf.g * 0.4;
+        c.fine = gn.nf.a;
+        macro_n = gn.nd.r * 0.6 + gn.nm.a * 0.4;
+    } else {
+        c.tuft = fbm2(p * 3.2) * 0.5 + 0.5;
+        c.fine = fbm2(p * 12.0) * 0.5 + 0.5;
+        macro_n = clamp(fbm2(p * 0.09) * 0.5 + 0.5, 0.0, 1.0);
+    }
+    let tuft = c.tuft;
+    let fine = c.fine;
     let shade = tuft * 0.6 + fine * 0.4;
 
-    // 4: limestone.
-    let stone = stone_detail(p, tri_weights(n, 4.0));
-    let cliff_colour = stone * vec3<f32>(0.86, 0.83, 0.78) * (clamp(fbm2(p * 0.045) * 0.5 + 0.5, 0.0, 1.0) * 0.18 + 0.86);
-    let cliff_height = clamp(dot(stone, LUMA), 0.0, 1.0);
-    let cliff_relief = cliff_height * 0.24 + fbm2(p * 1.8) * 0.018;
-
-    // 5: slate wall.
-    let w6 = tri_weights(n, 6.0);
-    let fine_slate = slate_lum(p, w6, 4.5);
-    let coarse_slate = slate_lum(p, w6, 13.3);
-    let structure = clamp(fine_slate * (coarse_slate * 0.7 + 0.3) * 1.35, 0.0, 1.0);
-    let mountain_colour = mix(vec3<f32>(0.11, 0.105, 0.105), vec3<f32>(0.52, 0.50, 0.47), structure) *
+    // 4-5: limestone and slate wall (painted: mean colours with texture noise).
+    var cliff_colour: vec3<f32>;
+    var cliff_height: f32;
+    var cliff_relief: f32;
+    var structure: f32;
+    var mountain_colour: vec3<f32>;
+    var mountain_relief: f32;
+    if (gn.painted) {
+        cliff_colour = TERRAIN_OLD_CLIFF * (gn.nm.a * 0.18 + 0.86);
+        cliff_height = gn.nd.g;
+        cliff_relief = cliff_height * 0.24 + (fine - 0.5) * 0.036;
+        structure = gn.nd.r;
+        mountain_colour = TERRAIN_OLD_SLATE * mix(vec3<f32>(0.94, 0.97, 1.04), vec3<f32>(1.06, 1.0, 0.93), gn.nm.b);
+        mountain_relief = structure * 0.32 + gn.nm.b * 0.12;
+    } else {
+        let stone = stone_detail(p, tri_weights(n, 4.0));
+        cliff_colour = stone * vec3<f32>(0.86, 0.83, 0.78) * (clamp(fbm2(p * 0.045) * 0.5 + 0.5, 0.0, 1.0) * 0.18 + 0.86);
+        cliff_height = clamp(dot(stone, LUMA), 0.0, 1.0);
+        cliff_relief = cliff_height * 0.24 + fbm2(p * 1.8) * 0.018;
+        let w6 = tri_weights(n, 6.0);
+        let fine_slate = slate_lum(p, w6, 4.5);
+        let coarse_slate = slate_lum(p, w6, 13.3);
+        structure = clamp(fine_slate * (coarse_slate * 0.7 + 0.3) * 1.35, 0.0, 1.0);
+        mountain_colour = mix(vec3<f32>(0.11, 0.105, 0.105), vec3<f32>(0.52, 0.50, 0.47), structure) *
                           mix(vec3<f32>(0.94, 0.97, 1.04), vec3<f32>(1.06, 1.0, 0.93),
                               clamp(fbm2(p * 0.03) * 0.5 + 0.5, 0.0, 1.0));
-    let mountain_relief = structure * 0.32 + coarse_slate * 0.12;
+        mountain_relief = structure * 0.32 + coarse_slate * 0.12;
+    }
 
     // 6: rock blends.
-    let bare = clamp(i.uv.x, 0.0, 1.0);
-    let rock = max(cliff, bare * max(green, dry * 0.8)) * (1.0 - snow);
-    let stone_blend = smoothstep(0.35, 0.65, rock * 1.3 + (cliff_height - 0.5) * 0.45 - 0.15);
-    let mountain_blend =
-        smoothstep(0.3, 0.7, cliff * (1.0 - snow) * (1.0 - dry * 0.85) + (structure - 0.5) * 0.25);
+    let bare = clamp(uv.x, 0.0, 1.0);
+    c.rock = max(cliff, bare * max(c.green, c.dry * 0.8)) * (1.0 - snow);
+    c.stone_blend = smoothstep(0.35, 0.65, c.rock * 1.3 + (cliff_height - 0.5) * 0.45 - 0.15);
+    c.mountain_blend = smoothstep(0.3, 0.7, cliff * (1.0 - snow) * (1.0 - c.dry * 0.85) + (structure - 0.5) * 0.25);
 
     // 7: vegetation and ground.
     let lit = base * ((shade - 0.5) * 0.5 + 1.0);
     var turf = mix(vec3<f32>(0.13, 0.25, 0.08), vec3<f32>(0.46, 0.64, 0.24), shade);
     turf = mix(turf, turf * vec3<f32>(1.14, 1.04, 0.78), macro_n * 0.55);
-    turf = mix(turf, turf * clamp(base / vec3<f32>(0.36, 0.62, 0.34), vec3<f32>(0.6), vec3<f32>(1.7)), arid);
-    let meadow = mix(lit, turf, green * 0.74);
-    let seam = meadow * (1.0 - rock * 0.3);
-    let sediment = mix(cliff_colour, cliff_colour * vec3<f32>(1.2, 1.02, 0.78), dry * 0.7);
-    var ground = mix(seam, sediment, stone_blend);
+    turf = mix(turf, turf * clamp(base / TERRAIN_GRASS_REF, vec3<f32>(0.6), vec3<f32>(1.7)), c.arid);
+    let meadow = mix(lit, turf, c.green * 0.74);
+    let seam = meadow * (1.0 - c.rock * 0.3);
+    let sediment = mix(cliff_colour, cliff_colour * vec3<f32>(1.2, 1.02, 0.78), c.dry * 0.7);
+    var ground = mix(seam, sediment, c.stone_blend);
 
     // 8: dry cracked clay between steppe and sand.
-    let clay_weight = arid * smoothstep(0.2, 0.3, base.r - base.b) * smoothstep(0.6, 0.7, base.r) * (1.0 - green) *
-                      (1.0 - stone_blend);
+    c.clay_weight = c.arid * smoothstep(0.2, 0.3, base.r - base.b) * smoothstep(0.6, 0.7, base.r) * (1.0 - c.green) *
+                    (1.0 - c.stone_blend);
     var clay_relief = 0.0;
-    if (clay_weight > 0.001) {
-        let near = 1.0 - smoothstep(0.02, 0.09, pixel);
+    if (c.clay_weight > 0.001) {
         var crack = 0.0;
-        if (near > 0.0) {
-            let q = p * 1.7 + vec3<f32>(fbm2(p * 0.8) * 0.35);
-            crack = (1.0 - smoothstep(0.02, 0.07, klei_rand(q))) * near *
-                    smoothstep(0.25, 0.6, fbm2(p * 0.12) * 0.5 + 0.5 + clay_weight * 0.3);
+        var pebble = 0.0;
+        if (!gn.painted) {
+            let near = 1.0 - smoothstep(0.02, 0.09, pixel);
+            if (near > 0.0) {
+                let q = p * 1.7 + vec3<f32>(fbm2(p * 0.8) * 0.35);
+                crack = (1.0 - smoothstep(0.02, 0.07, klei_rand(q))) * near *
+                        smoothstep(0.25, 0.6, fbm2(p * 0.12) * 0.5 + 0.5 + c.clay_weight * 0.3);
+            }
+            pebble = smoothstep(0.78, 0.84, vnoise(p * 6.5)) * (1.0 - smoothstep(0.03, 0.08, pixel));
         }
-        let pebble = smoothstep(0.78, 0.84, vnoise(p * 6.5)) * (1.0 - smoothstep(0.03, 0.08, pixel));
         var clay = base * vec3<f32>(1.06, 1.03, 1.0) * (0.9 + fine * 0.14 + (macro_n - 0.5) * 0.12);
         clay = mix(clay, clay * vec3<f32>(0.62, 0.58, 0.56), crack);
         clay = mix(clay, vec3<f32>(0.42, 0.39, 0.36), pebble * 0.7);
-        ground = mix(ground, clay, clay_weight);
+        ground = mix(ground, clay, c.clay_weight);
         clay_relief = (1.0 - crack) * 0.03 + pebble * 0.02 + fine * 0.01;
     }
 
-    // 9: sand mask.
-    var raw = clamp(i.uv.y, 0.0, 1.0);
-    if (i.uv.y > 1.5) {
+    // 9: sand mask with a ragged edge.
+    var raw = clamp(uv.y, 0.0, 1.0);
+    if (uv.y > 1.5) {
         raw = 0.0;
     }
-    let edged = raw + ((tuft - 0.5) * 1.3 + fbm2(p * 0.28) * 0.6) * raw * (1.0 - raw) * 2.2;
-    let sand_mask = smoothstep(0.3, 0.7, edged) * (1.0 - smoothstep(38.0, 58.0, angle));
+    var edge_noise: f32;
+    if (gn.painted) {
+        edge_noise = (tuft - 0.5) * 1.3 + (gn.nm.a - 0.5) * 1.2;
+    } else {
+        edge_noise = (tuft - 0.5) * 1.3 + fbm2(p * 0.28) * 0.6;
+    }
+    let edged = raw + edge_noise * raw * (1.0 - raw) * 2.2;
+    c.sand_mask = smoothstep(0.3, 0.7, edged) * (1.0 - smoothstep(38.0, 58.0, c.angle));
 
     // 10: dune shape.
     let wind_t = normalize(DUNE_WIND - up * dot(DUNE_WIND, up));
@@ -401,27 +426,35 @@ fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
 
     // 11: sand colour, ripples, footprints and glints.
     var sand = vec3<f32>(0.0);
-    var sand_relief = 0.0;
-    var glint = vec3<f32>(0.0);
-    if (sand_mask > 0.001) {
+    c.sand_relief = 0.0;
+    c.glint = vec3<f32>(0.0);
+    if (c.sand_mask > 0.001) {
         let sp = up * g.cam_pos.w;
         let along = dot(sp, DUNE_WIND);
         let across = dot(sp, DUNE_ACROSS);
-        let warp = sin(across * 0.075) * 0.28 + fbm2(sp * 0.065) * 0.14 + vnoise(sp * 0.9) * 0.05;
+        var warp: f32;
+        var grain = 0.0;
+        var variation: f32;
+        if (gn.painted) {
+            warp = sin(across * 0.075) * 0.28 + (gn.nm.a - 0.5) * 0.28 + (gn.nd.a - 0.5) * 0.1;
+            variation = gn.nm.b * 0.6 + gn.nm.a * 0.4;
+        } else {
+            warp = sin(across * 0.075) * 0.28 + fbm2(sp * 0.065) * 0.14 + vnoise(sp * 0.9) * 0.05;
+            grain = vnoise(sp * 65.0) * (1.0 - smoothstep(0.012, 0.055, pixel));
+            variation = fbm2(sp * 0.12) * 0.5 + 0.5;
+        }
         let r = fract((along + warp) / 0.32);
         let ripple = smoothstep(0.0, 0.78, r) * (1.0 - smoothstep(0.78, 1.0, r)) *
                      (1.0 - smoothstep(0.035, 0.14, pixel)) * (1.0 - crest * 0.8) * (1.0 - lee * 0.75);
-        let grain = vnoise(sp * 65.0) * (1.0 - smoothstep(0.012, 0.055, pixel));
-        let variation = fbm2(sp * 0.12) * 0.5 + 0.5;
         var print = 0.0;
-        if (sand_mask > 0.01) {
+        if (c.sand_mask > 0.01) {
             print = sand_footprint(p, pixel);
         }
         sand = mix(SAND_LO, SAND_HI, variation * 0.6 + 0.22);
         sand = mix(sand, sand * vec3<f32>(0.9, 0.8, 0.7), lee * 0.5);
         sand = mix(sand, sand * vec3<f32>(1.07, 1.05, 1.0), crest * 0.6);
         sand *= (0.97 + ripple * 0.06 + grain * 0.025) * (1.0 - print * 0.23);
-        sand_relief = ripple * 0.02 + grain * 0.001 - print * 0.024;
+        c.sand_relief = ripple * 0.02 + grain * 0.001 - print * 0.024;
         let cell = floor(sp * 40.0);
         let fade = 1.0 - smoothstep(0.02, 0.07, pixel);
         if (hash3(cell) > 0.9 && fade > 0.0) {
@@ -430,40 +463,82 @@ fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
             let facet = normalize(n + (jitter - 0.5) * 0.9);
             let sun = g.sun_dir.xyz;
             let h = normalize(sun - normalize(p - g.cam_pos.xyz));
-            glint = g.sun_col.rgb * pow(max(dot(facet, h), 0.0), 180.0) * max(dot(n, sun), 0.0) * sun_up_at(p) *
-                    cloud_shadow(p) * fade * (1.0 - print) * 1.6;
+            c.glint = g.sun_col.rgb * pow(max(dot(facet, h), 0.0), 180.0) * max(dot(n, sun), 0.0) * sun_up_at(p) *
+                      cloud_shadow(p) * fade * (1.0 - print) * 1.6;
         }
     }
 
     // 12.
-    var natural = mix(mix(ground, mountain_colour, mountain_blend), sand, sand_mask);
+    var natural = mix(mix(ground, mountain_colour, c.mountain_blend), sand, c.sand_mask);
 
     // 13: forest path.
-    let t = trail_mask(up);
-    var path_core = 0.0;
+    c.trail = trail_mask(up);
+    let t = c.trail;
+    c.path_core = 0.0;
     if (t.r + t.g > 0.002) {
-        let tn = fbm2(p * 1.6) * 0.5 + 0.5;
-        path_core = smoothstep(0.3, 0.8, t.r + (tn - 0.5) * 0.45) * (1.0 - snow);
-        let wear = clamp(t.g - path_core, 0.0, 1.0) * (1.0 - snow);
-        let pebble = smoothstep(0.72, 0.8, vnoise(p * 9.0)) * (1.0 - smoothstep(0.02, 0.06, pixel));
-        let earth = mix(vec3<f32>(0.40, 0.31, 0.20), vec3<f32>(0.58, 0.47, 0.32),
-                        (fbm2(p * 0.55) * 0.5 + 0.5) * 0.6 + fine * 0.4) * (1.0 + pebble * 0.18);
+        var tn: f32;
+        var earth_mix: f32;
+        var pebble = 0.0;
+        if (gn.painted) {
+            tn = gn.nd.a;
+            earth_mix = gn.nd.g * 0.6 + fine * 0.4;
+        } else {
+            tn = fbm2(p * 1.6) * 0.5 + 0.5;
+            earth_mix = (fbm2(p * 0.55) * 0.5 + 0.5) * 0.6 + fine * 0.4;
+            pebble = smoothstep(0.72, 0.8, vnoise(p * 9.0)) * (1.0 - smoothstep(0.02, 0.06, pixel));
+        }
+        c.path_core = smoothstep(0.3, 0.8, t.r + (tn - 0.5) * 0.45) * (1.0 - snow);
+        let wear = clamp(t.g - c.path_core, 0.0, 1.0) * (1.0 - snow);
+        let earth = mix(vec3<f32>(0.40, 0.31, 0.20), vec3<f32>(0.58, 0.47, 0.32), earth_mix) * (1.0 + pebble * 0.18);
         natural = mix(natural, natural * vec3<f32>(0.93, 0.9, 0.8), wear * 0.55);
-        natural = mix(natural, mix(natural, earth, 0.82), path_core);
+        natural = mix(natural, mix(natural, earth, 0.82), c.path_core);
     }
+    c.natural = natural;
+
+    // The natural relief before the crater: turf, clay, walls, path.
+    var relief = tuft * 0.22 + fine * 0.07;
+    relief = mix(relief, clay_relief, c.clay_weight);
+    relief = mix(relief, cliff_relief, c.stone_blend);
+    relief = mix(relief, mountain_relief, c.mountain_blend);
+    relief = mix(relief, fine * 0.05 + fbm2(p * 5.0) * 0.02, c.path_core);
+    c.natural_relief = relief;
+    return c;
+}
+
+// Steps after the natural colour: impact crater, farm plots, pressed snow,
+// sea floor, the continuous relief bump (plus a painted normal
+// perturbation that the crater, farm, floor and pressed snow flatten),
+// shading, the underground discard and the output.
+fn terrain_finish(frag: vec2<f32>, p: vec3<f32>, n: vec3<f32>, uv: vec2<f32>, pixel: f32, c: TerrainChain,
+                  natural_in: vec3<f32>, gn: GroundNoise, perturb: vec3<f32>) -> vec4<f32> {
+    var natural = natural_in;
+    let snow = c.snow;
+    let t = c.trail;
 
     // 14: impact crater.
     var crater = 0.0;
     var crater_relief = 0.0;
     if (t.b + t.a > 0.002) {
-        let cn = fbm2(p * 0.8) * 0.5 + 0.5;
+        var cn: f32;
+        var clods: f32;
+        var grain: f32;
+        var burn_noise: f32;
+        if (gn.painted) {
+            cn = gn.nd.g;
+            clods = gn.nd.a;
+            grain = c.fine;
+            burn_noise = gn.nd.r;
+        } else {
+            cn = fbm2(p * 0.8) * 0.5 + 0.5;
+            clods = fbm2(p * 3.1) * 0.5 + 0.5;
+            grain = vnoise(p * 21.0) * 0.5 + 0.5;
+            burn_noise = fbm2(p * 1.3) * 0.5 + 0.5;
+        }
         crater = smoothstep(0.12, 0.65, t.b + (cn - 0.5) * 0.35) * (1.0 - snow);
-        let clods = fbm2(p * 3.1) * 0.5 + 0.5;
-        let grain = vnoise(p * 21.0) * 0.5 + 0.5;
         let cf = 1.0 - smoothstep(0.015, 0.08, pixel);
         let loam = mix(vec3<f32>(0.25, 0.16, 0.095), vec3<f32>(0.44, 0.32, 0.2), cn * 0.65 + clods * 0.35);
         let dug = loam * (0.76 + clods * 0.44 + (grain - 0.5) * 0.2 * cf);
-        let burnt = clamp(t.a * (0.7 + 0.45 * (fbm2(p * 1.3) * 0.5 + 0.5)), 0.0, 1.0);
+        let burnt = clamp(t.a * (0.7 + 0.45 * burn_noise), 0.0, 1.0);
         let charred = mix(vec3<f32>(0.06, 0.052, 0.046), vec3<f32>(0.15, 0.115, 0.085), grain * 0.55 + clods * 0.45);
         natural = mix(natural, mix(dug, charred, burnt), crater);
         let singe = clamp(t.a * 1.8, 0.0, 1.0) * (1.0 - crater) * (1.0 - snow);
@@ -473,12 +548,12 @@ fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
 
     // 15: farm plots and pressed snow.
     let farm = farm_surface(p, pixel);
-    let pressed = clamp(-i.uv.x, 0.0, 1.0) * snow;
+    let pressed = clamp(-uv.x, 0.0, 1.0) * snow;
     let land = mix(natural, farm.color_mask.rgb, farm.color_mask.a) * (1.0 - pressed * 0.27);
 
     // 16: sea floor.
     let depth = uw_depth_at(p);
-    let sea_floor = smoothstep(0.3, 1.5, depth) * (1.0 - smoothstep(28.0, 42.0, angle));
+    let sea_floor = smoothstep(0.3, 1.5, depth) * (1.0 - smoothstep(28.0, 42.0, c.angle));
     var floor_material = vec4<f32>(0.0);
     if (sea_floor > 0.001) {
         floor_material = seabed_floor(p, depth, pixel);
@@ -486,33 +561,53 @@ fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
     let albedo = mix(land, floor_material.rgb, sea_floor);
 
     // 17: one continuous relief field.
-    var natural_relief = tuft * 0.22 + fine * 0.07;
-    natural_relief = mix(natural_relief, clay_relief, clay_weight);
-    natural_relief = mix(natural_relief, cliff_relief, stone_blend);
-    natural_relief = mix(natural_relief, mountain_relief, mountain_blend);
-    natural_relief = mix(natural_relief, fine * 0.05 + fbm2(p * 5.0) * 0.02, path_core);
-    natural_relief = mix(natural_relief, crater_relief, crater);
     let snow_relief = vnoise(p * 65.0) * 0.003 * (1.0 - pressed);
-    var relief = mix(natural_relief, sand_relief, sand_mask);
+    var relief = mix(c.natural_relief, crater_relief, crater);
+    relief = mix(relief, c.sand_relief, c.sand_mask);
     relief = mix(relief, snow_relief, snow);
     relief = mix(relief, farm.relief, farm.color_mask.a);
     relief = mix(relief, floor_material.a, sea_floor);
 
     // 18: shading normal (uniform control flow).
+    let keep = (1.0 - farm.color_mask.a) * (1.0 - sea_floor) * (1.0 - crater) * (1.0 - pressed * 0.7);
+    let base_normal = normalize(n + perturb * keep);
     let fade = 1.0 - smoothstep(45.0, 160.0, distance(p, g.cam_pos.xyz));
-    let normal = bump_normal(n, p, relief * fade, 0.35);
+    let normal = bump_normal(base_normal, p, relief * fade, 0.35);
 
-    // 19: shading. Below the sea surface the underwater lighting takes over;
-    // until it exists the floor is lit like dry ground.
-    var colour = shade_lit(p, normal, albedo, 0.0, frag);
-    if (depth <= 0.0 && glint.r > 0.0) {
-        colour += glint * sand_mask * sun_shadow(p, n, ign(frag));
+    // 19: shading; below the sea surface the underwater lighting.
+    var colour: vec3<f32>;
+    if (depth > 0.0) {
+        colour = sea_shade(p, normal, albedo, 0.0, frag, seabed_glow(p, depth, pixel), pixel, 0.0);
+    } else {
+        colour = shade_lit(p, normal, albedo, 0.0, frag);
+        if (c.glint.r > 0.0) {
+            colour += c.glint * c.sand_mask * sun_shadow(p, n, ign(frag));
+        }
     }
     // 20: underground view, after every derivative.
     if (ondergrond_weg(p, frag)) {
         discard;
     }
     return vec4<f32>(gamma_out(colour), 1.0);
+}
+
+// ---- fs_terrain_old -----------------------------------------------------------
+
+// The procedural ground: turf, limestone and slate walls, cracked clay,
+// dunes with ripples and footprints, the forest path and crater, farm plots,
+// pressed snow and the sea floor, with one continuous relief bump.
+@fragment
+fn fs_terrain_old(i: VOut) -> @location(0) vec4<f32> {
+    let p = i.wp;
+    let n = normalize(i.wn);
+    // Derivatives first, in uniform control flow.
+    let dpx = dpdx(p);
+    let dpy = dpdy(p);
+    let pixel = max(length(dpx), length(dpy));
+    let convexity = (dot(dpdx(n), dpx) + dot(dpdy(n), dpy)) / max(dot(dpx, dpx) + dot(dpy, dpy), 1e-8);
+    let gn = GroundNoise(false, vec4<f32>(0.5), vec4<f32>(0.5), vec4<f32>(0.5));
+    let c = terrain_chain(p, n, i.color, i.uv, pixel, convexity, gn);
+    return terrain_finish(i.clip.xy, p, n, i.uv, pixel, c, c.natural, gn, vec3<f32>(0.0));
 }
 
 @fragment

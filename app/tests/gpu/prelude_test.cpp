@@ -1,4 +1,5 @@
-// Functions of the shared prelude evaluated on the CPU driver: a full-screen
+// Functions of the shared prelude evaluated on the CPU driver (lighting,
+// clouds, mist, sky, and the weather, wet and underwater functions): a full-screen
 // pass over a one-row RGBA32F target whose pixel x evaluates case x with the
 // renderer's real "globals" group, after Renderer::prepare_frame filled it.
 #include "app/renderer/renderer_state.h"
@@ -22,7 +23,8 @@ namespace r = mirt::app::renderer;
 namespace {
 
 constexpr float RADIUS = 1000.0f;
-constexpr std::uint32_t CASES = 8;
+constexpr std::uint32_t CASES = 12;
+constexpr float SEA_LEVEL = RADIUS + 5.0f;
 
 // Case x of the pass; each returns a vec4 read back as four floats.
 constexpr std::string_view CASES_WGSL = R"(
@@ -44,6 +46,23 @@ constexpr std::string_view CASES_WGSL = R"(
         case 4u: { return vec4<f32>(cloud_shadow(ground), night_at(ground), sun_up_at(ground), 0.0); }
         case 5u: { return vec4<f32>(shade_lit(ground, up, vec3<f32>(0.5), 0.0, p.xy), 0.0); }
         case 6u: { return mist_march(g.cam_pos.xyz, ground + up * 0.5, 0.5); }
+        case 8u: {
+            // 100 m from the camera, beyond the rain map's 48 m.
+            let far = ground + vec3<f32>(100.0, 0.0, 0.0);
+            return vec4<f32>(rain_exposure(far, 0.16), rain_open(far, 0.16), weather_fog(vec3<f32>(0.3), far).x, 0.0);
+        }
+        case 9u: {
+            // Below sea level at the pole (outside the ocean cap) and inside the cap.
+            return vec4<f32>(uw_depth_at(ground), uw_depth_at(OCEAN_DIR * g.cam_pos.w), 0.0, 0.0);
+        }
+        case 10u: {
+            let w = water_downwash(ground);
+            return vec4<f32>(length(w.gradient), w.height, w.foam, 0.0);
+        }
+        case 11u: {
+            return vec4<f32>(surface_snow(vec3<f32>(0.3), ground, up, 0.0).x, wet_mark(0.0), wet_mark(1.0),
+                             wet_roughness(1.0));
+        }
         default: { return vec4<f32>(sky_color(up), 0.0); }
     }
 }
@@ -90,6 +109,7 @@ r::FrameInput frame(float sun_up) {
     in.sun_up = sun_up;
     in.daylight = sun_up > 0.0f ? 1.0f : 0.0f;
     in.time = 5.0f;
+    in.sea_level = SEA_LEVEL;
     return in;
 }
 
@@ -104,6 +124,8 @@ std::vector<std::array<float, 4>> evaluate(const r::FrameInput& in) {
         {CASES, 1, 1, 1, 1, WGPUTextureDimension_2D, WGPUTextureFormat_RGBA32Float,
          WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc});
     gpu::CommandEncoder encoder = gpu::create_encoder(dev, "cases");
+    // The sun cascades of the empty scene: depth 1 everywhere.
+    r::record_sun_cascade_passes(rd, encoder.get());
     {
         const WGPURenderPassColorAttachment colour =
             gpu::color_attachment(target.view.get(), WGPUColor{-1.0, -1.0, -1.0, -1.0});
@@ -139,7 +161,7 @@ std::vector<std::array<float, 4>> evaluate(const r::FrameInput& in) {
 
 TEST(Prelude, LightingAtNoonAndAtNight) {
     const std::vector<std::array<float, 4>> noon = evaluate(frame(0.9f));
-    // Shadows on but no cascade fitted: unshadowed.
+    // Shadows on, nothing casts: unshadowed.
     EXPECT_FLOAT_EQ(noon[0][0], 1.0f);
     // A sRGB output: gamma_out leaves the colour linear.
     EXPECT_FLOAT_EQ(noon[1][0], 0.25f);
@@ -161,6 +183,17 @@ TEST(Prelude, LightingAtNoonAndAtNight) {
     EXPECT_EQ(noon[6], (std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}));
     // The zenith at noon is blue.
     EXPECT_GT(noon[7][2], noon[7][0]);
+    // Beyond the rain map: no exposure, yet open sky; clear air leaves the colour.
+    EXPECT_EQ(noon[8], (std::array<float, 4>{0.0f, 1.0f, 0.3f, 0.0f}));
+    // Below sea level outside the ocean cap is dry; inside it 5 m deep.
+    EXPECT_FLOAT_EQ(noon[9][0], -1.0f);
+    EXPECT_NEAR(noon[9][1], 5.0f, 1e-3f);
+    // No blown rings; no snow lying; the reflection marker and film roughness.
+    EXPECT_EQ(noon[10], (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(noon[11][0], 0.3f);
+    EXPECT_FLOAT_EQ(noon[11][1], 1.0f);
+    EXPECT_FLOAT_EQ(noon[11][2], 0.25f);
+    EXPECT_NEAR(noon[11][3], 0.02f, 1e-6f);
 
     const std::vector<std::array<float, 4>> night = evaluate(frame(-0.7f));
     EXPECT_FLOAT_EQ(night[4][0], 1.0f) << "no cloud shadow samples at night";

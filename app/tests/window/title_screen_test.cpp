@@ -21,7 +21,14 @@
 #include "app/platform/window.h"
 #include "app/renderer/renderer.h"
 #include "app/tests/support/fixtures.h"
+#include "app/tests/support/log_setup.h"
 #include "app/title/title.h"
+#include "app/title/title_start.h"
+#include "app/storage.h"
+#include "desktop/save_slot.h"
+#include "desktop/slots.h"
+#include "save/json.h"
+#include "save/save_doc.h"
 #include "desktop/data_dir.h"
 
 namespace {
@@ -90,6 +97,16 @@ protected:
     }
 
     Uint32 window_id() { return SDL_GetWindowID(app_->window->sdl_window()); }
+
+    // The window manager's close button, through SDL's queue.
+    void close_request() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = window_id();
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        events();
+    }
 
     void key(SDL_Scancode scancode) {
         SDL_Event e{};
@@ -300,14 +317,94 @@ TEST_F(TitleScreen, ResizeReconfiguresTheSurface) {
 }
 
 TEST_F(TitleScreen, CloseRequestEndsTheLoopWithoutASave) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = window_id();
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
-    events();
+    close_request();
     EXPECT_TRUE(loop_.exit_asked);
     EXPECT_FALSE(fs::exists(dir_.path() / "data" / "saves"));
+}
+
+TEST_F(TitleScreen, AFailedBootBringsTheTitleBackOnANewRenderer) {
+    // A template world for the new slot.
+    const fs::path assets = dir_.path() / "assets";
+    mirt::test::write_file(assets / "save.json", R"({"cfg":{},"runtime":{}})");
+    for (std::string_view name : mirt::desktop::WORLD_FILES) mirt::test::write_file(assets / name, "w");
+    env_.set("MIRT_ASSETS", assets.c_str());
+    ASSERT_TRUE(app_->title_scene);
+
+    mirt::test::ensure_logger();
+    bool booted = false;
+    const std::string log = mirt::test::capture_stderr([&] {
+        title::start_game_with(*app_, "game-1", "Game 1",
+                               [&](std::unique_ptr<app::renderer::Renderer> r, float) -> mirt::app::boot::BootResult {
+                                   booted = r != nullptr;
+                                   return mirt::core::Err("the world fell apart");
+                               });
+    });
+    EXPECT_TRUE(booted) << "the boot gets the title's renderer";
+    EXPECT_NE(log.find("laden mislukt: the world fell apart"), std::string::npos) << log;
+    ASSERT_TRUE(app_->title);
+    ASSERT_TRUE(app_->renderer) << "a new renderer for the window";
+    EXPECT_FALSE(app_->title_scene);
+    EXPECT_FALSE(state().scene_loaded);
+    EXPECT_EQ(state().error, "the world fell apart");
+
+    // The next frame runs the loading stages on the new renderer, the one
+    // after draws the menu with the message.
+    app_->frame();
+    EXPECT_TRUE(app_->title_scene);
+    app_->frame();
+    const auto size = app_->renderer->output_size();
+    const auto [w, h] = app_->window->size_in_pixels();
+    EXPECT_EQ(size.width, static_cast<std::uint32_t>(w));
+    EXPECT_EQ(size.height, static_cast<std::uint32_t>(h));
+}
+
+// The title over a data folder holding "game-1" and "game-3", with the
+// template world of the build.
+class NewGameFromTitle : public TitleScreen {
+protected:
+    void SetUp() override {
+        const fs::path assets = fs::path(MIRT_EXE).parent_path() / "assets";
+        env_.set("MIRT_ASSETS", assets.c_str());
+        env_.set("MIRT_MEM_GUARD_PCT", "0");
+        const fs::path saves = dir_.path() / "data" / "saves";
+        fs::create_directories(saves);
+        for (const char* id : {"game-1", "game-3"}) {
+            ASSERT_TRUE(mirt::desktop::SaveSlot::create_from_template(saves, id, assets, {}, std::nullopt,
+                                                                       app::storage::BUILD_TAG, true));
+        }
+        TitleScreen::SetUp();
+    }
+};
+
+TEST_F(NewGameFromTitle, NewGameOpensTheNextFreeSlotAndItsSaveReadsBack) {
+    ASSERT_EQ(state().new_slot.id, "game-2");
+    key(SDL_SCANCODE_SPACE);  // past the prompt
+    app_->frame();
+    const auto centre = centre_of({title::TITLE_NEW_GAME, 0, 0});
+    ASSERT_TRUE(centre);
+    click_at(centre->first, centre->second);
+    ASSERT_FALSE(app_->title) << "the click started the game";
+    EXPECT_EQ(app::storage::open_slot_id(), "game-2");
+    ASSERT_TRUE(app_->save_doc);
+    for (int i = 0; i < 3; ++i) app_->frame();
+
+    close_request();
+    EXPECT_TRUE(loop_.exit_asked);
+
+    // The stored document reads back and writes out the same text.
+    const fs::path file = dir_.path() / "data" / "saves" / "game-2" / "save.json";
+    const auto stored = mirt::save::json::read(mirt::test::read_file(file));
+    ASSERT_TRUE(stored);
+    const mirt::save::json::Value* data = stored.value().find("data");
+    ASSERT_TRUE(data);
+    ASSERT_NE(data->find("name"), nullptr);
+    EXPECT_EQ(*data->find("name")->as_string(), "Game 2");
+    const auto doc = mirt::save::Save::from_json_value(*data);
+    ASSERT_TRUE(doc) << doc.error();
+    EXPECT_EQ(doc->write_json(), app_->save_doc->write_json());
+    const auto again = mirt::save::Save::read(doc->write_json());
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->write_json(), doc->write_json());
 }
 
 // [SECTION] The built game
