@@ -9,10 +9,9 @@
 
 namespace mirt::app::ruimte {
 
-MoonScene MoonScene::build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                           const core::maan::SiteInfluence& influence, const core::maan::SiteContains& contains) {
+MoonScene MoonScene::build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain) {
     MoonScene scene;
-    scene.surface = core::maan::moon_surface_mesh(terrain, influence);
+    scene.surface = core::maan::moon_surface_mesh(terrain);
     // One identity instance, white, no snow.
     const core::InstanceData one[] = {renderer::placeholder_instance()};
     scene.moon_slot = renderer.add_instanced_mesh(scene.surface, one, "maan");
@@ -23,24 +22,21 @@ MoonScene MoonScene::build(renderer::Renderer& renderer, const core::maan::MaanT
             renderer.add_instanced_mesh(core::maan::moon_rock_mesh(moon_rock_seed(j)), {}, "maan-rots"));
     }
     scene.dirs = core::maan::moon_surface_dirs();
-    scene.place_rocks(renderer, terrain, contains);
+    scene.place_rocks(renderer, terrain);
     renderer::RendererState& r = renderer::state_of(renderer);
     r.slots.meshes[scene.moon_slot].visible = false;
     for (const std::uint64_t s : scene.rock_slots) r.slots.meshes[s].visible = false;
     return scene;
 }
 
-void MoonScene::place_rocks(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                            const core::maan::SiteContains& contains) const {
-    const auto instances = core::maan::moon_rock_instances(terrain, rocks, contains);
+void MoonScene::place_rocks(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain) const {
+    const auto instances = core::maan::moon_rock_instances(terrain, rocks);
     for (std::size_t i = 0; i < rock_slots.size() && i < instances.size(); ++i) renderer.set_instances(rock_slots[i], instances[i]);
 }
 
 void MoonScene::refresh_graded_area(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                                    std::span<const core::GradedSite> sites,
-                                    const core::maan::SiteInfluence& influence) {
-    const std::vector<core::maan::VertexRun> runs =
-        core::maan::regrade_surface(surface.vertices, dirs, terrain, sites, influence);
+                                    std::span<const core::GradedSite> sites) {
+    const std::vector<core::maan::VertexRun> runs = core::maan::regrade_surface(surface.vertices, dirs, terrain, sites);
     if (runs.empty()) return;
     renderer::RendererState& r = renderer::state_of(renderer);
     renderer::MeshSlot& slot = r.slots.meshes[moon_slot];

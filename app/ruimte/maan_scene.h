@@ -27,17 +27,15 @@ struct MoonScene {
 
     // Registers the surface and the rock shapes with the boulders placed,
     // all hidden; showing them is the space mode's decision.
-    static MoonScene build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                           const core::maan::SiteInfluence& influence, const core::maan::SiteContains& contains);
+    static MoonScene build(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain);
 
     // Rewrites the rock instances over the terrain's graded ground.
-    void place_rocks(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                     const core::maan::SiteContains& contains) const;
+    void place_rocks(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain) const;
 
     // Recomputes the surface round the sites (the terrain already graded
     // with them) and writes the changed stretches of the vertex buffer.
     void refresh_graded_area(renderer::Renderer& renderer, const core::maan::MaanTerrein& terrain,
-                             std::span<const core::GradedSite> sites, const core::maan::SiteInfluence& influence);
+                             std::span<const core::GradedSite> sites);
 };
 
 // The seed of rock shape j.

@@ -12,6 +12,7 @@
 #include "core/planet/planet.h"
 #include "core/procmesh/mesh_math.h"
 #include "core/procmesh/shape_hash.h"
+#include "core/sim/site_grade.h"
 
 namespace mirt::core::maan {
 
@@ -55,10 +56,10 @@ std::vector<dvec3> moon_surface_dirs() {
     return out;
 }
 
-MeshVertex moon_surface_vertex(const MaanTerrein& terrain, const dvec3& d, const SiteInfluence& influence) {
+MeshVertex moon_surface_vertex(const MaanTerrein& terrain, const dvec3& d) {
     const double r = terrain.surface_height(d);
     const double basin = terrain.basin_weight(d);
-    const double graded = !terrain.sites.sites.empty() && influence ? 0.22 * influence(terrain.sites, d) : 0.0;
+    const double graded = terrain.sites.sites.empty() ? 0.0 : 0.22 * sim::influence_at(terrain.sites, d);
     const auto v = static_cast<float>(terrain.albedo_at(d) * 0.4 * (1.0 - graded));
     const auto f = static_cast<float>(basin);
     MeshVertex out;
@@ -68,10 +69,10 @@ MeshVertex moon_surface_vertex(const MaanTerrein& terrain, const dvec3& d, const
     return out;
 }
 
-MeshData moon_surface_mesh(const MaanTerrein& terrain, const SiteInfluence& influence) {
+MeshData moon_surface_mesh(const MaanTerrein& terrain) {
     MeshData m;
     m.vertices.reserve(SURFACE_VERTICES);
-    for (const dvec3& d : moon_surface_dirs()) m.vertices.push_back(moon_surface_vertex(terrain, d, influence));
+    for (const dvec3& d : moon_surface_dirs()) m.vertices.push_back(moon_surface_vertex(terrain, d));
     constexpr std::uint32_t N = SURFACE_GRID;
     m.indices.reserve(6 * static_cast<std::size_t>(N - 1) * (N - 1) * 6);
     for (std::uint32_t face = 0; face < 6; ++face) {
@@ -97,8 +98,7 @@ std::vector<VertexRun> vertex_runs(std::span<const std::uint32_t> indices) {
 }
 
 std::vector<VertexRun> regrade_surface(std::span<MeshVertex> vertices, std::span<const dvec3> dirs,
-                                       const MaanTerrein& terrain, std::span<const GradedSite> sites,
-                                       const SiteInfluence& influence) {
+                                       const MaanTerrein& terrain, std::span<const GradedSite> sites) {
     if (sites.empty()) return {};
     std::vector<std::pair<dvec3, double>> caps;
     caps.reserve(sites.size());
@@ -109,15 +109,14 @@ std::vector<VertexRun> regrade_surface(std::span<MeshVertex> vertices, std::span
         bool inside = false;
         for (const auto& [dir, cos_reach] : caps) inside = inside || vec::dot(dirs[i], dir) > cos_reach;
         if (!inside) continue;
-        vertices[i] = moon_surface_vertex(terrain, dirs[i], influence);
+        vertices[i] = moon_surface_vertex(terrain, dirs[i]);
         changed.push_back(static_cast<std::uint32_t>(i));
     }
     return vertex_runs(changed);
 }
 
 std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> moon_rock_instances(const MaanTerrein& terrain,
-                                                                           std::span<const MaanKei> rocks,
-                                                                           const SiteContains& contains) {
+                                                                           std::span<const MaanKei> rocks) {
     using Q = std::array<float, 4>;  // x, y, z, w
     const auto mul = [](const Q& a, const Q& b) {
         return Q{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
@@ -126,7 +125,7 @@ std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> moon_rock_instances(cons
     const bool graded = !terrain.sites.sites.empty();
     std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> out;
     for (const MaanKei& rock : rocks) {
-        if (graded && contains && contains(terrain.sites, rock.dir, 1.0)) continue;
+        if (graded && sim::contains(terrain.sites, rock.dir, 1.0)) continue;
         const double r = terrain.surface_height(rock.dir);
         const V3 d = f32(rock.dir);
         // Shortest arc from +y to d, then the turn about the rock's own up axis.

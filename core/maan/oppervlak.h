@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,22 +22,15 @@ inline constexpr std::uint32_t SURFACE_GRID = 129;                              
 inline constexpr std::size_t SURFACE_VERTICES = 6 * SURFACE_GRID * SURFACE_GRID;  // 99,846
 inline constexpr std::uint32_t SURFACE_RUN_GAP = 136;  // untouched vertices a run may bridge
 
-// How strongly a unit direction is graded, 0..1 (the site grading's
-// influence); consulted only while the terrain has graded sites.
-using SiteInfluence = std::function<double(const SiteGrading&, const glm::dvec3&)>;
-// Whether a unit direction lies within a graded site's flat radius plus
-// `factor` times its blend width.
-using SiteContains = std::function<bool(const SiteGrading&, const glm::dvec3&, double factor)>;
-
 // When the first triangle faces the origin, turns every triangle round.
 void orient_outward(MeshData& mesh);
 
 // The unit direction of every surface vertex, in vertex order.
 std::vector<glm::dvec3> moon_surface_dirs();
 // One surface vertex at a unit direction.
-MeshVertex moon_surface_vertex(const MaanTerrein& terrain, const glm::dvec3& d, const SiteInfluence& influence);
+MeshVertex moon_surface_vertex(const MaanTerrein& terrain, const glm::dvec3& d);
 // The whole surface, wound outward.
-MeshData moon_surface_mesh(const MaanTerrein& terrain, const SiteInfluence& influence);
+MeshData moon_surface_mesh(const MaanTerrein& terrain);
 
 // A stretch of vertices to upload again, first to last inclusive.
 struct VertexRun {
@@ -52,8 +44,7 @@ struct VertexRun {
 // width + 2 m) in `vertices` and returns the runs to upload; runs bridge
 // gaps of up to SURFACE_RUN_GAP untouched vertices.
 std::vector<VertexRun> regrade_surface(std::span<MeshVertex> vertices, std::span<const glm::dvec3> dirs,
-                                       const MaanTerrein& terrain, std::span<const GradedSite> sites,
-                                       const SiteInfluence& influence);
+                                       const MaanTerrein& terrain, std::span<const GradedSite> sites);
 // The runs over ascending vertex indices.
 std::vector<VertexRun> vertex_runs(std::span<const std::uint32_t> indices);
 
@@ -63,8 +54,7 @@ inline constexpr std::size_t MOON_ROCK_SHAPES = 4;
 // set on the graded ground a quarter of its size deep, turned about its own
 // up axis; those on a graded site are left out.
 std::array<std::vector<InstanceData>, MOON_ROCK_SHAPES> moon_rock_instances(const MaanTerrein& terrain,
-                                                                           std::span<const MaanKei> rocks,
-                                                                           const SiteContains& contains);
+                                                                           std::span<const MaanKei> rocks);
 
 // A rock shape: an icosahedron split once (42 vertices, 80 triangles),
 // squashed and dented by the seed, grey with a speckle.

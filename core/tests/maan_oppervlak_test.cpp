@@ -17,14 +17,6 @@ using glm::dvec3;
 
 float radius_of(const MeshVertex& v) { return std::hypot(v.pos[0], v.pos[1], v.pos[2]); }
 
-// A stand-in influence: full inside a site's flat radius.
-double inside_influence(const SiteGrading& g, const dvec3& d) {
-    for (const GradedSite& s : g.sites) {
-        if (s.footprint_distance(d, g.radius) <= s.radius) return 1.0;
-    }
-    return 0.0;
-}
-
 TEST(MoonSurface, SizeGridAndRegradeInPlace) {
     MaanTerrein terrain = demo_moon_terrain();
     const std::vector<dvec3> dirs = moon_surface_dirs();
@@ -39,8 +31,7 @@ TEST(MoonSurface, SizeGridAndRegradeInPlace) {
         ASSERT_LE(a, 1.45);
     }
 
-    const SiteInfluence influence = inside_influence;
-    MeshData mesh = moon_surface_mesh(terrain, influence);
+    MeshData mesh = moon_surface_mesh(terrain);
     ASSERT_EQ(mesh.vertices.size(), 99846u);
     ASSERT_EQ(mesh.indices.size(), 589824u);
     const MeshData before = mesh;
@@ -50,7 +41,7 @@ TEST(MoonSurface, SizeGridAndRegradeInPlace) {
     const Gebouw habitat{1, MaanGebouwSoort::Habitat, {centre.x, centre.y, centre.z}, 0.0, 5.0, 1.0, 0.0};
     regrade(terrain, {habitat});
     const GradedSite& site = terrain.sites.sites.at(0);
-    const std::vector<VertexRun> runs = regrade_surface(mesh.vertices, dirs, terrain, terrain.sites.sites, influence);
+    const std::vector<VertexRun> runs = regrade_surface(mesh.vertices, dirs, terrain, terrain.sites.sites);
     ASSERT_FALSE(runs.empty());
 
     const std::size_t at = 4 * 16641 + 84 * 129 + 64;
@@ -62,7 +53,7 @@ TEST(MoonSurface, SizeGridAndRegradeInPlace) {
 
     // The refreshed mesh is the mesh built afresh, and every vertex that
     // changed lies in an uploaded run.
-    const MeshData fresh = moon_surface_mesh(terrain, influence);
+    const MeshData fresh = moon_surface_mesh(terrain);
     std::size_t changed = 0;
     for (std::size_t i = 0; i < fresh.vertices.size(); ++i) {
         ASSERT_EQ(mesh.vertices[i].pos, fresh.vertices[i].pos) << i;
@@ -76,7 +67,7 @@ TEST(MoonSurface, SizeGridAndRegradeInPlace) {
     EXPECT_GT(changed, 0u);
 
     // No sites: nothing is touched.
-    EXPECT_TRUE(regrade_surface(mesh.vertices, dirs, terrain, {}, influence).empty());
+    EXPECT_TRUE(regrade_surface(mesh.vertices, dirs, terrain, {}).empty());
 }
 
 TEST(MoonSurface, RunsBridgeShortGaps) {
@@ -160,16 +151,16 @@ TEST(MoonBoulders, InstancesSitOnTheGroundAndClearGradedSites) {
     MaanTerrein terrain = demo_moon_terrain();
     const dvec3 east = vec::normalise(dvec3(1.0, 0.2, 0.1));
     const std::vector<MaanKei> rocks{{east, 2.0, 0.0, 0}, {east, 1.0, 0.5, 4}, {{0.0, 1.0, 0.0}, 1.0, 0.0, 1}};
-    const SiteContains near_east = [&](const SiteGrading&, const dvec3& d, double) { return vec::dot(d, east) > 0.999; };
-
-    auto placed = moon_rock_instances(terrain, rocks, near_east);
+    auto placed = moon_rock_instances(terrain, rocks);
     ASSERT_EQ(placed[0].size(), 2u);  // seeds 0 and 4 share a shape
     ASSERT_EQ(placed[1].size(), 1u);
     const double r = terrain.radius + terrain.height_at(east);
     const InstanceData& big = placed[0][0];
     EXPECT_NEAR(std::hypot(big.m3[0], big.m3[1], big.m3[2]), r + 0.5, 1e-3);
     EXPECT_NEAR(std::hypot(big.m1[0], big.m1[1], big.m1[2]), 2.0, 1e-5);  // up axis scaled by the size
-    EXPECT_NEAR((big.m1[0] * east.x + big.m1[1] * east.y + big.m1[2] * east.z) / 2.0, 1.0, 1e-5);
+    const double up = static_cast<double>(big.m1[0]) * east.x + static_cast<double>(big.m1[1]) * east.y +
+                      static_cast<double>(big.m1[2]) * east.z;
+    EXPECT_NEAR(up / 2.0, 1.0, 1e-5);
     const InstanceData& pole = placed[1][0];
     EXPECT_EQ(pole.m0[0], 1.0f);  // at the pole the rock stands unturned
     EXPECT_EQ(pole.m1[1], 1.0f);
@@ -177,7 +168,7 @@ TEST(MoonBoulders, InstancesSitOnTheGroundAndClearGradedSites) {
     // On a graded site the rocks there are left out.
     const Gebouw habitat{1, MaanGebouwSoort::Habitat, {east.x, east.y, east.z}, 0.0, 5.0, 1.0, 0.0};
     regrade(terrain, {habitat});
-    placed = moon_rock_instances(terrain, rocks, near_east);
+    placed = moon_rock_instances(terrain, rocks);
     EXPECT_TRUE(placed[0].empty());
     EXPECT_EQ(placed[1].size(), 1u);
 }

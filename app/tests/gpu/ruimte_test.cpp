@@ -80,8 +80,7 @@ TEST(HavenInterior, RegistersNearPlacesAndHides) {
 TEST(MoonScene, BuildsHiddenAndRegradesInPlace) {
     r::RendererState& rd = renderer();
     mirt::core::maan::MaanTerrein terrain = mirt::core::maan::demo_moon_terrain();
-    const mirt::core::maan::SiteInfluence none;
-    ruimte::MoonScene scene = ruimte::MoonScene::build(rd, terrain, none, {});
+    ruimte::MoonScene scene = ruimte::MoonScene::build(rd, terrain);
     EXPECT_FALSE(scene.rocks.empty());
     ASSERT_EQ(scene.rock_slots.size(), 4u);
     EXPECT_EQ(scene.dirs.size(), 99846u);
@@ -99,7 +98,7 @@ TEST(MoonScene, BuildsHiddenAndRegradesInPlace) {
     const mirt::core::maan::Gebouw habitat{1, mirt::core::maan::MaanGebouwSoort::Habitat, {d.x, d.y, d.z}, 0.0, 5.0, 1.0, 0.0};
     mirt::core::maan::regrade(terrain, {habitat});
     const auto before = scene.surface.vertices[at].pos;
-    scene.refresh_graded_area(rd, terrain, terrain.sites.sites, none);
+    scene.refresh_graded_area(rd, terrain, terrain.sites.sites);
     const auto& p = scene.surface.vertices[at].pos;
     EXPECT_NE(p, before);
     EXPECT_NEAR(std::hypot(p[0], p[1], p[2]), terrain.sites.sites[0].level, 1e-3);
