@@ -297,6 +297,16 @@ void read_json(record::Source& s, Doel& out) {
             record::structure<Doel, DoelRomp>("romp", romp, [](DoelRomp&& d, Doel& o) { o = Doel::romp(d.n); }),
             record::unit<Doel>("dock", [](Doel& o) { o = Doel::dock(); }),
         });
+    // The array form holds exactly the variant's fields: the dock has none.
+    if (s.peek() == record::Peek::Array) {
+        const record::Source::Mark start = s.mark();
+        const save::json::Value v = s.read_value();
+        const save::json::Array& items = *v.as_array();
+        if (items.size() > 1 && items[0].as_string() != nullptr && *items[0].as_string() == "dock") {
+            record::invalid_length(items.size(), record::expect::FEWER_ELEMENTS_IN_ARRAY);
+        }
+        s.rewind(start);
+    }
     e.read(s, out);
 }
 

@@ -210,6 +210,11 @@ TEST(StationRecords, SpacewalkWorkers) {
         {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"dock","x":1},"fase":"terug"}]})",
          R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":7,"taak":"cutter","pos":[0.0,0.0,0.0],"vel":[0.0,0.0,0.0],)"
          R"("kijk":[0.0,0.0,1.0],"fase":"terug","doel":{"soort":"dock"},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":["dock",1]}]})",
+         "invalid length 2, expected fewer elements in array"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":["dock"]}]})",
+         R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":7,"taak":"cutter","pos":[0.0,0.0,0.0],"vel":[0.0,0.0,0.0],)"
+         R"("kijk":[0.0,0.0,1.0],"fase":"uitgaan","doel":{"soort":"dock"},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
         {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"veld":1,"uid":2}}]})", "missing field `soort`"},
         {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"brok","veld":1}}]})",
          "missing field `uid`"},
