@@ -20,6 +20,10 @@
 
 #include "save/record_types.h"
 
+namespace mirt::core::sim {
+struct Inventory;
+}
+
 namespace mirt::save::gear {
 
 //-----------------------------------------------------------------------------
@@ -121,5 +125,10 @@ const record::Record<ItemInst>& record_table(const ItemInst*);
 const record::Record<GroundDrop>& record_table(const GroundDrop*);
 const record::Record<ColonyWardrobe>& record_table(const ColonyWardrobe*);
 const record::Record<Gear>& record_table(const Gear*);
+
+// The simulation's inventory from the saved record and back; a next uid of
+// 0 is kept as written (the inventory hands out 1 for it).
+core::sim::Inventory to_inventory(const Gear& gear);
+Gear from_inventory(const core::sim::Inventory& inv);
 
 }  // namespace mirt::save::gear

@@ -1,9 +1,12 @@
 // JSON value tree: construction, typed reads, member access and errors.
 #include "save/json.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "core/base/panic.h"
@@ -44,15 +47,13 @@ void drop(T* p) noexcept {
 Value::Value(std::string s) : kind_(Kind::String) { p_.s = make<std::string>(std::move(s)); }
 Value::Value(std::string_view s) : kind_(Kind::String) { p_.s = make<std::string>(s); }
 Value::Value(const char* s) : kind_(Kind::String) { p_.s = make<std::string>(s); }
-Value::Value(Array a) : kind_(Kind::Array) { p_.a = make<Array>(std::move(a)); }
-Value::Value(Object o) : kind_(Kind::Object) { p_.o = make<Object>(std::move(o)); }
 
-Value::Value(const Value& other) : kind_(other.kind_), p_(other.p_) {
+Value::Value(const Value& other) : kind_(other.kind_) {
     switch (kind_) {
         case Kind::String: p_.s = make<std::string>(*other.p_.s); break;
-        case Kind::Array: p_.a = make<Array>(*other.p_.a); break;
-        case Kind::Object: p_.o = make<Object>(*other.p_.o); break;
-        default: break;
+        case Kind::Array: new (&p_.a) Array(other.p_.a); break;
+        case Kind::Object: new (&p_.o) Object(other.p_.o); break;
+        default: std::memcpy(static_cast<void*>(&p_), &other.p_, sizeof p_); break;
     }
 }
 
@@ -61,25 +62,11 @@ Value& Value::operator=(const Value& other) {
     return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        // `other` may live inside this value's own tree: detach it first.
-        const Kind k = other.kind_;
-        const Payload p = other.p_;
-        other.kind_ = Kind::Null;
-        other.p_.u = 0;
-        release();
-        kind_ = k;
-        p_ = p;
-    }
-    return *this;
-}
-
 void Value::release() noexcept {
     switch (kind_) {
         case Kind::String: drop(p_.s); break;
-        case Kind::Array: drop(p_.a); break;
-        case Kind::Object: drop(p_.o); break;
+        case Kind::Array: p_.a.~Array(); break;
+        case Kind::Object: p_.o.~Object(); break;
         default: break;
     }
     kind_ = Kind::Null;
@@ -119,9 +106,7 @@ Value& Value::operator[](std::string_view key) {
     if (is_null()) *this = Value(Object{});
     Object* o = as_object();
     if (!o) panic("json: member access on a value that is not an object");
-    auto it = o->find(key);
-    if (it == o->end()) it = o->emplace(std::string(key), Value{}).first;
-    return it->second;
+    return (*o)[key];
 }
 
 void Value::push_back(Value v) {
@@ -130,6 +115,77 @@ void Value::push_back(Value v) {
     if (!a) panic("json: push_back on a value that is not an array");
     a->push_back(std::move(v));
 }
+
+Array::Array(std::initializer_list<Value> init) {
+    reserve(init.size());
+    for (const Value& v : init) emplace_back(v);
+}
+
+bool operator==(const Array& a, const Array& b) noexcept { return std::ranges::equal(a, b); }
+
+Object::Object(std::initializer_list<value_type> init) {
+    for (const value_type& m : init) emplace(m.first, m.second);
+}
+
+Object::iterator Object::lower_bound(std::string_view key) noexcept {
+    // Members usually arrive in key order: check the end first.
+    iterator first = begin();
+    iterator last = end();
+    if (first == last || std::string_view(last[-1].first) < key) return last;
+    return std::lower_bound(first, last, key, [](const value_type& m, std::string_view k) {
+        return std::string_view(m.first) < k;
+    });
+}
+
+Object::iterator Object::find(std::string_view key) noexcept {
+    iterator it = lower_bound(key);
+    return it != end() && it->first == key ? it : end();
+}
+
+Object::const_iterator Object::find(std::string_view key) const noexcept {
+    return const_cast<Object*>(this)->find(key);
+}
+
+Value& Object::at(std::string_view key) {
+    iterator it = find(key);
+    if (it == end()) throw std::out_of_range("json: no member `" + std::string(key) + "`");
+    return it->second;
+}
+
+const Value& Object::at(std::string_view key) const { return const_cast<Object*>(this)->at(key); }
+
+Value& Object::operator[](std::string_view key) { return emplace(key).first->second; }
+
+std::pair<Object::iterator, bool> Object::insert(value_type member) {
+    iterator it = lower_bound(member.first);
+    if (it != end() && it->first == member.first) return {it, false};
+    return {m_.insert(it, std::move(member)), true};
+}
+
+Object::size_type Object::erase(std::string_view key) {
+    const_iterator it = find(key);
+    if (it == end()) return 0;
+    m_.erase(it);
+    return 1;
+}
+
+Value& Object::append_unsorted(std::string key) { return m_.emplace_back(std::move(key), Value()).second; }
+
+void Object::sort_members() {
+    const auto not_below = [](const value_type& a, const value_type& b) { return !(a.first < b.first); };
+    if (std::adjacent_find(begin(), end(), not_below) == end()) return;
+    std::stable_sort(begin(), end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    // Of a run of equal keys, the last one stays.
+    iterator kept = begin();
+    for (iterator it = begin(); it != end(); ++it) {
+        if (it + 1 != end() && it[1].first == it->first) continue;
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+    }
+    m_.erase(kept, end());
+}
+
+bool operator==(const Object& a, const Object& b) noexcept { return std::ranges::equal(a.m_, b.m_); }
 
 bool operator==(const Value& a, const Value& b) noexcept {
     if (a.kind_ != b.kind_) return false;
@@ -140,8 +196,8 @@ bool operator==(const Value& a, const Value& b) noexcept {
         case Kind::I64: return a.p_.i == b.p_.i;
         case Kind::F64: return a.p_.f == b.p_.f;
         case Kind::String: return *a.p_.s == *b.p_.s;
-        case Kind::Array: return *a.p_.a == *b.p_.a;
-        case Kind::Object: return *a.p_.o == *b.p_.o;
+        case Kind::Array: return a.p_.a == b.p_.a;
+        case Kind::Object: return a.p_.o == b.p_.o;
     }
     return false;
 }

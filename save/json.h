@@ -9,12 +9,16 @@
 //   [SECTION] Streaming compact writer
 //   [SECTION] Reading
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,39 +33,189 @@ namespace mirt::save::json {
 //-----------------------------------------------------------------------------
 
 class Value;
+class Array;
+class Object;
 
 namespace detail {
 
-// Blocks of the value tree (strings, arrays, objects and object members):
-// blocks of up to 128 bytes come from per-thread free lists of pooled
+class Scanner;
+
+// Blocks of the value tree (string values, array elements, object members):
+// blocks of up to 1 KiB come from per-thread free lists of pooled
 // chunks, larger ones from the heap. A block may be freed on any thread.
 // The pools keep their chunks for reuse; they are never given back.
 void* tree_alloc(std::size_t bytes);
 void tree_free(void* p, std::size_t bytes) noexcept;
 
+// A growable run of T in one tree block: a header with the size and the
+// capacity, then the items. Empty runs own no block. The handle is one
+// pointer, so a value holds its array or object in place.
 template <class T>
-struct TreeAllocator {
+class Items {
+public:
     using value_type = T;
-    TreeAllocator() noexcept = default;
-    template <class U>
-    TreeAllocator(const TreeAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(tree_alloc(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { tree_free(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const TreeAllocator<U>&) const noexcept {
-        return true;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    Items() noexcept = default;
+    Items(const Items& other);
+    Items(Items&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    Items& operator=(const Items& other);
+    Items& operator=(Items&& other) noexcept;
+    ~Items() { destroy(); }
+
+    size_type size() const noexcept { return h_ != nullptr ? h_->size : 0; }
+    size_type capacity() const noexcept { return h_ != nullptr ? h_->cap : 0; }
+    bool empty() const noexcept { return size() == 0; }
+
+    T* data() noexcept { return h_ != nullptr ? items() : nullptr; }
+    const T* data() const noexcept { return h_ != nullptr ? items() : nullptr; }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + size(); }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + size(); }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+
+    T& operator[](size_type i) noexcept { return items()[i]; }
+    const T& operator[](size_type i) const noexcept { return items()[i]; }
+    T& at(size_type i);
+    const T& at(size_type i) const;
+    T& front() noexcept { return items()[0]; }
+    const T& front() const noexcept { return items()[0]; }
+    T& back() noexcept { return items()[h_->size - 1]; }
+    const T& back() const noexcept { return items()[h_->size - 1]; }
+
+    void reserve(size_type n);
+    void clear() noexcept;
+    void resize(size_type n);
+
+    // The argument may be an item of this run.
+    template <class... Args>
+    T& emplace_back(Args&&... args);
+    void push_back(const T& v) { emplace_back(v); }
+    void push_back(T&& v) { emplace_back(std::move(v)); }
+    void pop_back() noexcept {
+        items()[h_->size - 1].~T();
+        --h_->size;
     }
+
+    iterator insert(const_iterator pos, T v);
+    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+    iterator erase(const_iterator first, const_iterator last);
+
+protected:
+    struct Header {
+        std::size_t size;
+        std::size_t cap;
+    };
+    T* items() const noexcept { return reinterpret_cast<T*>(h_ + 1); }
+    // A block for `cap` items, none of them made yet.
+    static Header* allocate(std::size_t cap);
+    static void deallocate(Header* h) noexcept;
+    // Moves the items to a block for `cap` items.
+    void regrow(std::size_t cap);
+    void destroy() noexcept;
+
+    Header* h_ = nullptr;
 };
 
 }  // namespace detail
 
-// Elements in order.
-using Array = std::vector<Value>;
+// Elements in order, with the operations of std::vector that the callers
+// use.
+class Array : public detail::Items<Value> {
+public:
+    Array() noexcept = default;
+    Array(std::initializer_list<Value> init);
+    template <std::input_iterator It>
+    Array(It first, It last) {
+        for (; first != last; ++first) emplace_back(*first);
+    }
+
+    friend bool operator==(const Array& a, const Array& b) noexcept;
+
+private:
+    friend class detail::Scanner;
+};
+
 // Members ordered by ascending byte order of the keys ("B" < "a",
-// "gear" < "gearRatios"): std::string compares as unsigned bytes. The
-// transparent comparator allows lookups by std::string_view.
-using Object = std::map<std::string, Value, std::less<>,
-                        detail::TreeAllocator<std::pair<const std::string, Value>>>;
+// "gear" < "gearRatios"), each key once, held in one sorted run: the
+// operations of std::map that the callers use, with lookups by
+// std::string_view. Adding a key before the last one moves the members
+// after it. Keys must not be changed through an iterator.
+class Object {
+public:
+    using key_type = std::string;
+    using mapped_type = Value;
+    using value_type = std::pair<std::string, Value>;
+    using size_type = std::size_t;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+
+    Object() noexcept = default;
+    // A repeated key keeps its first value, as std::map does.
+    Object(std::initializer_list<value_type> init);
+
+    size_type size() const noexcept;
+    bool empty() const noexcept;
+    void clear() noexcept;
+    iterator begin() noexcept;
+    iterator end() noexcept;
+    const_iterator begin() const noexcept;
+    const_iterator end() const noexcept;
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+
+    iterator find(std::string_view key) noexcept;
+    const_iterator find(std::string_view key) const noexcept;
+    bool contains(std::string_view key) const noexcept { return find(key) != end(); }
+    size_type count(std::string_view key) const noexcept { return contains(key) ? 1 : 0; }
+    // Throws std::out_of_range when the key is missing.
+    Value& at(std::string_view key);
+    const Value& at(std::string_view key) const;
+
+    // The member's value, inserted as null when missing.
+    Value& operator[](std::string_view key);
+    // Inserts when the key is missing; an existing member stays.
+    template <class K, class... Args>
+    std::pair<iterator, bool> emplace(K&& key, Args&&... args);
+    template <class K, class... Args>
+    std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
+        return emplace(std::forward<K>(key), std::forward<Args>(args)...);
+    }
+    std::pair<iterator, bool> insert(value_type member);
+    // Inserts, or replaces the value of an existing member.
+    template <class K, class V>
+    std::pair<iterator, bool> insert_or_assign(K&& key, V&& v);
+
+    size_type erase(std::string_view key);
+    iterator erase(const_iterator pos);
+
+    // Building in bulk from keys in any order: members added by
+    // append_unsorted() keep no order until sort_members() puts them in key
+    // order, a repeated key keeping its last value. Nothing else may be used
+    // on the object in between; the returned reference lasts until the next
+    // append.
+    Value& append_unsorted(std::string key);
+    void sort_members();
+
+    friend bool operator==(const Object& a, const Object& b) noexcept;
+
+private:
+    friend class detail::Scanner;
+
+    // First member whose key is not below `key`.
+    iterator lower_bound(std::string_view key) noexcept;
+
+    detail::Items<value_type> m_;
+};
 
 enum class Kind : std::uint8_t {
     Null,
@@ -105,20 +259,31 @@ public:
     Value(std::string s);
     Value(std::string_view s);
     Value(const char* s);
-    Value(Array a);
-    Value(Object o);
+    Value(Array a) noexcept : kind_(Kind::Array) { new (&p_.a) Array(std::move(a)); }
+    Value(Object o) noexcept : kind_(Kind::Object) { new (&p_.o) Object(std::move(o)); }
 
     static Value empty_array() { return Value(Array{}); }
     static Value empty_object() { return Value(Object{}); }
 
     Value(const Value& other);
-    Value(Value&& other) noexcept : kind_(other.kind_), p_(other.p_) {
+    Value(Value&& other) noexcept : kind_(other.kind_) {
+        std::memcpy(static_cast<void*>(&p_), &other.p_, sizeof p_);
         other.kind_ = Kind::Null;
         other.p_.u = 0;
     }
     Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
-    ~Value() { release(); }
+    Value& operator=(Value&& other) noexcept {
+        // `other` may live inside this value's own tree: detach it first.
+        Value taken(std::move(other));
+        if (kind_ >= Kind::String) release();
+        kind_ = taken.kind_;
+        std::memcpy(static_cast<void*>(&p_), &taken.p_, sizeof p_);
+        taken.kind_ = Kind::Null;
+        return *this;
+    }
+    ~Value() {
+        if (kind_ >= Kind::String) release();
+    }
 
     Kind kind() const noexcept { return kind_; }
 
@@ -149,10 +314,10 @@ public:
 
     const std::string* as_string() const noexcept { return is_string() ? p_.s : nullptr; }
     std::string* as_string() noexcept { return is_string() ? p_.s : nullptr; }
-    const Array* as_array() const noexcept { return is_array() ? p_.a : nullptr; }
-    Array* as_array() noexcept { return is_array() ? p_.a : nullptr; }
-    const Object* as_object() const noexcept { return is_object() ? p_.o : nullptr; }
-    Object* as_object() noexcept { return is_object() ? p_.o : nullptr; }
+    const Array* as_array() const noexcept { return is_array() ? &p_.a : nullptr; }
+    Array* as_array() noexcept { return is_array() ? &p_.a : nullptr; }
+    const Object* as_object() const noexcept { return is_object() ? &p_.o : nullptr; }
+    Object* as_object() noexcept { return is_object() ? &p_.o : nullptr; }
 
     // Member of an object, or nullptr (also when this is not an object).
     const Value* find(std::string_view key) const;
@@ -169,21 +334,232 @@ public:
     friend bool operator==(const Value& a, const Value& b) noexcept;
 
 private:
+    // Frees the string, array or object; the value becomes null.
     void release() noexcept;
 
-    // 16 bytes: strings, arrays and objects live on the heap, which keeps
-    // arrays and object nodes small and printing cache-friendly.
+    // 16 bytes: a string lives in a tree block of its own, an array or an
+    // object is one pointer to the block of its items. A value holds no
+    // pointer into itself, so the tree moves values by copying their bytes.
     Kind kind_ = Kind::Null;
     union Payload {
+        Payload() noexcept : u(0) {}
+        ~Payload() {}
         bool b;
         std::uint64_t u;
         std::int64_t i;
         double f;
         std::string* s;
-        Array* a;
-        Object* o;
-    } p_{.u = 0};
+        Array a;
+        Object o;
+    } p_;
 };
+
+static_assert(sizeof(Value) == 16);
+
+//-----------------------------------------------------------------------------
+// Value tree: template and inline definitions
+//-----------------------------------------------------------------------------
+
+namespace detail {
+
+// Moves `n` items to uninitialized storage. Values move as bytes; members
+// (whose keys may point into themselves) move one by one.
+template <class T>
+void relocate(T* from, std::size_t n, T* to) noexcept {
+    if constexpr (std::is_same_v<T, Value>) {
+        if (n != 0) std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            new (to + k) T(std::move(from[k]));
+            from[k].~T();
+        }
+    }
+}
+
+template <class T>
+typename Items<T>::Header* Items<T>::allocate(std::size_t cap) {
+    static_assert(alignof(T) <= sizeof(Header));
+    if (cap > (std::size_t{1} << 40)) throw std::length_error("json: too many items");
+    auto* h = static_cast<Header*>(tree_alloc(sizeof(Header) + cap * sizeof(T)));
+    h->size = 0;
+    h->cap = cap;
+    return h;
+}
+
+template <class T>
+void Items<T>::deallocate(Header* h) noexcept {
+    tree_free(h, sizeof(Header) + h->cap * sizeof(T));
+}
+
+template <class T>
+void Items<T>::destroy() noexcept {
+    if (h_ == nullptr) return;
+    T* p = items();
+    for (std::size_t k = 0, n = h_->size; k < n; ++k) p[k].~T();
+    deallocate(h_);
+    h_ = nullptr;
+}
+
+template <class T>
+Items<T>::Items(const Items& other) {
+    if (other.empty()) return;
+    h_ = allocate(other.size());
+    try {
+        for (const T& v : other) {
+            new (items() + h_->size) T(v);
+            ++h_->size;
+        }
+    } catch (...) {
+        destroy();
+        throw;
+    }
+}
+
+template <class T>
+Items<T>& Items<T>::operator=(const Items& other) {
+    if (this != &other) *this = Items(other);
+    return *this;
+}
+
+template <class T>
+Items<T>& Items<T>::operator=(Items&& other) noexcept {
+    if (this != &other) {
+        // `other` may live inside one of these items: detach it first.
+        Header* h = std::exchange(other.h_, nullptr);
+        destroy();
+        h_ = h;
+    }
+    return *this;
+}
+
+template <class T>
+T& Items<T>::at(size_type i) {
+    if (i >= size()) throw std::out_of_range("json: index out of range");
+    return items()[i];
+}
+
+template <class T>
+const T& Items<T>::at(size_type i) const {
+    if (i >= size()) throw std::out_of_range("json: index out of range");
+    return items()[i];
+}
+
+template <class T>
+void Items<T>::regrow(std::size_t cap) {
+    Header* h = allocate(cap);
+    if (h_ != nullptr) {
+        relocate(items(), h_->size, reinterpret_cast<T*>(h + 1));
+        h->size = h_->size;
+        deallocate(h_);
+    }
+    h_ = h;
+}
+
+template <class T>
+void Items<T>::reserve(size_type n) {
+    if (n > capacity()) regrow(n);
+}
+
+template <class T>
+void Items<T>::clear() noexcept {
+    if (h_ == nullptr) return;
+    T* p = items();
+    for (std::size_t k = 0, n = h_->size; k < n; ++k) p[k].~T();
+    h_->size = 0;
+}
+
+template <class T>
+void Items<T>::resize(size_type n) {
+    while (size() > n) pop_back();
+    reserve(n);
+    while (size() < n) emplace_back();
+}
+
+template <class T>
+template <class... Args>
+T& Items<T>::emplace_back(Args&&... args) {
+    const std::size_t n = size();
+    if (n < capacity()) {
+        T* slot = new (items() + n) T(std::forward<Args>(args)...);
+        ++h_->size;
+        return *slot;
+    }
+    // Made in the new block first: the arguments may name an item of the
+    // old one.
+    Header* h = allocate(n < 4 ? 4 : 2 * n);
+    T* to = reinterpret_cast<T*>(h + 1);
+    try {
+        new (to + n) T(std::forward<Args>(args)...);
+    } catch (...) {
+        deallocate(h);
+        throw;
+    }
+    if (h_ != nullptr) {
+        relocate(items(), n, to);
+        deallocate(h_);
+    }
+    h->size = n + 1;
+    h_ = h;
+    return to[n];
+}
+
+template <class T>
+typename Items<T>::iterator Items<T>::insert(const_iterator pos, T v) {
+    const auto at = static_cast<std::size_t>(pos - data());
+    const std::size_t n = size();
+    if (at == n) return &emplace_back(std::move(v));
+    emplace_back(std::move(items()[n - 1]));
+    T* p = items();
+    std::move_backward(p + at, p + n - 1, p + n);
+    p[at] = std::move(v);
+    return p + at;
+}
+
+template <class T>
+typename Items<T>::iterator Items<T>::erase(const_iterator first, const_iterator last) {
+    T* p = data();
+    const auto from = static_cast<std::size_t>(first - p);
+    const auto gone = static_cast<std::size_t>(last - first);
+    if (gone == 0) return p + from;
+    std::move(p + from + gone, p + h_->size, p + from);
+    for (std::size_t k = 0; k < gone; ++k) pop_back();
+    return p + from;
+}
+
+}  // namespace detail
+
+inline Object::size_type Object::size() const noexcept { return m_.size(); }
+inline bool Object::empty() const noexcept { return m_.empty(); }
+inline void Object::clear() noexcept { m_.clear(); }
+inline Object::iterator Object::begin() noexcept { return m_.begin(); }
+inline Object::iterator Object::end() noexcept { return m_.end(); }
+inline Object::const_iterator Object::begin() const noexcept { return m_.begin(); }
+inline Object::const_iterator Object::end() const noexcept { return m_.end(); }
+inline Object::iterator Object::erase(const_iterator pos) { return m_.erase(pos); }
+
+template <class K, class... Args>
+std::pair<Object::iterator, bool> Object::emplace(K&& key, Args&&... args) {
+    const std::string_view k(key);
+    iterator it = lower_bound(k);
+    if (it != end() && it->first == k) return {it, false};
+    const auto at = static_cast<std::size_t>(it - begin());
+    return {m_.insert(begin() + at, value_type(std::string(std::forward<K>(key)),
+                                               Value(std::forward<Args>(args)...))),
+            true};
+}
+
+template <class K, class V>
+std::pair<Object::iterator, bool> Object::insert_or_assign(K&& key, V&& v) {
+    const std::string_view k(key);
+    iterator it = lower_bound(k);
+    if (it != end() && it->first == k) {
+        it->second = Value(std::forward<V>(v));
+        return {it, false};
+    }
+    const auto at = static_cast<std::size_t>(it - begin());
+    return {m_.insert(begin() + at, value_type(std::string(std::forward<K>(key)), Value(std::forward<V>(v)))),
+            true};
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Errors

@@ -30,7 +30,7 @@ void tree_free(void* p, std::size_t) noexcept { ::operator delete(p); }
 namespace {
 
 constexpr std::size_t CLASS_BYTES = 16;
-constexpr std::size_t CLASSES = 8;  // blocks of 16, 32, ..., 128 bytes
+constexpr std::size_t CLASSES = 64;  // blocks of 16, 32, ..., 1024 bytes
 constexpr std::size_t CHUNK_BYTES = 64 * 1024;
 
 struct FreeBlock {

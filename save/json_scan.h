@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,17 @@ public:
             const auto c = static_cast<unsigned char>(s_[i_]);
             if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
             ++i_;
+            // Indentation: spaces eight at a time.
+            while (n_ - i_ >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, s_ + i_, 8);
+                const std::uint64_t other = w ^ 0x2020202020202020u;
+                if (other != 0) {
+                    i_ += static_cast<std::size_t>(__builtin_ctzll(other) / 8);
+                    break;
+                }
+                i_ += 8;
+            }
         }
         return -1;
     }
@@ -85,7 +97,15 @@ public:
 
     // From just after the opening quote to just after the closing one;
     // `out` is replaced by the string's content.
-    void parse_string(std::string& out);
+    void parse_string(std::string& out) {
+        out.clear();
+        append_string(out);
+    }
+    // As parse_string, but the content is appended to `out`.
+    void append_string(std::string& out);
+    // As parse_string, but the content is a view of the text when it has no
+    // escapes, else of `buf`, which then holds it.
+    std::string_view scan_string(std::string& buf);
 
     // At the first digit; `positive` is false when a '-' was just consumed.
     // `out` becomes U64 (non-negative integer), I64 (negative integer) or
@@ -126,6 +146,13 @@ public:
     // Before each member of an object: true with the member's key read (the
     // ':' not yet), false at the '}' (not consumed).
     bool next_key(bool& first, std::string& key) {
+        if (!at_key(first)) return false;
+        parse_string(key);
+        return true;
+    }
+
+    // As next_key, but true just past the key's opening quote.
+    bool at_key(bool& first) {
         int c = skip_ws();
         if (c == '}') return false;
         if (c < 0) peek_error(EOF_OBJECT);
@@ -139,7 +166,6 @@ public:
         }
         if (c == '"') {
             ++i_;
-            parse_string(key);
             return true;
         }
         if (c == '}') peek_error(TRAILING_COMMA);
@@ -176,10 +202,31 @@ protected:
     std::size_t i_ = 0;
     int depth_ = 0;
     std::string scratch_;  // strings read only to be checked or described
-    std::vector<Value> elements_;  // elements of the arrays being read
+
+    // Elements and members of the containers being read gather on shared
+    // stacks (inner containers' above outer ones'); each container is then
+    // made at its final size.
+    struct Member {
+        std::size_t key_at;  // in the text, or in keys_ when the key had escapes
+        std::size_t key_size;
+        bool in_text;
+        Value value;
+    };
+    std::vector<Value> elements_;
+    std::vector<Member> members_;
+    std::string keys_;
+    std::vector<std::size_t> order_;  // members of an object out of key order, sorted
 
 private:
     [[noreturn]] void fail_at(const char* msg, std::size_t index) const;
+    std::string_view key_of(const Member& m) const {
+        return {(m.in_text ? s_ : keys_.data()) + m.key_at, m.key_size};
+    }
+    void skip_plain(bool& high);
+    // The object of the members on the stack from `base`; `ordered` when
+    // their keys ascend strictly.
+    Object take_members(std::size_t base, bool ordered);
+    Array take_elements(std::size_t base);
     void parse_escape(std::string& out);
     std::uint32_t hex_escape();
     void parse_unicode_escape(std::string& out);

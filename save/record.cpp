@@ -597,7 +597,7 @@ json::Value& Writer::slot() {
     if (open_.empty()) return *root_;
     json::Value& top = *open_.back();
     if (json::Array* a = top.as_array()) return a->emplace_back();
-    return (*top.as_object())[key_];
+    return top.as_object()->append_unsorted(std::move(key_));
 }
 
 void Writer::put(json::Value v) { slot() = std::move(v); }

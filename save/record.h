@@ -684,8 +684,12 @@ public:
         else open(json::Value::empty_object());
     }
     void end_object() {
-        if (text_) text_->end_object();
-        else open_.pop_back();
+        if (text_) {
+            text_->end_object();
+        } else {
+            open_.back()->as_object()->sort_members();
+            open_.pop_back();
+        }
     }
     void begin_array() {
         if (text_) text_->begin_array();

@@ -2,6 +2,7 @@
 
 #include "save/wildlife_file.h"
 
+#include "core/sim/wildlife_world/wildlife.h"
 #include "save/record.h"
 
 namespace mirt::save {
@@ -79,6 +80,34 @@ core::Result<WildlifeFile> read_wildlife_file(std::string_view text) {
     auto r = WildlifeFile::from_json(text);
     if (!r) return core::Err("wildlife.json: " + r.error().to_string());
     return std::move(r).value();
+}
+
+core::sim::WildlifeFileSpec wildlife_spec(const WildlifeFile& file) {
+    core::sim::WildlifeFileSpec out;
+    out.animated = file.animated;
+    out.anim_range = file.anim_range;
+    out.roam_hide_range = file.roam_hide_range;
+    out.roam_near_min = file.roam_near_min;
+    out.roam_near_max = file.roam_near_max;
+    out.flee_range = file.flee_range;
+    for (const WildlifeEntry& e : file.wildlife) {
+        core::sim::WildlifeEntrySpec s;
+        s.proto = e.proto;
+        s.count = e.count;
+        s.speed = e.speed;
+        s.size = e.size;
+        s.wander = e.wander;
+        s.spawn_radius = e.spawn_radius;
+        s.pause_min = e.pause_min;
+        s.pause_max = e.pause_max;
+        if (e.home) s.home = glm::dvec3{(*e.home)[0], (*e.home)[1], (*e.home)[2]};
+        s.home_radius = e.home_radius;
+        s.herd_min = e.herd_min;
+        s.herd_max = e.herd_max;
+        s.roam = e.roam;
+        out.wildlife.push_back(std::move(s));
+    }
+    return out;
 }
 
 }  // namespace mirt::save

@@ -14,6 +14,10 @@
 #include "save/json.h"
 #include "save/record_types.h"
 
+namespace mirt::core::sim {
+struct WildlifeFileSpec;
+}
+
 namespace mirt::save {
 
 // Where a rider sits on an animal.
@@ -75,5 +79,9 @@ const record::Record<WildlifeFile>& record_table(const WildlifeFile*);
 // WildlifeFile::from_json with the file's name before the error:
 // "wildlife.json: " + the reader's text.
 core::Result<WildlifeFile> read_wildlife_file(std::string_view text);
+
+// The settings and entries the wildlife world builds from (seat, ride and
+// combat stay behind).
+core::sim::WildlifeFileSpec wildlife_spec(const WildlifeFile& file);
 
 }  // namespace mirt::save

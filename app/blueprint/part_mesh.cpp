@@ -6,8 +6,8 @@
 #include <numbers>
 #include <string_view>
 
-#include "app/blueprint/gravsled_mesh.h"
 #include "core/procmesh/force_mesh.h"
+#include "core/procmesh/gravsled_mesh.h"
 #include "core/procmesh/rover_mesh.h"
 #include "core/sim/blueprint/assembly.h"
 
@@ -358,9 +358,9 @@ std::array<float, 3> part_mesh_nominal_size(const PartPlacement* placement, cons
 
 core::MeshData part_local_mesh(const PartPlacement* placement, const PartDef& def) {
     if (def.id == "gravsled_deck" || def.id == "gravsled_core") {
-        const V3 size = placement && placement->size ? to_f(*placement->size)
-                                                     : (def.size ? to_f(*def.size) : V3{1.0f, 1.0f, 1.0f});
-        return gravsled_part_mesh(def.id, size);
+        const std::array<double, 3> size =
+            placement && placement->size ? *placement->size : def.size.value_or(std::array<double, 3>{1.0, 1.0, 1.0});
+        return core::procmesh::gravsled_part_mesh(def.id, size);
     }
     const PartShape shape = part_shape(placement, def);
     if (const auto* k = std::get_if<KitShape>(&shape)) {

@@ -36,7 +36,9 @@
 #include "core/planet/planet_mesh.h"
 #include "core/procmesh/figures.h"
 #include "core/procmesh/scatter.h"
+#include "core/sim/road_network/road_network.h"
 #include "save/placements.h"
+#include "save/road_type.h"
 #include "save/colony_people.h"
 #include "save/roda_config.h"
 #include "save/roda_sim.h"
@@ -136,6 +138,14 @@ WreckPose wreck_pose(const save::PlacementsFileJson* placements) {
     return pose;
 }
 
+std::shared_ptr<const core::sim::RoadNetwork> saved_road_network(const core::PlanetGround& ground,
+                                                                 const save::Save& save,
+                                                                 const save::RodaConfig* city) {
+    if (save.cfg.roads.empty()) return nullptr;
+    return std::make_shared<const core::sim::RoadNetwork>(
+        save::build_road_network(ground, save.cfg, city ? *city : save::RodaConfig{}));
+}
+
 // ============================================================================
 // [SECTION] Start state
 // ============================================================================
@@ -195,6 +205,7 @@ void place_player(App& app, boot::BootedWorld& world) {
         play.ground.cliffs = std::make_shared<const core::CliffFaces>(
             core::CliffFaces::build(world.cliff_faces->faces, play.ground.radius));
     }
+    if (world.save) play.ground.roads = saved_road_network(play.ground, *world.save, world.city ? &*world.city : nullptr);
     player.controller = core::locomotion::PlayerController::new_on_sphere(glm::dvec3(0.0, 1.0, 0.0), player.tuning);
 
     if (world.save) {

@@ -5,6 +5,7 @@
 // with the pure rules they apply.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,17 @@
 
 #include "app/play/play_core.h"
 
+namespace mirt::core {
+struct PlanetGround;
+}
+
+namespace mirt::core::sim {
+struct RoadNetwork;
+}
+
 namespace mirt::save {
 struct PlacementsFileJson;
+struct RodaConfig;
 struct Save;
 }
 
@@ -48,6 +58,13 @@ std::vector<std::pair<std::string, std::string>> world_counts(const save::Save& 
 // The string elements of the configuration's "scannedSpecies" array, or
 // nothing when the key is absent or not an array.
 std::optional<std::vector<std::string>> scanned_species(const save::Save& save);
+
+// The road network of the save's roads over the ground, typed by the city
+// configuration (its defaults without one); nothing when the save has no
+// roads.
+std::shared_ptr<const core::sim::RoadNetwork> saved_road_network(const core::PlanetGround& ground,
+                                                                 const save::Save& save,
+                                                                 const save::RodaConfig* city);
 
 // The first placed "proto.wrak" gives the wreck's position and heading.
 WreckPose wreck_pose(const save::PlacementsFileJson* placements);

@@ -1,12 +1,16 @@
 // The play-world build's rules: the start hour, the spawn and face
-// directions, and the wreck pose among the placed props.
+// directions, the wreck pose among the placed props and the saved roads'
+// network.
 #include "app/play/play_build.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/planet/planet_ground.h"
+#include "core/sim/road_network/road_network.h"
 #include "save/placements.h"
+#include "save/roda_config.h"
 #include "save/roda_sim.h"
 #include "save/save_doc.h"
 
@@ -112,4 +116,31 @@ TEST(PlayBuild, ScannedSpeciesKeepsTheStringsOfAnArray) {
     EXPECT_EQ(pl::scanned_species(s), (std::vector<std::string>{"hert", "wolf"}));
     s.cfg.extras["scannedSpecies"] = mirt::save::json::Value(mirt::save::json::Array{});
     EXPECT_EQ(pl::scanned_species(s), std::vector<std::string>{});
+}
+
+TEST(PlayBuild, SavedRoadsBecomeTheGroundsRoadNetwork) {
+    mirt::core::PlanetGround ground;
+    ground.radius = 1000.0;
+    mirt::save::Save save;
+    EXPECT_EQ(pl::saved_road_network(ground, save, nullptr), nullptr);
+
+    mirt::save::PlanetRodaRoad road;
+    road.points = {{0.0, 0.0, 1.0}, {0.05, 0.0, 1.0}};
+    road.kind = "laan";
+    save.cfg.roads.push_back(road);
+    const auto network = pl::saved_road_network(ground, save, nullptr);
+    ASSERT_NE(network, nullptr);
+    EXPECT_FALSE(network->segments.empty());
+    ASSERT_EQ(network->roads.size(), 1u);
+    EXPECT_EQ(network->roads[0].width, 13.0);  // the built-in avenue
+
+    // The city configuration's own road types take over.
+    mirt::save::RodaConfig city;
+    mirt::save::PlanetRodaRoadType lane;
+    lane.id = "laan";
+    lane.width = 7.0;
+    city.road_types.push_back(lane);
+    const auto typed = pl::saved_road_network(ground, save, &city);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->roads[0].width, 7.0);
 }

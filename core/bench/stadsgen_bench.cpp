@@ -1,10 +1,18 @@
-// Street graph, junctions and road areas of a generated 20 x 20 street grid.
+// Street graph, junctions, road areas and the whole city build (lots) of a
+// generated 20 x 20 street grid.
 #include <benchmark/benchmark.h>
 
+#include <set>
+#include <string>
 #include <vector>
+
+#include "core/planet/planet.h"
+#include "core/sim/cube_cells.h"
+#include "core/sim/roda_lots.h"
 
 #include "core/stadsgen/geo.h"
 #include "core/stadsgen/graaf.h"
+#include "core/stadsgen/spel.h"
 #include "core/stadsgen/wegmodel.h"
 #include "core/stadsgen/wegvlak.h"
 
@@ -81,10 +89,61 @@ void BM_RoadModel(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Wegmodel::build(f, g, w));
 }
 
+// The grid's streets as saved planet roads, every fifth an avenue.
+std::vector<mirt::core::sim::PlanetRodaRoad> planet_grid_roads() {
+    std::vector<mirt::core::sim::PlanetRodaRoad> out;
+    for (const RoadInput& r : grid_roads(0.0)) {
+        mirt::core::sim::PlanetRodaRoad p;
+        p.kind = r.type_id;
+        for (const DVec3 d : r.points) p.points.push_back({d.x, d.y, d.z});
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// Argument: 1 with the city kit and street measure on, 0 without.
+void BM_CityBuild(benchmark::State& state) {
+    namespace sim = mirt::core::sim;
+    const std::vector<sim::PlanetRodaRoad> roads = planet_grid_roads();
+    sim::PlanetRodaSettings settings;
+    settings.radius = PLANET_RADIUS;
+    settings.grid_cell = 9.0;
+    settings.stadskit = state.range(0) != 0;
+    settings.stadskit_straatmaat = settings.stadskit;
+    const RodaLayoutConfig base = roda_layout_config(settings);
+    const std::int64_t n = base.cells_per_face;
+
+    // Every cell over the grid that no road covers, residential.
+    const std::set<std::string> road_cells =
+        sim::roda_road_cells({}, PLANET_RADIUS, n, base.cell_width, roads);
+    std::set<std::string> seen;
+    std::vector<ZoneCell> zones;
+    const SurfaceFrame f = grid_frame();
+    const double half = (STREETS - 1) * SPACING / 2.0 + OVERHANG;
+    for (double y = -half; y <= half; y += 4.0) {
+        for (double x = -half; x <= half; x += 4.0) {
+            const DVec3 d = f.plane_to_dir({x, y});
+            const mirt::core::CubeCell cell = mirt::core::cube_cell_of_dir({d.x, d.y, d.z}, n);
+            const std::string key = sim::cube_cell_key(cell);
+            if (!seen.insert(key).second || road_cells.contains(key)) continue;
+            zones.push_back({sim::cube_cell_center_dir(cell, n), 0});
+        }
+    }
+    std::size_t lots = 0;
+    for (auto _ : state) {
+        RodaLayoutConfig cfg = base;
+        lots = build_roda(cfg, zones, roads).size();
+        benchmark::DoNotOptimize(lots);
+    }
+    state.counters["lots"] = static_cast<double>(lots);
+    state.counters["zone_cells"] = static_cast<double>(zones.size());
+}
+
 // Argument: sample step in metres (0 = straight two-point streets).
 BENCHMARK(BM_StreetGraph)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadAreas)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphJunctionsAndRoadAreas)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadModel)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,8 +26,8 @@ namespace mirt::core {
 // Shared parts owned by other subsystems; the ground only holds them.
 namespace sim {
 struct RoadNetwork;
-}
 struct Obstacles;
+}
 struct Park;
 struct CliffFaces;
 
@@ -75,7 +75,7 @@ struct PlanetGround {
     // The road network; once it holds segments it lifts the ground to the
     // road decks and raises carriageways, sidewalks and verges.
     std::shared_ptr<const sim::RoadNetwork> roads;
-    std::shared_ptr<const Obstacles> obstacles;  // for placement tests elsewhere
+    std::shared_ptr<const sim::Obstacles> obstacles;  // for placement tests elsewhere
     std::shared_ptr<const CliffFaces> cliffs;
     std::shared_ptr<const SiteGrading> grading;
     std::shared_ptr<const CrashSite> crash_site;

@@ -244,6 +244,72 @@ std::pair<Vec2, Vec2> Rijstrook::point_at(double s) const {
     return {a + t * (b - a), unit_or_zero(b - a)};
 }
 
+SegmentNearest nearest_on_segment(Vec2 a, Vec2 b, Vec2 p) {
+    const Vec2 ab = b - a;
+    const double len2 = dot(ab, ab);
+    SegmentNearest out;
+    if (len2 >= 1e-18) out.t = num::clamp(dot(p - a, ab) / len2, 0.0, 1.0);
+    out.point = a + out.t * ab;
+    out.distance = distance(out.point, p);
+    return out;
+}
+
+namespace {
+
+// The nearest segment of a lane of at least two points: its index j (the
+// segment from point j - 1 to j) and the nearest point on it; the first
+// strictly nearest segment wins.
+std::pair<std::size_t, SegmentNearest> nearest_segment(const Rijstrook& lane, Vec2 p) {
+    std::size_t best_j = 1;
+    SegmentNearest best = nearest_on_segment(lane.points[0], lane.points[1], p);
+    for (std::size_t j = 2; j < lane.points.size(); ++j) {
+        const SegmentNearest n = nearest_on_segment(lane.points[j - 1], lane.points[j], p);
+        if (n.distance < best.distance) {
+            best = n;
+            best_j = j;
+        }
+    }
+    return {best_j, best};
+}
+
+double along(const Rijstrook& lane, std::size_t j, double t) {
+    return lane.cum[j - 1] + t * (lane.cum[j] - lane.cum[j - 1]);
+}
+
+}  // namespace
+
+double Rijstrook::project(Vec2 p) const {
+    if (points.size() < 2) return 0.0;
+    const auto [j, n] = nearest_segment(*this, p);
+    return along(*this, j, n.t);
+}
+
+std::pair<double, double> Rijstrook::project_offset(Vec2 p) const {
+    if (points.size() < 2) return {0.0, 0.0};
+    const auto [j, n] = nearest_segment(*this, p);
+    const Vec2 d = points[j] - points[j - 1];
+    const double side = dot(p - n.point, right(d)) < 0.0 ? -1.0 : 1.0;
+    return {along(*this, j, n.t), side * n.distance};
+}
+
+std::pair<bool, double> Rijstrook::on_lane_at(Vec2 p) const {
+    if (points.size() < 2) return {false, 0.0};
+    const auto [j, n] = nearest_segment(*this, p);
+    return {n.distance <= ON_LANE_REACH, along(*this, j, n.t)};
+}
+
+std::optional<LanePoint> nearest_lane_point(std::span<const Rijstrook> lanes, Vec2 p) {
+    std::optional<LanePoint> best;
+    for (const Rijstrook& lane : lanes) {
+        if (lane.is_junction_lane() || lane.points.size() < 2) continue;
+        const auto [j, n] = nearest_segment(lane, p);
+        if (!best || n.distance < best->distance) {
+            best = LanePoint{along(lane, j, n.t), lane.index, n.distance};
+        }
+    }
+    return best;
+}
+
 std::vector<std::uint16_t> junction_turn_indices(std::span<const Rijstrook> lanes,
                                                  std::uint32_t lane) {
     std::vector<std::uint16_t> out;

@@ -120,7 +120,21 @@ struct Rijstrook {
     // The point at s metres along the lane (clamped to 0..length) and the unit
     // direction of its segment there.
     std::pair<Vec2, Vec2> point_at(double s) const;
+    // The distance along the lane of the lane point nearest to p (0 for a
+    // lane of fewer than two points).
+    double project(Vec2 p) const;
+    // That distance and p's signed distance from the nearest segment,
+    // positive on the segment's right (plus) side.
+    std::pair<double, double> project_offset(Vec2 p) const;
+    // That distance, and whether p lies within ON_LANE_REACH of the lane.
+    std::pair<bool, double> on_lane_at(Vec2 p) const;
+    bool is_junction_lane() const { return junction_lane() != nullptr; }
+    // Whether `other` is the lane beside this one on either side.
+    bool is_neighbour(std::uint32_t other) const { return inner == other || outer == other; }
 };
+
+// How near a point must be to count as on a lane, metres.
+constexpr double ON_LANE_REACH = 2.7;
 
 // One approach of a junction.
 struct Tak {
@@ -200,6 +214,24 @@ std::optional<StadsVerkeersnet> build_traffic_net(std::span<const stadsgen::Road
 
 // The length of a polyline up to each of its points (first 0).
 std::vector<double> cumulative_lengths(std::span<const Vec2> points);
+
+// The point of segment ab nearest to p: its parameter (clamped to 0..1; a
+// segment shorter than 1e-9 counts as its start), the point and its distance.
+struct SegmentNearest {
+    double t = 0.0;
+    Vec2 point;
+    double distance = 0.0;
+};
+SegmentNearest nearest_on_segment(Vec2 a, Vec2 b, Vec2 p);
+
+// The nearest point on a road lane (junction lanes skipped): its distance
+// along the lane, the lane, and the distance; the earlier lane wins ties.
+struct LanePoint {
+    double s = 0.0;
+    std::uint32_t lane = 0;
+    double distance = 0.0;
+};
+std::optional<LanePoint> nearest_lane_point(std::span<const Rijstrook> lanes, Vec2 p);
 
 // The turn_index of every junction-lane successor of `lane`, in order.
 std::vector<std::uint16_t> junction_turn_indices(std::span<const Rijstrook> lanes,

@@ -10,10 +10,12 @@
 #include <rapidjson/writer.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "save/bench/bench_world.h"
 #include "save/json.h"
+#include "save/record.h"
 
 namespace json = mirt::save::json;
 using json::Array;
@@ -143,7 +145,7 @@ Value rebuild(const Value& v) {
     }
     if (const Object* o = v.as_object()) {
         Object out;
-        for (const auto& [k, e] : *o) out.emplace_hint(out.end(), k, rebuild(e));
+        for (const auto& [k, e] : *o) out.emplace(k, rebuild(e));
         return Value(std::move(out));
     }
     return v;
@@ -269,5 +271,17 @@ void BM_NlohmannPrint(benchmark::State& state) {
     label(state, bytes);
 }
 BENCHMARK(BM_NlohmannPrint)->Apply(reading_args);
+
+// A map with integer keys written into a tree: its decimal keys come in
+// numeric order, so most of them sort before the last one.
+void BM_IntegerKeyedMapToValue(benchmark::State& state) {
+    std::map<std::uint64_t, std::uint64_t> m;
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(state.range(0)); ++i) m[i] = i;
+    for (auto _ : state) {
+        Value v = mirt::save::record::to_value(m);
+        benchmark::DoNotOptimize(v.is_object());
+    }
+}
+BENCHMARK(BM_IntegerKeyedMapToValue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

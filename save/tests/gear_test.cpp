@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/sim/gear.h"
 #include "save/json.h"
 #include "save/record.h"
 #include "save/tests/support/record_helpers.h"
@@ -22,6 +23,23 @@ using mirt::test::written;
 
 const std::string SLOT_EXPECTED =
     "one of `head`, `body`, `feet`, `back`, `mainHand`, `offHand`, `relic`";
+
+TEST(GearRecord, InventoryRoundTrip) {
+    Gear g;
+    g.pack[4] = ItemInst{7, "wrecker_club", 0.5f};
+    g.loadout[GearSlot::OffHand] = ItemInst{8, "wrecker_shield", 0.0f};
+    g.drops.push_back({ItemInst{9, "wrecker_helm", 0.0f}, {0.0, 1.0, 0.0}, 1.5f, 300.0});
+    g.next_uid = 10;
+    g.drawn = true;
+    g.wardrobe.known = {"wrecker_coat"};
+    g.uniforms["guard"][GearSlot::Head] = "wrecker_helm";
+    const core::sim::Inventory inv = to_inventory(g);
+    EXPECT_EQ(inv.pack[4]->item, "wrecker_club");
+    EXPECT_EQ(inv.loadout.at(core::sim::EquipSlot::OffHand).uid, 8u);
+    EXPECT_EQ(inv.drops[0].life, 300.0);
+    EXPECT_EQ(inv.uniforms.at("guard").at(core::sim::EquipSlot::Head), "wrecker_helm");
+    EXPECT_EQ(from_inventory(inv), g);
+}
 
 TEST(GearSlots, NamesInSlotOrder) {
     const std::string_view names[] = {"head", "body", "feet", "back", "mainHand", "offHand", "relic"};

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
+#include <stdexcept>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace json = mirt::save::json;
 using json::Array;
@@ -191,6 +195,41 @@ TEST(JsonValue, CopyMoveAndMemberAccess) {
     EXPECT_THROW(Value(1)["x"], mirt::PanicUnwind);
 }
 
+// Objects keep their members in key order through every edit, whatever the
+// order the keys come in; arrays keep their elements through growth.
+TEST(JsonValue, ContainersKeepTheirOrderThroughEdits) {
+    Object o{{"m", 1}, {"b", 2}, {"m", 3}};  // a repeated key keeps its first value
+    EXPECT_EQ(json::to_string(Value(o)), R"({"b":2,"m":1})");
+    o["z"] = 4;
+    o["a"] = 5;
+    EXPECT_FALSE(o.emplace("b", 6).second);
+    EXPECT_FALSE(o.insert_or_assign("m", 7).second);
+    EXPECT_TRUE(o.insert({"c", Value(8)}).second);
+    EXPECT_EQ(o.erase("z"), 1u);
+    EXPECT_EQ(o.erase("z"), 0u);
+    EXPECT_EQ(json::to_string(Value(o)), R"({"a":5,"b":2,"c":8,"m":7})");
+    EXPECT_EQ(o.at("c"), Value(8));
+    EXPECT_THROW((void)o.at("q"), std::out_of_range);
+    EXPECT_EQ(o.find("q"), o.end());
+
+    // In bulk from keys in any order: the last of a repeated key stays.
+    Object bulk;
+    int n = 0;
+    for (const char* k : {"y", "b", "y", "a", "b"}) bulk.append_unsorted(k) = n++;
+    bulk.sort_members();
+    EXPECT_EQ(json::to_string(Value(std::move(bulk))), R"({"a":3,"b":4,"y":2})");
+
+    // Growth keeps the elements, also when the added one copies one of them.
+    const std::string long_text(40, 'x');
+    Array a{Value(long_text)};
+    for (int k = 0; k < 100; ++k) a.push_back(a[0]);
+    ASSERT_EQ(a.size(), 101u);
+    EXPECT_EQ(a[100], Value(long_text));
+    a.erase(a.begin() + 1, a.end() - 1);
+    a.insert(a.begin(), Value(0));
+    EXPECT_EQ(a, (Array{Value(0), Value(long_text), Value(long_text)}));
+}
+
 //-----------------------------------------------------------------------------
 // Key order and layout
 
@@ -335,6 +374,8 @@ TEST(JsonRead, ValuesAndNumberKinds) {
         {"1e2", Value(100.0)},
         {"1E+2", Value(100.0)},
         {"-2.5e-3", Value(-0.0025)},
+        {"12.5E1", Value(125.0)},
+        {"0.0e99999999999", Value(0.0)},
         {"0.10000000149011612", Value(0.1f)},
         {"1.7976931348623157e+308", Value(std::numeric_limits<double>::max())},
         {"5e-324", Value(std::numeric_limits<double>::denorm_min())},
@@ -357,7 +398,7 @@ TEST(JsonRead, ValuesAndNumberKinds) {
 }
 
 TEST(JsonRead, NegativeZeroIsAFloat) {
-    for (const char* text : {"-0", "-0.0", "-1e-400"}) {
+    for (const char* text : {"-0", "-0.0", "-1e-400", "-2.5e-400"}) {
         auto r = json::read(text);
         ASSERT_TRUE(r.ok()) << text;
         ASSERT_TRUE(r->is_f64()) << text;
@@ -365,10 +406,66 @@ TEST(JsonRead, NegativeZeroIsAFloat) {
     }
 }
 
+// Fractions read to the double std::from_chars gives, bit for bit: random
+// digit strings of 1 to 21 digits, and halves and odd integers where doubles
+// are 1 and 2 apart, which lie exactly on a midpoint between two doubles.
+TEST(JsonRead, FractionsReadToTheNearestDouble) {
+    std::uint64_t state = 99;
+    auto next = [&state] {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::vector<std::string> texts = {"0.30000000000000004", "0.1", "0.0000000000000000000000000001",
+                                      "1.00000000000000011102230246251565404236316680908203125",
+                                      "1.0000000000000001110223024625156540423631668090820312",
+                                      "123456789012345678.9", "0.000000000000000000000000000123"};
+    for (int i = 0; i < 100000; ++i) {
+        const auto n = static_cast<std::size_t>(1 + next() % 21);
+        std::string digits;
+        for (std::size_t k = 0; k < n; ++k) digits.push_back(static_cast<char>('0' + next() % 10));
+        const auto point = static_cast<std::size_t>(1 + next() % n);
+        std::string whole = digits.substr(0, point);
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+        const std::string fraction = point < n ? digits.substr(point) : "0";
+        texts.push_back((next() % 2 == 0 ? "-" : "") + whole + "." + fraction);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t m = (std::uint64_t{1} << 52) + (next() >> 12);
+        texts.push_back(std::to_string(m) + ".5");
+        texts.push_back(std::to_string(2 * m + 1) + ".0");
+        texts.push_back(std::to_string(2 * m + 1) + ".00");
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        auto r = json::read(text);
+        ASSERT_TRUE(r.ok()) << text;
+        ASSERT_TRUE(r->is_f64()) << text;
+        const double got = *r->as_f64();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+    }
+}
+
 TEST(JsonRead, RepeatedKeyKeepsLastValue) {
-    auto r = json::read(R"({"a": 1, "b": {"x": [1]}, "a": {"deep": 2}, "b": 3})");
-    ASSERT_TRUE(r.ok()) << r.error().to_string();
-    EXPECT_EQ(json::to_string(*r), R"({"a":{"deep":2},"b":3})");
+    struct Case {
+        const char* text;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {R"({"a": 1, "b": {"x": [1]}, "a": {"deep": 2}, "b": 3})", R"({"a":{"deep":2},"b":3})"},
+        // Escaped keys, also in inner objects, sort and repeat by their content.
+        {R"({"b":1,"a\u0041":2,"a":3,"\u0062":4})", R"({"a":3,"aA":2,"b":4})"},
+        {R"({"\u0062":{"\u0063":1,"a":[{"\u0064":2,"d":3}]},"a":{"\n":0}})",
+         R"({"a":{"\n":0},"b":{"a":[{"d":3}],"c":1}})"},
+    };
+    for (const Case& c : cases) {
+        auto r = json::read(c.text);
+        ASSERT_TRUE(r.ok()) << c.text << ": " << r.error().to_string();
+        EXPECT_EQ(json::to_string(*r), c.compact) << c.text;
+    }
 }
 
 // Positions: line from 1; the column is the 1-based byte column of the
@@ -417,6 +514,10 @@ TEST(JsonRead, SyntaxErrorsWithPositions) {
         {"1e", "EOF while parsing a value at line 1 column 2"},
         {"1e+x", "invalid number at line 1 column 4"},
         {"1e400", "number out of range at line 1 column 5"},
+        {"1.5e", "EOF while parsing a value at line 1 column 4"},
+        {"[1.5ex]", "invalid number at line 1 column 6"},
+        {"1.5e400", "number out of range at line 1 column 7"},
+        {"1.5e99999999999", "number out of range at line 1 column 14"},
         {"[-1.7976931348623159e308]", "number out of range at line 1 column 24"},
         {"1" + std::string(400, '0'), "number out of range at line 1 column 401"},
         {"1e99999999999", "number out of range at line 1 column 12"},

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/sim/wildlife_world/wildlife.h"
 #include "save/record.h"
 #include "save/tests/support/record_helpers.h"
 
@@ -91,6 +92,21 @@ TEST(WildlifeFile, FullEntry) {
     EXPECT_EQ(b.roam, false);
     ASSERT_TRUE(b.seat.has_value());
     EXPECT_EQ(std::get<bool>(b.seat->value), true);
+}
+
+TEST(WildlifeFile, WorldSpecCarriesSettingsAndEntries) {
+    const WildlifeFile f =
+        read_ok(file_with(R"({"proto":"proto.beest.bizon","count":7,"home":[0,0,1],"roam":true,"herdMax":6})"));
+    const core::sim::WildlifeFileSpec s = wildlife_spec(f);
+    EXPECT_EQ(s.animated, 4u);
+    EXPECT_EQ(s.roam_near_max, 120.0);
+    ASSERT_EQ(s.wildlife.size(), 1u);
+    EXPECT_EQ(s.wildlife[0].proto, "proto.beest.bizon");
+    EXPECT_EQ(s.wildlife[0].count, 7.0);
+    EXPECT_EQ(s.wildlife[0].home, glm::dvec3(0.0, 0.0, 1.0));
+    EXPECT_EQ(s.wildlife[0].roam, true);
+    EXPECT_EQ(s.wildlife[0].herd_max, 6.0);
+    EXPECT_FALSE(s.wildlife[0].speed);
 }
 
 TEST(WildlifeFile, Seats) {
