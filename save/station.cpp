@@ -2,6 +2,7 @@
 #include "save/station.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -18,6 +19,9 @@ namespace mirt::save {
 namespace {
 
 constexpr std::array<std::string_view, 3> EVA_TAAK_NAMES{"prospector", "cutter", "welder"};
+constexpr std::array<std::string_view, 8> EVA_FASE_NAMES{"uitgaan", "vliegen", "laseren", "slepen",
+                                                         "wachten", "lassen",  "terug",   "knocked"};
+constexpr std::array<std::string_view, 4> DOEL_NAMES{"brok", "module", "romp", "dock"};
 
 // A core enumeration read and written through the saved enumeration with
 // the same values.
@@ -66,23 +70,59 @@ void read_craft_kinds(record::Source& s, std::vector<std::uint8_t>& out) {
     record::read_list_with(s, out, [](record::Source& es, std::uint8_t& k) { k = record::read<CraftKind>(es).value(); });
 }
 
-// Workers outside: each an object or an array, kept as its compact text.
-void read_workers(record::Source& s, std::vector<std::string>& out) {
-    record::read_list_with(s, out, [](record::Source& es, std::string& text) {
-        const record::Peek p = es.peek();
-        if (p != record::Peek::Object && p != record::Peek::Array) {
-            const json::Value v = es.read_value();
-            record::invalid_type(record::describe(v), "struct Eva");
-        }
-        text.clear();
-        json::CompactWriter(text).value(es.read_value());
-    });
+// A point: an array of exactly three numbers.
+glm::dvec3 read_point(record::Source& s) {
+    const auto p = record::read<std::array<double, 3>>(s);
+    return {p[0], p[1], p[2]};
+}
+void write_point(record::Writer& w, const glm::dvec3& p) { record::write(w, std::array<double, 3>{p.x, p.y, p.z}); }
+
+// A point field that may be left out (its member keeps its initializer).
+template <class T>
+record::Field<T> defaulted_point(std::string_view key, glm::dvec3 T::*member) {
+    record::Field<T> f = point(key, member);
+    f.presence = record::Presence::Defaulted;
+    return f;
 }
 
-void write_workers(record::Writer& w, const std::vector<std::string>& workers) {
+// A point field that may be null or left out: none.
+template <class T>
+record::Field<T> optional_point(std::string_view key, std::optional<glm::dvec3> T::*member) {
+    record::Field<T> f;
+    f.key = std::string(key);
+    f.presence = record::Presence::Optional;
+    f.read = [member](record::Source& s, T& t) { t.*member = read_point(s); };
+    f.write = [member](record::Writer& w, const T& t) {
+        if (t.*member) write_point(w, *(t.*member));
+        else w.null();
+    };
+    return f;
+}
+
+// Bags: [rock kind name, amount] pairs.
+void read_bags(record::Source& s, std::vector<std::pair<std::uint8_t, double>>& out) {
+    record::read_list_with(s, out, [](record::Source& es, std::pair<std::uint8_t, double>& bag) {
+        const auto p = record::read<std::pair<BrokSoort, double>>(es);
+        bag = {p.first.value(), p.second};
+    });
+}
+void write_bags(record::Writer& w, const std::vector<std::pair<std::uint8_t, double>>& bags) {
     w.begin_array();
-    for (const std::string& text : workers) w.raw(text);
+    for (const auto& [kind, amount] : bags) {
+        record::write(w, std::pair{BrokSoort(static_cast<BrokSoort::Kind>(kind)), amount});
+    }
     w.end_array();
+}
+
+// The module kind of a target: its name, or its value 0 to 9.
+void read_target_module_kind(record::Source& s, std::uint8_t& out) {
+    if (s.peek() != record::Peek::Number) {
+        out = record::read<ModuleKind>(s).value();
+        return;
+    }
+    const auto n = record::read<std::uint8_t>(s);
+    if (n >= ModuleKind::COUNT) record::invalid_value(record::describe_u64(n), "a module kind 0 to 9");
+    out = n;
 }
 
 }  // namespace
@@ -220,12 +260,119 @@ void write_json(record::Writer& w, const ShuttleFase& e) { save::write_as<save::
 void write_json(record::Writer& w, const EvaTaak& e) {
     w.string(save::EVA_TAAK_NAMES[static_cast<std::size_t>(e)]);
 }
+void read_json(record::Source& s, EvaFase& out) {
+    out = static_cast<EvaFase>(save::enum_detail::read_spelling(s, save::EVA_FASE_NAMES));
+}
+void write_json(record::Writer& w, const EvaFase& e) { w.string(save::EVA_FASE_NAMES[static_cast<std::size_t>(e)]); }
+
+namespace {
+
+// The fields of the targets with data.
+struct DoelBrok {
+    std::uint8_t veld = 0;
+    std::uint32_t uid = 0;
+};
+struct DoelModule {
+    std::uint8_t kind = 0;
+};
+struct DoelRomp {
+    std::uint8_t n = 0;
+};
+
+}  // namespace
+
+void read_json(record::Source& s, Doel& out) {
+    using Soort = Doel::Soort;
+    static const record::Record<DoelBrok> brok{"struct variant Doel::Brok",
+                                               {record::req("veld", &DoelBrok::veld), record::req("uid", &DoelBrok::uid)}};
+    static const record::Record<DoelModule> module{
+        "struct variant Doel::Module", {record::req("kind", &DoelModule::kind, save::read_target_module_kind)}};
+    static const record::Record<DoelRomp> romp{"struct variant Doel::Romp", {record::req("n", &DoelRomp::n)}};
+    static const auto e = record::Enum<Doel>::internal(
+        "Doel", "soort",
+        {
+            record::structure<Doel, DoelBrok>("brok", brok, [](DoelBrok&& d, Doel& o) { o = Doel::brok(d.veld, d.uid); }),
+            record::structure<Doel, DoelModule>("module", module,
+                                                [](DoelModule&& d, Doel& o) { o = {Soort::Module, d.kind, 0}; }),
+            record::structure<Doel, DoelRomp>("romp", romp, [](DoelRomp&& d, Doel& o) { o = Doel::romp(d.n); }),
+            record::unit<Doel>("dock", [](Doel& o) { o = Doel::dock(); }),
+        });
+    // The array form holds exactly the variant's fields: the dock has none.
+    if (s.peek() == record::Peek::Array) {
+        const record::Source::Mark start = s.mark();
+        const save::json::Value v = s.read_value();
+        const save::json::Array& items = *v.as_array();
+        if (items.size() > 1 && items[0].as_string() != nullptr && *items[0].as_string() == "dock") {
+            record::invalid_length(items.size(), record::expect::FEWER_ELEMENTS_IN_ARRAY);
+        }
+        s.rewind(start);
+    }
+    e.read(s, out);
+}
+
+void write_json(record::Writer& w, const Doel& d) {
+    w.begin_object();
+    w.key("soort");
+    w.string(save::DOEL_NAMES[static_cast<std::size_t>(d.soort)]);
+    switch (d.soort) {
+    case Doel::Soort::Brok:
+        w.key("veld");
+        w.u64(d.veld);
+        w.key("uid");
+        w.u64(d.uid);
+        break;
+    case Doel::Soort::Module:
+        w.key("kind");
+        write_json(w, d.module_kind());
+        break;
+    case Doel::Soort::Romp:
+        w.key("n");
+        w.u64(d.veld);
+        break;
+    case Doel::Soort::Dock: break;
+    }
+    w.end_object();
+}
 
 void read_json(record::Source& s, MijnBevel& out) {
     const auto p = record::read<std::pair<std::uint8_t, std::uint32_t>>(s);
     out = {p.first, p.second};
 }
 void write_json(record::Writer& w, const MijnBevel& m) { record::write(w, std::pair{m.veld, m.uid}); }
+
+const record::Record<Last>& record_table(const Last*) {
+    static const record::Record<Last> rec{"struct Last",
+                                          {
+                                              record::req("veld", &Last::veld),
+                                              record::req("uid", &Last::uid),
+                                              save::named<save::BrokSoort>("kind", &Last::kind),
+                                              record::req("straal", &Last::straal),
+                                          }};
+    return rec;
+}
+
+const record::Record<Eva>& record_table(const Eva*) {
+    static const record::Record<Eva> rec{"struct Eva",
+                                         {
+                                             save::optional_point("bevel", &Eva::bevel),
+                                             record::req("id", &Eva::id),
+                                             record::req("taak", &Eva::taak),
+                                             save::point("pos", &Eva::pos),
+                                             save::defaulted_point("vel", &Eva::vel),
+                                             save::point("kijk", &Eva::kijk),
+                                             record::def("fase", &Eva::fase),
+                                             record::opt("doel", &Eva::doel),
+                                             record::opt("last", &Eva::last),
+                                             [] {
+                                                 auto f = record::def("zakken", &Eva::zakken, save::read_bags);
+                                                 f.write = [](record::Writer& w, const Eva& e) { save::write_bags(w, e.zakken); };
+                                                 return f;
+                                             }(),
+                                             record::def("t", &Eva::t),
+                                             record::def("gevaar", &Eva::gevaar),
+                                         }};
+    return rec;
+}
 
 const record::Record<Voorraad>& record_table(const Voorraad*) {
     static const record::Record<Voorraad> rec{"struct Voorraad",
@@ -318,11 +465,7 @@ const record::Record<HavenEva>& record_table(const HavenEva*) {
                                        {
                                            record::def("mijnbevelen", &E::mijnbevelen),
                                            record::def("rollen", &E::rollen),
-                                           [] {
-                                               auto f = record::def("buiten", &E::buiten, save::read_workers);
-                                               f.write = [](record::Writer& w, const E& e) { save::write_workers(w, e.buiten); };
-                                               return f;
-                                           }(),
+                                           record::def("buiten", &E::buiten),
                                        }};
     return rec;
 }
@@ -356,6 +499,7 @@ core::station::Orbitaal orbital_state(const Section<OrbitalSection>& section) {
     o.volgendId = section.record->volgendId;
     for (core::station::Station& s : o.stations) {
         std::tie(s.up, s.fwd) = core::station::orthonormal_pair(s.up, s.fwd);
+        s.eva.after_load();
         if (section.record->versie >= 2) continue;
         // Older layouts: every module again on the first port its rules offer.
         std::vector<core::station::Module> modules = std::move(s.modules);

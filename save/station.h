@@ -65,13 +65,24 @@ void write_json(save::record::Writer& w, const BewonerBezig& e);
 void write_json(save::record::Writer& w, const MessActiviteit& e);
 void write_json(save::record::Writer& w, const ShuttleFase& e);
 void write_json(save::record::Writer& w, const EvaTaak& e);
+void read_json(save::record::Source& s, EvaFase& out);
+void write_json(save::record::Writer& w, const EvaFase& e);
+
+// A target: an object with "soort" ("brok", "module", "romp", "dock") beside
+// its fields, or an array of the name and then the fields. A module kind may
+// be given by its value 0 to 9 as well.
+void read_json(save::record::Source& s, Doel& out);
+void write_json(save::record::Writer& w, const Doel& d);
 
 // A mining order: [field number, rock id], exactly two items.
 void read_json(save::record::Source& s, MijnBevel& out);
 void write_json(save::record::Writer& w, const MijnBevel& m);
 
+// "struct Last", "struct Eva" (its run-time state not saved),
 // "struct Voorraad", "struct Shuttle", "struct Mess", "struct Baan",
 // "struct Bewoner", "struct HavenCrew", "struct HavenEva".
+const save::record::Record<Last>& record_table(const Last*);
+const save::record::Record<Eva>& record_table(const Eva*);
 const save::record::Record<Voorraad>& record_table(const Voorraad*);
 const save::record::Record<Shuttle>& record_table(const Shuttle*);
 const save::record::Record<Mess>& record_table(const Mess*);
@@ -107,7 +118,8 @@ void read_json(record::Source& s, Section<OrbitalSection>& out);
 void write_json(record::Writer& w, const Section<OrbitalSection>& section);
 
 // The orbital state of a stored section: no stations and "volgendId" 0 when
-// it did not read. Axes are made orthonormal; a layout older than version 2
+// it did not read. Axes are made orthonormal and the spacewalk state is
+// repaired (HavenEva::after_load); a layout older than version 2
 // has its modules placed again in list order (the first core on port 0,
 // further cores dropped, others on the first free port of their kind or
 // dropped); the version is then 2.

@@ -1,4 +1,6 @@
-// Nearest-rock and sweep queries per second over a full belt field.
+// Nearest-rock and sweep queries per second over a full belt field; the
+// belt's draw list over a full field, the moon surface mesh and its regrade
+// round one new building, and the station module meshes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -6,7 +8,11 @@
 #include <numbers>
 #include <vector>
 
+#include "core/gordel/draw_list.h"
 #include "core/gordel/gordel.h"
+#include "core/maan/basis.h"
+#include "core/maan/oppervlak.h"
+#include "core/station/module_mesh.h"
 
 namespace {
 
@@ -90,6 +96,62 @@ void BM_Sweep(benchmark::State& state) {
 
 // Field 4 ("The Belt", 8000 rocks) and field 0 ("The Drift", 1500 rocks in a
 // smaller volume); nearest within 200 m and 2000 m, sweeps of 50 m and 500 m.
+// One frame's draw list from inside a full field, looking along +z; args:
+// the field, the budget, the cone's half angle in degrees.
+void BM_BeltDrawList(benchmark::State& state) {
+    const Gordel belt = full_belt(static_cast<std::uint8_t>(state.range(0)));
+    const BeltFieldEntry fields[] = {{&belt, dvec3(0.0), glm::dmat3(1.0)}};
+    const BeltCamera camera{query_points(belt.veld(), 1)[0], {0.0, 0.0, 1.0},
+                            static_cast<double>(state.range(2)) * std::numbers::pi / 180.0};
+    BeltDrawParams params;
+    params.budget = static_cast<std::size_t>(state.range(1));
+    std::size_t kept = 0, candidates = 0;
+    for (auto _ : state) {
+        const BeltDrawList list = belt_draw_list(fields, camera, params);
+        kept = list.kept;
+        candidates = list.candidates;
+        benchmark::DoNotOptimize(list.rocks.data());
+    }
+    state.counters["candidates"] = static_cast<double>(candidates);
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+void BM_MoonSurfaceMesh(benchmark::State& state) {
+    const mirt::core::maan::MaanTerrein terrain = mirt::core::maan::demo_moon_terrain();
+    for (auto _ : state) benchmark::DoNotOptimize(mirt::core::maan::moon_surface_mesh(terrain).vertices.data());
+}
+
+// The vertices round one new habitat recomputed in place, against the
+// whole mesh above.
+void BM_MoonRegradeOneSite(benchmark::State& state) {
+    using namespace mirt::core::maan;
+    MaanTerrein terrain = demo_moon_terrain();
+    mirt::core::MeshData mesh = moon_surface_mesh(terrain);
+    const std::vector<glm::dvec3> dirs = moon_surface_dirs();
+    const glm::dvec3 d = dirs[4 * 16641 + 84 * 129 + 64];
+    regrade(terrain, {Gebouw{1, MaanGebouwSoort::Habitat, {d.x, d.y, d.z}, 0.0, 5.0, 1.0, 0.0}});
+    std::size_t runs = 0;
+    for (auto _ : state) runs = regrade_surface(mesh.vertices, dirs, terrain, terrain.sites.sites).size();
+    state.counters["runs"] = static_cast<double>(runs);
+}
+
+void BM_ModuleMeshes(benchmark::State& state) {
+    for (auto _ : state) {
+        for (std::uint8_t k = 0; k < mirt::core::station::MODULE_KIND_COUNT; ++k) {
+            benchmark::DoNotOptimize(mirt::core::station::build_module_mesh(k).hull.vertices.data());
+        }
+    }
+}
+
+BENCHMARK(BM_BeltDrawList)
+    ->Args({0, 4000, 35})
+    ->Args({3, 4000, 35})
+    ->Args({3, 4000, 180})
+    ->Args({3, 100, 180})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoonSurfaceMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoonRegradeOneSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModuleMeshes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NearestRock)->Args({4, 200})->Args({4, 2000})->Args({0, 200})->Args({0, 2000});
 BENCHMARK(BM_Sweep)->Args({4, 50})->Args({4, 500})->Args({0, 50})->Args({0, 500});
 

@@ -88,6 +88,22 @@ const Rots& Gordel::rock(std::uint32_t slot) const {
     return rocks[slot];
 }
 
+Quat quat_mul(const Quat& a, const Quat& b) {
+    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+            a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+            a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+
+Quat quat_about(const dvec3& unit_axis, double angle) {
+    const double s = std::sin(angle / 2.0);
+    return {unit_axis.x * s, unit_axis.y * s, unit_axis.z * s, std::cos(angle / 2.0)};
+}
+
+Quat rock_rotation(const Rots& rock, double t) {
+    return quat_mul(quat_about(rock.spin_axis, rock.spin_rate * t), rock.orientation);
+}
+
 stelsel::StelselPose Gordel::anchor_pose(const stelsel::Stelsel& stelsel, double t) const {
     return veld().anchor_pose(stelsel, t);
 }

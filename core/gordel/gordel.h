@@ -38,6 +38,11 @@ constexpr std::uint8_t ICE = 2;
 // A quaternion stored x, y, z, w.
 using Quat = std::array<double, 4>;
 
+// The Hamilton product a b (b turns first), and the turn by `angle`
+// radians about a unit axis.
+Quat quat_mul(const Quat& a, const Quat& b);
+Quat quat_about(const glm::dvec3& unit_axis, double angle);
+
 struct Rots {
     Quat orientation{0.0, 0.0, 0.0, 1.0};  // before any spin
     glm::dvec3 pos{0.0};
@@ -72,6 +77,10 @@ struct RotsTarget {
     std::uint8_t field = 0;
     double weight = 0.0;  // from the caller; the cost in a result
 };
+
+// A rock's rotation at belt clock `t` seconds: its spin about its axis
+// (given in the field frame) after its orientation.
+Quat rock_rotation(const Rots& rock, double t);
 
 // [SECTION] Grid
 

@@ -34,18 +34,6 @@ const KindRow& kind_row(std::uint8_t kind) { return KINDS[kind < 3 ? kind : 0]; 
 
 double range(std::uint64_t& rng, double lo, double hi) { return lo + uniform(rng) * (hi - lo); }
 
-Quat mul(const Quat& a, const Quat& b) {
-    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-            a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-            a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-}
-
-Quat about(const dvec3& unit_axis, double angle) {
-    const double s = std::sin(angle / 2.0);
-    return {unit_axis.x * s, unit_axis.y * s, unit_axis.z * s, std::cos(angle / 2.0)};
-}
-
 bool finite(const dvec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
@@ -138,11 +126,11 @@ void Gordel::rotate_rock(std::uint32_t slot, const dvec3& axis, double angle, do
     if (slot >= rocks.size() || !std::isfinite(time) || !std::isfinite(angle)) return;
     Rots& r = rocks[slot];
     if (r.removed || !finite(axis) || vec::dot(axis, axis) < 1e-12) return;
-    const Quat turn = about(axis / vec::length(axis), num::clamp(angle, -0.5, 0.5));
+    const Quat turn = quat_about(axis / vec::length(axis), num::clamp(angle, -0.5, 0.5));
     // The drawn orientation is S(time) q: turn it about the world axis now.
-    const Quat spin = about(r.spin_axis, time * r.spin_rate);
+    const Quat spin = quat_about(r.spin_axis, time * r.spin_rate);
     const Quat spin_back = {-spin[0], -spin[1], -spin[2], spin[3]};
-    Quat q = mul(mul(mul(spin_back, turn), spin), r.orientation);
+    Quat q = quat_mul(quat_mul(quat_mul(spin_back, turn), spin), r.orientation);
     const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     for (double& c : q) c /= len;
     r.orientation = q;

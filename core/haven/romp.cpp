@@ -54,11 +54,11 @@ Vec3 at(double angle, double radius, double y) { return {radius * std::sin(angle
 bool inside_core(const Vec3& p) { return horizontal(p[0], p[2]) < CORE_RADIUS; }
 
 // The door nearer in angle to a point; the 0 degree door on a tie.
-const CoreDoor& nearer_door(const Vec3& p) {
+const HavenDoor& nearer_door(const Vec3& p) {
     const double a = angle_of(p[0], p[2]);
-    const double d0 = std::abs(signed_diff(a, CORE_DOORS[0].angle));
-    const double d1 = std::abs(signed_diff(a, CORE_DOORS[1].angle));
-    return d1 < d0 ? CORE_DOORS[1] : CORE_DOORS[0];
+    const double d0 = std::abs(signed_diff(a, HAVEN_DOORS[0].angle));
+    const double d1 = std::abs(signed_diff(a, HAVEN_DOORS[1].angle));
+    return d1 < d0 ? HAVEN_DOORS[1] : HAVEN_DOORS[0];
 }
 
 std::size_t nearest_ring(const DeckRings& rings, double r) {
@@ -160,7 +160,7 @@ void route_ring(double from_x, double from_z, const Vec3& target, double lane, R
 
 void route_within_deck(std::size_t deck, double from_x, double from_z, double to_x, double to_z, double lane,
                        Route& route) {
-    const double floor = DECKS[deck].floor;
+    const double floor = HAVEN_DECKS[deck].floor;
     const DeckRings& rings = RINGS[deck];
     const std::size_t from_ring = nearest_ring(rings, horizontal(from_x, from_z));
     const std::size_t to_ring = nearest_ring(rings, horizontal(to_x, to_z));
@@ -196,20 +196,20 @@ Route plan_haven_route(const Vec3& start, const Vec3& target, double lane) {
             route_ring(start[0], start[2], target, lane, route);
             return route;
         }
-        const CoreDoor& door = nearer_door(start);
+        const HavenDoor& door = nearer_door(start);
         route_ring(start[0], start[2], at(door.angle, DOOR_OUTER, 0.0), lane, route);
         cur = at(door.angle, DOOR_INNER, 0.0);
         push_walk(route, cur);
     }
     const bool target_outside = !inside_core(target);
-    const CoreDoor& exit = nearer_door(target);
+    const HavenDoor& exit = nearer_door(target);
     const Vec3 goal = target_outside ? at(exit.angle, DOOR_INNER, 0.0) : target;
     const std::size_t goal_deck = deck_of(goal[1]);
     const std::size_t cur_deck = deck_of(cur[1]);
     if (cur_deck != goal_deck) {
         route_within_deck(cur_deck, cur[0], cur[2], 0.0, LIFT_STOP_Z, lane, route);
         route.push_back(RouteStep::lift(goal_deck));
-        cur = {0.0, DECKS[goal_deck].floor, LIFT_STOP_Z};
+        cur = {0.0, HAVEN_DECKS[goal_deck].floor, LIFT_STOP_Z};
         push_walk(route, cur);
     }
     route_within_deck(goal_deck, cur[0], cur[2], goal[0], goal[2], lane, route);
@@ -268,8 +268,8 @@ std::vector<SolidZone> haven_zudadi(const HavenInterior& in) {
     zones.push_back(ring(35.85, 36.0, 0.0, 1.1, {Gap{90.0, 8.79645943005142}, Gap{270.0, 8.79645943005142}}));
     zones.push_back(ring(CORE_RADIUS, 10.0, -7.5, 0.0));
     zones.push_back(ring(CORE_RADIUS, 10.0, 0.0, 3.0, {Gap{0.0, 2.4}, Gap{180.0, 2.4}}));
-    for (std::size_t i = 0; i < CORE_DOORS.size(); ++i) {
-        const CoreDoor& door = CORE_DOORS[i];
+    for (std::size_t i = 0; i < HAVEN_DOORS.size(); ++i) {
+        const HavenDoor& door = HAVEN_DOORS[i];
         const double k = (4.0 - door.width / 2.0) / 2.0;
         const double d = door.width / 2.0 + k;
         const Vec3 c = at(door.angle, 10.675, 0.0);
@@ -285,9 +285,9 @@ std::vector<SolidZone> haven_zudadi(const HavenInterior& in) {
     zones.push_back(ring(CORE_RADIUS, 10.0, 3.0, 17.5));
     for (const HullRow& row : HULL_PROFILE) zones.push_back(disc(row.radius, 0.0, 0.0, row.from, row.to));
     zones.push_back(ring(9.99, 11.3, 0.0, 0.7, {Gap{0.0, 8.0}, Gap{180.0, 8.0}}));
-    for (const Deck& deck : DECKS) zones.push_back(ring(1.72, CORE_RADIUS, deck.floor - 1.2, deck.floor));
+    for (const HavenDeck& deck : HAVEN_DECKS) zones.push_back(ring(1.72, CORE_RADIUS, deck.floor - 1.2, deck.floor));
     zones.push_back(disc(CORE_RADIUS, 0.0, 0.0, 16.5, 17.5));
-    for (const Deck& deck : DECKS) {
+    for (const HavenDeck& deck : HAVEN_DECKS) {
         const bool open = !in.lift_moving && std::abs(in.lift_floor - deck.floor) <= 0.02;
         std::vector<Gap> gaps;
         if (open) gaps = {Gap{0.0, 1.8}, Gap{180.0, 1.8}};

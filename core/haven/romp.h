@@ -21,13 +21,13 @@ namespace mirt::core::haven {
 
 using Vec3 = std::array<double, 3>;
 
-struct Deck {
+struct HavenDeck {
     std::string_view id;
     std::string_view name;
     double floor = 0.0;
 };
 
-inline constexpr std::array<Deck, 4> DECKS{{
+inline constexpr std::array<HavenDeck, 4> HAVEN_DECKS{{
     {"core", "Core Room", -6.0},
     {"mess", "Mess", 0.0},
     {"quarters", "Quarters", 6.0},
@@ -37,12 +37,12 @@ inline constexpr std::array<Deck, 4> DECKS{{
 inline constexpr double CORE_RADIUS = 9.6;
 inline constexpr double OUTER_WALK_RADIUS = 15.0;
 
-struct CoreDoor {
+struct HavenDoor {
     double angle = 0.0;
     double width = 0.0;
     double height = 0.0;
 };
-inline constexpr std::array<CoreDoor, 2> CORE_DOORS{{{0.0, 2.4, 3.0}, {180.0, 2.4, 3.0}}};
+inline constexpr std::array<HavenDoor, 2> HAVEN_DOORS{{{0.0, 2.4, 3.0}, {180.0, 2.4, 3.0}}};
 
 // The deck of a height.
 std::size_t deck_of(double y);

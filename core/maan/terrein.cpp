@@ -28,6 +28,12 @@ struct Xorshift32 {
     }
 };
 
+std::uint32_t boulder_seed(double u) {
+    const double v = u * 1000000.0;
+    if (!(v > 0.0)) return 0;
+    return v >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(v);
+}
+
 std::size_t cell(double x) {
     const double c = std::floor((x + 1.0) * 0.5 * static_cast<double>(BUCKET_EDGE));
     return static_cast<std::size_t>(num::clamp(c, 0.0, static_cast<double>(BUCKET_EDGE - 1)));
@@ -107,15 +113,7 @@ double MaanTerrein::height_at(const dvec3& dir) const {
         }
         sum += (1.0 - 0.45 * k.variation) * e * k.depth;
     }
-    double basin = 0.0;
-    for (const Bekken& b : basins) {
-        const double wobble = 1.0 + 0.18 * (0.6 * std::sin(11.0 * d.y) + std::sin(9.0 * d.x) * std::cos(7.0 * d.z));
-        const double w =
-            std::fmin(std::fmax(1.0 - std::acos(num::clamp(vec::dot(d, b.centre), -1.0, 1.0)) / b.size / wobble, 0.0),
-                      0.25) *
-            4.0;
-        if (!std::isnan(w)) basin = std::fmax(basin, w);
-    }
+    const double basin = basin_weight(d);
     const double gentle = 0.6 * (0.5 * std::sin(2.0 * d.x + 6.0 * d.z) + std::sin(7.0 * d.x) * std::cos(5.0 * d.y));
     return gentle * (1.0 - 0.8 * basin) + sum * (1.0 - 0.5 * basin) - 1.2 * basin;
 }
@@ -146,6 +144,77 @@ double MaanTerrein::crater_depth_near(const dvec3& dir) const {
         if (!std::isnan(e)) best = std::fmax(best, e);
     }
     return best;
+}
+
+double MaanTerrein::basin_weight(const dvec3& d) const {
+    double basin = 0.0;
+    for (const Bekken& b : basins) {
+        const double wobble = 1.0 + 0.18 * (0.6 * std::sin(11.0 * d.y) + std::sin(9.0 * d.x) * std::cos(7.0 * d.z));
+        const double w =
+            std::fmin(std::fmax(1.0 - std::acos(num::clamp(vec::dot(d, b.centre), -1.0, 1.0)) / b.size / wobble, 0.0),
+                      0.25) *
+            4.0;
+        if (!std::isnan(w)) basin = std::fmax(basin, w);
+    }
+    return basin;
+}
+
+double MaanTerrein::albedo_at(const dvec3& dir) const {
+    const dvec3 d = unit_or_zero(dir);
+    double b = 1.0 - 0.38 * basin_weight(d);
+    for (const std::uint32_t i : buckets[bucket_of(d)]) {
+        const Krater& k = craters[i];
+        const double s = std::acos(num::clamp(vec::dot(d, k.centre), -1.0, 1.0)) / k.size;
+        const double h = num::clamp(1.0 - k.variation / 0.35, 0.0, 1.0);
+        if (s < 1.6) b += (0.7 * h + 0.3) * 0.18 * num::clamp(1.0 - std::fabs(s - 1.0) / 0.4, 0.0, 1.0);
+        if (s > 0.9 && s < 5.0 && h > 0.0) {
+            const auto [e1, e2] = tangent_basis(k.centre);
+            const double a = std::atan2(vec::dot(d, e2), vec::dot(d, e1));
+            const double ray = std::fmax(std::sin(9.0 * a + k.depth) * std::cos(23.0 * a + 50.0 * k.size), 0.0);
+            b += h * ray * ray * ray * 0.35 * (1.0 - (s - 0.9) / 4.1);
+        }
+    }
+    return std::fmin(std::fmax(b, 0.4), 1.45);
+}
+
+std::vector<MaanKei> MaanTerrein::scatter_boulders(std::uint32_t seed) const {
+    constexpr double TAU = 2.0 * std::numbers::pi;
+    Xorshift32 rng{(seed == 0 ? 1u : seed) ^ 0x9e3779b9u};
+    std::vector<MaanKei> out;
+    const auto in_basin = [&](const dvec3& d, double limit) {
+        return !basins.empty() && basin_weight(unit_or_zero(d)) > limit;
+    };
+    for (const Krater& k : craters) {
+        if (!(k.size > 0.015)) continue;
+        const double count = std::floor(260.0 * k.size);
+        const auto n = count >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(count);
+        const auto [e1, e2] = tangent_basis(k.centre);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const double u1 = rng.next(), u2 = rng.next(), u3 = rng.next(), u4 = rng.next(), u5 = rng.next();
+            const double theta = TAU * u1;
+            const double reach = (0.95 + 0.9 * u2) * k.size;
+            const dvec3 t = unit_or_zero(std::cos(theta) * e1 + std::sin(theta) * e2);
+            MaanKei kei;
+            kei.dir = unit_or_zero(k.centre * std::cos(reach) + t * std::sin(reach));
+            kei.size = u3 * u3 * u3 * 1.4 * std::fmin(k.size / 0.1, 1.5) + 0.25;
+            kei.angle = TAU * u4;
+            kei.seed = boulder_seed(u5);
+            if (!in_basin(kei.dir, 0.5)) out.push_back(kei);
+        }
+    }
+    for (int i = 0; i < 140; ++i) {
+        const double u1 = rng.next(), u2 = rng.next(), u3 = rng.next(), u4 = rng.next(), u5 = rng.next();
+        const double y = 2.0 * u1 - 1.0;
+        const double phi = TAU * u2;
+        const double rho = std::sqrt(std::fmax(1.0 - y * y, 0.0));
+        MaanKei kei;
+        kei.dir = {std::cos(phi) * rho, y, std::sin(phi) * rho};
+        kei.size = u3 * u3 * 0.6 + 0.2;
+        kei.angle = TAU * u4;
+        kei.seed = boulder_seed(u5);
+        if (!in_basin(kei.dir, 0.3)) out.push_back(kei);
+    }
+    return out;
 }
 
 std::optional<dvec3> MaanTerrein::ray_hit(const dvec3& origin, const dvec3& direction, double max_distance) const {

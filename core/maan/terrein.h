@@ -29,6 +29,14 @@ struct Bekken {
     double size = 0.0;  // angular radius, radians
 };
 
+// A loose boulder (kei) on the moon.
+struct MaanKei {
+    glm::dvec3 dir{0.0};  // unit
+    double size = 0.0;
+    double angle = 0.0;      // turn, radians 0..2 pi
+    std::uint32_t seed = 0;  // 0..1000000, for the drawing code
+};
+
 inline constexpr std::size_t BUCKET_EDGE = 14;
 
 struct MaanTerrein {
@@ -49,6 +57,15 @@ struct MaanTerrein {
     // The effective depth of the deepest crater whose centre lies within
     // 0.75 of its radius of the direction; 0 on open ground.
     double crater_depth_near(const glm::dvec3& dir) const;
+    // How deep a unit direction lies in the basins: 1 within three quarters
+    // of a basin's wobbly radius, falling to 0 at its edge; 0 without basins.
+    double basin_weight(const glm::dvec3& d) const;
+    // Surface brightness 0.4..1.45: darker basins, bright crater rims and the
+    // rays of young craters.
+    double albedo_at(const glm::dvec3& dir) const;
+    // Ejecta rings round the craters wider than 0.015 rad, then a sprinkle
+    // of 140 over the whole moon; none deep in a basin.
+    std::vector<MaanKei> scatter_boulders(std::uint32_t seed) const;
     // The unit direction of the graded surface point a ray first meets.
     std::optional<glm::dvec3> ray_hit(const glm::dvec3& origin, const glm::dvec3& direction, double max_distance) const;
 };

@@ -53,7 +53,11 @@ constexpr std::string_view FULL_STATION =
     R"("vracht":{"energie":0.0,"materiaal":5.0,"water":0.0},"pad":null},"doel":4,"nuSturen":false,"klok":30.0,)"
     R"("dag":360.0,"eten":12.0,"houd":45.0},)"
     R"("eva":{"mijnbevelen":{"42":[1,12000017]},"rollen":[[42,"prospector"],[-3,"welder"]],)"
-    R"("buiten":[{"fase":"uitgaan","id":42},[1,2]]}})";
+    R"("buiten":[{"bevel":[4.0,5.0,6.0],"id":42,"taak":"cutter","pos":[1.0,2.0,3.0],"vel":[0.5,0.0,0.0],"kijk":[0.0,0.0,1.0],)"
+    R"("fase":"slepen","doel":{"soort":"brok","veld":2,"uid":17},"last":{"veld":2,"uid":17,"kind":"Ore","straal":1.5},)"
+    R"("zakken":[["Ore",2.5],["Ice",1.0]],"t":3.5,"gevaar":0.25},)"
+    R"({"bevel":null,"id":-3,"taak":"welder","pos":[0.0,8.0,60.0],"vel":[0.0,0.0,0.0],"kijk":[1.0,0.0,0.0],)"
+    R"("fase":"terug","doel":{"soort":"module","kind":"smelter"},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]}})";
 
 TEST(StationRecords, FullStationRoundTripsInTheOrbitalSection) {
     const std::string cfg = std::string(R"({"orbitalV1":{"stations":[)") + std::string(FULL_STATION) +
@@ -72,7 +76,21 @@ TEST(StationRecords, FullStationRoundTripsInTheOrbitalSection) {
     EXPECT_TRUE(s.crew.leden[0].night_shift());
     EXPECT_EQ(s.eva.mijnbevelen.at(42).uid, 12000017u);
     EXPECT_EQ(s.eva.rollen[1].second, core::haven::EvaTaak::Welder);
-    EXPECT_EQ(space::orbital_state(*read->orbitalV1).stations.size(), 1u);
+    ASSERT_EQ(s.eva.buiten.size(), 2u);
+    const core::haven::Eva& cutter = s.eva.buiten[0];
+    EXPECT_EQ(cutter.fase, core::haven::EvaFase::Slepen);
+    EXPECT_EQ(cutter.doel, core::haven::Doel::brok(2, 17));
+    ASSERT_TRUE(cutter.last);
+    EXPECT_EQ(cutter.last->kind, 1);
+    EXPECT_EQ(s.eva.buiten[1].doel, core::haven::Doel::module(core::station::ModuleKind::Smelter));
+
+    // After loading, the worker going back in has its way home; the station
+    // record itself stays as read.
+    const core::station::Orbitaal state = space::orbital_state(*read->orbitalV1);
+    ASSERT_EQ(state.stations.size(), 1u);
+    EXPECT_EQ(state.stations[0].eva.buiten[1].route.size(), 5u);
+    EXPECT_EQ(state.stations[0].eva.planKlok, 3.0);
+    EXPECT_TRUE(s.eva.buiten[1].route.empty());
 
     std::string written;
     record::write(written, o);
@@ -144,8 +162,6 @@ TEST(StationRecords, DefaultsAndRefusals) {
         // Spacewalk: an order needs both items; a worker must be a record; a mine order alone is not written.
         {R"([{"id":1,"pos":[0,0,0],"up":[0,1,0],"fwd":[0,0,1],"modules":[],"eva":{"mijnbevelen":{"42":[1]}}}])",
          "invalid length 1, expected a tuple of size 2"},
-        {R"([{"id":1,"pos":[0,0,0],"up":[0,1,0],"fwd":[0,0,1],"modules":[],"eva":{"buiten":[5]}}])",
-         "invalid type: integer `5`, expected struct Eva"},
         {R"([{"id":1,"pos":[0,0,0],"up":[0,1,0],"fwd":[0,0,1],"modules":[],"eva":{"rollen":[[1,"Welder"]]}}])",
          "unknown variant `Welder`, expected one of `prospector`, `cutter`, `welder`"},
         {R"([{"id":1,"pos":[0,0,0],"up":[0,1,0],"fwd":[0,0,1],"modules":[],"eva":[{"4":[0,1]}]}])",
@@ -153,6 +169,84 @@ TEST(StationRecords, DefaultsAndRefusals) {
          R"("schade":{"schade":0.0,"offline":[],"rust":0.0,"opgebouwd":0.0,"kreupel":false}}])"},
     };
     for (const auto& c : cases) EXPECT_EQ(stations_rewritten(c.json), c.expected) << c.json;
+}
+
+// The compact text a spacewalk record reads back as, or the error.
+std::string eva_rewritten(std::string_view json) {
+    const json::Result<core::haven::HavenEva> r = record::from_value<core::haven::HavenEva>(parsed(std::string(json)));
+    if (!r) return r.error().to_string();
+    std::string out;
+    record::write(out, *r);
+    return out;
+}
+
+TEST(StationRecords, SpacewalkWorkers) {
+    constexpr std::string_view DEFAULTS =
+        R"("vel":[0.0,0.0,0.0],"kijk":[0.0,0.0,1.0],"fase":"uitgaan","doel":null,"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})";
+    const auto worker = [&](std::string_view head) {
+        return std::string(R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,)") + std::string(head) +
+               std::string(DEFAULTS);
+    };
+    const struct {
+        std::string json;      // the "eva" value
+        std::string expected;  // text written back, or the error
+    } cases[] = {
+        // Only the required keys, then the same as an array of six; unknown keys dropped.
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[1,2,3],"kijk":[0,0,1],"x":1}]})",
+         worker(R"("id":7,"taak":"cutter","pos":[1.0,2.0,3.0],)")},
+        {R"({"buiten":[[null,-1,{"welder":null},[0,0,0],[9,9,9],[0,0,1]]]})",
+         R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":-1,"taak":"welder","pos":[0.0,0.0,0.0],"vel":[9.0,9.0,9.0],)"
+         R"("kijk":[0.0,0.0,1.0],"fase":"uitgaan","doel":null,"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
+        {R"({"buiten":[[null,1,"cutter",[0,0,0],[0,0,0],[0,0,1],"uitgaan",null,null,[],0,0,1]]})",
+         "invalid length 13, expected fewer elements in array"},
+        {R"({"buiten":[[null,1,"cutter",[0,0,0],[0,0,0]]]})", "invalid length 5, expected struct Eva with 12 elements"},
+        // Targets: both forms, a module kind by value, a dock with a stray key.
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":["brok",3,17]}]})",
+         R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":7,"taak":"cutter","pos":[0.0,0.0,0.0],"vel":[0.0,0.0,0.0],)"
+         R"("kijk":[0.0,0.0,1.0],"fase":"uitgaan","doel":{"soort":"brok","veld":3,"uid":17},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"module","kind":2}}]})",
+         R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":7,"taak":"cutter","pos":[0.0,0.0,0.0],"vel":[0.0,0.0,0.0],)"
+         R"("kijk":[0.0,0.0,1.0],"fase":"uitgaan","doel":{"soort":"module","kind":"smelter"},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"dock","x":1},"fase":"terug"}]})",
+         R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":7,"taak":"cutter","pos":[0.0,0.0,0.0],"vel":[0.0,0.0,0.0],)"
+         R"("kijk":[0.0,0.0,1.0],"fase":"terug","doel":{"soort":"dock"},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":["dock",1]}]})",
+         "invalid length 2, expected fewer elements in array"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":["dock"]}]})",
+         R"({"mijnbevelen":{},"rollen":[],"buiten":[{"bevel":null,"id":7,"taak":"cutter","pos":[0.0,0.0,0.0],"vel":[0.0,0.0,0.0],)"
+         R"("kijk":[0.0,0.0,1.0],"fase":"uitgaan","doel":{"soort":"dock"},"last":null,"zakken":[],"t":0.0,"gevaar":0.0}]})"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"veld":1,"uid":2}}]})", "missing field `soort`"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"brok","veld":1}}]})",
+         "missing field `uid`"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"brok","veld":256,"uid":1}}]})",
+         "invalid value: integer `256`, expected u8"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":["romp"]}]})",
+         "invalid length 0, expected struct variant Doel::Romp with 1 element"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"module","kind":10}}]})",
+         "invalid value: integer `10`, expected a module kind 0 to 9"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"doel":{"soort":"hull"}}]})",
+         "unknown variant `hull`, expected one of `brok`, `module`, `romp`, `dock`"},
+        // Loads and bags.
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"last":{"veld":1,"uid":2,"kind":"Ice"}}]})",
+         "missing field `straal`"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"zakken":[["Ore",2.5,1]]}]})",
+         "invalid length 3, expected fewer elements in array"},
+        // Nulls where none is allowed, wrong numbers and names.
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"zakken":null}]})", "invalid type: null, expected a sequence"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1],"fase":null}]})",
+         "invalid type: null, expected string or map"},
+        {R"({"buiten":[{"id":7.0,"taak":"cutter","pos":[0,0,0],"kijk":[0,0,1]}]})", "invalid type: floating point `7.0`, expected i64"},
+        {R"({"buiten":[{"id":7,"taak":"Welder","pos":[0,0,0],"kijk":[0,0,1]}]})",
+         "unknown variant `Welder`, expected one of `prospector`, `cutter`, `welder`"},
+        {R"({"buiten":[{"id":7,"taak":"cutter","pos":[1,2],"kijk":[0,0,1]}]})", "invalid length 2, expected an array of length 3"},
+        {R"({"buiten":[5]})", "invalid type: integer `5`, expected struct Eva"},
+        // Roles and mining orders.
+        {R"({"mijnbevelen":{"42":[1,17]},"rollen":[[42,"welder"]]})",
+         R"({"mijnbevelen":{"42":[1,17]},"rollen":[[42,"welder"]],"buiten":[]})"},
+        {R"({"mijnbevelen":{"4x":[1,17]}})", "invalid value: expected key to be a number in quotes"},
+        {R"({"rollen":[[42]]})", "invalid length 1, expected a tuple of size 2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eva_rewritten(c.json), c.expected) << c.json;
 }
 
 TEST(StationRecords, OrbitalStateRepairsAxesAndOldLayouts) {
