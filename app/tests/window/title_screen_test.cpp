@@ -409,6 +409,32 @@ TEST_F(NewGameFromTitle, NewGameOpensTheNextFreeSlotAndItsSaveReadsBack) {
 
 // [SECTION] The built game
 
+// A failed boot gives its slot back: the title comes back and the next
+// start opens a slot and plays, holding that slot's lock.
+TEST_F(NewGameFromTitle, AStartAfterAFailedBootPlays) {
+    mirt::test::ensure_logger();
+    (void)mirt::test::capture_stderr([&] {
+        title::start_game_with(*app_, "game-1", std::nullopt,
+                               [](std::unique_ptr<app::renderer::Renderer>, float) -> mirt::app::boot::BootResult {
+                                   return mirt::core::Err("the world fell apart");
+                               });
+    });
+    ASSERT_TRUE(app_->title);
+    EXPECT_EQ(state().error, "the world fell apart");
+    EXPECT_EQ(app::storage::open_slot_id(), std::nullopt) << "the failed start keeps no slot";
+    app_->frame();  // the loading stages on the new renderer
+    app_->frame();
+
+    title::start_game(*app_, "game-1", std::nullopt);
+    ASSERT_FALSE(app_->title) << (app_->title && app_->title->error ? *app_->title->error : "");
+    EXPECT_EQ(app::storage::open_slot_id(), "game-1");
+    ASSERT_TRUE(app_->save_doc);
+    app_->frame();
+    const auto second = app::storage::open_slot(mirt::desktop::data_dir(), "game-3", std::nullopt, true);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "save is already open");
+}
+
 TEST(TitleScreenshot, TheGameWritesItsTitleAndExitsZero) {
     const mirt::test::TempDir dir("mirt-title-shot");
     const fs::path data = dir.path() / "data";
