@@ -16,6 +16,9 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
+#include "app/menu/menu_tabs.h"
+#include "app/menu/pause_menu.h"
+#include "app/play/play_core.h"
 #include "app/hud/hud.h"
 #include "app/platform/events.h"
 #include "app/platform/window.h"
@@ -433,6 +436,83 @@ TEST_F(NewGameFromTitle, AStartAfterAFailedBootPlays) {
     const auto second = app::storage::open_slot(mirt::desktop::data_dir(), "game-3", std::nullopt, true);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(), "save is already open");
+}
+
+// In play, Escape opens the pause menu on the Game page; its "Save" button,
+// clicked, writes the slot and says so; a save that fails shows the failure
+// on the page and leaves the file as it was; the open menu is captured. The
+// pad's Menu button opens the menu as well.
+TEST_F(NewGameFromTitle, ThePauseMenuSavesFromTheGamePage) {
+    key(SDL_SCANCODE_SPACE);
+    app_->frame();
+    const auto entry = centre_of({title::TITLE_NEW_GAME, 0, 0});
+    ASSERT_TRUE(entry);
+    click_at(entry->first, entry->second);
+    ASSERT_FALSE(app_->title);
+    for (int i = 0; i < 3; ++i) app_->frame();
+    ASSERT_FALSE(app_->pause_menu_open);
+
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(app_->pause_menu_open);
+    EXPECT_EQ(app_->pause_menu->tab, app::menu::TAB_SPEL);
+    for (int i = 0; i < 30; ++i) app_->frame();  // past the entrance
+
+    const fs::path file = dir_.path() / "data" / "saves" / "game-2" / "save.json";
+    const std::string before = mirt::test::read_file(file);
+    app_->play->autosave_timer = 30.0;
+    const HudAction save{app::menu::HIT_MENU_ACTION, 0, 1};
+    auto button = centre_of(save);
+    ASSERT_TRUE(button) << "Save is offered with a slot open";
+    click_at(button->first, button->second);
+    ASSERT_TRUE(app_->play->dezo_line);
+    EXPECT_EQ(app_->play->dezo_line->text, "Saved.");
+    EXPECT_FALSE(app_->save_error);
+    EXPECT_LT(app_->play->autosave_timer, 1.0) << "the page says \"Just saved\"";
+    EXPECT_TRUE(app_->pause_menu_open);
+
+    // The capture of the open menu.
+    const char* shot_dir = std::getenv("MIRT_TEST_SHOT_DIR");
+    const fs::path shot = fs::path(shot_dir ? shot_dir : dir_.path().c_str()) / "pause-menu.png";
+    app_->shot_request = app::ShotRequest{shot.string(), app_->frame_counter + 1};
+    app_->frame();
+    EXPECT_TRUE(fs::is_regular_file(shot)) << shot;
+    app_->shot_request.reset();
+    app_->exit_requested = false;
+
+    // A save that fails: the slot holds a file of a newer format.
+    constexpr const char* FORMAT_3 = R"({"format":3,"worldFormat":1,"data":{"cfg":{},"runtime":{}}})";
+    mirt::test::write_file(file, FORMAT_3);
+    button = centre_of(save);
+    ASSERT_TRUE(button);
+    click_at(button->first, button->second);
+    ASSERT_TRUE(app_->save_error);
+    EXPECT_TRUE(app_->save_error->starts_with("Save failed: ")) << *app_->save_error;
+    EXPECT_EQ(app_->play->dezo_line->text, "Saving failed. Nothing's lost. Try again from the pause menu.");
+    EXPECT_EQ(mirt::test::read_file(file), FORMAT_3) << "nothing lost";
+    EXPECT_NE(before, FORMAT_3);
+
+    // Resume closes the menu; the pad's Menu button opens it again.
+    const auto resume = centre_of({app::menu::HIT_MENU_ACTION, 0, 0});
+    ASSERT_TRUE(resume);
+    click_at(resume->first, resume->second);
+    ASSERT_FALSE(app_->pause_menu_open);
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    for (int i = 0; i < 20 && (!app_->gamepad || app_->gamepad->count() == 0); ++i) {
+        SDL_Delay(10);
+        events();
+    }
+    ASSERT_TRUE(app_->gamepad && app_->gamepad->count() == 1);
+    app_->frame();
+    pad.set(SDL_CONTROLLER_BUTTON_START, true);
+    events();
+    app_->frame();
+    EXPECT_TRUE(app_->pause_menu_open) << "the Menu button in play opens the pause menu";
+    EXPECT_EQ(app_->pause_menu->tab, app::menu::TAB_SPEL);
+    pad.set(SDL_CONTROLLER_BUTTON_START, false);
+    events();
+    app_->frame();
+    EXPECT_TRUE(app_->pause_menu_open) << "letting go keeps it open";
 }
 
 TEST(TitleScreenshot, TheGameWritesItsTitleAndExitsZero) {
