@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/hud/hud.h"
+#include "app/hud/prompt_keys.h"
 #include "app/hud/rich_text.h"
 #include "app/hud/section_widgets.h"
 #include "app/hud/ui_kit.h"
@@ -162,9 +163,10 @@ void footer(hud::Hud& hud, const MenuFrame& f, float W, float H) {
     }
     std::string line = std::string(pad_page_hint(tab_id(f.tab))) + "   {pad:b} Back   {pad:lb}{pad:rb} Tabs";
     if (f.tabs.size() >= 2) line += "   {pad:lt}{pad:rt} Page";
-    const float w = hud::rich_line_width(hud, line, 13.0f);
+    const hud::PromptPainter& painter = hud::key_prompt_painter();
+    const float w = hud::rich_line_width(hud, line, 13.0f, painter);
     panel((W - w) / 2.0f - 18.0f, w + 36.0f);
-    hud::draw_rich_line(hud, line, (W - w) / 2.0f, H - 41.06f, 13.0f, SECONDARY, hud::ALIGN_LEFT);
+    hud::draw_rich_line(hud, line, (W - w) / 2.0f, H - 41.06f, 13.0f, SECONDARY, hud::ALIGN_LEFT, painter);
 }
 
 }  // namespace
