@@ -22,12 +22,12 @@ namespace {
 
 using hud::Color;
 
-constexpr Color WHITE = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color FAINT = {1.0f, 1.0f, 1.0f, 0.38f};
+constexpr Color WHITE = MENU_WHITE;
+constexpr Color FAINT = MENU_FAINT;
 constexpr Color RED = {1.0f, 0.2542f, 0.2542f, 1.0f};
 constexpr Color YELLOW = {1.0f, 0.7605f, 0.2542f, 1.0f};
 constexpr Color GREEN = {0.2051f, 0.9734f, 0.4342f, 1.0f};
-constexpr Color DEEP_ACCENT = {0.0080f, 0.0612f, 0.5520f, 1.0f};
+constexpr Color DEEP_ACCENT = MENU_DEEP_ACCENT;
 constexpr double JUST_SAVED = 2.0;  // s
 
 struct Entry {
@@ -161,7 +161,7 @@ void saves_view(hud::Hud& hud, const std::vector<SaveEntry>& saves, float x0, fl
         y += 58.0f;
     }
     if (saves.empty()) {
-        faint_line(hud, "No saved games yet.", cx, y, 14.0f, {1.0f, 1.0f, 1.0f, 0.62f}, 0.279f, hud::ALIGN_CENTER);
+        faint_line(hud, "No saved games yet.", cx, y, 14.0f, MENU_SECONDARY, 0.279f, hud::ALIGN_CENTER);
         y += 48.0f;
     }
     y += 10.0f;

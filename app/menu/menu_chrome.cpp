@@ -27,10 +27,10 @@ using hud::Color;
 
 constexpr float SPACING = 1.3f;
 constexpr float STIFF = 520.0f;
-constexpr Color WHITE = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color SECONDARY = {1.0f, 1.0f, 1.0f, 0.62f};
-constexpr Color ACCENT = {0.0762f, 0.3813f, 1.0f, 1.0f};
-constexpr Color DEEP_ACCENT = {0.0080f, 0.0612f, 0.5520f, 1.0f};
+constexpr Color WHITE = MENU_WHITE;
+constexpr Color SECONDARY = MENU_SECONDARY;
+constexpr Color ACCENT = MENU_ACCENT;
+constexpr Color DEEP_ACCENT = MENU_DEEP_ACCENT;
 constexpr Color ACCENT_GLOW = {0.0999f, 0.4793f, 1.0f, 0.55f};
 constexpr Color ACCENT_LINE = {0.2122f, 0.6867f, 1.0f, 1.0f};
 constexpr Color BAR_TOP = {0.02f, 0.05f, 0.14f, 0.62f};

@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/hud/hud.h"
 #include "app/menu/menu_page.h"
-
-namespace mirt::app::hud {
-class Hud;
-}
 
 namespace mirt::app::menu {
 
@@ -18,6 +15,13 @@ inline constexpr float CONTENT_LEFT = 56.0f;
 inline constexpr float CONTENT_TOP_STRIP = 254.0f;  // with a tab strip
 inline constexpr float CONTENT_TOP = 200.0f;        // without one
 inline constexpr float FOOTER_ROOM = 70.0f;
+
+// The menu's text tones and accents.
+inline constexpr hud::Color MENU_WHITE = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr hud::Color MENU_SECONDARY = {1.0f, 1.0f, 1.0f, 0.62f};
+inline constexpr hud::Color MENU_FAINT = {1.0f, 1.0f, 1.0f, 0.38f};
+inline constexpr hud::Color MENU_ACCENT = {0.0762f, 0.3813f, 1.0f, 1.0f};       // #4ea6ff
+inline constexpr hud::Color MENU_DEEP_ACCENT = {0.0080f, 0.0612f, 0.5520f, 1.0f};  // #1646c4
 
 // The content area's top for a group with `tabs` tabs.
 float content_top(std::size_t tabs);
