@@ -491,6 +491,28 @@ TEST_F(NewGameFromTitle, ThePauseMenuSavesFromTheGamePage) {
     EXPECT_EQ(mirt::test::read_file(file), FORMAT_3) << "nothing lost";
     EXPECT_NE(before, FORMAT_3);
 
+    // "Load game" lists the saves, the open one marked, and is captured.
+    mirt::test::write_file(file, before);
+    const auto load = centre_of({app::menu::HIT_MENU_ACTION, 0, 4});
+    ASSERT_TRUE(load);
+    click_at(load->first, load->second);
+    ASSERT_TRUE(app_->pause_menu->saves_list);
+    ASSERT_EQ(app_->pause_menu->saves_list->size(), 3u);
+    for (int i = 0; i < 30; ++i) app_->frame();
+    EXPECT_FALSE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1000})) << "the open slot is listed first, unclickable";
+    EXPECT_TRUE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1001}));
+    const fs::path list_shot = shot.parent_path() / "pause-menu-saves.png";
+    app_->shot_request = app::ShotRequest{list_shot.string(), app_->frame_counter + 1};
+    app_->frame();
+    EXPECT_TRUE(fs::is_regular_file(list_shot));
+    app_->shot_request.reset();
+    app_->exit_requested = false;
+    const auto back = centre_of({app::menu::HIT_MENU_ACTION, 0, 10});
+    ASSERT_TRUE(back);
+    click_at(back->first, back->second);
+    EXPECT_FALSE(app_->pause_menu->saves_list);
+    for (int i = 0; i < 30; ++i) app_->frame();
+
     // Resume closes the menu; the pad's Menu button opens it again.
     const auto resume = centre_of({app::menu::HIT_MENU_ACTION, 0, 0});
     ASSERT_TRUE(resume);
