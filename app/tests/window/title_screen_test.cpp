@@ -535,6 +535,15 @@ TEST_F(NewGameFromTitle, ThePauseMenuSavesFromTheGamePage) {
     events();
     app_->frame();
     EXPECT_TRUE(app_->pause_menu_open) << "letting go keeps it open";
+    // With the pad in use the top control holds the focus, ringed, and the
+    // footer shows the pad's hints.
+    for (int i = 0; i < 30; ++i) app_->frame();
+    EXPECT_TRUE(app_->pad_in_use);
+    EXPECT_EQ(app_->pause_menu->pad_focus.hit, (HudAction{app::menu::HIT_MENU_ACTION, 0, 0}));
+    const fs::path pad_shot = shot.parent_path() / "pause-menu-pad.png";
+    app_->shot_request = app::ShotRequest{pad_shot.string(), app_->frame_counter + 1};
+    app_->frame();
+    EXPECT_TRUE(fs::is_regular_file(pad_shot));
 }
 
 TEST(TitleScreenshot, TheGameWritesItsTitleAndExitsZero) {
