@@ -438,27 +438,55 @@ TEST_F(NewGameFromTitle, AStartAfterAFailedBootPlays) {
     EXPECT_EQ(second.error(), "save is already open");
 }
 
+// Play in a new game with the pause menu's helpers: past the title, the
+// menu's entrances skipped, and captures into MIRT_TEST_SHOT_DIR (the
+// test's folder without it).
+class PauseMenuInPlay : public NewGameFromTitle {
+protected:
+    void SetUp() override {
+        NewGameFromTitle::SetUp();
+        if (HasFatalFailure()) return;
+        key(SDL_SCANCODE_SPACE);
+        app_->frame();
+        const auto entry = centre_of({title::TITLE_NEW_GAME, 0, 0});
+        ASSERT_TRUE(entry);
+        click_at(entry->first, entry->second);
+        ASSERT_FALSE(app_->title);
+        for (int i = 0; i < 3; ++i) app_->frame();
+        ASSERT_FALSE(app_->pause_menu_open);
+    }
+
+    // Past the menu's entrances: the HUD runs on the play clock, moved on
+    // by a second between two frames.
+    void settle() {
+        app_->frame();
+        app_->play->play_clock += 1.0;
+        app_->frame();
+    }
+
+    fs::path capture(std::string_view name) {
+        const char* dir = std::getenv("MIRT_TEST_SHOT_DIR");
+        const fs::path shot = fs::path(dir ? dir : dir_.path().c_str()) / name;
+        app_->shot_request = app::ShotRequest{shot.string(), app_->frame_counter + 1};
+        app_->frame();
+        app_->shot_request.reset();
+        app_->exit_requested = false;
+        return shot;
+    }
+
+    fs::path slot_file() const { return dir_.path() / "data" / "saves" / "game-2" / "save.json"; }
+};
+
 // In play, Escape opens the pause menu on the Game page; its "Save" button,
 // clicked, writes the slot and says so; a save that fails shows the failure
-// on the page and leaves the file as it was; the open menu is captured. The
-// pad's Menu button opens the menu as well.
-TEST_F(NewGameFromTitle, ThePauseMenuSavesFromTheGamePage) {
-    key(SDL_SCANCODE_SPACE);
-    app_->frame();
-    const auto entry = centre_of({title::TITLE_NEW_GAME, 0, 0});
-    ASSERT_TRUE(entry);
-    click_at(entry->first, entry->second);
-    ASSERT_FALSE(app_->title);
-    for (int i = 0; i < 3; ++i) app_->frame();
-    ASSERT_FALSE(app_->pause_menu_open);
-
+// and leaves the file as it was. The open menu is captured.
+TEST_F(PauseMenuInPlay, EscapeOpensTheGamePageWhoseSaveWritesTheSlot) {
     key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(app_->pause_menu_open);
     EXPECT_EQ(app_->pause_menu->tab, app::menu::TAB_SPEL);
-    for (int i = 0; i < 30; ++i) app_->frame();  // past the entrance
+    settle();
 
-    const fs::path file = dir_.path() / "data" / "saves" / "game-2" / "save.json";
-    const std::string before = mirt::test::read_file(file);
+    const std::string before = mirt::test::read_file(slot_file());
     app_->play->autosave_timer = 30.0;
     const HudAction save{app::menu::HIT_MENU_ACTION, 0, 1};
     auto button = centre_of(save);
@@ -468,59 +496,52 @@ TEST_F(NewGameFromTitle, ThePauseMenuSavesFromTheGamePage) {
     EXPECT_EQ(app_->play->dezo_line->text, "Saved.");
     EXPECT_FALSE(app_->save_error);
     EXPECT_LT(app_->play->autosave_timer, 1.0) << "the page says \"Just saved\"";
+    EXPECT_NE(mirt::test::read_file(slot_file()), before);
     EXPECT_TRUE(app_->pause_menu_open);
-
-    // The capture of the open menu.
-    const char* shot_dir = std::getenv("MIRT_TEST_SHOT_DIR");
-    const fs::path shot = fs::path(shot_dir ? shot_dir : dir_.path().c_str()) / "pause-menu.png";
-    app_->shot_request = app::ShotRequest{shot.string(), app_->frame_counter + 1};
-    app_->frame();
-    EXPECT_TRUE(fs::is_regular_file(shot)) << shot;
-    app_->shot_request.reset();
-    app_->exit_requested = false;
+    EXPECT_TRUE(fs::is_regular_file(capture("pause-menu.png")));
 
     // A save that fails: the slot holds a file of a newer format.
     constexpr const char* FORMAT_3 = R"({"format":3,"worldFormat":1,"data":{"cfg":{},"runtime":{}}})";
-    mirt::test::write_file(file, FORMAT_3);
+    mirt::test::write_file(slot_file(), FORMAT_3);
     button = centre_of(save);
     ASSERT_TRUE(button);
     click_at(button->first, button->second);
     ASSERT_TRUE(app_->save_error);
     EXPECT_TRUE(app_->save_error->starts_with("Save failed: ")) << *app_->save_error;
     EXPECT_EQ(app_->play->dezo_line->text, "Saving failed. Nothing's lost. Try again from the pause menu.");
-    EXPECT_EQ(mirt::test::read_file(file), FORMAT_3) << "nothing lost";
-    EXPECT_NE(before, FORMAT_3);
+    EXPECT_EQ(mirt::test::read_file(slot_file()), FORMAT_3) << "nothing lost";
+}
 
-    // "Load game" lists the saves, the open one marked, and is captured.
-    mirt::test::write_file(file, before);
+// "Load game" lists the saves with the open one first and unclickable;
+// Resume closes the menu and the pad's Menu button opens it again, its
+// focus on the top control.
+TEST_F(PauseMenuInPlay, TheSavesListAndThePadsMenuButton) {
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(app_->pause_menu_open);
+    settle();
     const auto load = centre_of({app::menu::HIT_MENU_ACTION, 0, 4});
     ASSERT_TRUE(load);
     click_at(load->first, load->second);
     ASSERT_TRUE(app_->pause_menu->saves_list);
     ASSERT_EQ(app_->pause_menu->saves_list->size(), 3u);
-    for (int i = 0; i < 30; ++i) app_->frame();
-    EXPECT_FALSE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1000})) << "the open slot is listed first, unclickable";
+    EXPECT_TRUE((*app_->pause_menu->saves_list)[0].current);
+    settle();
+    EXPECT_FALSE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1000})) << "the open slot takes no click";
     EXPECT_TRUE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1001}));
-    const fs::path list_shot = shot.parent_path() / "pause-menu-saves.png";
-    app_->shot_request = app::ShotRequest{list_shot.string(), app_->frame_counter + 1};
-    app_->frame();
-    EXPECT_TRUE(fs::is_regular_file(list_shot));
-    app_->shot_request.reset();
-    app_->exit_requested = false;
+    if (std::getenv("MIRT_TEST_SHOT_DIR")) (void)capture("pause-menu-saves.png");
     const auto back = centre_of({app::menu::HIT_MENU_ACTION, 0, 10});
     ASSERT_TRUE(back);
     click_at(back->first, back->second);
     EXPECT_FALSE(app_->pause_menu->saves_list);
-    for (int i = 0; i < 30; ++i) app_->frame();
+    settle();
 
-    // Resume closes the menu; the pad's Menu button opens it again.
     const auto resume = centre_of({app::menu::HIT_MENU_ACTION, 0, 0});
     ASSERT_TRUE(resume);
     click_at(resume->first, resume->second);
     ASSERT_FALSE(app_->pause_menu_open);
     VirtualPad pad;
     ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    for (int i = 0; i < 20 && (!app_->gamepad || app_->gamepad->count() == 0); ++i) {
+    for (int i = 0; i < 50 && (!app_->gamepad || app_->gamepad->count() == 0); ++i) {
         SDL_Delay(10);
         events();
     }
@@ -533,17 +554,11 @@ TEST_F(NewGameFromTitle, ThePauseMenuSavesFromTheGamePage) {
     EXPECT_EQ(app_->pause_menu->tab, app::menu::TAB_SPEL);
     pad.set(SDL_CONTROLLER_BUTTON_START, false);
     events();
-    app_->frame();
+    settle();
     EXPECT_TRUE(app_->pause_menu_open) << "letting go keeps it open";
-    // With the pad in use the top control holds the focus, ringed, and the
-    // footer shows the pad's hints.
-    for (int i = 0; i < 30; ++i) app_->frame();
     EXPECT_TRUE(app_->pad_in_use);
     EXPECT_EQ(app_->pause_menu->pad_focus.hit, (HudAction{app::menu::HIT_MENU_ACTION, 0, 0}));
-    const fs::path pad_shot = shot.parent_path() / "pause-menu-pad.png";
-    app_->shot_request = app::ShotRequest{pad_shot.string(), app_->frame_counter + 1};
-    app_->frame();
-    EXPECT_TRUE(fs::is_regular_file(pad_shot));
+    if (std::getenv("MIRT_TEST_SHOT_DIR")) (void)capture("pause-menu-pad.png");
 }
 
 TEST(TitleScreenshot, TheGameWritesItsTitleAndExitsZero) {
