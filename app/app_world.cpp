@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/audio/audio.h"
 #include "app/colony_scene/colony_scene.h"
+#include "app/menu/menu_input.h"
 #include "app/platform/gamepad.h"
 #include "app/platform/window.h"
 #include "app/renderer/quality.h"
@@ -157,6 +158,7 @@ void device_event(App& app, const platform::MouseMotion& motion) {
 
 void window_event(App& app, EventLoop& loop, const platform::Event& event) {
     if (app.title && title::title_window_event(app, event)) return;
+    if (menu::menu_window_event(app, event)) return;
     std::visit(
         [&](const auto& e) {
             using E = std::decay_t<decltype(e)>;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/menu/menu_input.h"
 #include "app/menu/pause_menu.h"
 #include "app/platform/window.h"
 #include "app/play/play_core.h"
@@ -49,21 +50,10 @@ bool down(const core::input::PadFrame& f, std::size_t b) {
     return f.pressed[b] || f.values[b] > core::input::PAD_BUTTON_DOWN;
 }
 
-// The pause menu opens on its first tab, "spel"; the cursor is freed and
-// the held input released.
-void open_pause_menu(App& app) {
-    if (!app.pause_menu) app.pause_menu = std::make_unique<menu::PauseMenu>();
-    app.pause_menu->tab = 0;
-    app.pause_menu_open = true;
-    if (app.window) app.window->release_cursor();
-    if (app.play) app.play->input.release_all();
-}
-
 }  // namespace
 
 std::optional<platform::PadReading> handle_controller_actions(App& app, const std::optional<platform::PadReading>& pad,
                                                               double dt, bool blocked) {
-    (void)dt;  // the wheels' clocks and the help overlay run on it
     if (app.play) {
         for (const std::string_view action : PAD_ACTIONS) app.play->input.set_action_value(action, 0.0);
     }
@@ -91,11 +81,12 @@ std::optional<platform::PadReading> handle_controller_actions(App& app, const st
 
     // Pause: Menu opens the pause menu.
     if (edges[platform::PAD_MENU] && !app.pause_menu_open) {
-        open_pause_menu(app);
+        menu::toggle_pause_menu(app);
         return platform::PadReading{};
     }
     // The open menu reads the pad itself.
     if (app.pause_menu_open) {
+        (void)menu::handle_controller(app, to_reading(frame), dt);
         if (app.play) app.play->input.clear_all();
         return platform::PadReading{};
     }

@@ -102,10 +102,11 @@ std::vector<fs::path> template_document_candidates() {
 
 namespace {
 
-using SlotCell = sync::PoisonableMutex<desktop::SaveSlot>;
+using SlotCell = sync::PoisonableMutex<std::optional<desktop::SaveSlot>>;
 
-// The run's one open slot: filled at most once, never emptied. The slot
-// lives until the process ends (so does its lock), hence never deleted.
+// The run's one open slot. The cell is made once and never deleted, so a
+// reader's pointer stays valid; the slot inside it (and its lock) goes when
+// the run gives it back (close_slot).
 std::mutex g_fill;
 std::atomic<SlotCell*> g_open_slot{nullptr};
 
@@ -132,9 +133,15 @@ core::Result<void> open_slot(const DataDir& data_dir, std::string_view id,
     MIRT_INFO(LOG_TARGET, "Lokaal potje: {}", slot->folder.string());
 
     std::lock_guard fill(g_fill);
+    SlotCell* cell = open_cell();
+    if (cell == nullptr) {
+        g_open_slot.store(new SlotCell(std::move(slot).value()), std::memory_order_release);
+        return {};
+    }
+    auto guard = cell->lock();
     // A second slot is dropped here, which releases its lock again.
-    if (open_cell() != nullptr) return core::Err{std::string(ALREADY_OPEN_TEXT)};
-    g_open_slot.store(new SlotCell(std::move(slot).value()), std::memory_order_release);
+    if (guard->has_value()) return core::Err{std::string(ALREADY_OPEN_TEXT)};
+    guard->emplace(std::move(slot).value());
     return {};
 }
 
@@ -144,12 +151,22 @@ core::Result<void> open_startup_slot(const DataDir& data_dir) {
     return open_slot(data_dir, request->id, request->display_name, request->fresh);
 }
 
+void close_slot() {
+    std::lock_guard fill(g_fill);
+    SlotCell* cell = open_cell();
+    if (cell == nullptr) return;
+    auto guard = cell->lock();
+    if (guard->has_value()) MIRT_INFO(LOG_TARGET, "potje gesloten: {}", (*guard)->folder.string());
+    guard->reset();
+}
+
 core::Result<save::Save> current_save() {
     SlotCell* cell = open_cell();
     if (cell == nullptr) return core::Err{std::string(NO_SLOT_TEXT)};
     auto guard = cell->lock();
     if (guard.poisoned()) return core::Err{std::string(POISONED_TEXT)};
-    return guard->document;
+    if (!guard->has_value()) return core::Err{std::string(NO_SLOT_TEXT)};
+    return (*guard)->document;
 }
 
 core::Result<std::string> store_save(std::string_view text) {
@@ -159,8 +176,10 @@ core::Result<std::string> store_save(std::string_view text) {
     if (cell == nullptr) return core::Err{std::string(NO_SLOT_TEXT)};
     auto guard = cell->lock();
     if (guard.poisoned()) return core::Err{std::string(POISONED_TEXT)};
-    if (auto r = guard->store_world(std::move(doc).value()); !r) return core::Err{r.error()};
-    return (guard->folder / desktop::SAVE_FILE).string();
+    if (!guard->has_value()) return core::Err{std::string(NO_SLOT_TEXT)};
+    desktop::SaveSlot& slot = **guard;
+    if (auto r = slot.store_world(std::move(doc).value()); !r) return core::Err{r.error()};
+    return (slot.folder / desktop::SAVE_FILE).string();
 }
 
 namespace {
@@ -178,8 +197,8 @@ std::optional<fs::path> open_slot_folder() {
     SlotCell* cell = open_cell();
     if (cell == nullptr) return std::nullopt;
     auto guard = cell->lock();
-    if (guard.poisoned()) return std::nullopt;
-    return guard->folder;
+    if (guard.poisoned() || !guard->has_value()) return std::nullopt;
+    return (*guard)->folder;
 }
 
 }  // namespace

@@ -103,6 +103,10 @@ core::Result<void> open_slot(const DataDir& data_dir, std::string_view id,
 // Opens the slot of startup_slot_request(); nothing at all in demo mode.
 core::Result<void> open_startup_slot(const DataDir& data_dir);
 
+// Gives the open slot back, releasing its lock, so that another slot (or
+// the same one) can be opened; nothing without one.
+void close_slot();
+
 // [SECTION] Open slot
 
 // A copy of the open slot's document. Errors: "no local save open",

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/hud/hud.h"
+#include "app/menu/menu_update.h"
 #include "app/perf.h"
 #include "app/platform/window.h"
 #include "app/play/play_core.h"
@@ -150,7 +151,10 @@ void draw_hud_overlay(App& app, const glm::mat4& view_proj, float sun_height) {
     if (play.perf.shown) {
         draw_performance_lines(hud, perf::overlay_lines(play.perf, app.quality_level, 0.0));
     }
-    if (app.pause_menu_open) return;
+    if (app.pause_menu_open) {
+        menu::update_and_draw(app, hud);
+        return;
+    }
 
     // Zodu's anchor, the build dock and hints, the compass markers.
     const hud::PlayHudView view = assemble_play_hud(app, view_proj, sun_height);

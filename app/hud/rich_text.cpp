@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/hud/hud.h"
+#include "core/base/utf8.h"
 
 namespace mirt::app::hud {
 
@@ -104,27 +105,43 @@ float draw_rich_line(Hud& hud, std::string_view text, float x, float y, float si
 std::vector<std::string> layout_prompt(Hud& hud, std::string_view text, float size, float max_width,
                                        const PromptPainter& painter) {
     std::vector<std::string> lines;
-    std::string line;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find(' ', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (word.empty()) continue;
-        if (line.empty()) {
-            line = word;
-            continue;
+    // A line feed always ends a line; a paragraph without words gives none.
+    std::size_t para_start = 0;
+    while (para_start <= text.size()) {
+        std::size_t para_end = text.find('\n', para_start);
+        if (para_end == std::string_view::npos) para_end = text.size();
+        const std::string_view para = text.substr(para_start, para_end - para_start);
+        std::string line;
+        std::size_t pos = 0;
+        while (pos < para.size()) {
+            while (pos < para.size()) {
+                const core::utf8::Decoded d = core::utf8::decode(para, pos);
+                if (!core::utf8::is_white_space(d.code_point)) break;
+                pos += d.length;
+            }
+            const std::size_t start = pos;
+            while (pos < para.size()) {
+                const core::utf8::Decoded d = core::utf8::decode(para, pos);
+                if (core::utf8::is_white_space(d.code_point)) break;
+                pos += d.length;
+            }
+            if (pos == start) break;
+            const std::string_view word = para.substr(start, pos - start);
+            if (line.empty()) {
+                line = word;
+                continue;
+            }
+            std::string candidate = line + " " + std::string(word);
+            if (rich_line_width(hud, candidate, size, painter) <= max_width) {
+                line = std::move(candidate);
+            } else {
+                lines.push_back(std::move(line));
+                line = word;
+            }
         }
-        std::string candidate = line + " " + std::string(word);
-        if (rich_line_width(hud, candidate, size, painter) <= max_width) {
-            line = std::move(candidate);
-        } else {
-            lines.push_back(std::move(line));
-            line = word;
-        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        para_start = para_end + 1;
     }
-    if (!line.empty()) lines.push_back(std::move(line));
     return lines;
 }
 

@@ -63,10 +63,11 @@ float rich_line_width(Hud& hud, std::string_view text, float size,
 float draw_rich_line(Hud& hud, std::string_view text, float x, float y, float size, Color color,
                      std::uint8_t align, const PromptPainter& painter = prompt_painter());
 
-// Breaks a prompt text at spaces into lines that keep their placeholders,
-// each fitting `max_width` as rich_line_width measures it where a break is
-// possible (a word wider than the width stands alone). An empty text gives
-// no lines.
+// Breaks a prompt text into lines that keep their placeholders: every line
+// feed ends a line, words part at white space, and each line fits
+// `max_width` as rich_line_width measures it where a break is possible (a
+// word wider than the width stands alone). Paragraphs without words and an
+// empty text give no lines.
 std::vector<std::string> layout_prompt(Hud& hud, std::string_view text, float size, float max_width,
                                        const PromptPainter& painter = prompt_painter());
 

@@ -15,11 +15,15 @@
 #include "app/alloc.h"
 #include "app/anim/player_rig.h"
 #include "app/app.h"
+#include "app/controller_actions.h"
 #include "app/hud/hud.h"
 #include "app/hud/hud_overlay.h"
 #include "app/memstat.h"
+#include "app/menu/menu_actions.h"
+#include "app/menu/menu_input.h"
 #include "app/perf.h"
 #include "app/physics/physics_world.h"
+#include "app/platform/gamepad.h"
 #include "app/play/dezo_line.h"
 #include "app/play/play_core.h"
 #include "app/play/play_step.h"
@@ -58,6 +62,8 @@ struct PlayFrame {
     double dt = FIRST_FRAME_STEP;
     double frame_ms = 1000.0 / 60.0;
     bool locked = false;  // a cinematic or the story holds the controls
+    // The pad reading the controller actions left for locomotion and tools.
+    std::optional<platform::PadReading> controller;
     perf::FrameProfiler profiler;
 };
 
@@ -89,8 +95,13 @@ void step_and_input(App& app, PlayFrame& f) {
     }
     play.input_locked = f.locked;
 
+    // A slot switch queued by the pause menu runs down on the frame's time.
+    menu::run_slot_switch(app, f.dt);
+
     // Input phase: the gamepad frame and the controller actions, the look
     // delta for the space and station views.
+    const std::optional<platform::PadReading> pad = app.gamepad ? app.gamepad->read() : std::nullopt;
+    f.controller = handle_controller_actions(app, pad, f.dt, f.locked);
     if (f.locked) {
         // A jump or confirm press skips the running cinematic.
         play.input.clear_all();
@@ -99,6 +110,7 @@ void step_and_input(App& app, PlayFrame& f) {
     // shrink dt.
     if (play.slow_motion) f.dt *= SLOW_MOTION_FACTOR;
     // The sleep hint; the build wheel's input; the pause menu's input.
+    menu::handle_input(app);
     if (app.pause_menu_open && space_side_busy(app)) f.dt = 0.0;
     // Build wheel, build mode, space view, scan mode and the mount keys.
     if (play.input.take_pressed("bouwen")) {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "app/app.h"
+#include "app/menu/pause_menu.h"
 #include "app/platform/window.h"
 #include "app/play/dezo_line.h"
 #include "app/play/play_core.h"
@@ -55,7 +56,9 @@ bool global_keys(App& app, const KeyEvent& key) {
         // not a save is open; the save command is not built yet.
         MIRT_DEBUG(LOG_TARGET, "F5: nog geen opslagcommando");
     } else if (key.code == "F9") {
-        // The pause menu's "cheats" tab, once the pause menu is built.
+        const bool was_open = app.pause_menu_open;
+        menu::toggle_tab(app, "cheats");
+        if (app.pause_menu_open != was_open && app.pause_menu_open && app.window) app.window->release_cursor();
     } else if (key.code == "F10") {
         // Film mode, once it is built.
     } else if (key.code == "F11" && app.window) {
@@ -135,7 +138,7 @@ void cancel_or_menu(App& app) {
     // the clone designer, the part-assembly view, an attack order, build
     // mode, a companion call and the animal selection are cancelled first,
     // as they exist.
-    app.pause_menu_open = !app.pause_menu_open;
+    menu::toggle_pause_menu(app);
     MIRT_DEBUG(LOG_TARGET, "pauzemenu: {}", app.pause_menu_open ? "spel" : "dicht");
 }
 

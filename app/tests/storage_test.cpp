@@ -267,6 +267,24 @@ TEST_F(SlotWorld, OneSlotPerRun) {
     });
 }
 
+TEST_F(SlotWorld, AClosedSlotReleasesItsLockForTheNextOpen) {
+    in_child({}, [&] {
+        ASSERT_TRUE(storage::open_slot(run_data_dir(), "game-1", std::nullopt, true).ok());
+        storage::close_slot();
+        EXPECT_EQ(storage::open_slot_id(), std::nullopt);
+        EXPECT_EQ(storage::current_save().error(), "no local save open");
+        const int fd = ::open((data() / "saves" / "game-1.lock").c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is free";
+        ::close(fd);
+        ASSERT_TRUE(storage::open_slot(run_data_dir(), "game-2", std::nullopt, true).ok());
+        EXPECT_EQ(storage::open_slot_id(), "game-2");
+        storage::close_slot();
+        ASSERT_TRUE(storage::open_slot(run_data_dir(), "game-1", std::nullopt, true).ok());
+        EXPECT_EQ(storage::open_slot_id(), "game-1");
+    });
+}
+
 TEST_F(SlotWorld, DemoWorldSlotIsMadeFresh) {
     in_child({{"MIRT_BUITENPOST", "1"}, {"MIRT_SLOT", "ignored"}}, [&] {
         ASSERT_TRUE(storage::open_startup_slot(run_data_dir()).ok());

@@ -189,4 +189,38 @@ TEST(TitleMirt, RestPoseSkinsToTheIdentity) {
     EXPECT_NEAR(moved[1][5], 1.0f, 1e-5f);
 }
 
+// The title's Mirt flies: "fly" before "idle", "idle" without "fly", and
+// the rest pose without either; the clip loops from time 0.
+TEST(TitleMirt, PlaysTheFlyClipElseIdle) {
+    const auto clip = [](std::string name) {
+        mirt::core::AnimClip c;
+        c.name = std::move(name);
+        c.duration = 2.0f;
+        return c;
+    };
+    struct Case {
+        std::vector<std::string> names;
+        std::optional<std::size_t> playing;
+    };
+    const Case cases[] = {
+        {{"walk", "idle", "fly"}, 2},
+        {{"idle", "walk", "idle"}, 0},
+        {{"walk", "Fly"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<mirt::core::AnimClip> clips;
+        for (const std::string& n : c.names) clips.push_back(clip(n));
+        auto player = title::title_mirt_animation(clips);
+        ASSERT_EQ(player.has_value(), c.playing.has_value()) << c.names.size();
+        if (!player) continue;
+        EXPECT_EQ(player->current.kind, mirt::core::anim::TrackKind::Single);
+        EXPECT_EQ(player->current.clip, *c.playing);
+        EXPECT_FALSE(player->current.clamp);
+        mirt::core::Pose pose;
+        player->advance(2.5f, pose);
+        EXPECT_NEAR(player->current.time, 0.5f, 1e-5f) << "the clip loops";
+    }
+}
+
 }  // namespace

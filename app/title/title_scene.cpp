@@ -89,6 +89,7 @@ std::optional<TitleMirt> build_mirt(const GltfModel& model, renderer::Renderer& 
         const std::optional<std::uint32_t> bone = core::find_bone(mirt.skeleton, FLAME_SOCKETS[i]);
         if (bone && *bone < mirt.skeleton.bones.size()) mirt.flames[i] = bone;
     }
+    mirt.anim = title_mirt_animation(model.clips);
     mirt.flame = build_jetpack_flame(renderer);
     meshes.push_back(mirt.flame.slot);
     return mirt;
@@ -359,6 +360,18 @@ std::vector<renderer::GpuMat4> skin_matrices(const core::Skeleton& skeleton,
     return out;
 }
 
+std::optional<core::anim::AnimPlayer> title_mirt_animation(std::vector<core::AnimClip> clips) {
+    core::anim::AnimPlayer player(std::move(clips));
+    std::optional<std::size_t> clip = player.find_clip("fly");
+    if (!clip) clip = player.find_clip("idle");
+    if (!clip) return std::nullopt;
+    core::anim::AnimTrack track;
+    track.kind = core::anim::TrackKind::Single;
+    track.clip = *clip;
+    player.play(track, 0.0f);
+    return player;
+}
+
 void title_scene_step(TitleScene& scene, double t, float dt, float scroll, renderer::Renderer& renderer,
                       renderer::FrameInput& out) {
     renderer::RendererState& rs = renderer::state_of(renderer);
@@ -372,8 +385,10 @@ void title_scene_step(TitleScene& scene, double t, float dt, float scroll, rende
     if (!scene.mirt) return;
     TitleMirt& mirt = *scene.mirt;
 
-    // Pose: the rest pose with the neck and head looking around and down.
+    // Pose: the rest pose under the flying clip, with the neck and head
+    // looking around and down.
     core::Pose pose = core::rest_pose(mirt.skeleton);
+    if (mirt.anim) mirt.anim->advance(dt, pose);
     const auto turn = [&](std::optional<std::uint32_t> bone, float yaw, float pitch) {
         if (!bone || *bone >= pose.size()) return;
         core::Quat& q = pose[*bone].rotation;

@@ -17,6 +17,7 @@
 #include "app/gfx_settings.h"
 #include "app/jet_flames.h"
 #include "app/renderer/renderer_types.h"
+#include "core/anim/anim_player.h"
 #include "core/base/result.h"
 #include "core/face/face.h"
 #include "core/skeleton.h"
@@ -65,7 +66,13 @@ struct TitleMirt {
     std::array<std::optional<std::uint32_t>, 2> flames;
     FlameState flame;  // the two jets' fire volumes
     std::optional<core::face::FaceSpec> face;  // the player's painted face
+    // Plays "fly" (or "idle") in a loop; none without either clip.
+    std::optional<core::anim::AnimPlayer> anim;
 };
+
+// A player looping the model's first "fly" clip, else its first "idle"
+// clip, from time 0 at speed 1 without a fade; none without either.
+std::optional<core::anim::AnimPlayer> title_mirt_animation(std::vector<core::AnimClip> clips);
 
 struct TitleScene {
     std::vector<renderer::MeshHandle> meshes;  // in registration order

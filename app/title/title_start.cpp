@@ -138,8 +138,10 @@ void start_game_with(App& app, std::string_view id, const std::optional<std::str
     }
 
     // 6. Back to the title on a fresh renderer; the next frame loads the
-    // scene again.
+    // scene again. The slot is given back, so that the next start can open
+    // one.
     MIRT_ERROR(LOG_TARGET, "laden mislukt: {}", booted.error());
+    storage::close_slot();
     if (app.window) {
         boot::RendererResult made = boot::block_on_renderer(boot::start_renderer(app.window.get()));
         if (made) app.renderer = std::move(*made);

@@ -36,8 +36,8 @@ void start_slot(App& app, const std::optional<std::string>& id);
 
 // Opens the slot and boots the world into play. A slot that does not open
 // leaves the title as it was with the message in its error box; a boot that
-// fails logs "laden mislukt: {}", makes a new renderer and brings the title
-// back on its loading path with the message.
+// fails logs "laden mislukt: {}", gives the slot back, makes a new renderer
+// and brings the title back on its loading path with the message.
 void start_game(App& app, std::string_view id, const std::optional<std::string>& name);
 void start_game_with(App& app, std::string_view id, const std::optional<std::string>& name,
                      const WorldBoot& boot);

@@ -16,6 +16,9 @@
 
 #include "app/app.h"
 #include "app/app_world.h"
+#include "app/menu/menu_tabs.h"
+#include "app/menu/pause_menu.h"
+#include "app/play/play_core.h"
 #include "app/hud/hud.h"
 #include "app/platform/events.h"
 #include "app/platform/window.h"
@@ -408,6 +411,155 @@ TEST_F(NewGameFromTitle, NewGameOpensTheNextFreeSlotAndItsSaveReadsBack) {
 }
 
 // [SECTION] The built game
+
+// A failed boot gives its slot back: the title comes back and the next
+// start opens a slot and plays, holding that slot's lock.
+TEST_F(NewGameFromTitle, AStartAfterAFailedBootPlays) {
+    mirt::test::ensure_logger();
+    (void)mirt::test::capture_stderr([&] {
+        title::start_game_with(*app_, "game-1", std::nullopt,
+                               [](std::unique_ptr<app::renderer::Renderer>, float) -> mirt::app::boot::BootResult {
+                                   return mirt::core::Err("the world fell apart");
+                               });
+    });
+    ASSERT_TRUE(app_->title);
+    EXPECT_EQ(state().error, "the world fell apart");
+    EXPECT_EQ(app::storage::open_slot_id(), std::nullopt) << "the failed start keeps no slot";
+    app_->frame();  // the loading stages on the new renderer
+    app_->frame();
+
+    title::start_game(*app_, "game-1", std::nullopt);
+    ASSERT_FALSE(app_->title) << (app_->title && app_->title->error ? *app_->title->error : "");
+    EXPECT_EQ(app::storage::open_slot_id(), "game-1");
+    ASSERT_TRUE(app_->save_doc);
+    app_->frame();
+    const auto second = app::storage::open_slot(mirt::desktop::data_dir(), "game-3", std::nullopt, true);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "save is already open");
+}
+
+// Play in a new game with the pause menu's helpers: past the title, the
+// menu's entrances skipped, and captures into MIRT_TEST_SHOT_DIR (the
+// test's folder without it).
+class PauseMenuInPlay : public NewGameFromTitle {
+protected:
+    void SetUp() override {
+        NewGameFromTitle::SetUp();
+        if (HasFatalFailure()) return;
+        key(SDL_SCANCODE_SPACE);
+        app_->frame();
+        const auto entry = centre_of({title::TITLE_NEW_GAME, 0, 0});
+        ASSERT_TRUE(entry);
+        click_at(entry->first, entry->second);
+        ASSERT_FALSE(app_->title);
+        for (int i = 0; i < 3; ++i) app_->frame();
+        ASSERT_FALSE(app_->pause_menu_open);
+    }
+
+    // Past the menu's entrances: the HUD runs on the play clock, moved on
+    // by a second between two frames.
+    void settle() {
+        app_->frame();
+        app_->play->play_clock += 1.0;
+        app_->frame();
+    }
+
+    fs::path capture(std::string_view name) {
+        const char* dir = std::getenv("MIRT_TEST_SHOT_DIR");
+        const fs::path shot = fs::path(dir ? dir : dir_.path().c_str()) / name;
+        app_->shot_request = app::ShotRequest{shot.string(), app_->frame_counter + 1};
+        app_->frame();
+        app_->shot_request.reset();
+        app_->exit_requested = false;
+        return shot;
+    }
+
+    fs::path slot_file() const { return dir_.path() / "data" / "saves" / "game-2" / "save.json"; }
+};
+
+// In play, Escape opens the pause menu on the Game page; its "Save" button,
+// clicked, writes the slot and says so; a save that fails shows the failure
+// and leaves the file as it was. The open menu is captured.
+TEST_F(PauseMenuInPlay, EscapeOpensTheGamePageWhoseSaveWritesTheSlot) {
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(app_->pause_menu_open);
+    EXPECT_EQ(app_->pause_menu->tab, app::menu::TAB_SPEL);
+    settle();
+
+    const std::string before = mirt::test::read_file(slot_file());
+    app_->play->autosave_timer = 30.0;
+    const HudAction save{app::menu::HIT_MENU_ACTION, 0, 1};
+    auto button = centre_of(save);
+    ASSERT_TRUE(button) << "Save is offered with a slot open";
+    click_at(button->first, button->second);
+    ASSERT_TRUE(app_->play->dezo_line);
+    EXPECT_EQ(app_->play->dezo_line->text, "Saved.");
+    EXPECT_FALSE(app_->save_error);
+    EXPECT_LT(app_->play->autosave_timer, 1.0) << "the page says \"Just saved\"";
+    EXPECT_NE(mirt::test::read_file(slot_file()), before);
+    EXPECT_TRUE(app_->pause_menu_open);
+    EXPECT_TRUE(fs::is_regular_file(capture("pause-menu.png")));
+
+    // A save that fails: the slot holds a file of a newer format.
+    constexpr const char* FORMAT_3 = R"({"format":3,"worldFormat":1,"data":{"cfg":{},"runtime":{}}})";
+    mirt::test::write_file(slot_file(), FORMAT_3);
+    button = centre_of(save);
+    ASSERT_TRUE(button);
+    click_at(button->first, button->second);
+    ASSERT_TRUE(app_->save_error);
+    EXPECT_TRUE(app_->save_error->starts_with("Save failed: ")) << *app_->save_error;
+    EXPECT_EQ(app_->play->dezo_line->text, "Saving failed. Nothing's lost. Try again from the pause menu.");
+    EXPECT_EQ(mirt::test::read_file(slot_file()), FORMAT_3) << "nothing lost";
+}
+
+// "Load game" lists the saves with the open one first and unclickable;
+// Resume closes the menu and the pad's Menu button opens it again, its
+// focus on the top control.
+TEST_F(PauseMenuInPlay, TheSavesListAndThePadsMenuButton) {
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(app_->pause_menu_open);
+    settle();
+    const auto load = centre_of({app::menu::HIT_MENU_ACTION, 0, 4});
+    ASSERT_TRUE(load);
+    click_at(load->first, load->second);
+    ASSERT_TRUE(app_->pause_menu->saves_list);
+    ASSERT_EQ(app_->pause_menu->saves_list->size(), 3u);
+    EXPECT_TRUE((*app_->pause_menu->saves_list)[0].current);
+    settle();
+    EXPECT_FALSE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1000})) << "the open slot takes no click";
+    EXPECT_TRUE(centre_of({app::menu::HIT_MENU_ACTION, 0, 1001}));
+    if (std::getenv("MIRT_TEST_SHOT_DIR")) (void)capture("pause-menu-saves.png");
+    const auto back = centre_of({app::menu::HIT_MENU_ACTION, 0, 10});
+    ASSERT_TRUE(back);
+    click_at(back->first, back->second);
+    EXPECT_FALSE(app_->pause_menu->saves_list);
+    settle();
+
+    const auto resume = centre_of({app::menu::HIT_MENU_ACTION, 0, 0});
+    ASSERT_TRUE(resume);
+    click_at(resume->first, resume->second);
+    ASSERT_FALSE(app_->pause_menu_open);
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    for (int i = 0; i < 50 && (!app_->gamepad || app_->gamepad->count() == 0); ++i) {
+        SDL_Delay(10);
+        events();
+    }
+    ASSERT_TRUE(app_->gamepad && app_->gamepad->count() == 1);
+    app_->frame();
+    pad.set(SDL_CONTROLLER_BUTTON_START, true);
+    events();
+    app_->frame();
+    EXPECT_TRUE(app_->pause_menu_open) << "the Menu button in play opens the pause menu";
+    EXPECT_EQ(app_->pause_menu->tab, app::menu::TAB_SPEL);
+    pad.set(SDL_CONTROLLER_BUTTON_START, false);
+    events();
+    settle();
+    EXPECT_TRUE(app_->pause_menu_open) << "letting go keeps it open";
+    EXPECT_TRUE(app_->pad_in_use);
+    EXPECT_EQ(app_->pause_menu->pad_focus.hit, (HudAction{app::menu::HIT_MENU_ACTION, 0, 0}));
+    if (std::getenv("MIRT_TEST_SHOT_DIR")) (void)capture("pause-menu-pad.png");
+}
 
 TEST(TitleScreenshot, TheGameWritesItsTitleAndExitsZero) {
     const mirt::test::TempDir dir("mirt-title-shot");
