@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/sim/road_network/road_model.h"
 #include "core/sim/road_network/road_types.h"
 #include "core/stadsleven/stoepnet_bouw.h"
 #include "core/tests/support/verkeer_fixture.h"
@@ -45,5 +46,14 @@ void BM_BuildStoepnet(benchmark::State& state) {
     state.counters["edges"] = static_cast<double>(edges);
 }
 BENCHMARK(BM_BuildStoepnet)->Unit(benchmark::kMillisecond);
+
+// The road model alone, the part of the build the network starts from.
+void BM_BuildRoadModelOnly(benchmark::State& state) {
+    const std::vector<sim::Road> roads = grid_city_roads();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sim::wegmodel_build(roads, mirt::test::GRID_PLANET_RADIUS));
+    }
+}
+BENCHMARK(BM_BuildRoadModelOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
