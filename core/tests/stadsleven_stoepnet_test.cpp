@@ -291,6 +291,13 @@ TEST(Stoepnet, SnappingMergesPointsWithinOnePointFiveCentimetres) {
     EXPECT_EQ(back.edges[0].a, 0u);
     const sl::Stoepnet anchored = finish(cases[6].lines);
     EXPECT_FLOAT_EQ(anchored.nodes[anchored.edges[0].b].y, 0.2f);
+
+    // Within reach of two nodes, the point takes the one met first in cell
+    // order (node 0, in its own cell), not the nearer one (node 2).
+    const sl::Stoepnet first = finish({line({{0, 0}, {0, 1}}), line({{0.025, 0}, {0.025, 1}}),
+                                       line({{0.0126, 0}, {0.5, -1}})});
+    ASSERT_EQ(first.edges.size(), 3u);
+    EXPECT_EQ(first.edges[2].a, 0u);
 }
 
 TEST(Stoepnet, CrossingsWithoutAnEdgeCloseUp) {
