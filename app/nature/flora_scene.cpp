@@ -11,6 +11,8 @@
 #include "app/gltf_load.h"
 #include "app/nature/flora_lod.h"
 #include "app/nature/model_bounds.h"
+#include "app/renderer/renderer.h"
+#include "app/renderer/renderer_state.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
 #include "core/planet/planet_ground.h"
@@ -53,6 +55,48 @@ const GltfModel* first_level(const FloraProtoView& p) {
 }
 
 }  // namespace
+
+// [SECTION] Renderer slots
+
+namespace {
+
+void set_slot_flags(renderer::Renderer& r, std::uint64_t slot, std::optional<float> tint_alpha, bool no_shadow) {
+    auto& state = renderer::state_of(r);
+    if (slot >= state.slots.meshes.size()) return;
+    renderer::MeshSlot& s = state.slots.meshes[slot];
+    if (tint_alpha) s.tint[3] = *tint_alpha;
+    s.no_shadow = no_shadow;
+}
+
+}  // namespace
+
+std::uint64_t RendererFloraSlots::add_main(const core::MeshData& mesh, std::string_view label, float tint_alpha,
+                                           bool no_shadow, const glm::vec3& cull_centre, float cull_radius) {
+    const std::uint64_t slot = r.add_instanced_mesh(mesh, {}, label);
+    set_slot_flags(r, slot, tint_alpha, no_shadow);
+    spheres[slot] = {cull_centre, cull_radius};
+    r.set_cullable_instances(slot, {}, {cull_centre.x, cull_centre.y, cull_centre.z}, cull_radius);
+    return slot;
+}
+
+std::uint64_t RendererFloraSlots::add_crown(const GltfModel& model, std::size_t part, std::string_view label,
+                                            bool no_shadow, const glm::vec3& cull_centre, float cull_radius) {
+    const TexturedPart& tp = model.textured.at(part);
+    const std::uint64_t slot = r.add_cached_textured_mesh(tp.mesh, {}, *tp.image, tp.alpha_cutoff, label);
+    set_slot_flags(r, slot, std::nullopt, no_shadow);
+    spheres[slot] = {cull_centre, cull_radius};
+    r.set_cullable_instances(slot, {}, {cull_centre.x, cull_centre.y, cull_centre.z}, cull_radius);
+    return slot;
+}
+
+void RendererFloraSlots::set_instances(std::uint64_t slot, std::span<const core::InstanceData> instances) {
+    const auto it = spheres.find(slot);
+    if (it == spheres.end()) return;
+    const glm::vec3 c = it->second.first;
+    r.set_cullable_instances(slot, instances, {c.x, c.y, c.z}, it->second.second);
+}
+
+// [SECTION] Build
 
 const FloraKind& flora_kind(std::uint8_t index) { return KINDS[std::min<std::size_t>(index, FLORA_KIND_COUNT - 1)]; }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,8 +24,8 @@ namespace mirt::app {
 struct GltfModel;
 }
 
-namespace mirt::app::boot {
-struct FloraProto;
+namespace mirt::app::renderer {
+struct Renderer;
 }
 
 namespace mirt::app::nature {
@@ -93,6 +94,19 @@ struct FloraSlots {
     virtual std::uint64_t add_crown(const GltfModel& model, std::size_t part, std::string_view label, bool no_shadow,
                                     const glm::vec3& cull_centre, float cull_radius) = 0;
     virtual void set_instances(std::uint64_t slot, std::span<const core::InstanceData> instances) = 0;
+};
+
+// Flora slots of the renderer: instanced slots culled per instance with the
+// level's cull sphere; tint alpha switches wind sway on.
+struct RendererFloraSlots final : FloraSlots {
+    explicit RendererFloraSlots(renderer::Renderer& r) : r(r) {}
+    std::uint64_t add_main(const core::MeshData& mesh, std::string_view label, float tint_alpha, bool no_shadow,
+                           const glm::vec3& cull_centre, float cull_radius) override;
+    std::uint64_t add_crown(const GltfModel& model, std::size_t part, std::string_view label, bool no_shadow,
+                            const glm::vec3& cull_centre, float cull_radius) override;
+    void set_instances(std::uint64_t slot, std::span<const core::InstanceData> instances) override;
+    renderer::Renderer& r;
+    std::map<std::uint64_t, std::pair<glm::vec3, float>> spheres;
 };
 
 struct FloraScene {

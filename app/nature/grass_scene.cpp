@@ -74,7 +74,7 @@ void RendererGrassSlots::set_instances(std::uint64_t slot, std::span<const core:
 }
 
 void RendererGrassSlots::set_timing(std::uint64_t slot, double grow_in, double fade_out) {
-    auto& state = static_cast<renderer::RendererState&>(r);
+    auto& state = renderer::state_of(r);
     if (slot >= state.slots.meshes.size()) return;
     renderer::MeshSlot& s = state.slots.meshes[slot];
     s.skin = {static_cast<float>(grow_in), static_cast<float>(fade_out), 0.0f, 0.0f};
@@ -82,7 +82,7 @@ void RendererGrassSlots::set_timing(std::uint64_t slot, double grow_in, double f
 }
 
 void RendererGrassSlots::hide(std::uint64_t slot) {
-    auto& state = static_cast<renderer::RendererState&>(r);
+    auto& state = renderer::state_of(r);
     if (slot < state.slots.meshes.size()) state.slots.meshes[slot].visible = false;
 }
 
