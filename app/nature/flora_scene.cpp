@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/boot/nature_loaders.h"
 #include "app/gltf_load.h"
 #include "app/nature/flora_lod.h"
 #include "app/nature/model_bounds.h"
@@ -97,6 +98,24 @@ void RendererFloraSlots::set_instances(std::uint64_t slot, std::span<const core:
 }
 
 // [SECTION] Build
+
+std::vector<FloraProtoView> flora_proto_views(std::span<const boot::FloraProto> protos) {
+    std::vector<FloraProtoView> views;
+    views.reserve(protos.size());
+    for (const boot::FloraProto& p : protos) {
+        FloraProtoView v;
+        v.name = p.name;
+        for (int level = 0; level < 3; ++level) v.levels[level] = p.levels[level] ? &*p.levels[level] : nullptr;
+        if (p.look.crown) {
+            v.crown.enabled = true;
+            v.crown.a = p.look.crown->first;
+            v.crown.b = p.look.crown->second;
+        }
+        for (const auto& key : p.look.tints) v.crown.gradient.push_back({key[0], {key[1], key[2], key[3]}});
+        views.push_back(std::move(v));
+    }
+    return views;
+}
 
 const FloraKind& flora_kind(std::uint8_t index) { return KINDS[std::min<std::size_t>(index, FLORA_KIND_COUNT - 1)]; }
 

@@ -28,6 +28,10 @@ namespace mirt::app::renderer {
 struct Renderer;
 }
 
+namespace mirt::app::boot {
+struct FloraProto;
+}
+
 namespace mirt::app::nature {
 
 struct FloraKind {
@@ -83,6 +87,10 @@ struct FloraProtoView {
     std::array<const GltfModel*, 3> levels{};
     CrownColourSpec crown;
 };
+
+// Views of the registry's prototypes: the levels present, the crown colours
+// ("kroon_srgb" as base A and B, "tint_per_A" as gradient keys).
+std::vector<FloraProtoView> flora_proto_views(std::span<const boot::FloraProto> protos);
 
 // The slot operations of the flora scene; the renderer's are in flora_scene.cpp.
 struct FloraSlots {
