@@ -19,6 +19,7 @@
 #include "app/app.h"
 #include "app/audio/audio.h"
 #include "app/boot/booted_world.h"
+#include "app/nature/grass_scene.h"
 #include "app/physics/physics_world.h"
 #include "app/play/dezo_line.h"
 #include "app/platform/window.h"
@@ -299,6 +300,11 @@ void build_props_and_player_models(App& app, boot::BootedWorld& world) {
                                                            SCATTER_ATTEMPTS, SCATTER_SEED);
         if (!scatter.indices.empty()) insert_static_mesh(r, scatter, "verstrooiing");
     }
+
+    // Grass round the player; its first frame builds near chunks grown in.
+    play.grass = std::make_unique<nature::GrassScene>(
+        nature::GrassScene::create(snapshot.radius, app.quality_level, nature::GRASS_DENSITY));
+    play.grass->warm_start = true;
 
     // The player's figure: the skinned rig, or the placeholder without a
     // usable player model.

@@ -25,6 +25,10 @@ namespace mirt::app::physics {
 class PhysicsWorld;
 }
 
+namespace mirt::app::nature {
+struct GrassScene;
+}
+
 namespace mirt::core::anim {
 struct PlayerRig;
 }
@@ -84,6 +88,7 @@ struct PlayCore {
     std::optional<renderer::MeshHandle> rigid_slot;
     std::unique_ptr<core::anim::PlayerRig> rig;
     bool nature_placed = false;
+    std::unique_ptr<nature::GrassScene> grass;  // streamed round the player
 
     // --- Frame bookkeeping ------------------------------------------------
     bool noclip_before = false;   // the noclip cheat in the previous frame

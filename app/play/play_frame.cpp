@@ -21,6 +21,7 @@
 #include "app/memstat.h"
 #include "app/menu/menu_actions.h"
 #include "app/menu/menu_input.h"
+#include "app/nature/grass_scene.h"
 #include "app/perf.h"
 #include "app/physics/physics_world.h"
 #include "app/platform/gamepad.h"
@@ -202,6 +203,16 @@ bool vegetation(App& app, PlayFrame& f) {
     // Dunes, sandstone, willows and flora; then the player's model matrix
     // and rig, the snow and water contact, grass and herbs.
     place_player_figure(app);
+    PlayCore& play = *app.play;
+    if (play.grass) {
+        const core::locomotion::PlayerController& p = play.player.controller;
+        const double speed = glm::length(p.velocity);
+        const double q = std::clamp((speed - 6.0) / 10.0, 0.0, 1.0);
+        nature::RendererGrassSlots slots(*app.renderer);
+        play.grass->update(play.ground, core::vec::normalise(p.up), std::max(p.altitude, 0.0), q * q * (3.0 - 2.0 * q),
+                           f.dt, play.play_clock, slots);
+        play.grass->warm_start = false;
+    }
     f.profiler.mark("vegetation");
     return true;
 }

@@ -151,6 +151,10 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::Back, S::Renderer},
     {PipelineId::Sky, "sky", M::Sky, "vs_sky", "fs_sky", L::Sky, V::None, B::Replace,
      D::GreaterEqual, C::None, S::Renderer},
+    {PipelineId::Grass, "grass", M::Grass, "vs_grass", "fs_grass", L::Basis, V::MeshInstance,
+     B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::GrassSolid, "grass-solid", M::Grass, "vs_grass", "fs_grass_solid", L::Basis,
+     V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
 };
 
 constexpr bool pipelines_in_catalogue_order() {

@@ -30,6 +30,7 @@ constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
 constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl",
                                             "shaders/terrain_layers.wgsl", "shaders/rock.wgsl"};
 constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shaders/skinned.wgsl"};
+constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
@@ -38,7 +39,7 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Skinned, "skinned", Prelude::Full, false, SKINNED_FILES},
     {ModuleId::Sky, "sky", Prelude::Full, false, SKY_FILES},
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
-    {ModuleId::Grass, "grass", Prelude::Full, false, NO_FILES},
+    {ModuleId::Grass, "grass", Prelude::Full, false, GRASS_FILES},
     {ModuleId::Water, "water", Prelude::Full, false, NO_FILES},
     {ModuleId::Particles, "particles", Prelude::Full, false, NO_FILES},
     {ModuleId::Fire, "fire", Prelude::Full, false, NO_FILES},

@@ -22,19 +22,6 @@ struct VIn {
     @location(3) uv: vec2<f32>,
 };
 
-struct VInInst {
-    @location(0) pos: vec3<f32>,
-    @location(1) normal: vec3<f32>,
-    @location(2) color: vec3<f32>,
-    @location(3) uv: vec2<f32>,
-    @location(4) m0: vec4<f32>,
-    @location(5) m1: vec4<f32>,
-    @location(6) m2: vec4<f32>,
-    @location(7) m3: vec4<f32>,
-    @location(8) tint: vec4<f32>,
-    @location(9) snow: f32,
-};
-
 struct VOut {
     @builtin(position) clip: vec4<f32>,
     @location(0) wn: vec3<f32>,

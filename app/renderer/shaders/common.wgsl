@@ -10,6 +10,20 @@
 
 // ---- Per-frame record (group 0, binding 0; 3216 bytes) ---------------------
 
+// The vertex input of instanced meshes: mesh vertex, then the instance.
+struct VInInst {
+    @location(0) pos: vec3<f32>,
+    @location(1) normal: vec3<f32>,
+    @location(2) color: vec3<f32>,
+    @location(3) uv: vec2<f32>,
+    @location(4) m0: vec4<f32>,
+    @location(5) m1: vec4<f32>,
+    @location(6) m2: vec4<f32>,
+    @location(7) m3: vec4<f32>,
+    @location(8) tint: vec4<f32>,
+    @location(9) snow: f32,
+};
+
 struct Globals {
     view_proj: mat4x4<f32>,
     inv_view_proj: mat4x4<f32>,
