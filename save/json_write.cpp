@@ -286,19 +286,54 @@ char* put_integer(char* w, I n) {
 // [SECTION] Tree printers
 //-----------------------------------------------------------------------------
 
-// Collects printed bytes in a buffer of its own (on the stack while small,
-// then a heap block grown by realloc, which need not copy or clear) and
-// appends them to the string once, at finish(). Each piece costs a bounds
-// check and a copy.
+// Bytes a value's text will take, found without printing it: exact except
+// for floats (counted at their longest) and escapes (not counted). `depth`
+// is the nesting level for the pretty form, or -1 for the compact form.
+std::size_t text_size(const Value& v, int depth) {
+    switch (v.kind()) {
+        case Kind::Null: return 4;
+        case Kind::Bool: return *v.as_bool() ? 4 : 5;
+        case Kind::U64: return static_cast<std::size_t>(digit_count(*v.as_u64()));
+        case Kind::I64: {
+            const std::int64_t n = *v.as_i64();
+            return n < 0 ? 1 + static_cast<std::size_t>(digit_count(0 - static_cast<std::uint64_t>(n)))
+                         : static_cast<std::size_t>(digit_count(static_cast<std::uint64_t>(n)));
+        }
+        case Kind::F64: return 24;
+        case Kind::String: return v.as_string()->size() + 2;
+        case Kind::Array:
+        case Kind::Object: break;
+    }
+    const int inner = depth < 0 ? -1 : depth + 1;
+    // Per item: a comma (or the closing bracket) and, pretty, a line break.
+    const std::size_t per_item = depth < 0 ? 1 : 2 + 2 * static_cast<std::size_t>(inner);
+    std::size_t n = 1;
+    if (const Array* a = v.as_array()) {
+        for (const Value& e : *a) n += per_item + text_size(e, inner);
+    } else {
+        for (const auto& [k, e] : *v.as_object()) {
+            n += per_item + k.size() + (depth < 0 ? 3 : 4) + text_size(e, inner);
+        }
+    }
+    return n + 1 + (depth < 0 ? 0 : 1 + 2 * static_cast<std::size_t>(depth));
+}
+
+// Prints straight into the string: it is first sized to the estimate of
+// text_size (the zero fill touches the pages the text will use anyway), grows
+// if the estimate falls short, and is cut to the printed text at finish().
+// Each piece costs a bounds check and a copy.
 class Sink {
 public:
-    explicit Sink(std::string& s) : s_(s), p_(local_), end_(local_ + sizeof local_) {}
-    ~Sink() { std::free(heap_); }
+    Sink(std::string& s, std::size_t estimate) : s_(s), base_(s.size()) {
+        s_.resize(base_ + estimate + 64);
+        p_ = s_.data() + base_;
+        end_ = s_.data() + s_.size();
+    }
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
-    // Appends what was printed to the string.
-    void finish() { s_.append(begin(), static_cast<std::size_t>(p_ - begin())); }
+    // Cuts the string to what was printed.
+    void finish() { s_.resize(static_cast<std::size_t>(p_ - s_.data())); }
 
     // Room for n more bytes; returns the write position.
     char* need(std::size_t n) {
@@ -375,28 +410,15 @@ public:
     }
 
 private:
-    char* begin() { return heap_ != nullptr ? heap_ : local_; }
-
     void grow(std::size_t n) {
-        const auto used = static_cast<std::size_t>(p_ - begin());
-        const auto cap = static_cast<std::size_t>(end_ - begin());
-        const std::size_t want = std::max(used + n, 2 * cap);
-        char* grown;
-        if (heap_ != nullptr) {
-            grown = static_cast<char*>(std::realloc(heap_, want));
-        } else {
-            grown = static_cast<char*>(std::malloc(want));
-            if (grown != nullptr) std::memcpy(grown, local_, used);
-        }
-        if (grown == nullptr) throw std::bad_alloc();
-        heap_ = grown;
-        p_ = heap_ + used;
-        end_ = heap_ + want;
+        const auto used = static_cast<std::size_t>(p_ - s_.data());
+        s_.resize(std::max(used + n, 2 * s_.size()));
+        p_ = s_.data() + used;
+        end_ = s_.data() + s_.size();
     }
 
     std::string& s_;
-    char local_[512];
-    char* heap_ = nullptr;
+    std::size_t base_;
     char* p_;
     char* end_;
 };
@@ -406,7 +428,7 @@ private:
 // 1 + 2d bytes.
 class PrettyPrinter {
 public:
-    explicit PrettyPrinter(std::string& out) : sink_(out), indent_(1 + 2 * 32, ' ') {
+    PrettyPrinter(std::string& out, std::size_t estimate) : sink_(out, estimate), indent_(1 + 2 * 32, ' ') {
         indent_[0] = '\n';
     }
 
@@ -502,13 +524,13 @@ void compact_value(Sink& sink, const Value& v) {
 }  // namespace
 
 void write_pretty(std::string& out, const Value& v) {
-    PrettyPrinter printer(out);
+    PrettyPrinter printer(out, text_size(v, 0));
     printer.value(v, 0);
     printer.finish();
 }
 
 void write_compact(std::string& out, const Value& v) {
-    Sink sink(out);
+    Sink sink(out, text_size(v, -1));
     compact_value(sink, v);
     sink.finish();
 }
