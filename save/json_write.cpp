@@ -209,10 +209,10 @@ char* put_f64(char* w, double x) {
         std::memcpy(w, "null", 4);
         return w + 4;
     }
-    if (std::signbit(x)) {
-        *w++ = '-';
-        x = -x;
-    }
+    // Without a branch: signs of stored values are often random.
+    *w = '-';
+    w += std::signbit(x) ? 1 : 0;
+    x = std::fabs(x);
     if (x == 0.0) {
         std::memcpy(w, "0.0", 3);
         return w + 3;
