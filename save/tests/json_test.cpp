@@ -37,6 +37,15 @@ std::string f32_text(float x) {
     return s;
 }
 
+// SplitMix64 step, for random test values.
+std::uint64_t splitmix(std::uint64_t& state) {
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 std::string read_error(std::string_view text) { return mirt::test::error_of(json::read(text)); }
 
 }  // namespace
@@ -91,6 +100,56 @@ TEST(JsonFloat, ShortestDigitsWithFixedAndExponentForms) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(f64_text(c.value), c.text) << c.text;
+    }
+}
+
+// The float rule laid out from std::to_chars' shortest scientific digits,
+// independently of the printer.
+std::string f64_reference(double x) {
+    char sci[40];
+    const std::string t(sci, std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr);
+    const std::size_t e_at = t.find('e');
+    const bool neg = t[0] == '-';
+    std::string digits;
+    for (std::size_t i = neg ? 1 : 0; i < e_at; ++i) {
+        if (t[i] != '.') digits.push_back(t[i]);
+    }
+    const int e = std::stoi(t.substr(e_at + 1));
+    const int nd = static_cast<int>(digits.size());
+    std::string out = neg ? "-" : "";
+    if (e < -5 || e > 15) {
+        out += digits.substr(0, 1);
+        if (nd > 1) out += "." + digits.substr(1);
+        return out + "e" + (e < 0 ? "-" : "+") + std::to_string(std::abs(e));
+    }
+    if (e < 0) return out + "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+    if (nd <= e + 1) return out + digits + std::string(static_cast<std::size_t>(e + 1 - nd), '0') + ".0";
+    const auto point = static_cast<std::size_t>(e + 1);
+    return out + digits.substr(0, point) + "." + digits.substr(point);
+}
+
+TEST(JsonFloat, MatchesTheShortestScientificDigitsOnRandomValues) {
+    std::uint64_t state = 99;
+    auto next = [&state] { return splitmix(state); };
+    auto check = [](double x) {
+        if (std::isfinite(x)) {
+            ASSERT_EQ(f64_text(x), f64_reference(x)) << f64_reference(x);
+        }
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = next();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        check(any);
+        // Values around the layout borders, short decimals, widened floats,
+        // whole numbers and powers of ten.
+        const int p = static_cast<int>(next() % 44) - 22;
+        const double unit = static_cast<double>(next() >> 11) * 0x1p-53;
+        check(unit * std::pow(10.0, p));
+        check(-static_cast<double>(next() % 100000) / std::pow(10.0, static_cast<double>(next() % 12)));
+        check(static_cast<double>(static_cast<float>(unit * 1000.0)));
+        check(static_cast<double>(next() >> (next() % 64)));
+        check(std::pow(10.0, p) * (1.0 - 0x1p-53 * static_cast<double>(next() % 3)));
     }
 }
 
@@ -317,6 +376,24 @@ TEST(JsonPrint, StringEscapes) {
     EXPECT_EQ(json::to_string_pretty(v), "{\n  \"tab\\there\": 1\n}");
 }
 
+// The tree printers scan strings eight bytes at a time; the append form goes
+// byte by byte. Both must agree wherever a byte that needs an escape falls.
+TEST(JsonPrint, TreeAndAppendFormsEscapeAlike) {
+    const char specials[] = {'"', '\\', '\x01', '\x1f', '\n', ' ', '\x7f', '\xc3', '\x80', '\xff'};
+    for (std::size_t len = 1; len <= 40; ++len) {
+        for (std::size_t at = 0; at < len; ++at) {
+            for (const char c : specials) {
+                std::string s(len, 'a');
+                s[at] = c;
+                s[len - 1 - at] = c;
+                std::string expected;
+                json::write_string(expected, s);
+                ASSERT_EQ(json::to_string(Value(s)), expected) << len << " " << at;
+            }
+        }
+    }
+}
+
 TEST(JsonPrint, CompactWriterKeepsCallOrder) {
     std::string out;
     json::CompactWriter w(out);
@@ -411,13 +488,7 @@ TEST(JsonRead, NegativeZeroIsAFloat) {
 // are 1 and 2 apart, which lie exactly on a midpoint between two doubles.
 TEST(JsonRead, FractionsReadToTheNearestDouble) {
     std::uint64_t state = 99;
-    auto next = [&state] {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    auto next = [&state] { return splitmix(state); };
     std::vector<std::string> texts = {"0.30000000000000004", "0.1", "0.0000000000000000000000000001",
                                       "1.00000000000000011102230246251565404236316680908203125",
                                       "1.0000000000000001110223024625156540423631668090820312",
