@@ -7,6 +7,7 @@
 
 #include "core/sim/urban/achterbuurt.h"
 #include "core/sim/urban/graph.h"
+#include "core/sim/urban/land_value.h"
 
 namespace {
 
@@ -120,6 +121,71 @@ TEST(UrbanGraph, DistancesAndNearestEdge) {
     EXPECT_NEAR(n->t, 0.5, 1e-6);
     EXPECT_NEAR(n->distance, 0.0, 1e-6);
     EXPECT_FALSE(UrbanGraph{}.nearest_edge(east(0.0)).has_value());
+}
+
+// [SECTION] Land value
+
+TEST(LandValue, OffTheNetworkAndTheNeighbourhood) {
+    // No streets: off the network. Three decayed lots within 36 m, one at
+    // 36.01 m, an industrial building on the lot itself.
+    const UrbanGraph g = line_graph({}, {});
+    LandValueInputs in;
+    in.decayed_lots = {east(10.0), east(20.0), east(36.0), east(36.01)};
+    in.industry = {east(0.2), east(30.0)};
+    in.resource_spots = {{east(50.0), 50.0}};
+    const std::vector<LandValueLot> lots{{"a", east(0.0), 0.5, true, 0}, {"a", east(0.0), 0.5, true, 2}};
+    const auto values = land_values(g, lots, in);
+    ASSERT_EQ(values.size(), 1u);
+    const LandValue& v = values.at("a");
+    EXPECT_EQ(v.zone, 2);  // the later lot
+    EXPECT_EQ(v.features[0], INF);
+    EXPECT_EQ(v.features[1], 0.0);
+    EXPECT_EQ(v.features[3], 0.0);
+    EXPECT_NEAR(v.features[4], 0.5, 1e-9);  // from 30 m; the one at 0.2 m is its own
+    EXPECT_EQ(v.features[7], 1.0);
+    EXPECT_NEAR(v.features[9], 0.0, 1e-9);  // at exactly the radius
+    EXPECT_EQ(v.features[10], 1.0);
+    for (const ScoreFactor& factor : v.scores[0].factors) EXPECT_NE(factor.label.substr(0, 6), "center");
+    EXPECT_EQ(v.functie, Functie::Werkplaats);
+}
+
+TEST(LandValue, ScoresFunctionsAndLevels) {
+    UrbanFeatures f{};
+    f[0] = 100.0;
+    f[1] = 1.0;
+    const LandScore s = land_score(0, f);
+    ASSERT_GE(s.factors.size(), 2u);
+    EXPECT_EQ(s.factors[0].label, "base");
+    EXPECT_EQ(s.factors[1].label, "center (100 m by street)");
+    EXPECT_NEAR(s.score, 0.16 + 0.4 * std::exp(-100.0 / 220.0), 1e-12);
+    f[1] = 0.0;
+    f[8] = -0.01;  // a factor too small to list still counts
+    f[7] = 0.0;
+    const LandScore small = land_score(2, f);
+    EXPECT_EQ(small.factors.size(), 1u);
+    EXPECT_NEAR(small.score, 0.32 - 0.001, 1e-12);
+
+    // A street of two nodes; a centre at its start; lots beside it.
+    UrbanGraph g = line_graph({0.0, 200.0}, {{0, 1}});
+    urban_analyse(g);
+    ASSERT_EQ(g.centres.size(), 1u);
+    g.footfall.traffic[0] = 0.55;
+    const std::vector<LandValueLot> lots{{"res", east(50.0), 1.0, false, 0}, {"shop", east(50.0), 1.0, false, 1},
+                                         {"works", east(50.0), 1.0, false, 2}};
+    const auto v = land_values(g, lots, {});
+    EXPECT_NEAR(v.at("res").features[0], 50.0, 1e-6);
+    EXPECT_EQ(v.at("res").features[2], 0.55);
+    // Traffic 0.55 and the commercial score above the residential one.
+    EXPECT_GE(v.at("res").scores[1].score, v.at("res").scores[0].score);
+    EXPECT_EQ(v.at("res").functie, Functie::Gemengd);
+    EXPECT_EQ(v.at("shop").functie, Functie::Winkel);
+    EXPECT_LE(v.at("works").level, 3);
+    for (const auto& [id, value] : v) {
+        EXPECT_GE(value.value, 0.0) << id;
+        EXPECT_LE(value.value, 1.0) << id;
+        EXPECT_GE(value.level, 1) << id;
+        EXPECT_LE(value.level, 5) << id;
+    }
 }
 
 }  // namespace
