@@ -20,8 +20,10 @@ constexpr std::array<double, 5> LEVEL_NEED = {0.0, 0.42, 0.55, 0.66, 0.76};
 
 double land_of(const RodaLot& lot) { return lot.land_value.value_or(ABSENT_LAND_VALUE); }
 
-std::uint8_t default_use(std::uint8_t zone, const std::optional<UrbanProfile>& profile) {
-    const std::uint8_t f = profile ? profile->function : 255;
+// The use of a lot's building from its zone and its profile's function, or
+// without a profile from the variant the zoning asked for.
+std::uint8_t default_use(std::uint8_t zone, const std::optional<UrbanProfile>& profile, std::uint8_t variant) {
+    const std::uint8_t f = profile ? profile->function : (variant == 1 && zone < 2 ? 1 : 255);
     switch (zone) {
         case 0: return (f == 0 || f == 1) ? f : 0;
         case 1: return (f == 1 || f == 2) ? f : 2;
@@ -45,10 +47,11 @@ void heal(Verval& v, double& damage, double h, double weight) {
 RodaLot fresh_lot(ZoningLot&& z) {
     RodaLot lot;
     lot.land_value = z.land_value.value_or(ABSENT_LAND_VALUE);
-    lot.use = default_use(z.zone, z.profile);
+    lot.use = default_use(z.zone, z.profile, z.variant);
     lot.id = std::move(z.id);
     lot.profile = std::move(z.profile);
     lot.zone = z.zone;
+    lot.variant = z.variant;
     return lot;
 }
 
@@ -200,7 +203,7 @@ std::vector<RodaSimEvent> RodaSim::step(double dt, const RodaStepInputs& in) {
                 pick->developed = true;
                 pick->level = 1.0;
                 pick->growth = 0.0;
-                pick->use = default_use(z, pick->profile);
+                pick->use = default_use(z, pick->profile, pick->variant);
                 pick->verval = Verval{};
                 pick->block = BLOCK_NONE;
                 events.push_back({pick->id, 1.0, z, 0});
@@ -267,7 +270,7 @@ std::vector<RodaSimEvent> RodaSim::step(double dt, const RodaStepInputs& in) {
         if (in.pay) in.pay(lot.zone, true, next);
         lot.growth = 0.0;
         lot.level = next;
-        lot.use = default_use(lot.zone, lot.profile);
+        lot.use = default_use(lot.zone, lot.profile, lot.variant);
         lot.verval = Verval{};
         events.push_back({lot.id, next, lot.zone, 2});
     }
@@ -332,6 +335,8 @@ std::vector<RodaSimEvent> RodaSim::sync_lots(std::vector<ZoningLot> zoning) {
             RodaLot& lot = it->second;
             if (z.land_value) lot.land_value = z.land_value;
             if (z.profile) lot.profile = z.profile;
+            if (z.variant != 255) lot.variant = z.variant;
+            if (!lot.developed) lot.use = default_use(lot.zone, lot.profile, lot.variant);
             continue;
         }
         if (it != lots.end()) {

@@ -57,6 +57,7 @@ struct RodaLot {
     double unconnected = 0.0;  // seconds failing the connection check
     bool developed = false;
     std::uint8_t use = 0;  // 0 houses, 1 shops with flats, 2 shops and offices, 3 works
+    std::uint8_t variant = 255;  // building variant asked for by the zoning; 255 = none
 };
 
 // One zoned lot as the colony's zoning lists it.
@@ -65,6 +66,7 @@ struct ZoningLot {
     std::string id;
     std::optional<UrbanProfile> profile;
     std::uint8_t zone = 0;
+    std::uint8_t variant = 255;  // 1 asks for shops with flats; 255 = none
 };
 
 // What a developed lot shows to the overlay and the tools.

@@ -258,6 +258,22 @@ TEST(RodaSim, SyncClearsDevelopedLotsThatGoOrChangeZone) {
     EXPECT_EQ(sim.lots.at("b").use, 3);
 }
 
+TEST(RodaSim, VariantChangesTheKindOfUndevelopedLotsOnly) {
+    RodaSim sim = RodaSim::fresh(settings());
+    sim.sync_lots({ZoningLot{0.5, "a", std::nullopt, 1}, ZoningLot{0.5, "b", std::nullopt, 1}});
+    develop(sim, "a", 1.0, 2);
+    ZoningLot mixed{std::nullopt, "a", std::nullopt, 1, 1};
+    ZoningLot mixed_b = mixed;
+    mixed_b.id = "b";
+    EXPECT_TRUE(sim.sync_lots({mixed, mixed_b}).empty());
+    EXPECT_EQ(sim.lots.at("a").use, 2);
+    EXPECT_EQ(sim.lots.at("b").use, 1);
+    // Listed again without a variant: nothing changes.
+    EXPECT_TRUE(sim.sync_lots({ZoningLot{std::nullopt, "a", std::nullopt, 1}, ZoningLot{std::nullopt, "b", std::nullopt, 1}}).empty());
+    EXPECT_EQ(sim.lots.at("b").use, 1);
+    EXPECT_EQ(sim.lots.at("b").land_value, 0.5);
+}
+
 TEST(RodaSim, SummaryRounding) {
     RodaSim sim = one_lot(0, 0.5);
     develop(sim, "a", 1.0, 1);
