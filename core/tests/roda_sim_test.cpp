@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,27 @@ TEST(RodaColonyCity, ResidentsDriveDemandAndThePurchasesGoThroughTheHooks) {
     EXPECT_EQ(c.summary().population, 8.0);
     // Taxes: two workers and eight residents for two seconds.
     EXPECT_DOUBLE_EQ(c.sim().money, 500.0 + 2.0 * (2.0 * 0.03 + 8.0 * 0.02));
+}
+
+TEST(RodaColonyCity, TheColonyTickBuysTheCityItsBuildings) {
+    // The colony pays 10 energy for a residential lot; the city collects the
+    // residents' taxes into its treasury.
+    EconomyConfig cfg;
+    cfg.resources = {ResourceDef{"energy", "energy", std::nullopt, 1000.0}};
+    cfg.start = CostMap{{"energy", 100.0}};
+    cfg.developCost = CostTable{{"default", {{"energy", 16.0}}}, {"r", {{"energy", 10.0}}}};
+    ColonySim colony;
+    colony.economy = ColonyEconomy::from_config(cfg);
+    colony.roda = std::make_unique<RodaColonyCity>(one_lot(0, 0.5));
+    ColonyTickInput in;
+    in.residents.residents = 8.0;
+    in.residents.seeking_homes = 8.0;
+    const auto events = ColonyEconomy::tick(colony, 2.0, in);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (RodaSimEvent{"a", 1.0, 0, 0}));
+    EXPECT_EQ(colony.economy.amount("energy"), 90.0);
+    EXPECT_EQ(colony.roda->summary().residential_lots, 1.0);
+    EXPECT_DOUBLE_EQ(static_cast<RodaColonyCity&>(*colony.roda).sim().money, 500.0 + 2.0 * 8.0 * 0.02);
 }
 
 }  // namespace
