@@ -496,7 +496,7 @@ std::vector<RodaSimEvent> RodaColonyCity::step(double dt, const CityStepParams& 
         const ResidentsFigures& r = *p.residents;
         ColonyFigures f;
         f.residents = r.residents;
-        f.housed = num::max(r.residents - r.seeking_homes, 0.0);
+        f.housed = r.food_consumers;  // the residents figures' second field
         f.seeking_homes = r.seeking_homes;
         f.seeking_jobs = r.seeking_jobs;
         f.commercial_workers = r.commercial_workers;
@@ -507,6 +507,7 @@ std::vector<RodaSimEvent> RodaColonyCity::step(double dt, const CityStepParams& 
     in.is_connected = p.service_check;
     in.can_afford = p.can_afford;
     in.pay = p.pay;
+    in.nuisance = p.condition;
     in.utility_state = p.scene.utility_state;
     in.trade = p.scene.trade;
     in.commercial_damping = p.low_condition_share;
