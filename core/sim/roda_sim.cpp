@@ -477,6 +477,12 @@ std::optional<RodaSimEvent> RodaSim::apply_fire_damage(std::string_view id, doub
     return damage(lots, id, amount, &Verval::brandschade, 0.6);
 }
 
+std::optional<DecayInputs> RodaSim::lot_factors(std::string_view id) const {
+    const auto it = lots.find(id);
+    if (it == lots.end()) return std::nullopt;
+    return it->second.last_inputs;
+}
+
 RodaSavedState RodaSim::save_state() const {
     RodaSavedState s;
     s.population = population;

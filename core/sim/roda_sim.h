@@ -163,6 +163,8 @@ struct RodaSim {
     std::vector<RodaSimEvent> clear_lot(std::string_view id);
     std::optional<RodaSimEvent> apply_storm_damage(std::string_view id, double amount);
     std::optional<RodaSimEvent> apply_fire_damage(std::string_view id, double amount);
+    // The lot's neighbourhood factors of its last step, when it has them.
+    std::optional<DecayInputs> lot_factors(std::string_view id) const;
     RodaSavedState save_state() const;
 };
 

@@ -90,6 +90,9 @@ TEST(RodaSim, TwentyLotsGrowPayTaxesDecayAndRepair) {
     EXPECT_EQ(worn->condition, 1);
     ASSERT_FALSE(worn->reasons.empty());
     EXPECT_EQ(worn->reasons[0].text, "low land value");
+    ASSERT_TRUE(sim.lot_factors("lot-00").has_value());
+    EXPECT_EQ(sim.lot_factors("lot-00")->nuisance, 0.2);
+    EXPECT_FALSE(sim.lot_factors("lot-03").has_value());  // no profile, no decay inputs
 
     // A storm ruins a building; the mechanics repair it.
     const std::string hit = "lot-06";
