@@ -30,7 +30,10 @@ EconomyStage economy_stage(ColonyConfigRead read, const save::RuntimeState& runt
 
     // 4. The colony's city simulation: the saved "sim" over a fresh one.
     core::sim::RodaSim city = core::sim::RodaSim::fresh(out.colony_sim.roda_settings);
-    if (runtime.sim) city.restore(save::roda::to_sim(*runtime.sim));
+    if (runtime.sim) {
+        out.city_save = save::roda::to_sim(*runtime.sim);
+        city.restore(*out.city_save);
+    }
     out.colony_sim.roda = std::make_unique<core::sim::RodaColonyCity>(std::move(city));
 
     // 5-7. Stock, alchemy and research.
