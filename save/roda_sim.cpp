@@ -1,6 +1,7 @@
 // Table of the city simulation's saved state.
 #include "save/roda_sim.h"
 
+#include "core/sim/roda_sim.h"
 #include "save/record.h"
 
 namespace mirt::save::roda {
@@ -15,6 +16,41 @@ const record::Record<RodaSimSaveState>& record_table(const RodaSimSaveState*) {
                                            record::def("panden", &R::panden).omit_empty(),
                                        }};
     return rec;
+}
+
+namespace {
+
+core::sim::Verval to_sim(const Verval& v) {
+    return {.v = v.v, .leeftijd = v.leeftijd, .brandschade = v.brandschade, .stormschade = v.stormschade,
+            .vervallen = v.vervallen, .evenwicht = v.evenwicht};
+}
+
+Verval from_sim(const core::sim::Verval& v) {
+    return {.v = v.v, .leeftijd = v.leeftijd, .vervallen = v.vervallen, .evenwicht = v.evenwicht,
+            .brandschade = v.brandschade, .stormschade = v.stormschade};
+}
+
+}  // namespace
+
+core::sim::RodaSavedState to_sim(const RodaSimSaveState& saved) {
+    core::sim::RodaSavedState out;
+    out.population = saved.population;
+    out.money = saved.money;
+    out.lots = saved.lots;
+    for (const PandSave& p : saved.panden) out.buildings.push_back({p.id, p.functie.value(), to_sim(p.verval)});
+    return out;
+}
+
+RodaSimSaveState from_sim(const core::sim::RodaSavedState& state) {
+    RodaSimSaveState out;
+    out.population = state.population;
+    out.money = state.money;
+    out.lots = state.lots;
+    for (const core::sim::RodaSavedBuilding& b : state.buildings) {
+        const auto use = static_cast<PandFunctie::Kind>(b.use < PandFunctie::COUNT ? b.use : PandFunctie::Werkplaats);
+        out.panden.push_back({b.id, PandFunctie(use), from_sim(b.verval)});
+    }
+    return out;
 }
 
 }  // namespace mirt::save::roda

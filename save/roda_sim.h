@@ -9,6 +9,10 @@
 #include "save/record_types.h"
 #include "save/roda_buildings.h"
 
+namespace mirt::core::sim {
+struct RodaSavedState;
+}  // namespace mirt::core::sim
+
 namespace mirt::save::roda {
 
 // A lot's id and its development level.
@@ -28,5 +32,9 @@ struct RodaSimSaveState {
 
 // "struct RodaSimSaveState".
 const record::Record<RodaSimSaveState>& record_table(const RodaSimSaveState*);
+
+// The saved state as the city simulation takes it, and back.
+core::sim::RodaSavedState to_sim(const RodaSimSaveState& saved);
+RodaSimSaveState from_sim(const core::sim::RodaSavedState& state);
 
 }  // namespace mirt::save::roda

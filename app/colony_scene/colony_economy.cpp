@@ -1,11 +1,14 @@
 // The economy stage of the colony build.
 #include "app/colony_scene/colony_economy.h"
 
+#include <memory>
 #include <utility>
 
 #include "core/sim/colony/config.h"
 #include "core/sim/colony/economy.h"
 #include "core/sim/energy_economy.h"
+#include "core/sim/roda_sim.h"
+#include "save/roda_sim.h"
 #include "save/runtime.h"
 
 namespace mirt::app::colony_scene {
@@ -25,8 +28,13 @@ EconomyStage economy_stage(ColonyConfigRead read, const save::RuntimeState& runt
     // 3. The simulation record with the configuration's settings.
     out.colony_sim = core::sim::colony_sim_new(std::move(economy), config);
 
-    // 4. The colony's city simulation (saved "sim" or fresh) joins with its
-    //    model; until then the record has none.
+    // 4. The colony's city simulation: the saved "sim" over a fresh one.
+    core::sim::RodaSim city = core::sim::RodaSim::fresh(out.colony_sim.roda_settings);
+    if (runtime.sim) {
+        out.city_save = save::roda::to_sim(*runtime.sim);
+        city.restore(*out.city_save);
+    }
+    out.colony_sim.roda = std::make_unique<core::sim::RodaColonyCity>(std::move(city));
 
     // 5-7. Stock, alchemy and research.
     core::sim::CostMap stock;

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/colony_scene/colony_config.h"
 #include "core/sim/colony/tick.h"
+#include "core/sim/roda_sim.h"
 #include "save/herbs.h"
 #include "save/settlement.h"
 
@@ -25,6 +27,9 @@ struct EconomyStage {
     std::map<std::string, std::string, std::less<>> resource_labels;
     save::herbs::AlchemyState alchemy;
     save::VrachtSave vracht;
+    // The saved city, for the scene to restore its developed lots once its
+    // zoning has listed them (the city has no lots yet at this stage).
+    std::optional<core::sim::RodaSavedState> city_save;
 };
 
 // Runs the stage on a completed configuration. Cannot fail: absent parts of

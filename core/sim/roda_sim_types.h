@@ -1,12 +1,24 @@
 #pragma once
 // Records of the colony's city (roda) simulation that other models name:
-// its events, its display summary and the residents figures it is stepped
-// with.
+// a building's condition, its events, its display summary and the residents
+// figures it is stepped with.
 
 #include <cstdint>
 #include <string>
 
 namespace mirt::core::sim {
+
+// A city building's condition: decay, age and unrepaired damage.
+struct Verval {
+    double v = 0.0;            // decay, 0..1
+    double leeftijd = 0.0;     // age in seconds
+    double brandschade = 0.0;  // fire damage, 0..1
+    double stormschade = 0.0;  // storm damage, 0..1
+    bool vervallen = false;    // decayed: set at v >= 0.55, cleared below 0.45
+    bool evenwicht = false;    // the next update starts at the equilibrium decay
+
+    friend bool operator==(const Verval&, const Verval&) = default;
+};
 
 // One change of a city lot, in the order it happened.
 struct RodaSimEvent {
@@ -14,6 +26,8 @@ struct RodaSimEvent {
     double level = 0.0;     // the lot's level after the change (0 when cleared)
     std::uint8_t zone = 0;  // zone kind: 0 residential, 1 commercial, 2 industrial
     std::uint8_t kind = 0;  // 0 developed, 1 cleared, 2 levelled up, 3 condition changed
+
+    friend bool operator==(const RodaSimEvent&, const RodaSimEvent&) = default;
 };
 
 // The city's display summary (all f64, in this order).
