@@ -21,7 +21,7 @@ struct WheelState {
 
 struct VehicleBody {
     VehicleSpec spec;
-    std::vector<WheelState> wheels;  // one per spec wheel
+    std::vector<WheelState> wheels;  // one per wheel of `spec`
     DVec3 position{};                // planet frame, metres
     // Orientation columns: right (design x), up (y), forward (z).
     std::array<DVec3, 3> orientation{};
