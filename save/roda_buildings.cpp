@@ -5,7 +5,22 @@
 
 namespace mirt::save::roda {
 
-const record::Record<Verval>& record_table(const Verval*) {
+const record::Record<PandSave>& record_table(const PandSave*) {
+    static const record::Record<PandSave> rec{"struct PandSave",
+                                              {
+                                                  record::req("id", &PandSave::id),
+                                                  record::req("functie", &PandSave::functie),
+                                                  record::def("verval", &PandSave::verval),
+                                              }};
+    return rec;
+}
+
+}  // namespace mirt::save::roda
+
+namespace mirt::core::sim {
+
+const save::record::Record<Verval>& record_table(const Verval*) {
+    namespace record = save::record;
     static const record::Record<Verval> rec{
         "struct Verval",
         {
@@ -19,14 +34,4 @@ const record::Record<Verval>& record_table(const Verval*) {
     return rec;
 }
 
-const record::Record<PandSave>& record_table(const PandSave*) {
-    static const record::Record<PandSave> rec{"struct PandSave",
-                                              {
-                                                  record::req("id", &PandSave::id),
-                                                  record::req("functie", &PandSave::functie),
-                                                  record::def("verval", &PandSave::verval),
-                                              }};
-    return rec;
-}
-
-}  // namespace mirt::save::roda
+}  // namespace mirt::core::sim

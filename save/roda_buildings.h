@@ -4,25 +4,17 @@
 
 #include <string>
 
+#include "core/sim/roda_sim_types.h"
 #include "save/enum_text.h"
 #include "save/record_types.h"
 
 namespace mirt::save::roda {
 
-// A building's decay. Levels are in decay units, 0 (sound) to 1 (ruined).
-// Read from an object or an array; "v" and "leeftijd" are required. Written
-// with "v", "leeftijd" and "vervallen" always, "evenwicht" only when set and
-// each damage only when not 0.0.
-struct Verval {
-    double v = 0.0;            // decay level
-    double leeftijd = 0.0;     // age in seconds of simulated time
-    bool vervallen = false;    // derelict: set at v >= 0.55, cleared below 0.45
-    bool evenwicht = false;    // the next decay step starts at the lot's target level
-    double brandschade = 0.0;  // fire damage not yet repaired
-    double stormschade = 0.0;  // storm damage not yet repaired
-
-    friend bool operator==(const Verval&, const Verval&) = default;
-};
+// A building's decay, the simulation's record. Read from an object or an
+// array; "v" and "leeftijd" are required. Written with "v", "leeftijd" and
+// "vervallen" always, "evenwicht" only when set and each damage only when
+// not 0.0.
+using Verval = core::sim::Verval;
 
 // One building on a city lot.
 struct PandSave {
@@ -33,8 +25,14 @@ struct PandSave {
     friend bool operator==(const PandSave&, const PandSave&) = default;
 };
 
-// "struct Verval", "struct PandSave".
-const record::Record<Verval>& record_table(const Verval*);
+// "struct PandSave".
 const record::Record<PandSave>& record_table(const PandSave*);
 
 }  // namespace mirt::save::roda
+
+namespace mirt::core::sim {
+
+// "struct Verval".
+const save::record::Record<Verval>& record_table(const Verval*);
+
+}  // namespace mirt::core::sim

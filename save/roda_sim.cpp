@@ -18,26 +18,13 @@ const record::Record<RodaSimSaveState>& record_table(const RodaSimSaveState*) {
     return rec;
 }
 
-namespace {
-
-core::sim::Verval to_sim(const Verval& v) {
-    return {.v = v.v, .leeftijd = v.leeftijd, .brandschade = v.brandschade, .stormschade = v.stormschade,
-            .vervallen = v.vervallen, .evenwicht = v.evenwicht};
-}
-
-Verval from_sim(const core::sim::Verval& v) {
-    return {.v = v.v, .leeftijd = v.leeftijd, .vervallen = v.vervallen, .evenwicht = v.evenwicht,
-            .brandschade = v.brandschade, .stormschade = v.stormschade};
-}
-
-}  // namespace
 
 core::sim::RodaSavedState to_sim(const RodaSimSaveState& saved) {
     core::sim::RodaSavedState out;
     out.population = saved.population;
     out.money = saved.money;
     out.lots = saved.lots;
-    for (const PandSave& p : saved.panden) out.buildings.push_back({p.id, p.functie.value(), to_sim(p.verval)});
+    for (const PandSave& p : saved.panden) out.buildings.push_back({p.id, p.functie.value(), p.verval});
     return out;
 }
 
@@ -48,7 +35,7 @@ RodaSimSaveState from_sim(const core::sim::RodaSavedState& state) {
     out.lots = state.lots;
     for (const core::sim::RodaSavedBuilding& b : state.buildings) {
         const auto use = static_cast<PandFunctie::Kind>(b.use < PandFunctie::COUNT ? b.use : PandFunctie::Werkplaats);
-        out.panden.push_back({b.id, PandFunctie(use), from_sim(b.verval)});
+        out.panden.push_back({b.id, PandFunctie(use), b.verval});
     }
     return out;
 }

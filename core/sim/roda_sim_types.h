@@ -12,10 +12,10 @@ namespace mirt::core::sim {
 struct Verval {
     double v = 0.0;            // decay, 0..1
     double leeftijd = 0.0;     // age in seconds
-    double brandschade = 0.0;  // fire damage, 0..1
-    double stormschade = 0.0;  // storm damage, 0..1
     bool vervallen = false;    // decayed: set at v >= 0.55, cleared below 0.45
     bool evenwicht = false;    // the next update starts at the equilibrium decay
+    double brandschade = 0.0;  // fire damage, 0..1
+    double stormschade = 0.0;  // storm damage, 0..1
 
     friend bool operator==(const Verval&, const Verval&) = default;
 };
