@@ -21,10 +21,8 @@
 #include "app/renderer/rock_materials.h"
 #include "app/renderer/terrain_materials.h"
 #include "desktop/thread_pool.h"
-#include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
-#include "core/base/utf8.h"
 
 namespace mirt::app::boot {
 
@@ -89,23 +87,6 @@ std::optional<RgbaImage> load_terrain_layer(std::string_view path) {
 
 std::optional<RgbaImage> load_rock_kit_texture(std::string_view path) {
     return load_image(path, "mirt_app::cliff_scene");
-}
-
-// ============================================================================
-// [SECTION] Terrain mode
-// ============================================================================
-
-TerrainMode parse_terrain_mode(std::optional<std::string_view> value) {
-    if (!value) return TerrainMode::Old;
-    const std::string v = core::utf8::to_ascii_lowercase(*value);
-    if (v == "new" || v == "nieuw") return TerrainMode::New;
-    if (v == "flat" || v == "vlak") return TerrainMode::Flat;
-    return TerrainMode::Old;
-}
-
-TerrainMode terrain_mode_from_env() {
-    const std::optional<std::string> value = core::env_var("MIRT_TERRAIN");
-    return value ? parse_terrain_mode(*value) : TerrainMode::Old;
 }
 
 // ============================================================================
@@ -199,7 +180,7 @@ RendererResult run_renderer_start(platform::Window* window) {
     if (std::optional<RockImages> rock = load_rock_material(load_rock_layer)) {
         (void)renderer::install_rock_materials(state, {std::move(rock->albedo), std::move(rock->normal)});
     }
-    if (terrain_mode_from_env() == TerrainMode::New) {
+    if (state.terrain_materials->mode == renderer::TerrainMode::New) {
         if (std::optional<TerrainImages> terrain = load_terrain_materials(load_terrain_layer)) {
             (void)renderer::install_terrain_materials(
                 state, {std::move(terrain->albedo), std::move(terrain->normal), std::move(terrain->noise)});

@@ -151,13 +151,6 @@ inline constexpr std::array<std::string_view, 8> TERRAIN_LAYERS = {
 };
 inline constexpr std::array<std::string_view, 2> ROCK_LAYERS = {"t5-kalksteen", "t6-leisteen"};
 
-// The terrain shading mode, fixed from MIRT_TERRAIN (letter case ignored):
-// "new"/"nieuw", "old"/"oud", "flat"/"vlak"; anything else, unset or not
-// valid UTF-8 is old. Only mode new reads the terrain material files.
-enum class TerrainMode : std::uint8_t { New = 0, Old = 1, Flat = 2 };
-TerrainMode parse_terrain_mode(std::optional<std::string_view> value);
-TerrainMode terrain_mode_from_env();
-
 // The rock material's images, albedo and normal per rock layer.
 struct RockImages {
     std::vector<RgbaImage> albedo;

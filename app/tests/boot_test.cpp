@@ -108,24 +108,6 @@ TEST(BootRunner, RendererErrorEndsTheBootWithItsText) {
     EXPECT_EQ(result.error(), "no GPU adapter found: none");
 }
 
-// [SECTION] Terrain mode -----------------------------------------------------------------
-
-TEST(BootTerrainMode, WordsInAnyCase) {
-    struct Case {
-        std::optional<std::string_view> value;
-        boot::TerrainMode expected;
-    };
-    const Case cases[] = {
-        {std::nullopt, boot::TerrainMode::Old}, {"new", boot::TerrainMode::New},
-        {"NIEUW", boot::TerrainMode::New},      {"Flat", boot::TerrainMode::Flat},
-        {"vlak", boot::TerrainMode::Flat},      {"oud", boot::TerrainMode::Old},
-        {"", boot::TerrainMode::Old},           {" new", boot::TerrainMode::Old},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(boot::parse_terrain_mode(c.value), c.expected) << c.value.value_or("<unset>");
-    }
-}
-
 // [SECTION] Rock and terrain materials -------------------------------------------------------
 
 // A loader over a set of missing paths that records every read.
