@@ -7,16 +7,12 @@
 
 #include "app/hud/hud.h"
 #include "core/base/hash.h"
+#include "core/prompt/prompt.h"
 
 namespace mirt::app::hud {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> PAD_NAMES = {"a",    "b",    "x",  "y",  "lb", "rb",   "lt",    "rt", "view",
-                                                        "menu", "l3",   "r3", "up", "down", "left", "right", "ls", "rs"};
-constexpr std::array<std::string_view, 18> PAD_LABELS = {
-    "A",    "B",  "X",  "Y",  "LB", "RB", "LT", "RT", "View", "Menu", "L3", "R3",
-    "D-pad \xe2\x86\x91", "D-pad \xe2\x86\x93", "D-pad \xe2\x86\x90", "D-pad \xe2\x86\x92", "L-stick", "R-stick"};
 // What a round pad glyph shows.
 constexpr std::array<std::string_view, 18> PAD_GLYPHS = {
     "A", "B", "X", "Y", "LB", "RB", "LT", "RT", "\xe2\x80\xa6", "\xe2\x89\xa1", "L3", "R3",
@@ -29,14 +25,31 @@ constexpr std::array<Color, 4> FACE = {{{0.1f, 0.6f, 0.2f, 1.0f},
 constexpr Color LEGEND_FILL = {0.0080f, 0.0080f, 0.0091f, 0.55f};
 constexpr Color LEGEND_EDGE = {1.0f, 1.0f, 1.0f, 0.09f};
 
-class NoKeys final : public ActionKeySource {
+// The game's prompt table: default keys and pad inputs per action.
+class TableKeys final : public ActionKeySource {
 public:
-    std::optional<std::uint8_t> action_named(std::string_view) const override { return std::nullopt; }
-    ActionKeys action_keys(std::uint8_t, bool) const override { return {}; }
+    std::optional<std::uint8_t> action_named(std::string_view name) const override {
+        return core::prompt::parse_placeholder(name);
+    }
+    ActionKeys action_keys(std::uint8_t action, bool pad) const override {
+        using core::prompt::KeyCap;
+        using core::prompt::KeyStyle;
+        const core::prompt::KeyCaps caps = core::prompt::key_caps(action, pad);
+        ActionKeys out;
+        out.combination = caps.style == KeyStyle::Hold ? KEYS_HOLD : caps.style == KeyStyle::Chord ? KEYS_TOGETHER : 0;
+        for (const KeyCap& c : caps.caps) {
+            switch (c.kind) {
+                case KeyCap::Kind::Text: out.tokens.push_back({KeyToken::Kind::Key, c.text, 0}); break;
+                case KeyCap::Kind::Mouse: out.tokens.push_back({KeyToken::Kind::Mouse, "", c.value}); break;
+                case KeyCap::Kind::Pad: out.tokens.push_back({KeyToken::Kind::Pad, "", c.value}); break;
+            }
+        }
+        return out;
+    }
 };
 
-const NoKeys NO_KEYS;
-const ActionKeySource* g_source = &NO_KEYS;
+const TableKeys TABLE_KEYS;
+const ActionKeySource* g_source = &TABLE_KEYS;
 
 float px_of(const Hud& hud, float size) { return std::fmax(std::round(size * hud.scale()), 4.0f); }
 
@@ -58,54 +71,21 @@ Color faded(Color c, float alpha) { return {c[0], c[1], c[2], c[3] * alpha}; }
 
 std::string_view separator(std::uint8_t combination) { return combination == KEYS_TOGETHER ? "+" : "/"; }
 
-// Expands placeholders as the prompt layer's parser does: "{{" and "}}"
-// give braces, "{pad:name}" a pad button, "{name}" a named action; a name
-// that matches nothing stays in the text.
+// Expands placeholders with the prompt parser, naming actions through the
+// installed key source.
 class KeyPromptPainter final : public PromptPainter {
 public:
     std::vector<PromptRun> expand(std::string_view text) const override {
+        using core::prompt::PromptSegment;
+        const auto named = [](std::string_view name) { return action_key_source().action_named(name); };
         std::vector<PromptRun> runs;
-        std::string buffer;
-        const auto flush = [&] {
-            if (!buffer.empty()) runs.push_back({PromptRun::Kind::Text, std::move(buffer), 0});
-            buffer.clear();
-        };
-        std::size_t i = 0;
-        while (i < text.size()) {
-            const char c = text[i];
-            if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
-                buffer += c;
-                i += 2;
-                continue;
+        for (PromptSegment& s : core::prompt::expand_placeholders(text, named)) {
+            switch (s.kind) {
+                case PromptSegment::Kind::Text: runs.push_back({PromptRun::Kind::Text, std::move(s.text), 0}); break;
+                case PromptSegment::Kind::Action: runs.push_back({PromptRun::Kind::Action, "", s.value}); break;
+                case PromptSegment::Kind::Pad: runs.push_back({PromptRun::Kind::Button, "", s.value}); break;
             }
-            if (c != '{') {
-                buffer += c;
-                ++i;
-                continue;
-            }
-            const std::size_t close = text.find('}', i + 1);
-            if (close == std::string_view::npos) {
-                buffer += c;
-                ++i;
-                continue;
-            }
-            const std::string_view name = text.substr(i + 1, close - i - 1);
-            std::optional<PromptRun> token;
-            if (name.size() >= 4 && name.starts_with("pad:")) {
-                if (auto b = pad_button_named(name.substr(4))) token = PromptRun{PromptRun::Kind::Button, "", *b};
-            } else if (auto a = action_key_source().action_named(name)) {
-                token = PromptRun{PromptRun::Kind::Action, "", *a};
-            }
-            if (!token) {
-                buffer += c;
-                ++i;
-                continue;
-            }
-            flush();
-            runs.push_back(std::move(*token));
-            i = close + 1;
         }
-        flush();
         return runs;
     }
     float action_glyph_width(Hud& hud, std::uint8_t action, float size) const override {
@@ -130,18 +110,13 @@ const KeyPromptPainter KEY_PAINTER;
 
 const ActionKeySource& action_key_source() { return *g_source; }
 
-void install_action_key_source(const ActionKeySource* source) { g_source = source != nullptr ? source : &NO_KEYS; }
-
-std::optional<std::uint8_t> pad_button_named(std::string_view name) {
-    for (std::size_t i = 0; i < PAD_NAMES.size(); ++i) {
-        if (PAD_NAMES[i] == name) return static_cast<std::uint8_t>(i);
-    }
-    return std::nullopt;
+void install_action_key_source(const ActionKeySource* source) {
+    g_source = source != nullptr ? source : &TABLE_KEYS;
 }
 
-std::string_view pad_button_label(std::uint8_t button) {
-    return button < PAD_LABELS.size() ? PAD_LABELS[button] : std::string_view{};
-}
+std::optional<std::uint8_t> pad_button_named(std::string_view name) { return core::prompt::parse_pad_name(name); }
+
+std::string_view pad_button_label(std::uint8_t button) { return core::prompt::pad_label(button); }
 
 float key_token_width(const Hud& hud, const KeyToken& t, float z) {
     const float m = std::round(1.34f * z);

@@ -38,8 +38,8 @@ struct ActionKeys {
     std::uint8_t combination = 0;
 };
 
-// Where prompt actions get their names and keys. The prompt layer installs
-// the game's table; without it no action has a name or a key.
+// Where prompt actions get their names and keys; the game's prompt table
+// unless another source is installed.
 class ActionKeySource {
 public:
     virtual ~ActionKeySource() = default;
@@ -49,7 +49,7 @@ public:
     virtual ActionKeys action_keys(std::uint8_t action, bool pad) const = 0;
 };
 const ActionKeySource& action_key_source();
-// Not owned; null restores the empty source. Main thread only.
+// Not owned; null restores the game's table. Main thread only.
 void install_action_key_source(const ActionKeySource* source);
 
 // The pad placeholder names "a" ... "rs" and their labels.

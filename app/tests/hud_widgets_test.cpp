@@ -228,4 +228,24 @@ TEST_F(PromptKeys, ActionChipHeightsAndInactiveSubtitle) {
     EXPECT_FLOAT_EQ(last.color[1], 0.6724f) << "amber while not active";
 }
 
+// Without an installed source the game's table names the actions and gives
+// their default keys and pad inputs.
+TEST(PromptTable, DefaultSourceDrawsTheTableKeys) {
+    using R = PromptRun;
+    using K = KeyToken::Kind;
+    EXPECT_EQ(key_prompt_painter().expand("{interact} open"),
+              (std::vector<R>{{R::Kind::Action, "", 4}, {R::Kind::Text, " open", 0}}));
+    const ActionKeySource& keys = action_key_source();
+    EXPECT_EQ(keys.action_keys(4, false).tokens, (std::vector<KeyToken>{{K::Key, "E", 0}}));
+    const ActionKeys block = keys.action_keys(*keys.action_named("block"), false);
+    EXPECT_EQ(block.combination, KEYS_HOLD);
+    EXPECT_EQ(block.tokens, (std::vector<KeyToken>{{K::Mouse, "", 1}}));
+    const ActionKeys thrown = keys.action_keys(*keys.action_named("beam_throw"), true);
+    EXPECT_EQ(thrown.combination, KEYS_TOGETHER);
+    EXPECT_EQ(thrown.tokens, (std::vector<KeyToken>{{K::Pad, "", 6}, {K::Pad, "", 7}}));
+    Hud hud = frame_hud();
+    EXPECT_GT(rich_line_width(hud, "{interact}go", 13.0f, key_prompt_painter()),
+              rich_line_width(hud, "go", 13.0f, key_prompt_painter()));
+}
+
 }  // namespace
