@@ -21,6 +21,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "app/renderer/clusters.h"
 #include "app/renderer/grass_cull.h"
 #include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
@@ -259,7 +260,11 @@ void prepare_globals(const FrameInput& f, const PrepareScene& scene, PreparedFra
     } else if (f.temple_water) {
         g.water_cam = {-1.0f, f.surface_radius, clamp01(f.submerged), std::fmax(f.camera_depth, 0.0f)};
     }
-    // cluster, cluster2 and glare come from the clustered lights once they exist.
+    // Clustered lights: the camera's forward axis, on while the frame has
+    // lights; the grid's near plane, slice scale and far plane.
+    const ClusterCamera cl_cam = cluster_camera(f.view_proj, f.view, f.camera_position);
+    g.cluster = v4(cl_cam.forward, f.lights.empty() ? 0.0f : 1.0f);
+    g.cluster2 = {CL_NEAR, CL_SLICE_SCALE, CL_FAR, 0.0f};
     g.nightglow = {gfx.night_glow ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
     if (scene.uniforms != nullptr) {
         const SceneUniforms& s = *scene.uniforms;
@@ -283,6 +288,12 @@ void prepare_globals(const FrameInput& f, const PrepareScene& scene, PreparedFra
         g.nat = {clamp01(f.puddles_paving), gfx.wet_reflections && wet ? 1.0f : 0.0f, 0.5f, 0.0f};
     } else {
         g.nat = {clamp01(f.puddles_paving), 0.0f, scene.reflecting_ice ? 1.0f : 0.5f, 0.0f};
+    }
+    // The wet-road streak lamps, only while something is wet.
+    if (f.wetness > 0.01f || g.nat[0] > 0.01f) {
+        const GlareLamps lamps = select_glare_lamps(f.camera_position, cl_cam.forward, f.lights);
+        for (std::size_t k = 0; k < GLARE_LAMPS; ++k) g.glare[k / 4][k % 4] = lamps.lights[k];
+        g.nat[3] = static_cast<float>(lamps.count);
     }
 
     // Composite grading (0 in temples or without desert air).
@@ -331,7 +342,6 @@ void Renderer::prepare_frame(const FrameInput& frame) {
                    : 0.0f;
     r.previous_prepare = now;
     r.frame_dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
-    // The glare-lamp choice joins here with the clustered lights.
 
     r.active_layer = renderer::active_layer(frame, r.temple);
     bool reflecting_ice = false;
@@ -372,7 +382,17 @@ void Renderer::prepare_frame(const FrameInput& frame) {
                                              r.desert_grading);
         wgpuQueueWriteBuffer(q, post.far_lens.buffer.get(), 0, &lens, sizeof(lens));
     }
-    // Clustered lights and point shadows are prepared here once they exist.
+    // Clustered lights; with no light neither buffer is written (cluster.w
+    // keeps the shaders from reading them). Point shadows are prepared here
+    // once they exist.
+    if (!frame.lights.empty()) {
+        const ClusterBuild cl = build_clusters(cluster_camera(frame.view_proj, frame.view, frame.camera_position),
+                                               frame.lights, r.point_shadows_active);
+        wgpuQueueWriteBuffer(q, r.globals_buffers.cluster_lights.buffer.get(), 0, cl.records.data(),
+                             cl.records.size() * sizeof(GpuVec4));
+        wgpuQueueWriteBuffer(q, r.globals_buffers.cluster_index.buffer.get(), 0, cl.index.data(),
+                             cl.index.size() * sizeof(std::uint32_t));
+    }
 
     // Sun cascades, fitted every frame. Cascade 1 may be kept on even
     // frames when the camera has hardly moved.

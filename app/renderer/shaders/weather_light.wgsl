@@ -210,8 +210,7 @@ fn wet_light_spec(spot: bool, col: vec3<f32>, falloff: f32, ld: vec3<f32>, n: ve
     return col * wet_lobe_spec(ld, n, v, ax, ay) * kw * falloff;
 }
 
-// Streaks of the brightest lamps in wet paving. The lamp list comes with
-// the clustered lights; until they fill it (nat.w = 0) there are none.
+// Streaks of the brightest lamps in wet paving (nat.w of them in glare).
 fn wet_glare(wp: vec3<f32>, n: vec3<f32>, v: vec3<f32>, m: f32, ax: f32, ay: f32) -> vec3<f32> {
     if (m < 0.02) {
         return vec3<f32>(0.0);
@@ -238,10 +237,10 @@ fn wet_lobe(m: f32, gloss: f32, film_or_water: f32, dist: f32) -> vec3<f32> {
     return vec3<f32>(ax, ay, rough);
 }
 
-// The local lights of wet ground: the clustered diffuse light (its spot
-// gloss comes with the clustered lights) and the lightning.
+// The local lights of wet ground: the clustered lights with the wet spot
+// gloss, and the lightning.
 fn wet_point_lights(wp: vec3<f32>, n: vec3<f32>, albedo: vec3<f32>, m: f32, ax: f32, ay: f32) -> vec3<f32> {
-    return point_lights(wp, n, albedo) + bolt_light(wp, n, albedo);
+    return cl_lights_at(wp, n, albedo, true, m, ax, ay) + bolt_light(wp, n, albedo);
 }
 
 // A water film on glass set into the road: (reflection, marker).

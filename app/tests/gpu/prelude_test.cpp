@@ -23,7 +23,7 @@ namespace r = mirt::app::renderer;
 namespace {
 
 constexpr float RADIUS = 1000.0f;
-constexpr std::uint32_t CASES = 12;
+constexpr std::uint32_t CASES = 13;
 constexpr float SEA_LEVEL = RADIUS + 5.0f;
 
 // Case x of the pass; each returns a vec4 read back as four floats.
@@ -62,6 +62,14 @@ constexpr std::string_view CASES_WGSL = R"(
         case 11u: {
             return vec4<f32>(surface_snow(vec3<f32>(0.3), ground, up, 0.0).x, wet_mark(0.0), wet_mark(1.0),
                              wet_roughness(1.0));
+        }
+        case 12u: {
+            // 3 m in front of the camera, facing it.
+            let wp = g.cam_pos.xyz + g.cluster.xyz * 3.0;
+            let n = -g.cluster.xyz;
+            return vec4<f32>(point_lights(wp, n, vec3<f32>(0.5)).x,
+                             wet_point_lights(wp, n, vec3<f32>(0.5), 0.5, 0.1, 0.3).x,
+                             select(0.0, 1.0, cluster_of(wp) != 0xFFFFFFFFu), 0.0);
         }
         default: { return vec4<f32>(sky_color(up), 0.0); }
     }
@@ -206,4 +214,28 @@ TEST(Prelude, LightingAtNoonAndAtNight) {
     EXPECT_GT(night_lum, 0.0f);
     EXPECT_LT(night_lum, 0.2f * day_lum) << night_lum << " vs " << day_lum;
     EXPECT_GT(night[5][2], night[5][0]) << "the night ambient is blue";
+}
+
+TEST(Prelude, ClusteredLightsLightThePointInFrontOfTheCamera) {
+    r::FrameInput in = frame(-0.7f);
+    const std::vector<std::array<float, 4>> dark = evaluate(in);
+    EXPECT_EQ(dark[12], (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f})) << "no lights: no cluster";
+
+    // A white light at the camera reaching 6 m: at 3 m the soft falloff is
+    // (1 − 3/6)² / (1 + 0.25·9) and the surface faces it.
+    r::PointLight l;
+    l.position = in.camera_position;
+    l.range = 6.0f;
+    l.colour = {1.0f, 1.0f, 1.0f};
+    l.intensity = 2.0f;
+    in.lights = {l};
+    const std::vector<std::array<float, 4>> lit = evaluate(in);
+    const float expected = 0.5f * 2.0f * 0.25f / 3.25f;
+    EXPECT_FLOAT_EQ(lit[12][2], 1.0f);
+    EXPECT_NEAR(lit[12][0], expected, 1e-4f);
+    EXPECT_NEAR(lit[12][1], expected, 1e-4f) << "a point light has no wet gloss";
+
+    // Out of reach: the light's sphere stops short of the point.
+    in.lights[0].range = 2.5f;
+    EXPECT_NEAR(evaluate(in)[12][0], 0.0f, 1e-6f);
 }
