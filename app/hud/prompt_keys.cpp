@@ -13,15 +13,18 @@ namespace mirt::app::hud {
 
 namespace {
 
-// What a round pad glyph shows.
-constexpr std::array<std::string_view, 18> PAD_GLYPHS = {
-    "A", "B", "X", "Y", "LB", "RB", "LT", "RT", "\xe2\x80\xa6", "\xe2\x89\xa1", "L3", "R3",
-    "\xe2\x86\x91", "\xe2\x86\x93", "\xe2\x86\x90", "\xe2\x86\x92", "L", "R"};
-// Face button colours: A green, B red, X blue, Y yellow.
-constexpr std::array<Color, 4> FACE = {{{0.1f, 0.6f, 0.2f, 1.0f},
-                                        {0.75f, 0.1f, 0.1f, 1.0f},
-                                        {0.1f, 0.3f, 0.85f, 1.0f},
-                                        {0.85f, 0.65f, 0.05f, 1.0f}}};
+// sRGB 0..255 to linear.
+float linear(int c) {
+    const float v = static_cast<float>(c) / 255.0f;
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+Color srgb(int r, int g, int b) { return {linear(r), linear(g), linear(b), 1.0f}; }
+
+// Face buttons: A #4CAF3E, B #E0413A, X #2F7DE1, Y #F0B90B.
+const std::array<Color, 4> FACE = {srgb(0x4C, 0xAF, 0x3E), srgb(0xE0, 0x41, 0x3A), srgb(0x2F, 0x7D, 0xE1),
+                                   srgb(0xF0, 0xB9, 0x0B)};
+// The lit mouse button, #0A84FF.
+const Color MOUSE_LIT = srgb(0x0A, 0x84, 0xFF);
 constexpr Color LEGEND_FILL = {0.0080f, 0.0080f, 0.0091f, 0.55f};
 constexpr Color LEGEND_EDGE = {1.0f, 1.0f, 1.0f, 0.09f};
 
@@ -132,37 +135,108 @@ float key_token_width(const Hud& hud, const KeyToken& t, float z) {
     return m;
 }
 
-float draw_key_token(Hud& hud, const KeyToken& t, float x, float c, float z, float alpha) {
+float draw_key_token(Hud& hud, const KeyToken& t, float x, float cy, float z, float alpha) {
     const float w = key_token_width(hud, t, z);
     const float h = std::round(1.34f * z);
-    const float top = c - h / 2.0f;
-    const Color ink = {1.0f, 1.0f, 1.0f, alpha};
+    const float top = std::round(cy - h / 2.0f);
+    const float f = h / 2.0f;
+    const float lx = x + w / 2.0f;
+    const float jy = top + f;
+    const float a = alpha;
+    const Color shadow = {0.0f, 0.0f, 0.0f, 0.35f * a};
+    const Color white = {1.0f, 1.0f, 1.0f, a};
+    const auto label = [&](std::string_view text, float size, Color ink, float y) {
+        hud.text(FONT_BOLD, text, lx, y, size, ink, ALIGN_CENTER);
+    };
+    const auto circle = [&](float cx, float cyy, float r, float border, Color c) {
+        box(hud, cx - r, cyy - r, 2.0f * r, 2.0f * r, r, 0.75f, border, c);
+    };
     switch (t.kind) {
         case KeyToken::Kind::Key: {
-            const float size = 0.78f * z;
-            box(hud, x, top, w, h, 4.0f, 0.75f, 0.0f, {0.92f, 0.94f, 0.97f, 0.95f * alpha});
-            hud.text(FONT_BOLD, t.name, x + w / 2.0f, c - 0.58f * size, size, {0.02f, 0.03f, 0.06f, alpha},
-                     ALIGN_CENTER);
+            const float r = std::max(0.26f * h, 3.0f);
+            box(hud, x, top + 1.5f, w, h, r, 0.75f, 0.0f, shadow);
+            box(hud, x, top, w, h, r, 0.75f, 0.0f, {0.62f, 0.64f, 0.69f, a});
+            box(hud, x, top, w, h - 2.0f, r, 0.75f, 0.0f, {0.97f, 0.97f, 0.98f, a});
+            label(t.name, 0.78f * z, {0.08f, 0.09f, 0.11f, a}, cy - 1.0f - 0.6f * 0.78f * z);
             break;
         }
         case KeyToken::Kind::Mouse: {
-            const float bw = std::round(0.72f * h);
-            const float bx = t.id == 2 ? x + 0.45f * z : x;
-            box(hud, bx, top, bw, h, bw / 2.0f, 0.75f, 0.0f, {0.92f, 0.94f, 0.97f, 0.95f * alpha});
+            const float q = std::round(0.72f * h);
+            const float mx = t.id == 2 ? x + (w - q) / 2.0f : x;
+            box(hud, mx, top + 1.0f, q, h, 0.48f * q, 0.75f, 0.0f, shadow);
+            box(hud, mx, top, q, h, 0.48f * q, 0.75f, 0.0f, {0.97f, 0.97f, 0.98f, a});
             if (t.id < 2) {
-                box(hud, bx + (t.id == 0 ? 0.0f : bw / 2.0f), top, bw / 2.0f, h * 0.45f, 2.0f, 0.75f, 0.0f,
-                    {0.0762f, 0.3813f, 1.0f, alpha});
+                const float bx = t.id == 0 ? mx + 1.5f : mx + q / 2.0f + 0.5f;
+                box(hud, bx, top + 1.5f, q / 2.0f - 2.0f, 0.44f * h - 2.0f, std::min(0.4f * q, 4.0f), 0.75f, 0.0f,
+                    faded(MOUSE_LIT, a));
             } else {
-                hud.text(FONT_BOLD, "\xe2\x86\x94", x + w / 2.0f, c - 0.58f * 0.7f * z, 0.7f * z, ink, ALIGN_CENTER);
+                const float k = 0.28f * z;
+                const Color arrow = {1.0f, 1.0f, 1.0f, 0.9f * a};
+                hud.triangle({x, cy}, {x + 1.2f * k, cy - k}, {x + 1.2f * k, cy + k}, arrow);
+                hud.triangle({x + w, cy}, {x + w - 1.2f * k, cy - k}, {x + w - 1.2f * k, cy + k}, arrow);
             }
+            const Color divider = {0.25f, 0.26f, 0.30f, a};
+            const float split = top + 0.44f * h;
+            box(hud, mx + q / 2.0f - 0.5f, top + 1.0f, 1.0f, split - top - 1.0f, 0.0f, 0.5f, 0.0f, divider);
+            box(hud, mx + 1.0f, split, q - 2.0f, 1.0f, 0.0f, 0.5f, 0.0f, divider);
             break;
         }
         case KeyToken::Kind::Pad: {
-            const Color fill = t.id < FACE.size() ? faded(FACE[t.id], alpha) : Color{0.18f, 0.2f, 0.26f, 0.95f * alpha};
-            box(hud, x, top, w, h, shoulder(t.id) ? 5.0f : h / 2.0f, 0.75f, 0.0f, fill);
-            const float size = 0.72f * z;
-            const std::string_view glyph = t.id < PAD_GLYPHS.size() ? PAD_GLYPHS[t.id] : "?";
-            hud.text(FONT_BOLD, glyph, x + w / 2.0f, c - 0.58f * size, size, ink, ALIGN_CENTER);
+            const std::uint8_t id = t.id;
+            const Color dark = {0.07f, 0.075f, 0.09f, 0.92f * a};
+            const Color rim = {1.0f, 1.0f, 1.0f, 0.55f * a};
+            const std::string_view name = pad_button_label(id);
+            if (id < FACE.size()) {
+                circle(lx, jy + 1.0f, f, 0.0f, shadow);
+                circle(lx, jy, f, 0.0f, faded(FACE[id], a));
+                circle(lx, jy, f - 0.5f, 1.0f, {1.0f, 1.0f, 1.0f, 0.35f * a});
+                const float size = 0.8f * z;
+                label(name, size, id == 3 ? Color{0.12f, 0.10f, 0.02f, a} : white, jy - 0.5f - 0.6f * size);
+            } else if (shoulder(id)) {
+                const float r = id <= 5 ? std::max(0.22f * h, 3.0f) : f;
+                box(hud, x, top + 1.0f, w, h, r, 0.75f, 0.0f, shadow);
+                box(hud, x, top, w, h, r, 0.75f, 0.0f, dark);
+                box(hud, x, top, w, h, r, 0.75f, 1.2f, rim);
+                const float size = 0.72f * z;
+                label(name, size, white, jy - 0.5f - 0.6f * size);
+            } else if (id == 8 || id == 9) {
+                box(hud, x, top + 1.0f, w, h, f, 0.75f, 0.0f, shadow);
+                box(hud, x, top, w, h, f, 0.75f, 0.0f, dark);
+                box(hud, x, top, w, h, f, 0.75f, 1.2f, rim);
+                const float e = 0.2f * h;
+                if (id == 9) {
+                    for (const float dy : {-0.8f * e, 0.0f, 0.8f * e}) {
+                        box(hud, lx - 1.1f * e, jy + dy - 0.6f, 2.2f * e, 1.2f, 0.0f, 0.5f, 0.0f, white);
+                    }
+                } else {
+                    box(hud, lx - 1.2f * e, jy - 0.9f * e, 1.5f * e, 1.2f * e, 1.0f, 0.75f, 1.0f, white);
+                    box(hud, lx - 0.3f * e, jy - 0.3f * e, 1.5f * e, 1.2f * e, 1.0f, 0.75f, 1.0f, white);
+                }
+            } else if (id >= 12 && id <= 15) {
+                const float b = std::round(0.36f * h);
+                const Color under = {0.0f, 0.0f, 0.0f, 0.45f * a};
+                box(hud, lx - b / 2.0f - 1.0f, top - 1.0f, b + 2.0f, h + 2.0f, 2.5f, 0.75f, 0.0f, under);
+                box(hud, x - 1.0f, jy - b / 2.0f - 1.0f, h + 2.0f, b + 2.0f, 2.5f, 0.75f, 0.0f, under);
+                const Color cross = {0.30f, 0.31f, 0.35f, 0.95f * a};
+                box(hud, lx - b / 2.0f, top, b, h, 2.0f, 0.75f, 0.0f, cross);
+                box(hud, x, jy - b / 2.0f, h, b, 2.0f, 0.75f, 0.0f, cross);
+                const float u = (h - b) / 2.0f + 1.0f;
+                switch (id) {
+                    case 12: box(hud, lx - b / 2.0f, top, b, u, 2.0f, 0.75f, 0.0f, white); break;
+                    case 13: box(hud, lx - b / 2.0f, jy + b / 2.0f - 1.0f, b, u, 2.0f, 0.75f, 0.0f, white); break;
+                    case 14: box(hud, x, jy - b / 2.0f, u, b, 2.0f, 0.75f, 0.0f, white); break;
+                    default: box(hud, lx + b / 2.0f - 1.0f, jy - b / 2.0f, u, b, 2.0f, 0.75f, 0.0f, white); break;
+                }
+            } else {
+                // Sticks: L3 and R3 with a press ring, LS and RS plain.
+                circle(lx, jy + 1.0f, f, 0.0f, shadow);
+                circle(lx, jy, f, 0.0f, dark);
+                circle(lx, jy, f - 0.5f, 1.2f, rim);
+                const bool pressed = id == 10 || id == 11;
+                if (pressed) circle(lx, jy, 0.3f * h, 1.0f, {1.0f, 1.0f, 1.0f, 0.35f * a});
+                const float size = pressed ? 0.6f * z : 0.78f * z;
+                label(pressed ? name : (id == 16 ? "L" : "R"), size, white, jy - 0.5f - 0.6f * size);
+            }
             break;
         }
     }

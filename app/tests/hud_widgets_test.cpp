@@ -228,6 +228,32 @@ TEST_F(PromptKeys, ActionChipHeightsAndInactiveSubtitle) {
     EXPECT_FLOAT_EQ(last.color[1], 0.6724f) << "amber while not active";
 }
 
+// Every glyph draws exactly as wide as it measures; at alpha 0 it still
+// returns its width and draws nothing visible.
+TEST(InputGlyphs, DrawnWidthIsTheMeasuredWidth) {
+    using K = KeyToken::Kind;
+    std::vector<KeyToken> tokens = {{K::Key, "T", 0}, {K::Key, "Space", 0}, {K::Mouse, "", 0}, {K::Mouse, "", 1},
+                                    {K::Mouse, "", 2}};
+    for (std::uint8_t b = 0; b < 18; ++b) tokens.push_back({K::Pad, "", b});
+    for (const KeyToken& t : tokens) {
+        for (const float alpha : {1.0f, 0.0f}) {
+            Hud hud = frame_hud();
+            const float w = key_token_width(hud, t, 12.0f);
+            EXPECT_FLOAT_EQ(draw_key_token(hud, t, 10.0f, 40.0f, 12.0f, alpha), w) << t.name << int(t.id);
+            ASSERT_FALSE(hud.vertices().empty());
+            if (alpha == 0.0f) {
+                for (const HudVertex& v : hud.vertices()) EXPECT_EQ(v.color[3], 0.0f) << t.name << int(t.id);
+            }
+        }
+    }
+    Hud hud = frame_hud();
+    const float h = std::round(1.34f * 12.0f);
+    EXPECT_FLOAT_EQ(key_token_width(hud, {K::Key, "T", 0}, 12.0f), h) << "a short label gives a square key";
+    EXPECT_GT(key_token_width(hud, {K::Pad, "", 4}, 12.0f), key_token_width(hud, {K::Pad, "", 0}, 12.0f));
+    EXPECT_FLOAT_EQ(key_token_width(hud, {K::Mouse, "", 2}, 12.0f),
+                    key_token_width(hud, {K::Mouse, "", 0}, 12.0f) + 0.9f * 12.0f);
+}
+
 // Without an installed source the game's table names the actions and gives
 // their default keys and pad inputs.
 TEST(PromptTable, DefaultSourceDrawsTheTableKeys) {
