@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/renderer/renderer.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/text.h"
@@ -121,5 +122,22 @@ std::vector<std::string> overlay_lines(const PerfCounters& p, std::uint8_t quali
     }
     return lines;
 }
+
+std::string status_line(const renderer::RendererStatus& st) {
+    using core::text::fixed;
+    static constexpr std::array<std::string_view, 3> MODES = {"new", "old", "flat"};
+    static constexpr std::array<std::string_view, 3> LEVELS = {"low", "medium", "high"};
+    const std::string_view mode = st.terrain_mode < MODES.size() ? MODES[st.terrain_mode] : "old";
+    const std::string size = st.material_size > 0 ? std::to_string(st.material_size) + "px" : "fallback";
+    std::string timing = "gpu timing unavailable";
+    if (st.forward_ms) {
+        timing = "forward pass " + fixed(*st.forward_ms, 2);
+        if (st.shadow_ms && st.shadows) timing += " ms \xc2\xb7 shadows " + fixed(*st.shadow_ms, 2);
+        timing += " ms gpu";
+    }
+    return "terrain " + std::string(mode) + " (" + std::string(LEVELS[std::min<std::size_t>(st.quality, 2)]) + ", " + size + ") \xc2\xb7 " + timing;
+}
+
+std::string perf_status_line(const renderer::Renderer& renderer) { return status_line(renderer.status()); }
 
 }  // namespace mirt::app::perf

@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+namespace mirt::app::renderer {
+class Renderer;
+struct RendererStatus;
+}  // namespace mirt::app::renderer
+
 namespace mirt::app::perf {
 
 using Clock = std::chrono::steady_clock;
@@ -81,5 +86,11 @@ double worst(const std::deque<double>& values);
 // the quality line. `quality` is 0 low, 1 medium, 2 high.
 std::vector<std::string> overlay_lines(const PerfCounters& perf, std::uint8_t quality,
                                        double tall_grass_distance);
+
+// The renderer's status line: "terrain new (high, 1024px) · forward pass
+// 3.46 ms gpu", with "fallback" without material textures, the shadow time
+// when shadows are on and measured, or "gpu timing unavailable".
+std::string status_line(const renderer::RendererStatus& status);
+std::string perf_status_line(const renderer::Renderer& renderer);
 
 }  // namespace mirt::app::perf

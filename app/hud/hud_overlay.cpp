@@ -149,7 +149,9 @@ void draw_hud_overlay(App& app, const glm::mat4& view_proj, float sun_height) {
     if (play.dezo_line && play.play_clock > play.dezo_line->expires_at) play.dezo_line.reset();
     draw_build_stamp(hud);
     if (play.perf.shown) {
-        draw_performance_lines(hud, perf::overlay_lines(play.perf, app.quality_level, 0.0));
+        std::vector<std::string> lines = perf::overlay_lines(play.perf, app.quality_level, 0.0);
+        lines.push_back(perf::perf_status_line(*app.renderer));
+        draw_performance_lines(hud, lines);
     }
     if (app.pause_menu_open) {
         menu::update_and_draw(app, hud);

@@ -22,14 +22,17 @@
 #include <cmath>
 #include <utility>
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
+#include "app/renderer/gpu_timer.h"
 #include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
 #include "app/renderer/rock_materials.h"
 #include "app/renderer/shadow.h"
 #include "app/renderer/terrain_materials.h"
+#include "core/base/log.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/planet/planet_ground.h"
@@ -37,6 +40,8 @@
 namespace mirt::app::renderer {
 
 namespace {
+
+constexpr std::string_view LOG_TARGET = "mirt_app::renderer";
 
 // ============================================================================
 // [SECTION] Slot binding
@@ -254,6 +259,11 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
         desc.colorAttachmentCount = 1;
         desc.colorAttachments = &colour;
         desc.depthStencilAttachment = &depth;
+        WGPUPassTimestampWrites stamps{};
+        if (timer_forward) {
+            stamps = timer_forward->writes(true, true);
+            desc.timestampWrites = &stamps;
+        }
         gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
         const WGPURenderPassEncoder p = pass.get();
         wgpuRenderPassEncoderSetBindGroup(p, 0, globals_bind_group.get(), 0, nullptr);
@@ -380,6 +390,20 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
 // [SECTION] render_frame
 // ============================================================================
 
+// About every 120 measured frames: the mean GPU times in the log.
+static void report_gpu_timing(RendererState& r) {
+    TimerSamples& forward = r.timer_forward->measured;
+    if (forward.count < 120) return;
+    forward.count = 0;
+    if (!forward.average || !log::enabled(log::Level::info, LOG_TARGET)) return;
+    const std::string shadow = r.timer_shadow && r.timer_shadow->measured.average
+                                   ? fmt::format(" \xc2\xb7 schaduw {:.2f} ms gpu", *r.timer_shadow->measured.average)
+                                   : std::string();
+    const TerrainMode mode = r.terrain_materials ? r.terrain_materials->mode : TerrainMode::Old;
+    MIRT_INFO(LOG_TARGET, "meetlat: terrein {} \xc2\xb7 forward pass {} ms gpu{}", terrain_mode_name(mode),
+              fmt::format("{:.2f}", *forward.average), shadow);
+}
+
 FrameStatus Renderer::render_frame(const FrameInput& frame) {
     RendererState& r = state_of(*this);
     r.camera_position = frame.camera_position;
@@ -403,12 +427,18 @@ FrameStatus Renderer::render_frame(const FrameInput& frame) {
         (void)preview_rect(request->rect, r.config.width, r.config.height);
     }
 
-    // The GPU timers resolve here when the device has timestamp queries
-    // (they are absent until their builder exists); the flag is read and
-    // cleared each frame.
-    r.cascades_recorded = false;
+    // GPU timers: the forward pass every frame, the sun cascades on frames
+    // that drew them; the flag is read and cleared each frame.
+    if (r.timer_forward) r.timer_forward->resolve(encoder.get());
+    const bool cascades = std::exchange(r.cascades_recorded, false);
+    if (r.timer_shadow && cascades) r.timer_shadow->resolve(encoder.get());
 
     gpu::submit(r.queue.get(), gpu::finish(encoder.get()));
+    if (r.timer_shadow) r.timer_shadow->after_submit();
+    if (r.timer_forward) {
+        r.timer_forward->after_submit();
+        report_gpu_timing(r);
+    }
     gpu::present(r.surface.get());
     return FrameStatus::Ok;
 }
@@ -419,6 +449,20 @@ FrameStatus Renderer::render_frame(const FrameInput& frame) {
 
 std::uint64_t Renderer::visible_mesh_count() const {
     return renderer::visible_mesh_count(state_of(*this).slots);
+}
+
+RendererStatus Renderer::status() const {
+    const RendererState& r = state_of(*this);
+    RendererStatus out;
+    if (r.terrain_materials) {
+        out.quality = static_cast<std::uint8_t>(r.terrain_materials->quality);
+        out.terrain_mode = static_cast<std::uint8_t>(r.terrain_materials->mode);
+        out.material_size = r.terrain_materials->texture_size;
+    }
+    if (r.timer_forward) out.forward_ms = r.timer_forward->measured.average;
+    if (r.timer_shadow) out.shadow_ms = r.timer_shadow->measured.average;
+    out.shadows = r.gfx.shadows;
+    return out;
 }
 
 DrawStats Renderer::scene_draw_stats() const {

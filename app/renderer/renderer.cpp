@@ -15,6 +15,7 @@
 
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
+#include "app/renderer/gpu_timer.h"
 #include "app/renderer/post.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer_state.h"
@@ -31,7 +32,6 @@ namespace mirt::app::renderer {
 
 // Empty until their builders exist; each then moves to its own folder, whose
 // header takes the place of its line here.
-struct GpuTimer {};
 struct Underwater {};
 struct CrowdRenderer {};
 struct Preview {};
@@ -136,6 +136,9 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     r->queue = gpu::device_queue(r->device.get());
     const WGPUDevice dev = r->device.get();
     const WGPUQueue queue = r->queue.get();
+    // The forward-pass and sun-shadow timers, with timestamp queries only.
+    r->timer_forward = GpuTimer::create(dev);
+    r->timer_shadow = GpuTimer::create(dev);
 
     // Output format and surface configuration.
     if (r->surface) {

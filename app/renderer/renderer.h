@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,16 @@ class Window;
 }
 
 namespace mirt::app::renderer {
+
+// What the performance overlay's status line reads of the renderer.
+struct RendererStatus {
+    std::uint8_t quality = 1;          // 0 low, 1 medium, 2 and above high
+    std::uint8_t terrain_mode = 1;     // 0 new, 1 old, 2 flat
+    std::uint32_t material_size = 0;   // terrain material texture px; 0 on the fallback
+    std::optional<float> forward_ms;   // mean GPU time of the forward pass
+    std::optional<float> shadow_ms;    // and of the sun cascades
+    bool shadows = false;
+};
 
 struct CullableModel;     // plant_model.h
 struct DrawStats;         // mesh_slots.h
@@ -237,6 +248,7 @@ struct Renderer {
     FrameStatus render_frame(const FrameInput& frame);
     std::uint64_t visible_mesh_count() const;
     DrawStats scene_draw_stats() const;
+    RendererStatus status() const;
 
     // The title and loading screens' frame: a near-black clear with the HUD.
     // Headless it draws nothing.

@@ -20,6 +20,7 @@
 #include <glm/vec4.hpp>
 
 #include "app/renderer/layouts.h"
+#include "app/renderer/gpu_timer.h"
 #include "app/renderer/renderer_state.h"
 #include "core/base/panic.h"
 
@@ -297,7 +298,7 @@ void set_vertex_buffer(WGPURenderPassEncoder pass, std::uint32_t index, WGPUBuff
 }
 
 gpu::RenderPass begin_depth_pass(WGPUCommandEncoder encoder, std::string_view label,
-                                 WGPUTextureView depth) {
+                                 WGPUTextureView depth, const WGPUPassTimestampWrites* stamps) {
     WGPURenderPassDepthStencilAttachment d{};
     d.view = depth;
     d.depthLoadOp = WGPULoadOp_Clear;
@@ -308,6 +309,7 @@ gpu::RenderPass begin_depth_pass(WGPUCommandEncoder encoder, std::string_view la
     WGPURenderPassDescriptor desc{};
     desc.label = gpu::sv(label);
     desc.depthStencilAttachment = &d;
+    desc.timestampWrites = stamps;
     return gpu::RenderPass(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
 }
 
@@ -317,14 +319,19 @@ void record_sun_cascade_passes(RendererState& r, WGPUCommandEncoder encoder) {
         return;
     }
     const std::size_t count = std::min<std::size_t>(r.cascades.size(), SUN_CASCADES);
+    // The shadow timer starts with cascade 0 and ends with the last cascade
+    // drawn this frame.
+    const std::size_t last = count >= 2 && r.cascade_reused ? count - 2 : count - 1;
     for (std::size_t k = 0; k < count; ++k) {
         if (k == 1 && r.cascade_reused) continue;  // layer 1 keeps last frame's depth
         ShadowGlobals sg = r.depth_pass;
         std::memcpy(sg.view_proj.data(), &r.cascades[k].view_proj[0][0], sizeof(sg.view_proj));
         wgpuQueueWriteBuffer(r.queue.get(), r.sun_shadow.cascade_buffers[k].buffer.get(), 0, &sg,
                              sizeof(sg));
-        gpu::RenderPass pass =
-            begin_depth_pass(encoder, "schaduw-cascade", r.sun_shadow.cascade_views[k].get());
+        std::optional<WGPUPassTimestampWrites> stamps;
+        if (r.timer_shadow && (k == 0 || k == last)) stamps = r.timer_shadow->writes(k == 0, k == last);
+        gpu::RenderPass pass = begin_depth_pass(encoder, "schaduw-cascade", r.sun_shadow.cascade_views[k].get(),
+                                                stamps ? &*stamps : nullptr);
         wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, r.sun_shadow.cascade_bind_groups[k].get(), 0,
                                           nullptr);
         draw_shadow_casters(r, pass.get(), ShadowDrawMode::SunCascade, static_cast<std::uint32_t>(k),

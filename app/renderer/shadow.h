@@ -87,7 +87,7 @@ void set_vertex_buffer(WGPURenderPassEncoder pass, std::uint32_t index, WGPUBuff
 
 // A depth-only pass on `depth`, cleared to 1.0 and stored.
 gpu::RenderPass begin_depth_pass(WGPUCommandEncoder encoder, std::string_view label,
-                                 WGPUTextureView depth);
+                                 WGPUTextureView depth, const WGPUPassTimestampWrites* stamps = nullptr);
 
 enum class ShadowDrawMode : std::uint8_t { PointFace = 0, SunCascade = 1, Rain = 2 };
 

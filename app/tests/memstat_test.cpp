@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/perf.h"
+#include "app/renderer/gpu_timer.h"
+#include "app/renderer/renderer.h"
 #include "app/tests/support/fixtures.h"
 
 using namespace mirt::app;
@@ -174,6 +176,40 @@ TEST(FrameProfile, OverlayLinesPlaceTheExtras) {
     EXPECT_EQ(lines[8], "drie");
     EXPECT_EQ(lines[9], "vijf");
     EXPECT_EQ(lines[10], "acht");
+}
+
+TEST(FrameProfile, RendererStatusLine) {
+    using S = mirt::app::renderer::RendererStatus;
+    struct Case {
+        S status;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{2, 0, 1024, 3.456f, std::nullopt, true}, "terrain new (high, 1024px) \xc2\xb7 forward pass 3.46 ms gpu"},
+        {{1, 1, 0, std::nullopt, std::nullopt, true}, "terrain old (medium, fallback) \xc2\xb7 gpu timing unavailable"},
+        {{5, 2, 512, 1.0f, 0.256f, true},
+         "terrain flat (high, 512px) \xc2\xb7 forward pass 1.00 ms \xc2\xb7 shadows 0.26 ms gpu"},
+        {{0, 1, 512, 1.0f, 0.25f, false}, "terrain old (low, 512px) \xc2\xb7 forward pass 1.00 ms gpu"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(perf::status_line(c.status), c.line);
+}
+
+// The timer keeps the last 60 accepted measurements; reversed stamps and
+// a second or more are dropped.
+TEST(FrameProfile, GpuTimerSamples) {
+    mirt::app::renderer::TimerSamples t;
+    t.accept(100, 100, 1.0);
+    t.accept(200, 100, 1.0);
+    t.accept(0, 1'000'000'000, 1.0);  // 1000 ms
+    EXPECT_FALSE(t.average);
+    EXPECT_EQ(t.count, 0u);
+    t.accept(0, 2'000'000, 1.0);  // 2 ms
+    t.accept(0, 4'000'000, 1.0);
+    EXPECT_FLOAT_EQ(*t.average, 3.0f);
+    EXPECT_EQ(t.count, 2u);
+    for (int i = 0; i < 60; ++i) t.accept(0, 1'000'000, 1.0);
+    EXPECT_EQ(t.samples.size(), 60u);
+    EXPECT_FLOAT_EQ(*t.average, 1.0f) << "the two first values dropped out";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/renderer/capture.h"
+#include "app/renderer/gpu_timer.h"
 #include "app/renderer/plant_model.h"
 #include "app/renderer/post.h"
 #include "app/tests/gpu/support/headless_renderer.h"
@@ -276,6 +277,36 @@ TEST(RenderFrame, PassSequenceRecordsOnAnOffscreenTarget) {
     const mirt::test::Rgba corner = mirt::test::pixel_at(*pixels, rd.config.width, 0, 0);
     EXPECT_GT(corner.b, corner.r);
     EXPECT_EQ(corner.a, 255);
+}
+
+// The CPU driver offers timestamp queries: both timers exist, and after a
+// few frames driven as the frame driver drives them (resolve, submit,
+// request the read-back, poll) each holds a plausible mean.
+TEST(RenderFrame, GpuTimersMeasureTheForwardPassAndTheCascades) {
+    r::RendererState& rd = renderer();
+    ASSERT_NE(rd.timer_forward, nullptr);
+    ASSERT_NE(rd.timer_shadow, nullptr);
+    const r::FrameInput f = frame_input();
+    const auto measured = [&rd] {
+        return rd.timer_forward->measured.average.has_value() && rd.timer_shadow->measured.average.has_value();
+    };
+    for (int i = 0; i < 30 && !measured(); ++i) {
+        rd.prepare_frame(f);
+        r::Shot shot(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
+        rd.record_passes(shot.encoder(), shot.view(), f);
+        rd.timer_forward->resolve(shot.encoder());
+        if (std::exchange(rd.cascades_recorded, false)) rd.timer_shadow->resolve(shot.encoder());
+        ASSERT_TRUE(shot.finish(rd.instance, rd.device.get(), rd.queue.get()).ok());
+        rd.timer_shadow->after_submit();
+        rd.timer_forward->after_submit();
+        rd.instance.process_events();
+    }
+    ASSERT_TRUE(measured());
+    EXPECT_GT(*rd.timer_forward->measured.average, 0.0f);
+    EXPECT_LT(*rd.timer_forward->measured.average, 1000.0f);
+    const r::RendererStatus st = rd.status();
+    EXPECT_EQ(st.forward_ms, rd.timer_forward->measured.average);
+    EXPECT_EQ(st.shadow_ms, rd.timer_shadow->measured.average);
 }
 
 TEST(RenderFrame, EmptyVertexBufferStopsTheDraw) {

@@ -4,6 +4,8 @@
 
 #include "app/renderer/renderer_state.h"
 
+#include "app/renderer/gpu_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -131,8 +133,9 @@ TEST(Renderer, HeadlessConstruction) {
     EXPECT_EQ(rd.post->bloom_a.info.width, 80u);
     EXPECT_TRUE(rd.post->exposure_pipeline);
     EXPECT_TRUE(rd.cloud_front);
-    // Lavapipe has no timestamp queries: the timers stay absent.
-    EXPECT_EQ(rd.timer_forward, nullptr);
+    // The CPU driver offers timestamp queries: both GPU timers exist.
+    EXPECT_NE(rd.timer_forward, nullptr);
+    EXPECT_NE(rd.timer_shadow, nullptr);
 }
 
 // [SECTION] HUD frame and resize -----------------------------------------------------------
