@@ -109,6 +109,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/weather_light.wgsl=${MIRT_SHADER_DIR}/weather_light.wgsl"
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
   "shaders/face_paint.wgsl=${MIRT_SHADER_DIR}/face_paint.wgsl"
+  "shaders/wet_figures.wgsl=${MIRT_SHADER_DIR}/wet_figures.wgsl"
   "shaders/skinned.wgsl=${MIRT_SHADER_DIR}/skinned.wgsl"
   "shaders/orbit.wgsl=${MIRT_SHADER_DIR}/orbit.wgsl"
   "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"

@@ -29,7 +29,8 @@ constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl", "shaders/lig
 constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
 constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl",
                                             "shaders/terrain_layers.wgsl", "shaders/rock.wgsl"};
-constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shaders/skinned.wgsl"};
+constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shaders/wet_figures.wgsl",
+                                               "shaders/skinned.wgsl"};
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};

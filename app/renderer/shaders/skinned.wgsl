@@ -105,7 +105,8 @@ fn fs_main(i: VOut) -> @location(0) vec4<f32> {
     let n = normalize(i.wn);
     let fp = face_paint(i.color, i.lp, i.ln);
     let base = fp.col;
-    var col = mix(shade_lit(i.wp, n, base, 0.0, frag), 1.6 * base, clamp(model.tint.a, 0.0, 1.0));
+    let lit = figure_wet(shade_figure(i.wp, n, base, frag), i.lp, i.wp, n);
+    var col = mix(lit, 1.6 * base, clamp(model.tint.a, 0.0, 1.0));
     if (face.n.z == 1u) {
         var panel = vec3<f32>(0.62, 0.86, 1.0);
         if (face.n.w == 1u) {

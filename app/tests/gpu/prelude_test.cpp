@@ -23,7 +23,7 @@ namespace r = mirt::app::renderer;
 namespace {
 
 constexpr float RADIUS = 1000.0f;
-constexpr std::uint32_t CASES = 13;
+constexpr std::uint32_t CASES = 14;
 constexpr float SEA_LEVEL = RADIUS + 5.0f;
 
 // Case x of the pass; each returns a vec4 read back as four floats.
@@ -71,10 +71,19 @@ constexpr std::string_view CASES_WGSL = R"(
                              wet_point_lights(wp, n, vec3<f32>(0.5), 0.5, 0.1, 0.3).x,
                              select(0.0, 1.0, cluster_of(wp) != 0xFFFFFFFFu), 0.0);
         }
+        case 13u: {
+            // A grey figure surface facing up 100 m ahead: beyond the droplets
+            // and the rain map, so open to the rain.
+            let wp = g.cam_pos.xyz + g.cluster.xyz * 100.0;
+            let wet = figure_wet(vec3<f32>(0.5), vec3<f32>(0.3, 1.2, 0.1), wp, bol_up(wp));
+            return vec4<f32>(wet.x, rain_open(wp, 0.10), 0.0, 0.0);
+        }
         default: { return vec4<f32>(sky_color(up), 0.0); }
     }
 }
 )";
+
+constexpr std::string_view WET_FIGURES[] = {"shaders/wet_figures.wgsl"};
 
 struct Fixture {
     mirt::test::HeadlessRenderer headless{"prelude-test", "64x64", mirt::test::flat_cloud_init(0, 255)};
@@ -88,7 +97,8 @@ Fixture& fixture() {
     if (f.pipeline) return f;
     r::RendererState& rd = f.headless.state();
     const gpu::ShaderModule module = gpu::create_wgsl_module(
-        rd.device.get(), "prelude-cases", r::prelude_text() + "\n" + std::string(CASES_WGSL));
+        rd.device.get(), "prelude-cases",
+        r::prelude_text() + "\n" + r::join_sources(WET_FIGURES) + "\n" + std::string(CASES_WGSL));
     WGPUColorTargetState target{};
     target.format = WGPUTextureFormat_RGBA32Float;
     target.writeMask = WGPUColorWriteMask_All;
@@ -238,4 +248,15 @@ TEST(Prelude, ClusteredLightsLightThePointInFrontOfTheCamera) {
     // Out of reach: the light's sphere stops short of the point.
     in.lights[0].range = 2.5f;
     EXPECT_NEAR(evaluate(in)[12][0], 0.0f, 1e-6f);
+}
+
+TEST(Prelude, WetFiguresDarkenAboveTheDryThreshold) {
+    r::FrameInput in = frame(0.9f);
+    in.wetness = 0.01f;
+    EXPECT_FLOAT_EQ(evaluate(in)[13][0], 0.5f) << "a barely wet figure looks dry";
+    in.wetness = 0.8f;
+    const std::array<float, 4> wet = evaluate(in)[13];
+    ASSERT_EQ(wet[1], 1.0f) << "open to the rain";
+    // Facing up (top = 1): darkened by 0.18 × wet.
+    EXPECT_NEAR(wet[0], 0.5f * (1.0f - 0.18f * 0.8f * wet[1]), 1e-5f);
 }
