@@ -1,5 +1,6 @@
-// Road network: the build of a small street grid, road probes, and ground
-// queries with the network attached beside the same queries without it.
+// Road network: the build of a small street grid, road probes, the road
+// model's distance query, and ground queries with the network attached
+// beside the same queries without it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "core/base/vec.h"
 #include "core/planet/planet_ground.h"
+#include "core/sim/road_network/road_model.h"
 #include "core/sim/road_network/road_network.h"
 
 namespace {
@@ -85,6 +87,24 @@ void BM_RoadProbe(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RoadProbe);
+
+// The distance to the road model's centre lines within 1.5 m, the terrain's
+// blend into the roads.
+void BM_RoadModelDistance(benchmark::State& state) {
+    const sim::RoadNetwork net = sim::RoadNetwork::build(rolling_ground(), grid(), settings());
+    if (!net.wegmodel) {
+        state.SkipWithError("no road model");
+        return;
+    }
+    const auto pts = query_points();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sim::road_distance(*net.wegmodel, pts[i], 1.5));
+        i = (i + 1) % pts.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RoadModelDistance);
 
 // Ground queries (surface height) without roads (arg 0) and with the
 // network attached (arg 1).

@@ -14,6 +14,8 @@
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/base/vec.h"
+#include "core/sim/obstacles/reserved_areas.h"
+#include "core/sim/park.h"
 #include "core/sim/road_network/road_model.h"
 #include "core/sim/road_network/road_network.h"
 #include "core/sim/site_grade.h"
@@ -313,6 +315,11 @@ double PlanetGround::surface_height_at(const glm::dvec3& p) const {
 // [SECTION] Placement tests
 
 bool PlanetGround::on_road_or_park_path(const glm::dvec3& p, double margin) const {
+    if (parks) {
+        for (const sim::PlanetPark& park : *parks) {
+            if (park.on_path_or_pond(p, margin)) return true;
+        }
+    }
     const sim::RoadNetwork* net = active_roads(*this);
     if (!net) return false;
     const double m = (std::isnan(margin) ? 0.0 : std::fmax(margin, 0.0)) + 1.0;
@@ -344,6 +351,7 @@ bool PlanetGround::on_road_or_park_path(const glm::dvec3& p, double margin) cons
 
 bool PlanetGround::is_unbuildable(const glm::dvec3& p) const {
     if (on_road_or_park_path(p, 0.0)) return true;
+    if (reserved && reserved->contains(p)) return true;
     if (grading && !grading->sites.empty() && sim::contains(*grading, p, 0.85)) return true;
     if (crash_site) {
         const CrashSite& cs = *crash_site;
@@ -355,7 +363,14 @@ bool PlanetGround::is_unbuildable(const glm::dvec3& p) const {
             if (r.disturbed > 0.35 || r.height < -0.08) return true;
         }
     }
-    return false;
+    return park_planting_weight(p) > 0.25;
+}
+
+double PlanetGround::park_planting_weight(const glm::dvec3& p) const {
+    double best = 0.0;
+    if (!parks) return best;
+    for (const sim::PlanetPark& park : *parks) best = std::fmax(best, park.planting_weight_at(p));
+    return best;
 }
 
 // [SECTION] Crash site

@@ -27,8 +27,9 @@ namespace mirt::core {
 namespace sim {
 struct RoadNetwork;
 struct Obstacles;
+struct ReservedAreas;
+struct PlanetPark;
 }
-struct Park;
 struct CliffFaces;
 
 // [SECTION] Records
@@ -53,16 +54,6 @@ struct Clearing {
     double radius = 0.0;
 };
 
-// A park laid out on the planet, with its local frame. A direction p maps to
-// the plane point (R (X.p) / max(c.p, 1e-6), R (Z.p) / max(c.p, 1e-6)).
-struct PlacedPark {
-    std::shared_ptr<const Park> park;
-    glm::dvec3 origin{};  // c
-    glm::dvec3 x_axis{};  // X
-    glm::dvec3 z_axis{};  // Z
-    double radius = 0.0;  // R
-};
-
 // [SECTION] Ground
 
 // The ground query context of a world. Shared parts are read-only through
@@ -76,11 +67,12 @@ struct PlanetGround {
     // road decks and raises carriageways, sidewalks and verges.
     std::shared_ptr<const sim::RoadNetwork> roads;
     std::shared_ptr<const sim::Obstacles> obstacles;  // for placement tests elsewhere
+    std::shared_ptr<const sim::ReservedAreas> reserved;  // nothing may be placed there
     std::shared_ptr<const CliffFaces> cliffs;
     std::shared_ptr<const SiteGrading> grading;
     std::shared_ptr<const CrashSite> crash_site;
     std::shared_ptr<const std::vector<Clearing>> clearings;
-    std::shared_ptr<const std::vector<PlacedPark>> parks;
+    std::shared_ptr<const std::vector<sim::PlanetPark>> parks;
     std::uint32_t seed = 0;  // of the noise relief
 
     // Natural height, metres above R: the planet plus its sandstone strata,
@@ -105,13 +97,16 @@ struct PlanetGround {
     // the bare ground raised onto cliff tops and road surfaces.
     double surface_height_at(const glm::dvec3& p) const;
 
-    // On a road (within its paved half width + 1 m + max(margin, 0) of a
-    // segment's chord). Park paths and ponds join once parks have their
-    // layout.
+    // On a park's path or pond (within `margin`), or on a road (within its
+    // paved half width + 1 m + max(margin, 0) of a segment's chord).
     bool on_road_or_park_path(const glm::dvec3& p, double margin) const;
-    // Unfit for placing anything: on a road, on a graded site (within 0.85 of
-    // its falloff band) or on the crash scar.
+    // Unfit for placing anything: on a road or park path, in a reserved
+    // area, on a graded site (within 0.85 of its falloff band), on the crash
+    // scar, or in a park's planted inner part (planting weight above 0.25).
     bool is_unbuildable(const glm::dvec3& p) const;
+    // The largest planting weight of the parks whose centre lies within
+    // 19.11 m; 0 without parks.
+    double park_planting_weight(const glm::dvec3& p) const;
 };
 
 // The terrain sampler of the home world is the ground record itself.

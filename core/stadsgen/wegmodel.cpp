@@ -237,6 +237,19 @@ Wegmodel Wegmodel::build(const SurfaceFrame& frame, Graaf graph, Wegvlakken area
         m.outline_grid.insert(i, num::min(s.x0, s.x1), num::min(s.y0, s.y1), num::max(s.x0, s.x1),
                               num::max(s.y0, s.y1));
     }
+
+    // Centre segments: every live edge from node to node, in edge order.
+    for (const GraafEdge& e : m.graph.edges) {
+        if (e.alive != 1) continue;
+        const Vec2 a = m.graph.pos(e.from);
+        const Vec2 b = m.graph.pos(e.to);
+        m.centre_segments.push_back(Segment{a.x, a.y, b.x, b.y});
+    }
+    for (std::size_t i = 0; i < m.centre_segments.size(); ++i) {
+        const Segment& s = m.centre_segments[i];
+        m.centre_grid.insert(i, num::min(s.x0, s.x1), num::min(s.y0, s.y1), num::max(s.x0, s.x1),
+                             num::max(s.y0, s.y1));
+    }
     return m;
 }
 
@@ -266,26 +279,31 @@ std::optional<SurfaceOwner> Wegmodel::owner_at(Vec2 p) const {
     return answer;
 }
 
-std::optional<std::pair<double, Vec2>> Wegmodel::nearest_outline_point(Vec2 p,
-                                                                       double radius) const {
-    const double r = frame.radius;
-    const double stretch = 1.0 + (p.x * p.x + p.y * p.y) / (r * r);
+namespace {
+
+// The nearest point of the listed segments within `radius` × the plane's
+// stretch at p, its distance divided by that stretch.
+std::optional<std::pair<double, Vec2>> nearest_segment_point(const std::vector<Segment>& segments,
+                                                             const BucketGrid& grid, double scale, Vec2 p,
+                                                             double radius) {
+    const double stretch = 1.0 + (p.x * p.x + p.y * p.y) / (scale * scale);
     const double e = radius * stretch;
-    if (outline_grid.empty()) return std::nullopt;
+    if (grid.empty()) return std::nullopt;
     BucketGrid::Cell lo{BucketGrid::cell_of(p.x - e), BucketGrid::cell_of(p.y - e)};
     BucketGrid::Cell hi{BucketGrid::cell_of(p.x + e), BucketGrid::cell_of(p.y + e)};
     if (hi.x < lo.x || hi.y < lo.y) return std::nullopt;
     // Cells beyond the occupied box hold nothing; skipping them keeps a huge
     // search radius cheap.
-    lo = {std::max(lo.x, outline_grid.lower().x), std::max(lo.y, outline_grid.lower().y)};
-    hi = {std::min(hi.x, outline_grid.upper().x), std::min(hi.y, outline_grid.upper().y)};
+    lo = {std::max(lo.x, grid.lower().x), std::max(lo.y, grid.lower().y)};
+    hi = {std::min(hi.x, grid.upper().x), std::min(hi.y, grid.upper().y)};
     if (hi.x < lo.x || hi.y < lo.y) return std::nullopt;
 
     std::optional<std::pair<double, Vec2>> best;
     for (std::int64_t cx = lo.x;; ++cx) {
         for (std::int64_t cy = lo.y;; ++cy) {
-            outline_grid.visit({cx, cy}, [&](std::uint64_t i) {
-                const Segment& s = outline_edges[i];
+            grid.visit({cx, cy}, [&](std::uint64_t i) {
+                if (i >= segments.size()) mirt::panic("stadsgen: road model grid lists a segment beyond its list");
+                const Segment& s = segments[i];
                 const Vec2 a{s.x0, s.y0};
                 const Vec2 ab = Vec2{s.x1, s.y1} - a;
                 const double l2 = dot(ab, ab);
@@ -301,6 +319,16 @@ std::optional<std::pair<double, Vec2>> Wegmodel::nearest_outline_point(Vec2 p,
     }
     if (!best) return std::nullopt;
     return std::pair{best->first / stretch, best->second};
+}
+
+}  // namespace
+
+std::optional<std::pair<double, Vec2>> Wegmodel::nearest_outline_point(Vec2 p, double radius) const {
+    return nearest_segment_point(outline_edges, outline_grid, frame.radius, p, radius);
+}
+
+std::optional<std::pair<double, Vec2>> Wegmodel::nearest_centerline_point(Vec2 p, double radius) const {
+    return nearest_segment_point(centre_segments, centre_grid, frame.radius, p, radius);
 }
 
 double Wegmodel::outline_distance(DVec3 direction, double max) const {

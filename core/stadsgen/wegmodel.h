@@ -2,7 +2,8 @@
 // The road model (wegmodel): a city's paved ground in its flat plane, kept
 // for point queries. Surfaces of asphalt and sidewalk from the road areas,
 // the curb edges where asphalt ends, the outline edges where the paved area
-// ends, and 4 m bucket grids over all three.
+// ends, the centre segments of the street graph's edges, and 4 m bucket
+// grids over all four.
 //
 // Sections: [SECTION] Bucket grid, [SECTION] Surfaces, [SECTION] Model
 
@@ -146,9 +147,11 @@ struct Wegmodel {
     std::vector<Segment> curb_edges;     // where asphalt ends
     std::vector<Segment> outline_edges;  // where the paved area ends
     std::vector<SurfaceKind> outline_kinds;  // per outline edge
+    std::vector<Segment> centre_segments;    // the live graph edges, node to node
     BucketGrid surface_grid;
     BucketGrid curb_grid;
     BucketGrid outline_grid;
+    BucketGrid centre_grid;
     SurfaceFrame frame;
 
     static Wegmodel build(const SurfaceFrame& frame, Graaf graph, Wegvlakken areas);
@@ -162,6 +165,10 @@ struct Wegmodel {
     // The nearest outline point within `radius` as measured on the planet:
     // (distance, point).
     std::optional<std::pair<double, Vec2>> nearest_outline_point(Vec2 p, double radius) const;
+
+    // The nearest centre-segment point within `radius` as measured on the
+    // planet: (distance, point).
+    std::optional<std::pair<double, Vec2>> nearest_centerline_point(Vec2 p, double radius) const;
 
     // Distance from a planet direction to the outline, or `max`.
     double outline_distance(DVec3 direction, double max) const;

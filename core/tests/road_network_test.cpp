@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <memory>
 #include <string>
@@ -362,6 +364,72 @@ TEST(RoadProbe, MarginTestCapsTheMarginBeyondThePavedEdgeUnlessAClearZoneIsNear)
     // Without a network only the clear zones answer.
     EXPECT_TRUE(sim::within_road_margin_filtered(nullptr, &filter, at(10, 20), 0.0));
     EXPECT_FALSE(sim::within_road_margin_filtered(nullptr, nullptr, at(10, 20), 0.0));
+}
+
+// [SECTION] Road model
+
+sim::Road model_road(std::vector<dvec3> pts, double width) {
+    sim::Road r;
+    r.points = std::move(pts);
+    r.kind = "straat";
+    r.width = width;
+    return r;
+}
+
+TEST(RoadModel, RefusesEmptyCancellingAndFarReachingRoads) {
+    EXPECT_FALSE(sim::wegmodel_build(std::vector{model_road({at(0, 0), at(10, 0)}, 0.0)}, R));
+    EXPECT_FALSE(sim::wegmodel_build(std::vector{model_road({at(0, 0)}, 4.0)}, R));
+    const dvec3 x{1, 0, 0}, z{0, 0, 1};
+    EXPECT_FALSE(sim::wegmodel_build(std::vector{model_road({x, z}, 4.0), model_road({-x, -z}, 4.0)}, R));
+    // Two roads leaving x at +-a degrees: the centre stays on x.
+    const auto reaching = [&](double deg) {
+        const double a = deg * std::numbers::pi / 180.0;
+        return std::vector{model_road({x, {std::cos(a), std::sin(a), 0.0}}, 4.0),
+                           model_road({x, {std::cos(a), -std::sin(a), 0.0}}, 4.0)};
+    };
+    EXPECT_TRUE(sim::wegmodel_build(reaching(84.0), R));
+    EXPECT_FALSE(sim::wegmodel_build(reaching(86.0), R));
+}
+
+TEST(RoadModel, RoadDistanceIsMinusOneOnTheRoadElseTheCentreLineDistance) {
+    // A 2 m wide lane without sidewalks far from the model's centre, where
+    // the plane stretches noticeably, and one through the centre.
+    const std::optional<mirt::core::stadsgen::Wegmodel> m = sim::wegmodel_build(
+        std::vector{model_road({at(-40, 0), at(40, 0)}, 2.0), model_road({at(-40, 300), at(40, 300)}, 2.0)}, R);
+    ASSERT_TRUE(m);
+    struct Case {
+        double x, y, search, expected, tolerance;
+    };
+    const Case cases[] = {
+        {5, 0.5, 3.0, -1.0, 0.0},      // on the lane, whatever the search
+        {5, 0.5, 0.0, -1.0, 0.0},
+        {5, 2.0, 3.0, 2.0, 0.02},      // 2 m from the centre line
+        {5, 2.0, 1.5, 1.5, 0.0},       // beyond the search: the search itself
+        {5, 150.0, 3.0, 3.0, 0.0},     // nothing near
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + " search " + std::to_string(c.search));
+        EXPECT_NEAR(sim::road_distance(*m, at(c.x, c.y), c.search), c.expected, c.tolerance);
+    }
+    // Far out in the model's plane the answer is still metres on the ground.
+    EXPECT_NEAR(sim::road_distance(*m, at(5, 302), 3.0), vec::angle_between(at(5, 302), at(5, 300)) * R, 0.01);
+    // The far side of the planet is outside the model.
+    EXPECT_EQ(sim::road_distance(*m, -at(5, 0), 3.0), 3.0);
+    // The grid search agrees with a scan of every centre segment.
+    for (double y = -6.0; y <= 6.0; y += 0.37) {
+        const dvec3 d = at(17.3, 300.0 + y);
+        const auto q = m->frame.dir_to_plane({d.x, d.y, d.z});
+        ASSERT_TRUE(q);
+        double best = INF;
+        for (const auto& s : m->centre_segments) {
+            const mirt::core::stadsgen::Vec2 a{s.x0, s.y0}, b{s.x1, s.y1};
+            const double t = std::clamp(mirt::core::stadsgen::dot(*q - a, b - a) / mirt::core::stadsgen::dot(b - a, b - a), 0.0, 1.0);
+            best = std::min(best, mirt::core::stadsgen::distance(*q, a + t * (b - a)));
+        }
+        const auto hit = m->nearest_centerline_point(*q, 8.0);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->first * (1.0 + mirt::core::stadsgen::dot(*q, *q) / (R * R)), best, 1e-9);
+    }
 }
 
 // [SECTION] Ground over roads

@@ -81,8 +81,8 @@ double road_distance(const stadsgen::Wegmodel& model, const dvec3& dir, double s
     const auto q = plane_point(model, dir);
     if (!q) return search;
     if (model.classify_point(*q) != stadsgen::POINT_OFF_ROAD) return -1.0;
-    const CenterlinePoint c = nearest_centerline_point(model, *q, search);
-    return c.found ? c.distance : search;
+    const auto c = model.nearest_centerline_point(*q, search);
+    return c ? c->first : search;
 }
 
 // [SECTION] Edge probe
@@ -155,30 +155,11 @@ std::uint64_t piece_road(const stadsgen::Wegmodel& model, std::uint64_t piece) {
     return model.graph.edges[piece].road;
 }
 
-CenterlinePoint nearest_centerline_point(const stadsgen::Wegmodel& model, Vec2 q, double r) {
-    const double s = model.frame.radius;
-    const double stretch = 1.0 + (q.x * q.x + q.y * q.y) / (s * s);
-    const double reach = r * stretch;
-    CenterlinePoint best;
-    for (const stadsgen::GraafEdge& e : model.graph.edges) {
-        if (e.alive != 1) continue;
-        const Vec2 a = model.graph.pos(e.from), b = model.graph.pos(e.to);
-        if (q.x < std::min(a.x, b.x) - reach || q.x > std::max(a.x, b.x) + reach ||
-            q.y < std::min(a.y, b.y) - reach || q.y > std::max(a.y, b.y) + reach) {
-            continue;
-        }
-        const auto [d, p] = segment_distance(stadsgen::Segment{a.x, a.y, b.x, b.y}, q);
-        if (d <= reach && (!best.found || d < best.distance)) best = {true, d, p};
-    }
-    if (best.found) best.distance /= stretch;
-    return best;
-}
-
 double centerline_distance(const stadsgen::Wegmodel& model, const dvec3& dir, double max) {
     const auto q = plane_point(model, dir);
     if (!q) return max;
-    const CenterlinePoint c = nearest_centerline_point(model, *q, max);
-    return c.found ? c.distance : max;
+    const auto c = model.nearest_centerline_point(*q, max);
+    return c ? c->first : max;
 }
 
 }  // namespace mirt::core::sim

@@ -2,7 +2,8 @@
 // The city road model (wegmodel) of planet roads: building it from the
 // road network's roads, and the planet-side questions asked of it: distance
 // to the road, edge probes with distances corrected for the flat plane, the
-// road piece or crossing under a point, and the nearest centre line.
+// road piece or crossing under a point, and the distance to the nearest
+// centre line.
 
 #include <cstdint>
 #include <optional>
@@ -61,16 +62,6 @@ std::optional<ModelPlace> locate(const stadsgen::Wegmodel& model, stadsgen::Vec2
 
 // The road index of a road piece.
 std::uint64_t piece_road(const stadsgen::Wegmodel& model, std::uint64_t piece);
-
-// The nearest centre-line point within r metres (the search grows with the
-// plane's stretch, the distance is divided by it).
-struct CenterlinePoint {
-    bool found = false;
-    double distance = 0.0;
-    stadsgen::Vec2 point{};
-};
-
-CenterlinePoint nearest_centerline_point(const stadsgen::Wegmodel& model, stadsgen::Vec2 q, double r);
 
 // The distance to the nearest centre line within `max`, else `max` (also
 // outside the model's frame).
