@@ -98,7 +98,9 @@ TEST(PlayBuild, WorldCountsShowOnlyWhatThereIs) {
         s.runtime.sim->population = c.population;
         const auto counts = pl::world_counts(s);
         ASSERT_EQ(counts.size(), c.expected_head.size() + 1) << c.population;
-        if (!c.expected_head.empty()) EXPECT_EQ(counts.front(), c.expected_head.front());
+        if (!c.expected_head.empty()) {
+            EXPECT_EQ(counts.front(), c.expected_head.front());
+        }
         EXPECT_EQ(counts.back().first, "buildings");
     }
 }
