@@ -14,6 +14,10 @@
 #include "core/base/text.h"
 #include "core/planet/ground_color.h"
 #include "core/procmesh/shapes.h"
+#include "core/sim/obstacles/reserved_areas.h"
+#include "core/sim/obstacles/shape_set.h"
+#include "core/sim/park.h"
+#include "core/sim/site_grade.h"
 
 namespace mirt::app::nature {
 
@@ -30,6 +34,8 @@ constexpr double CLEARING_EDGE = 0.5;    // m, round each clearing
 constexpr double SHORE_LIFT = 0.7;       // m above sea or lake level
 constexpr double WARM_GROW_BACK = 5.0;   // s: warm-started chunks appear grown
 constexpr std::uint64_t WARM_BUILDS = 12;
+constexpr double PARK_REACH = 19.11;                  // m: a park plants within this of its centre
+constexpr std::uint64_t PARK_GRASS_SEED = 0x5a7c0e11;
 constexpr double WARM_BUDGET_MS = 15.0;
 constexpr double BUDGET_MS = 2.5;
 
@@ -210,6 +216,61 @@ void GrassScene::update(const core::PlanetGround& ground, const glm::dvec3& view
     }
 }
 
+// [SECTION] Park grass
+
+bool grass_park_blocked(const GrassScene& scene, const core::PlanetGround& ground,
+                        std::span<const core::Clearing> clearings, const glm::dvec3& p) {
+    if (!ground.parks || ground.parks->empty()) return true;
+    const std::vector<core::sim::PlanetPark>& parks = *ground.parks;
+    std::size_t first = parks.size();
+    for (std::size_t i = 0; i < parks.size(); ++i) {
+        const core::sim::ParkFrame& f = parks[i].frame;
+        if (glm::dot(f.up, p) > std::cos(std::fmin(PARK_REACH / f.radius, std::numbers::pi))) {
+            first = i;
+            break;
+        }
+    }
+    if (first == parks.size()) return true;
+    double best = 0.0;
+    for (std::size_t i = first; i < parks.size(); ++i) best = std::fmax(best, parks[i].planting_weight_at(p));
+    if (!(best > 0.0)) return true;
+    return grass_blocked(scene, ground, clearings, p);
+}
+
+void GrassScene::add_park_grass(const core::PlanetGround& ground, std::span<const core::Clearing> clearings,
+                                std::uint64_t id, const glm::dvec3& centre, const core::grass::GrassCallbacks& wild,
+                                core::grass::GrassChunkTufts& tufts) const {
+    // A chunk near a park gets a second, park-planted layer.
+    const double chunk_reach = ground.radius * std::atan(std::sqrt(2.0) / static_cast<double>(chunks_per_edge));
+    for (const core::sim::PlanetPark& park : *ground.parks) {
+        const core::sim::ParkFrame& f = park.frame;
+        if (!(glm::dot(centre, f.up) > std::cos(std::fmin((1.5 * chunk_reach + PARK_REACH) / f.radius,
+                                                          std::numbers::pi)))) {
+            continue;
+        }
+        core::grass::GrassCallbacks cb = wild;
+        cb.blocked = [&](const glm::dvec3& d) { return grass_park_blocked(*this, ground, clearings, d); };
+        cb.accept = [&](const glm::dvec3& d) { return ground.park_planting_weight(d); };
+        core::grass::GrassChunkTufts planted =
+            core::grass::grass_generate_chunk(id, chunks_per_edge, PARK_GRASS_SEED, params, cb);
+        tufts.carpet.insert(tufts.carpet.end(), planted.carpet.begin(), planted.carpet.end());
+        tufts.detail.insert(tufts.detail.end(), planted.detail.begin(), planted.detail.end());
+        break;
+    }
+    // Every tuft in a park grows lusher: taller and a deeper green.
+    for (auto* list : {&tufts.carpet, &tufts.detail}) {
+        for (core::grass::GrassInstance& g : *list) {
+            const double w = ground.park_planting_weight(glm::normalize(g.dir));
+            if (!(w > 0.0)) continue;
+            const double k = 0.35 * w;
+            g.scale *= 1.0 + k;
+            g.colour.x += k * (0.16 - g.colour.x);
+            g.colour.y += k * (0.42 - g.colour.y);
+            g.colour.z += k * (0.24 - g.colour.z);
+        }
+    }
+}
+
 core::grass::GrassChunkTufts GrassScene::chunk_tufts(const core::PlanetGround& ground, std::uint64_t id) const {
     const glm::dvec3 c = core::grass::grass_chunk_centre(id, chunks_per_edge);
     const double radius = ground.radius;
@@ -231,6 +292,7 @@ core::grass::GrassChunkTufts GrassScene::chunk_tufts(const core::PlanetGround& g
     cb.accept = [](const glm::dvec3&) { return 1.0; };
     cb.wear = [](const glm::dvec3&) { return 0.0; };
     core::grass::GrassChunkTufts tufts = core::grass::grass_generate_chunk(id, chunks_per_edge, 0, params, cb);
+    if (ground.parks && !ground.parks->empty()) add_park_grass(ground, near, id, c, cb, tufts);
     if (instance_hook) {
         for (auto* list : {&tufts.carpet, &tufts.detail}) {
             std::vector<core::grass::GrassInstance> kept;
@@ -266,7 +328,10 @@ bool grass_blocked(const GrassScene& scene, const core::PlanetGround& ground,
     for (const GrassCap& cap : scene.exclusion_caps) {
         if (glm::dot(cap.dir, p) > std::cos(cap.radius / radius)) return true;
     }
-    if (ground.on_road_or_park_path(p, 0.0) || ground.is_unbuildable(p)) return true;
+    if (ground.on_road_or_park_path(p, 0.0)) return true;
+    if (ground.grading && !ground.grading->sites.empty() && core::sim::contains(*ground.grading, p, 0.4)) return true;
+    if (ground.on_crash_scar(p)) return true;
+    if (ground.reserved && ground.reserved->shapes && ground.reserved->shapes->distance(p, 0.0) <= 0.0) return true;
     for (const core::Clearing& cl : clearings) {
         if (surface_distance(cl.centre, p, radius) < cl.radius + CLEARING_EDGE) return true;
     }

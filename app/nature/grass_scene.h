@@ -103,6 +103,10 @@ struct GrassScene {
 
 private:
     void build_chunk(const core::PlanetGround& ground, std::uint64_t id, double t0, GrassSlots& slots);
+    // The park-planted layer of a chunk near a park, and park lushness.
+    void add_park_grass(const core::PlanetGround& ground, std::span<const core::Clearing> clearings, std::uint64_t id,
+                        const glm::dvec3& centre, const core::grass::GrassCallbacks& wild,
+                        core::grass::GrassChunkTufts& tufts) const;
 };
 
 // The blocked test of wild grass at unit direction p: exclusion caps, roads
@@ -110,6 +114,11 @@ private:
 // sea and its shore, lakes.
 bool grass_blocked(const GrassScene& scene, const core::PlanetGround& ground,
                    std::span<const core::Clearing> clearings, const glm::dvec3& p);
+
+// The blocked test of park grass: free only where a park within 19.11 m
+// plants and the wild test leaves the point free; blocked without parks.
+bool grass_park_blocked(const GrassScene& scene, const core::PlanetGround& ground,
+                        std::span<const core::Clearing> clearings, const glm::dvec3& p);
 
 // One instance per tuft: the tuft's frame on the planet, yawed and tilted,
 // sunk 2 cm; tint = its colour, alpha 0.

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/nature/grass_scene.h"
+#include "core/sim/park.h"
 
 namespace {
 
@@ -131,6 +132,53 @@ TEST(GrassScene, ExclusionCapsAndHookRemoveTufts) {
         EXPECT_GE(g.yaw, 3.0);
         EXPECT_EQ(g.scale, 2.0);
     }
+}
+
+// A round 14 m park beside the chunk's centre plants a second layer there and
+// makes the tufts inside it taller and greener; without parks park grass
+// is blocked everywhere.
+TEST(GrassScene, ParksPlantExtraLusherGrass) {
+    core::PlanetGround ground = flat_ground();
+    GrassScene scene = GrassScene::create(ground.radius, 0, 4.0);
+    const std::uint64_t id = 4 * scene.chunks_per_edge * scene.chunks_per_edge + 10;
+    const glm::dvec3 centre = core::grass::grass_chunk_centre(id, scene.chunks_per_edge);
+    EXPECT_TRUE(app::nature::grass_park_blocked(scene, ground, {}, centre));
+    const auto wild = scene.chunk_tufts(ground, id);
+
+    core::sim::PlanetPark park;
+    park.park.outline.scale = 14.0;
+    park.park.outline.min = 0.7;
+    // Its centre 12 m off the chunk's, so the chunk lies partly outside.
+    const glm::dvec3 site = core::sim::ParkFrame::at(centre, ground.radius).direction({12.0, 0.0});
+    park.frame = core::sim::ParkFrame::at(site, ground.radius);
+    ground.parks = std::make_shared<const std::vector<core::sim::PlanetPark>>(std::vector{park});
+    ASSERT_GT(ground.park_planting_weight(site), 0.9);
+    EXPECT_FALSE(app::nature::grass_park_blocked(scene, ground, {}, site));
+    const glm::dvec3 outside = park.frame.direction({30.0, 0.0});
+    EXPECT_TRUE(app::nature::grass_park_blocked(scene, ground, {}, outside));
+
+    const auto planted = scene.chunk_tufts(ground, id);
+    EXPECT_GT(planted.carpet.size(), wild.carpet.size()) << "the park layer joins the wild one";
+    std::size_t lush = 0;
+    for (const auto& g : planted.carpet) {
+        const double w = ground.park_planting_weight(glm::normalize(g.dir));
+        if (w > 0.99) {
+            ++lush;
+            EXPECT_NEAR(g.colour.y, 0.42, 0.4) << "pulled towards the park green";
+        }
+    }
+    EXPECT_GT(lush, 0u);
+    // The same wild tufts outside the park keep their size and colour.
+    std::size_t same = 0;
+    for (const auto& g : planted.carpet) {
+        for (const auto& h : wild.carpet) {
+            if (g.dir == h.dir && ground.park_planting_weight(glm::normalize(g.dir)) == 0.0) {
+                EXPECT_EQ(g.scale, h.scale);
+                ++same;
+            }
+        }
+    }
+    EXPECT_GT(same, 0u);
 }
 
 TEST(GrassScene, InstancesStandOnTheGroundInAnOrthonormalFrame) {

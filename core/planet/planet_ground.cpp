@@ -353,17 +353,18 @@ bool PlanetGround::is_unbuildable(const glm::dvec3& p) const {
     if (on_road_or_park_path(p, 0.0)) return true;
     if (reserved && reserved->contains(p)) return true;
     if (grading && !grading->sites.empty() && sim::contains(*grading, p, 0.85)) return true;
-    if (crash_site) {
-        const CrashSite& cs = *crash_site;
-        const double up = vec::dot(cs.dir, p);
-        if (std::cos(70.4 / cs.radius) <= up) {
-            const FurrowRelief r =
-                crash_furrow_relief(cs.radius * vec::dot(cs.across, p) / up, cs.radius * vec::dot(cs.along, p) / up,
-                                    cs.furrow_front);
-            if (r.disturbed > 0.35 || r.height < -0.08) return true;
-        }
-    }
+    if (on_crash_scar(p)) return true;
     return park_planting_weight(p) > 0.25;
+}
+
+bool PlanetGround::on_crash_scar(const glm::dvec3& p) const {
+    if (!crash_site) return false;
+    const CrashSite& cs = *crash_site;
+    const double up = vec::dot(cs.dir, p);
+    if (!(std::cos(70.4 / cs.radius) <= up)) return false;
+    const FurrowRelief r = crash_furrow_relief(cs.radius * vec::dot(cs.across, p) / up,
+                                               cs.radius * vec::dot(cs.along, p) / up, cs.furrow_front);
+    return r.disturbed > 0.35 || r.height < -0.08;
 }
 
 double PlanetGround::park_planting_weight(const glm::dvec3& p) const {

@@ -104,6 +104,8 @@ struct PlanetGround {
     // area, on a graded site (within 0.85 of its falloff band), on the crash
     // scar, or in a park's planted inner part (planting weight above 0.25).
     bool is_unbuildable(const glm::dvec3& p) const;
+    // On the crash site's disturbed furrow (within 70.4 m of its centre).
+    bool on_crash_scar(const glm::dvec3& p) const;
     // The largest planting weight of the parks whose centre lies within
     // 19.11 m; 0 without parks.
     double park_planting_weight(const glm::dvec3& p) const;
