@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -644,10 +645,14 @@ TEST(StadsgenBestratingPoot, NumbersCountsAndDump) {
         testing::internal::CaptureStderr();
         build_poot(dumped, FLAT, r, z);
         build_poot(dumped, FLAT, r, z);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.substr(0, out.find("  boven")),
                   "POOT 3: Recht { o: [0.0, 0.0], t: [1.0, 0.0], n: [0.0, 1.0] } k 3..4.5 "
-                  "sector false\n stukken [[[0.0, 0.0], [1.0, 0.0], [1.0, 1.0]]]\n")
+                  "sector false\n stukken [[[0.0, 0.0], [1.0, 0.0], [1.0, 1.0]]]\n"
+                  "ZONE 3: zone None plafond inf d_hi 1 s 0..1\n  profiel None\n")
             << value;
+        EXPECT_NE(out.find("  boven [(0.0, Some(0.0)), (0.05, Some(0.05)), "), std::string::npos);
+        EXPECT_NE(out.find("(1.0, Some(1.0))]\n"), std::string::npos);
     }
 }
 
@@ -744,6 +749,64 @@ TEST(StadsgenBestratingHash, ChainsRoundTheBlockAndTheOutside) {
     EXPECT_EQ(b.area_count, 48u);
     EXPECT_GE(b.build_ms, 0.0);
     EXPECT_TRUE(std::isfinite(b.build_ms));
+}
+
+// Triangle counts per kind, 0 to 6.
+std::array<std::size_t, 7> kind_counts(const Bestrating& b) {
+    std::array<std::size_t, 7> n{};
+    for (const Bestratingsdriehoek& t : b.triangles) ++n.at(t.kind);
+    return n;
+}
+
+TEST(StadsgenBestratingHash, GoldenCounts) {
+    const BestratingInvoer in = hash_input();
+    const Bestrating b = build_bestrating(in.areas, in.arcs, OPEN, FLAT);
+    const Bestrating again = build_bestrating(in.areas, in.arcs, OPEN, FLAT);
+    EXPECT_EQ(b.triangles.size(), again.triangles.size());
+    EXPECT_EQ(kind_counts(b), (std::array<std::size_t, 7>{12611, 0, 2092, 2092, 480, 0, 0}));
+    EXPECT_EQ(b.curb_segments.size(), 1046u);
+    EXPECT_EQ(b.seam_lines.size(), 120u);
+    EXPECT_EQ(b.straight_stones.size(), 992u);
+    EXPECT_EQ(b.arc_stones.size(), 288u);
+    EXPECT_EQ(b.leg_numbers.size(), 24u);
+    EXPECT_EQ(b.leg_count, 136u);
+    EXPECT_EQ(b.ring_legs, 0u);
+    EXPECT_EQ(b.narrow_legs, 0u);
+    EXPECT_EQ(b.failed_areas, 0u);
+    EXPECT_EQ(b.cut_lines, 623u);
+    EXPECT_EQ(b.rows, 1072u);
+    EXPECT_EQ(b.centre_panels, 24u);
+    EXPECT_EQ(b.panel_skips, (std::array<std::uint64_t, 4>{0, 0, 112, 0}));
+    EXPECT_NEAR(b.max_turn_deg, 11.2536, 1e-4);
+}
+
+TEST(StadsgenBestratingHash, EveryTileLiesInsideItsPavingArea) {
+    const BestratingInvoer in = hash_input();
+    const std::vector<Bestratingsvlak> areas = normalized_areas(in.areas);
+    const Bestrating b = build_bestrating(in.areas, in.arcs, OPEN, FLAT);
+    std::size_t checked = 0;
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        Vec2 c;
+        for (const auto& v : t.v) {
+            const Vec2 p{v[4], v[5]};
+            ASSERT_TRUE(finite(p));
+            c = c + (1.0 / 3.0) * p;
+        }
+        // The tile's middle lies in one area, its corners on the paving.
+        const bool in_one = std::any_of(areas.begin(), areas.end(), [&](const Bestratingsvlak& a) {
+            return inside_or_on(c, outline_of(a), 1e-6);
+        });
+        EXPECT_TRUE(in_one) << "kind " << int(t.kind) << " at " << c.x << " " << c.y;
+        for (const auto& v : t.v) {
+            const bool on = std::any_of(areas.begin(), areas.end(), [&](const Bestratingsvlak& a) {
+                return inside_or_on({v[4], v[5]}, outline_of(a), 1e-6);
+            });
+            EXPECT_TRUE(on) << "kind " << int(t.kind) << " corner " << v[4] << " " << v[5];
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, b.triangles.size());
+    EXPECT_GT(checked, 0u);
 }
 
 TEST(StadsgenBestratingHash, BackBandTilesLieInsideTheirAreas) {
