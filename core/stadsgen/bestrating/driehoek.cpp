@@ -16,9 +16,9 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double SAME_POINT = 1e-7;
 constexpr double MIN_AREA = 1e-9;
 constexpr double MAX_EDGE = 2.0;
-// Halving stops here even when an edge is still long: only a triangle with a
-// coordinate far outside any city gets this deep.
-constexpr int MAX_HALVINGS = 40;
+// Halving stops here even when an edge is still long (at most 2^24 pieces):
+// only a triangle tens of kilometres across gets this deep.
+constexpr int MAX_HALVINGS = 24;
 
 double orient(Vec2 a, Vec2 b, Vec2 c) { return cross(b - a, c - a); }
 
