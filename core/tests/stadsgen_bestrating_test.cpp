@@ -753,6 +753,113 @@ TEST(StadsgenBestratingJoints, PhaseAndKnots) {
     EXPECT_TRUE(place_knots(row_sections(tiny_row, 1.0).at(0), 0.1, 0.6).empty());
 }
 
+TEST(StadsgenBestratingChain, AStripIsPavedWithoutGapsOrOverlaps) {
+    // A 10 m strip 3 m deep: curb stones and the second band 0.3 m each,
+    // the back band 0.15 m, tiles in between; together the whole strip.
+    const std::vector<Bestratingsvlak> areas{{{{0, 0}, {10, 0}}, {{10, 3}, {0, 3}}, 3, false}};
+    const Bestrating b = build_bestrating(areas, {}, OPEN, FLAT);
+    EXPECT_EQ(b.failed_areas, 0u);
+    EXPECT_NEAR(area_of_kind(b, 2), 3.0, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, 3), 3.0, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, 4), 1.5, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, 0), 22.5, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, -1), 30.0, 1e-9);
+    EXPECT_EQ(b.straight_stones, std::vector<double>(10, 1.0));
+    EXPECT_EQ(b.leg_count, 1u);
+    EXPECT_EQ(b.leg_numbers, std::vector<std::uint32_t>{0});
+    for (const Bestratingsdriehoek& t : b.triangles) EXPECT_EQ(t.value, 3u);
+    for (const Bandstuk& s : b.curb_segments) {
+        expect_point(s.normal, {0, -1}, 1e-12);
+        EXPECT_EQ(s.kind, 3u);
+    }
+}
+
+TEST(StadsgenBestratingChain, CurbRunsAndStones) {
+    auto bent = [](double degrees) {
+        const double a = degrees * PI / 180.0;
+        Keten k;
+        k.points = {{0, 0}, {5, 0}, Vec2{5, 0} + 5.0 * polar(a)};
+        k.source = {0, 0};
+        k.areas = {0};
+        Ketendeel p0;
+        p0.i0 = 0;
+        p0.i1 = 1;
+        Ketendeel p1 = p0;
+        p1.i0 = 1;
+        p1.i1 = 2;
+        k.parts = {p0, p1};
+        return k;
+    };
+    EXPECT_EQ(curb_runs(bent(20)).size(), 2u);
+    EXPECT_EQ(curb_runs(bent(10)).size(), 1u);
+
+    const std::vector<Bestratingsvlak> areas{{{{0, 0}, {7.4, 0}}, {{7.4, 2}, {0, 2}}, 1, false}};
+    const Bestrating b = build_bestrating(areas, {}, OPEN, FLAT);
+    ASSERT_EQ(b.straight_stones.size(), 7u);
+    EXPECT_NEAR(b.straight_stones[0], 7.4 / 7.0, 1e-12);
+    EXPECT_TRUE(b.arc_stones.empty());
+}
+
+TEST(StadsgenBestratingChain, AFailedPlazaIsFilledPlain) {
+    // A plaza 1 m wide has no room behind its 0.6 m line: its field fails and
+    // it is covered by plain triangles of at most 2 m instead.
+    const std::vector<Bestratingsvlak> areas{
+        {square(0, 0, 10, 1), {}, 2, true},
+        {square(20, 0, 30, 1), {{22, 0.5}, {23, 0.5}}, 2, true},
+    };
+    const ScopedEnv env("BESTRATING_DEBUG", "alle");
+    testing::internal::CaptureStderr();
+    const Bestrating b = build_bestrating(areas, {}, OPEN, FLAT);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("GEEN VELD (3): rand [[0.0, 0.0], [10.0, 0.0], [10.0, 1.0], [0.0, 1.0]]\n buiten []\n"), 0u);
+    EXPECT_EQ(b.failed_areas, 2u);
+    EXPECT_TRUE(b.leg_numbers.empty());
+    EXPECT_NEAR(area_of_kind(b, 1), 20.0, 1e-9);
+    EXPECT_EQ(area_of_kind(b, 2), 0.0) << "no curb stones on a failed area";
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        ASSERT_EQ(t.kind, 1);
+        const double zone = t.v[0][4] < 15.0 ? 0.0 : 1.0;  // the two fills in turn
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(t.v[i][3], zone);
+            EXPECT_EQ(t.v[i][2], 1.0);
+            EXPECT_GE(t.v[i][1], 0.0);
+            const Vec2 p{t.v[i][4], t.v[i][5]};
+            const Vec2 q{t.v[(i + 1) % 3][4], t.v[(i + 1) % 3][5]};
+            EXPECT_LE(distance(p, q), 2.0 + 1e-12);
+        }
+    }
+}
+
+TEST(StadsgenBestratingChain, SeamCutsAndTheirAngles) {
+    // A 4 m square field whose bottom edge lies on the 0.6 m line, cut by a
+    // seam from its middle: square to the cross-sections, and turned 30 degrees.
+    KetenStations st;
+    st.stations = {{{2, -0.6}, {2, -0.3}, {2, 0}, 0, 0.5, 2.0}};
+    st.k_tot = 4.0;
+    const double a = 30.0 * PI / 180.0;
+    const struct {
+        Vec2 dir;
+        Vec2 end;
+        double angle;
+    } cases[] = {{{0, 1}, {2, 4}, 90.0}, {{std::sin(a), std::cos(a)}, {4, 2 / std::tan(a)}, 60.0}};
+    for (const auto& c : cases) {
+        Vlakveld f;
+        f.points = {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}};
+        f.tags = {{1, 0.0}, {1, 2.0}, {1, 4.0}, {}, {}};
+        std::vector<std::pair<std::size_t, Vlakveld>> fields{{0, f}};
+        const std::vector<Naad> seams{{std::nullopt, 2.0, {2, 0}, c.dir}};
+        Bestrating b;
+        cut_fields_at_seams(fields, seams, st, false, b);
+        ASSERT_EQ(fields.size(), 2u);
+        ASSERT_EQ(b.seam_lines.size(), 1u);
+        expect_point(b.seam_lines[0].start, {2, 0}, 1e-12);
+        expect_point(b.seam_lines[0].end, c.end, 1e-9);
+        EXPECT_NEAR(b.seam_lines[0].angle, c.angle, 1e-9);
+        EXPECT_NEAR(signed_area(fields[0].second.points) + signed_area(fields[1].second.points), 16.0, 1e-9);
+        EXPECT_EQ(fields[0].second.points.size(), fields[0].second.tags.size());
+    }
+}
+
 // [SECTION] Legs
 
 TEST(StadsgenBestratingPoot, NumbersCountsAndDump) {
@@ -1024,6 +1131,11 @@ TEST(StadsgenBestratingHash, EveryTileLiesInsideItsPavingArea) {
     }
     EXPECT_EQ(checked, b.triangles.size());
     EXPECT_GT(checked, 0u);
+    double paving = 0.0;
+    for (const Bestratingsvlak& a : areas) paving += signed_area(outline_of(a));
+    // Bands, tiles and fills cover the paving: what the corners' mitres and
+    // chords make overlap or leave open is a few hundredths of a per cent.
+    EXPECT_NEAR(area_of_kind(b, -1), paving, 0.2);
 }
 
 TEST(StadsgenBestratingHash, BackBandTilesLieInsideTheirAreas) {
@@ -1074,6 +1186,12 @@ TEST(StadsgenBestratingHash, DegenerateAreasNeverCrash) {
     }
     const Bestrating b = build_bestrating(areas, arcs, OPEN, FLAT);
     EXPECT_EQ(b.area_count, l.areas.size());
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        for (const auto& v : t.v) {
+            EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); }));
+        }
+    }
+
     const Bestrating none = build_bestrating({}, {}, OPEN, FLAT);
     EXPECT_EQ(none.area_count, 0u);
     EXPECT_TRUE(none.triangles.empty());

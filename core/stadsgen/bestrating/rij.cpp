@@ -268,11 +268,30 @@ std::vector<Vec2> insert_boundary_vertices(std::span<const Vec2> polygon,
 
 namespace {
 
+// The s range of each polygon, so that a cross-section skips the polygons
+// it cannot meet.
+std::vector<std::pair<double, double>> s_ranges(std::span<const std::vector<Vec2>> polygons) {
+    std::vector<std::pair<double, double>> out;
+    for (const std::vector<Vec2>& poly : polygons) {
+        double lo = INF;
+        double hi = -INF;
+        for (const Vec2 p : poly) {
+            lo = num::min(lo, p.x);
+            hi = num::max(hi, p.x);
+        }
+        out.push_back({lo, hi});
+    }
+    return out;
+}
+
 // The summed cross-section depth of the polygons at s.
-double depth_at(std::span<const std::vector<Vec2>> polygons, double s) {
+double depth_at(std::span<const std::vector<Vec2>> polygons,
+                std::span<const std::pair<double, double>> ranges, double s) {
     double sum = 0.0;
     std::vector<double> ts;
-    for (const std::vector<Vec2>& poly : polygons) {
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+        if (!(ranges[k].first <= s && s <= ranges[k].second)) continue;
+        const std::vector<Vec2>& poly = polygons[k];
         ts.clear();
         for (std::size_t i = 0; i < poly.size(); ++i) {
             const Vec2 a = poly[i];
@@ -334,10 +353,11 @@ std::vector<Rijvak> row_sections(std::span<const std::vector<Vec2>> polygons, do
     std::vector<Rijvak> out;
     const std::size_t n = bp.size();
     if (n < 2) return out;
+    const std::vector<std::pair<double, double>> ranges = s_ranges(polygons);
     std::vector<double> right(n, 0.0), left(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 1 < n) right[i] = depth_at(polygons, bp[i] + 1e-6 * (bp[i + 1] - bp[i]));
-        if (i > 0) left[i] = depth_at(polygons, bp[i] - 1e-6 * (bp[i] - bp[i - 1]));
+        if (i + 1 < n) right[i] = depth_at(polygons, ranges, bp[i] + 1e-6 * (bp[i + 1] - bp[i]));
+        if (i > 0) left[i] = depth_at(polygons, ranges, bp[i] - 1e-6 * (bp[i] - bp[i - 1]));
     }
     auto empty_gap = [&](std::size_t i) {
         return right[i] <= 1e-9 && (i + 1 >= n || left[i + 1] <= 1e-9);
