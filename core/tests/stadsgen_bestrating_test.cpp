@@ -860,6 +860,64 @@ TEST(StadsgenBestratingChain, SeamCutsAndTheirAngles) {
     }
 }
 
+TEST(StadsgenBestratingChain, PlazasAreCoveredRoundTheirHoles) {
+    std::vector<Vec2> hole = square(8, 8, 12, 12);
+    const struct {
+        const char* what;
+        Bestratingsvlak plaza;
+        double area;
+    } cases[] = {
+        {"plain plaza", {square(0, 0, 20, 20), {}, 1, true}, 400.0},
+        {"plaza with a hole", {square(0, 0, 20, 20), hole, 1, true}, 384.0},
+    };
+    for (const auto& c : cases) {
+        const Bestrating b = build_bestrating(std::vector<Bestratingsvlak>{c.plaza}, {}, OPEN, FLAT);
+        EXPECT_EQ(b.failed_areas, 0u) << c.what;
+        EXPECT_NEAR(area_of_kind(b, -1), c.area, 1e-6) << c.what;
+        EXPECT_GT(area_of_kind(b, 0), 0.0) << c.what;
+        for (const Bestratingsdriehoek& t : b.triangles) {
+            const Vec2 m{(t.v[0][4] + t.v[1][4] + t.v[2][4]) / 3.0, (t.v[0][5] + t.v[1][5] + t.v[2][5]) / 3.0};
+            EXPECT_FALSE(c.plaza.buiten.size() >= 3 && point_in_ring(m, c.plaza.buiten)) << c.what;
+        }
+    }
+}
+
+TEST(StadsgenBestratingChain, SectorFramesAreCheckedAgainstTheCurb) {
+    Keten k;
+    k.points = {{0, 0}, {10, 0}};
+    k.source = {0};
+    k.areas = {0};
+    Ketendeel p;
+    p.i1 = 1;
+    k.parts = {p};
+    const std::vector<Bestratingsvlak> areas{{{{0, 0}, {10, 0}}, {{10, 3}, {0, 3}}, 1, false}};
+    KetenStations st;
+    st.stations = {{{5, 0}, {5, 0.3}, {5, 0.6}, 0, 0.5, 5.0}};
+    st.k_tot = 10.0;
+    for (const double degrees : {100.0, 80.0}) {
+        Poot leg;
+        const Vec2 t = polar(degrees * PI / 180.0);
+        leg.kader = {Kader::Soort::Recht, {0, 0}, t, left(t), {}, 0, 1, false};
+        leg.k1 = 10.0;
+        leg.sector = true;
+        const ScopedEnv env("BESTRATING_DRAAI", "");
+        Bestrating b;
+        std::uint64_t zone = 0;
+        testing::internal::CaptureStderr();
+        assemble_legs(k, areas, {}, {}, st, {leg}, FLAT, b, zone);
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_NEAR(b.max_turn_deg, degrees, 1e-9);
+        EXPECT_EQ(b.leg_count, 1u);
+        if (degrees > 90.0) {
+            EXPECT_EQ(out.find("DRAAI poot k 0.00..10.00 (k_tot 10.00, open true) station k 5.00 el "
+                               "Recht { i0: 0 } vorm Recht { o: [0.0, 0.0], t: ["),
+                      0u);
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
 // [SECTION] Legs
 
 TEST(StadsgenBestratingPoot, NumbersCountsAndDump) {
