@@ -178,12 +178,27 @@ std::vector<std::vector<Vec2>> clip_row_boundary(std::span<const Vec2> polygon,
         return out;
     }
     const Profiel& pr = *profiel;
-    for (std::size_t i = 0; i <= pr.size(); ++i) {
+    double left_end = INF;
+    double right_end = -INF;
+    for (const Vec2 p : polygon) {
+        left_end = num::min(left_end, p.x);
+        right_end = num::max(right_end, p.x);
+    }
+    // The slices are taken off the left of what remains, left to right.
+    std::vector<Vec2> rest(polygon.begin(), polygon.end());
+    for (std::size_t i = 0; i <= pr.size() && rest.size() >= 3; ++i) {
         const double a = i == 0 ? -INF : pr[i - 1].x;
         const double b = i == pr.size() ? INF : pr[i].x;
-        std::vector<Vec2> slice(polygon.begin(), polygon.end());
-        if (std::isfinite(a)) slice = clip_polygon_axis(slice, 0, a, true);
-        if (slice.size() >= 3 && std::isfinite(b)) slice = clip_polygon_axis(slice, 0, b, false);
+        if (a >= right_end) break;
+        if (b <= left_end) continue;
+        std::vector<Vec2> slice;
+        if (std::isfinite(b)) {
+            slice = clip_polygon_axis(rest, 0, b, false);
+            rest = clip_polygon_axis(rest, 0, b, true);
+        } else {
+            slice = std::move(rest);
+            rest.clear();
+        }
         if (slice.size() < 3) continue;
         const double sa = std::isfinite(a) ? a : pr.front().x - 1.0;
         const double sb = std::isfinite(b) ? b : pr.back().x + 1.0;
