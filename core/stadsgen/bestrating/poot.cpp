@@ -244,14 +244,14 @@ std::vector<std::vector<Vec2>> split_at_cuts(std::vector<Vec2> poly, std::span<c
 std::vector<double> place_cut_lines(double smin, double smax, double d_hi, const Kader& kader,
                                     const Strekking& strekking, const Lift& lift) {
     const double rz = grid_spacing(kader);
-    const std::int64_t i0 = num::sat_cast<std::int64_t>(std::floor(smin / rz));
-    std::int64_t i1 = num::sat_cast<std::int64_t>(std::ceil(smax / rz));
-    if (static_cast<double>(i1) - static_cast<double>(i0) > MAX_GRID_LINES) {
-        i1 = i0 + static_cast<std::int64_t>(MAX_GRID_LINES);
-    }
+    double i0 = std::floor(smin / rz);
+    double i1 = std::ceil(smax / rz);
+    if (std::isnan(i0)) i0 = 0.0;
+    if (std::isnan(i1)) i1 = 0.0;
+    const double span = i1 - i0;
+    const double count = span >= 1.0 ? num::min(span, MAX_GRID_LINES) : 1.0;
     std::vector<double> grid;
-    for (std::int64_t i = i0; i <= i1; ++i) grid.push_back(static_cast<double>(i) * rz);
-    if (grid.size() < 2) grid.push_back(grid.empty() ? 0.0 : grid.back() + rz);
+    for (double j = 0.0; j <= count; j += 1.0) grid.push_back((i0 + j) * rz);
     const double first = grid.front();
     const double last = grid.back();
     std::vector<double> u;
