@@ -1,5 +1,5 @@
 // Paving of a generated 20 x 20 street grid: area normalisation and chain
-// linking, and the whole paving build with the chain steps.
+// linking, and the whole paving build down to the tile triangles.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -59,12 +59,18 @@ void BM_BuildBestrating(benchmark::State& state) {
     const SurfaceFrame f = frame();
     const Lift lift = [&f](Vec2 p) { return RADIUS * f.plane_to_dir(p); };
     std::uint64_t areas = 0;
+    std::size_t triangles = 0;
+    std::uint64_t legs = 0;
     for (auto _ : state) {
         const Bestrating b = build_bestrating(in.areas, in.arcs, OPEN, lift);
         areas = b.area_count;
+        triangles = b.triangles.size();
+        legs = b.leg_count;
         benchmark::DoNotOptimize(areas);
     }
     state.counters["areas"] = static_cast<double>(areas);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["legs"] = static_cast<double>(legs);
 }
 
 BENCHMARK(BM_LinkKetens)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,10 +14,14 @@
 #include <vector>
 
 #include "core/stadsgen/bestrating/bestrating.h"
+#include "core/stadsgen/bestrating/driehoek.h"
 #include "core/stadsgen/bestrating/invoer.h"
 #include "core/stadsgen/bestrating/keten.h"
+#include "core/stadsgen/bestrating/naad.h"
 #include "core/stadsgen/bestrating/poot.h"
+#include "core/stadsgen/bestrating/rij.h"
 #include "core/stadsgen/bestrating/ring.h"
+#include "core/stadsgen/bestrating/stenen.h"
 #include "core/stadsgen/graaf.h"
 #include "core/stadsgen/wegvlak.h"
 #include "core/tests/support/stadsgen_fixture.h"
@@ -593,6 +598,326 @@ TEST(StadsgenBestratingChain, StationsSeamsAndLegs) {
     }
 }
 
+// [SECTION] Triangles
+
+double tri_area(const Driehoek& t) { return 0.5 * cross(t[1] - t[0], t[2] - t[0]); }
+
+double tri_area(const Bestratingsdriehoek& t) {
+    const Vec2 a{t.v[0][4], t.v[0][5]};
+    const Vec2 b{t.v[1][4], t.v[1][5]};
+    const Vec2 c{t.v[2][4], t.v[2][5]};
+    return std::fabs(0.5 * cross(b - a, c - a));
+}
+
+// The plane area of the triangles of one kind (all kinds when kind < 0).
+double area_of_kind(const Bestrating& b, int kind) {
+    double sum = 0.0;
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        if (kind < 0 || t.kind == kind) sum += tri_area(t);
+    }
+    return sum;
+}
+
+std::vector<Vec2> square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+TEST(StadsgenBestratingDriehoek, TrianglesCoverThePolygonMinusItsHoles) {
+    std::vector<Vec2> cw_hole = square(2, 2, 4, 4);
+    std::reverse(cw_hole.begin(), cw_hole.end());
+    const struct {
+        const char* what;
+        std::vector<Vec2> polygon;
+        std::vector<std::vector<Vec2>> holes;
+        double area;
+    } cases[] = {
+        {"square", square(0, 0, 2, 2), {}, 4.0},
+        {"square clockwise", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {}, 4.0},
+        {"L", {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}, {}, 7.0},
+        {"repeated and closing points", {{0, 0}, {0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 0}}, {}, 9.0},
+        {"one hole", square(0, 0, 10, 10), {square(2, 2, 4, 4)}, 96.0},
+        {"two holes, one clockwise", square(0, 0, 10, 10), {cw_hole, square(6, 5, 8, 9)}, 88.0},
+        {"hole of two points", square(0, 0, 10, 10), {{{2, 2}, {4, 4}}}, 100.0},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, {}, 0.0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Driehoek> tris = triangulate_polygon(c.polygon, c.holes);
+        double sum = 0.0;
+        for (const Driehoek& t : tris) {
+            EXPECT_GT(tri_area(t), 0.0) << c.what;
+            sum += tri_area(t);
+            const Vec2 m = (1.0 / 3.0) * (t[0] + t[1] + t[2]);
+            EXPECT_TRUE(point_in_ring(m, c.polygon)) << c.what;
+            for (const std::vector<Vec2>& h : c.holes) {
+                if (h.size() >= 3) EXPECT_FALSE(point_in_ring(m, h)) << c.what;
+            }
+        }
+        EXPECT_NEAR(sum, c.area, 1e-9) << c.what;
+    }
+
+    std::vector<Driehoek> halves;
+    split_long_triangle({Vec2{0, 0}, Vec2{5, 0}, Vec2{0, 3}}, halves);
+    double sum = 0.0;
+    for (const Driehoek& t : halves) {
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_LE(distance(t[i], t[(i + 1) % 3]), 2.0);
+        EXPECT_GT(tri_area(t), 0.0);
+        sum += tri_area(t);
+    }
+    EXPECT_NEAR(sum, 7.5, 1e-12);
+}
+
+// [SECTION] Rows and joints
+
+double polygons_area(const std::vector<std::vector<Vec2>>& polys) {
+    double sum = 0.0;
+    for (const std::vector<Vec2>& p : polys) sum += std::fabs(signed_area(p));
+    return sum;
+}
+
+TEST(StadsgenBestratingRows, BackEdgeZoneAndRows) {
+    const struct {
+        const char* what;
+        std::vector<Vec2> polygon;  // straightened
+        bool profiel;
+        std::optional<double> base;
+        std::uint64_t zone_rows;
+        double plafond;
+        std::vector<double> row_areas;
+    } cases[] = {
+        {"back edge at 1.0: three fitted rows", square(0, 0, 10, 1.0), true, 0.0, 3, 0.8999,
+         {10.0 / 3, 10.0 / 3, 10.0 / 3}},
+        {"back edge at 1.15: four rows below it", square(0, 0, 10, 1.15), true, std::nullopt, 0,
+         1.1999, {3, 3, 3, 2.5}},
+        {"a step of 0.06 in the middle", {{0, 0}, {10, 0}, {10, 1.06}, {5, 1.06}, {5, 1.0}, {0, 1.0}},
+         false, std::nullopt, 0, INF, {3, 3, 3, 1.3}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::vector<Vec2>> polys{c.polygon};
+        const std::optional<Profiel> p = find_profiel(polys, 0.0, 10.0);
+        ASSERT_EQ(p.has_value(), c.profiel) << c.what;
+        const auto [zone, plafond] = fit_zone(p);
+        ASSERT_EQ(zone.has_value(), c.base.has_value()) << c.what;
+        if (zone) {
+            EXPECT_EQ(zone->base, *c.base) << c.what;
+            EXPECT_EQ(zone->rows, c.zone_rows) << c.what;
+        }
+        if (std::isinf(c.plafond)) {
+            EXPECT_EQ(plafond, c.plafond) << c.what;
+        } else {
+            EXPECT_NEAR(plafond, c.plafond, 1e-12) << c.what;
+        }
+        const Rijgrenzen g = row_boundaries(zone, plafond, 1.15);
+        const auto rows = clip_rows(polys, g.list, p ? &*p : nullptr);
+        ASSERT_EQ(rows.size(), c.row_areas.size()) << c.what;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_NEAR(polygons_area(rows[r]), c.row_areas[r], 1e-9) << c.what << " row " << r;
+        }
+    }
+}
+
+TEST(StadsgenBestratingJoints, PhaseAndKnots) {
+    const struct {
+        double length;
+        double phase;
+        std::size_t knots;
+        double first, last;
+    } cases[] = {{5.0, 0.25, 16, 0.25, 4.75}, {4.5, 0.0, 14, 0.3, 4.2}};
+    for (const auto& c : cases) {
+        const std::vector<std::vector<Vec2>> row{square(0, 0, c.length, 0.3)};
+        const std::vector<std::vector<Rijvak>> sections{row_sections(row, 1.0)};
+        ASSERT_EQ(sections[0].size(), 1u);
+        EXPECT_NEAR(sections[0][0].a.back(), 0.3 * c.length, 1e-9);
+        const double phase = choose_phase(sections, 0.3, 0.0);
+        EXPECT_NEAR(phase, c.phase, 1e-12) << c.length;
+        const Voegkaart k = place_knots(sections[0][0], phase, 0.3);
+        ASSERT_EQ(k.size(), c.knots) << c.length;
+        EXPECT_NEAR(k.front().pos, c.first, 1e-9);
+        EXPECT_NEAR(k.back().pos, c.last, 1e-9);
+        EXPECT_TRUE(knot_kinks(k, 1.0).empty());
+    }
+
+    // A start stone of a sixth of a brick: the only knot moves to the middle
+    // of the area and keeps its pattern value; too little area drops it.
+    const std::vector<std::vector<Vec2>> short_row{square(0, 0, 0.7, 0.3)};
+    const Rijvak v = row_sections(short_row, 1.0).at(0);
+    const Voegkaart k = place_knots(v, 0.1, 0.6);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_NEAR(k[0].pos, 0.35, 1e-9);
+    EXPECT_NEAR(k[0].pat, 0.1, 1e-12);
+    EXPECT_NEAR(u_of(k, 0.35), 0.1, 1e-12);
+    EXPECT_TRUE(knot_kinks(k, 1.0).empty()) << "slope 1 on both sides of a single knot";
+    const Voegkaart two{{0.0, 0.0}, {0.5, 0.6}};
+    EXPECT_TRUE(stretched_at(two, 0.2));
+    EXPECT_FALSE(stretched_at(two, 0.8));
+    const std::vector<std::vector<Vec2>> tiny_row{square(0, 0, 0.55, 0.3)};
+    EXPECT_TRUE(place_knots(row_sections(tiny_row, 1.0).at(0), 0.1, 0.6).empty());
+}
+
+TEST(StadsgenBestratingChain, AStripIsPavedWithoutGapsOrOverlaps) {
+    // A 10 m strip 3 m deep: curb stones and the second band 0.3 m each,
+    // the back band 0.15 m, tiles in between; together the whole strip.
+    const std::vector<Bestratingsvlak> areas{{{{0, 0}, {10, 0}}, {{10, 3}, {0, 3}}, 3, false}};
+    const Bestrating b = build_bestrating(areas, {}, OPEN, FLAT);
+    EXPECT_EQ(b.failed_areas, 0u);
+    EXPECT_NEAR(area_of_kind(b, 2), 3.0, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, 3), 3.0, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, 4), 1.5, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, 0), 22.5, 1e-9);
+    EXPECT_NEAR(area_of_kind(b, -1), 30.0, 1e-9);
+    EXPECT_EQ(b.straight_stones, std::vector<double>(10, 1.0));
+    EXPECT_EQ(b.leg_count, 1u);
+    EXPECT_EQ(b.leg_numbers, std::vector<std::uint32_t>{0});
+    for (const Bestratingsdriehoek& t : b.triangles) EXPECT_EQ(t.value, 3u);
+    for (const Bandstuk& s : b.curb_segments) {
+        expect_point(s.normal, {0, -1}, 1e-12);
+        EXPECT_EQ(s.kind, 3u);
+    }
+}
+
+TEST(StadsgenBestratingChain, CurbRunsAndStones) {
+    auto bent = [](double degrees) {
+        const double a = degrees * PI / 180.0;
+        Keten k;
+        k.points = {{0, 0}, {5, 0}, Vec2{5, 0} + 5.0 * polar(a)};
+        k.source = {0, 0};
+        k.areas = {0};
+        Ketendeel p0;
+        p0.i0 = 0;
+        p0.i1 = 1;
+        Ketendeel p1 = p0;
+        p1.i0 = 1;
+        p1.i1 = 2;
+        k.parts = {p0, p1};
+        return k;
+    };
+    EXPECT_EQ(curb_runs(bent(20)).size(), 2u);
+    EXPECT_EQ(curb_runs(bent(10)).size(), 1u);
+
+    const std::vector<Bestratingsvlak> areas{{{{0, 0}, {7.4, 0}}, {{7.4, 2}, {0, 2}}, 1, false}};
+    const Bestrating b = build_bestrating(areas, {}, OPEN, FLAT);
+    ASSERT_EQ(b.straight_stones.size(), 7u);
+    EXPECT_NEAR(b.straight_stones[0], 7.4 / 7.0, 1e-12);
+    EXPECT_TRUE(b.arc_stones.empty());
+}
+
+TEST(StadsgenBestratingChain, AFailedPlazaIsFilledPlain) {
+    // A plaza 1 m wide has no room behind its 0.6 m line: its field fails and
+    // it is covered by plain triangles of at most 2 m instead.
+    const std::vector<Bestratingsvlak> areas{
+        {square(0, 0, 10, 1), {}, 2, true},
+        {square(20, 0, 30, 1), {{22, 0.5}, {23, 0.5}}, 2, true},
+    };
+    const ScopedEnv env("BESTRATING_DEBUG", "alle");
+    testing::internal::CaptureStderr();
+    const Bestrating b = build_bestrating(areas, {}, OPEN, FLAT);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("GEEN VELD (3): rand [[0.0, 0.0], [10.0, 0.0], [10.0, 1.0], [0.0, 1.0]]\n buiten []\n"), 0u);
+    EXPECT_EQ(b.failed_areas, 2u);
+    EXPECT_TRUE(b.leg_numbers.empty());
+    EXPECT_NEAR(area_of_kind(b, 1), 20.0, 1e-9);
+    EXPECT_EQ(area_of_kind(b, 2), 0.0) << "no curb stones on a failed area";
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        ASSERT_EQ(t.kind, 1);
+        const double zone = t.v[0][4] < 15.0 ? 0.0 : 1.0;  // the two fills in turn
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(t.v[i][3], zone);
+            EXPECT_EQ(t.v[i][2], 1.0);
+            EXPECT_GE(t.v[i][1], 0.0);
+            const Vec2 p{t.v[i][4], t.v[i][5]};
+            const Vec2 q{t.v[(i + 1) % 3][4], t.v[(i + 1) % 3][5]};
+            EXPECT_LE(distance(p, q), 2.0 + 1e-12);
+        }
+    }
+}
+
+TEST(StadsgenBestratingChain, SeamCutsAndTheirAngles) {
+    // A 4 m square field whose bottom edge lies on the 0.6 m line, cut by a
+    // seam from its middle: square to the cross-sections, and turned 30 degrees.
+    KetenStations st;
+    st.stations = {{{2, -0.6}, {2, -0.3}, {2, 0}, 0, 0.5, 2.0}};
+    st.k_tot = 4.0;
+    const double a = 30.0 * PI / 180.0;
+    const struct {
+        Vec2 dir;
+        Vec2 end;
+        double angle;
+    } cases[] = {{{0, 1}, {2, 4}, 90.0}, {{std::sin(a), std::cos(a)}, {4, 2 / std::tan(a)}, 60.0}};
+    for (const auto& c : cases) {
+        Vlakveld f;
+        f.points = {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}};
+        f.tags = {{1, 0.0}, {1, 2.0}, {1, 4.0}, {}, {}};
+        std::vector<std::pair<std::size_t, Vlakveld>> fields{{0, f}};
+        const std::vector<Naad> seams{{std::nullopt, 2.0, {2, 0}, c.dir}};
+        Bestrating b;
+        cut_fields_at_seams(fields, seams, st, false, b);
+        ASSERT_EQ(fields.size(), 2u);
+        ASSERT_EQ(b.seam_lines.size(), 1u);
+        expect_point(b.seam_lines[0].start, {2, 0}, 1e-12);
+        expect_point(b.seam_lines[0].end, c.end, 1e-9);
+        EXPECT_NEAR(b.seam_lines[0].angle, c.angle, 1e-9);
+        EXPECT_NEAR(signed_area(fields[0].second.points) + signed_area(fields[1].second.points), 16.0, 1e-9);
+        EXPECT_EQ(fields[0].second.points.size(), fields[0].second.tags.size());
+    }
+}
+
+TEST(StadsgenBestratingChain, PlazasAreCoveredRoundTheirHoles) {
+    std::vector<Vec2> hole = square(8, 8, 12, 12);
+    const struct {
+        const char* what;
+        Bestratingsvlak plaza;
+        double area;
+    } cases[] = {
+        {"plain plaza", {square(0, 0, 20, 20), {}, 1, true}, 400.0},
+        {"plaza with a hole", {square(0, 0, 20, 20), hole, 1, true}, 384.0},
+    };
+    for (const auto& c : cases) {
+        const Bestrating b = build_bestrating(std::vector<Bestratingsvlak>{c.plaza}, {}, OPEN, FLAT);
+        EXPECT_EQ(b.failed_areas, 0u) << c.what;
+        EXPECT_NEAR(area_of_kind(b, -1), c.area, 1e-6) << c.what;
+        EXPECT_GT(area_of_kind(b, 0), 0.0) << c.what;
+        for (const Bestratingsdriehoek& t : b.triangles) {
+            const Vec2 m{(t.v[0][4] + t.v[1][4] + t.v[2][4]) / 3.0, (t.v[0][5] + t.v[1][5] + t.v[2][5]) / 3.0};
+            EXPECT_FALSE(c.plaza.buiten.size() >= 3 && point_in_ring(m, c.plaza.buiten)) << c.what;
+        }
+    }
+}
+
+TEST(StadsgenBestratingChain, SectorFramesAreCheckedAgainstTheCurb) {
+    Keten k;
+    k.points = {{0, 0}, {10, 0}};
+    k.source = {0};
+    k.areas = {0};
+    Ketendeel p;
+    p.i1 = 1;
+    k.parts = {p};
+    const std::vector<Bestratingsvlak> areas{{{{0, 0}, {10, 0}}, {{10, 3}, {0, 3}}, 1, false}};
+    KetenStations st;
+    st.stations = {{{5, 0}, {5, 0.3}, {5, 0.6}, 0, 0.5, 5.0}};
+    st.k_tot = 10.0;
+    for (const double degrees : {100.0, 80.0}) {
+        Poot leg;
+        const Vec2 t = polar(degrees * PI / 180.0);
+        leg.kader = {Kader::Soort::Recht, {0, 0}, t, left(t), {}, 0, 1, false};
+        leg.k1 = 10.0;
+        leg.sector = true;
+        const ScopedEnv env("BESTRATING_DRAAI", "");
+        Bestrating b;
+        std::uint64_t zone = 0;
+        testing::internal::CaptureStderr();
+        assemble_legs(k, areas, {}, {}, st, {leg}, FLAT, b, zone);
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_NEAR(b.max_turn_deg, degrees, 1e-9);
+        EXPECT_EQ(b.leg_count, 1u);
+        if (degrees > 90.0) {
+            EXPECT_EQ(out.find("DRAAI poot k 0.00..10.00 (k_tot 10.00, open true) station k 5.00 el "
+                               "Recht { i0: 0 } vorm Recht { o: [0.0, 0.0], t: ["),
+                      0u);
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
 // [SECTION] Legs
 
 TEST(StadsgenBestratingPoot, NumbersCountsAndDump) {
@@ -644,10 +969,72 @@ TEST(StadsgenBestratingPoot, NumbersCountsAndDump) {
         testing::internal::CaptureStderr();
         build_poot(dumped, FLAT, r, z);
         build_poot(dumped, FLAT, r, z);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.substr(0, out.find("  boven")),
                   "POOT 3: Recht { o: [0.0, 0.0], t: [1.0, 0.0], n: [0.0, 1.0] } k 3..4.5 "
-                  "sector false\n stukken [[[0.0, 0.0], [1.0, 0.0], [1.0, 1.0]]]\n")
+                  "sector false\n stukken [[[0.0, 0.0], [1.0, 0.0], [1.0, 1.0]]]\n"
+                  "ZONE 3: zone None plafond inf d_hi 1 s 0..1\n  profiel None\n")
             << value;
+        EXPECT_NE(out.find("  boven [(0.0, Some(0.0)), (0.05, Some(0.05)), "), std::string::npos);
+        EXPECT_NE(out.find("(1.0, Some(1.0))]\n"), std::string::npos);
+    }
+}
+
+// A ring sector round the origin from radius 5 to 7, angles 0 to 0.8.
+std::vector<Vec2> ring_sector() {
+    std::vector<Vec2> out;
+    for (int i = 0; i <= 16; ++i) out.push_back(5.0 * polar(0.05 * i));
+    for (int i = 16; i >= 0; --i) out.push_back(7.0 * polar(0.05 * i));
+    return out;
+}
+
+TEST(StadsgenBestratingPoot, TilesCoverTheLegExactly) {
+    Kader recht{Kader::Soort::Recht, {0, 0}, {1, 0}, {0, 1}, {}, 0, 1, false};
+    Kader ring;
+    ring.soort = Kader::Soort::Ring;
+    ring.r0 = 5;
+    ring.teken = 1;
+    const struct {
+        const char* what;
+        Kader kader;
+        std::vector<Vec2> piece;
+        std::uint64_t cut_lines;
+        std::uint64_t panels;
+        std::array<std::uint64_t, 4> skips;
+        std::uint8_t kind;
+        double tol;  // the straightened edges of a ring are arcs, the piece's chords
+    } cases[] = {
+        // The stretched end stones of 10 m leave a free span of 4 m only.
+        {"10 m by 3 m", recht, square(0, 0, 10, 3), 4, 0, {0, 0, 1, 0}, 0, 1e-6},
+        {"20 m by 0.6 m", recht, square(0, 0, 20, 0.6), 6, 1, {0, 0, 0, 0}, 0, 1e-6},
+        {"7 m by 0.6 m", recht, square(0, 0, 7, 0.6), 3, 0, {0, 0, 1, 0}, 0, 1e-6},
+        {"sloped back", recht, {{0, 0}, {9, 0}, {9, 2.2}, {0, 1.3}}, 4, 0, {0, 0, 1, 0}, 0, 1e-6},
+        {"1.1 m long: square tiles", recht, square(0, 0, 1.1, 2), 2, 0, {0, 0, 1, 0}, 1, 1e-6},
+        {"ring sector", ring, ring_sector(), 5, 0, {0, 0, 0, 1}, 0, 0.002},
+    };
+    for (const auto& c : cases) {
+        Poot leg;
+        leg.kader = c.kader;
+        leg.kind = 3;
+        leg.stukken = {c.piece};
+        Bestrating b;
+        std::uint64_t zone = 7;
+        build_poot(leg, FLAT, b, zone);
+        EXPECT_EQ(b.cut_lines, c.cut_lines) << c.what;
+        EXPECT_EQ(b.centre_panels, c.panels) << c.what;
+        EXPECT_EQ(b.panel_skips, c.skips) << c.what;
+        EXPECT_EQ(b.ring_legs, c.kader.is_ring() ? 1u : 0u) << c.what;
+        ASSERT_FALSE(b.triangles.empty()) << c.what;
+        EXPECT_NEAR(area_of_kind(b, -1), std::fabs(signed_area(c.piece)), 10.0 * c.tol) << c.what;
+        for (const Bestratingsdriehoek& t : b.triangles) {
+            EXPECT_EQ(t.kind, c.kind) << c.what;
+            EXPECT_EQ(t.value, 3u) << c.what;
+            for (const auto& v : t.v) {
+                EXPECT_TRUE(inside_or_on({v[4], v[5]}, c.piece, c.tol)) << c.what;
+                EXPECT_GE(v[1], 0.0) << c.what;
+                EXPECT_EQ(v[3], 7.0) << c.what;
+            }
+        }
     }
 }
 
@@ -746,6 +1133,69 @@ TEST(StadsgenBestratingHash, ChainsRoundTheBlockAndTheOutside) {
     EXPECT_TRUE(std::isfinite(b.build_ms));
 }
 
+// Triangle counts per kind, 0 to 6.
+std::array<std::size_t, 7> kind_counts(const Bestrating& b) {
+    std::array<std::size_t, 7> n{};
+    for (const Bestratingsdriehoek& t : b.triangles) ++n.at(t.kind);
+    return n;
+}
+
+TEST(StadsgenBestratingHash, GoldenCounts) {
+    const BestratingInvoer in = hash_input();
+    const Bestrating b = build_bestrating(in.areas, in.arcs, OPEN, FLAT);
+    const Bestrating again = build_bestrating(in.areas, in.arcs, OPEN, FLAT);
+    EXPECT_EQ(b.triangles.size(), again.triangles.size());
+    EXPECT_EQ(kind_counts(b), (std::array<std::size_t, 7>{12611, 0, 2092, 2092, 480, 0, 0}));
+    EXPECT_EQ(b.curb_segments.size(), 1046u);
+    EXPECT_EQ(b.seam_lines.size(), 120u);
+    EXPECT_EQ(b.straight_stones.size(), 992u);
+    EXPECT_EQ(b.arc_stones.size(), 288u);
+    EXPECT_EQ(b.leg_numbers.size(), 24u);
+    EXPECT_EQ(b.leg_count, 136u);
+    EXPECT_EQ(b.ring_legs, 0u);
+    EXPECT_EQ(b.narrow_legs, 0u);
+    EXPECT_EQ(b.failed_areas, 0u);
+    EXPECT_EQ(b.cut_lines, 623u);
+    EXPECT_EQ(b.rows, 1072u);
+    EXPECT_EQ(b.centre_panels, 24u);
+    EXPECT_EQ(b.panel_skips, (std::array<std::uint64_t, 4>{0, 0, 112, 0}));
+    EXPECT_NEAR(b.max_turn_deg, 11.2536, 1e-4);
+}
+
+TEST(StadsgenBestratingHash, EveryTileLiesInsideItsPavingArea) {
+    const BestratingInvoer in = hash_input();
+    const std::vector<Bestratingsvlak> areas = normalized_areas(in.areas);
+    const Bestrating b = build_bestrating(in.areas, in.arcs, OPEN, FLAT);
+    std::size_t checked = 0;
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        Vec2 c;
+        for (const auto& v : t.v) {
+            const Vec2 p{v[4], v[5]};
+            ASSERT_TRUE(finite(p));
+            c = c + (1.0 / 3.0) * p;
+        }
+        // The tile's middle lies in one area, its corners on the paving.
+        const bool in_one = std::any_of(areas.begin(), areas.end(), [&](const Bestratingsvlak& a) {
+            return inside_or_on(c, outline_of(a), 1e-6);
+        });
+        EXPECT_TRUE(in_one) << "kind " << int(t.kind) << " at " << c.x << " " << c.y;
+        for (const auto& v : t.v) {
+            const bool on = std::any_of(areas.begin(), areas.end(), [&](const Bestratingsvlak& a) {
+                return inside_or_on({v[4], v[5]}, outline_of(a), 1e-6);
+            });
+            EXPECT_TRUE(on) << "kind " << int(t.kind) << " corner " << v[4] << " " << v[5];
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, b.triangles.size());
+    EXPECT_GT(checked, 0u);
+    double paving = 0.0;
+    for (const Bestratingsvlak& a : areas) paving += signed_area(outline_of(a));
+    // Bands, tiles and fills cover the paving: what the corners' mitres and
+    // chords make overlap or leave open is a few hundredths of a per cent.
+    EXPECT_NEAR(area_of_kind(b, -1), paving, 0.2);
+}
+
 TEST(StadsgenBestratingHash, BackBandTilesLieInsideTheirAreas) {
     const BestratingInvoer in = hash_input();
     const std::vector<Bestratingsvlak> areas = normalized_areas(in.areas);
@@ -794,6 +1244,12 @@ TEST(StadsgenBestratingHash, DegenerateAreasNeverCrash) {
     }
     const Bestrating b = build_bestrating(areas, arcs, OPEN, FLAT);
     EXPECT_EQ(b.area_count, l.areas.size());
+    for (const Bestratingsdriehoek& t : b.triangles) {
+        for (const auto& v : t.v) {
+            EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); }));
+        }
+    }
+
     const Bestrating none = build_bestrating({}, {}, OPEN, FLAT);
     EXPECT_EQ(none.area_count, 0u);
     EXPECT_TRUE(none.triangles.empty());

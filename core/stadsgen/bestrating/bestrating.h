@@ -61,14 +61,23 @@ struct Keten {
     bool closed = false;
 };
 
-// A laid curb segment and a seam cut line; filled by later paving stages.
+// One laid curb segment (bandstuk) between two stations.
 struct Bandstuk {
-    Vec2 a;
-    Vec2 b;
+    Vec2 p0;
+    Vec2 p1;
+    Vec2 normal;  // unit, from the 0.3 m line out to the curb
+    double u0 = 0.0;  // positions in stone units along the curb run
+    double u1 = 0.0;
+    double stone_length = 0.0;
+    std::uint32_t kind = 1;  // the paving kind of its leg
 };
+
+// One seam cut (naadlijn) between paving legs.
 struct Naadlijn {
-    Vec2 a;
-    Vec2 b;
+    Vec2 start;  // the seam's point on the 0.6 m line
+    Vec2 end;    // where the cut leaves the field
+    double angle = 0.0;  // degrees; 90 when square to the cross-sections
+    std::uint64_t zero = 0;
 };
 
 // One textured triangle: per vertex (U, V, R, fourth, x, y).

@@ -18,8 +18,11 @@
 #include "core/base/num.h"
 #include "core/base/parse.h"
 #include "core/base/text.h"
+#include "core/stadsgen/bestrating/naad.h"
 #include "core/stadsgen/bestrating/poot.h"
 #include "core/stadsgen/bestrating/ring.h"
+#include "core/stadsgen/bestrating/stenen.h"
+#include "core/stadsgen/bestrating/veld.h"
 
 namespace mirt::core::stadsgen {
 
@@ -191,7 +194,7 @@ std::string point_list(std::span<const Vec2> pts) {
     std::string s = "[";
     for (std::size_t i = 0; i < pts.size(); ++i) {
         if (i > 0) s += ", ";
-        s += "[" + text::debug(pts[i].x) + ", " + text::debug(pts[i].y) + "]";
+        s += point_debug(pts[i]);
     }
     return s + "]";
 }
@@ -241,10 +244,6 @@ Vec2 part_end_tangent(const Keten& k, const Ketendeel& p) {
     return unit_dir(k.points[p.i0], k.points[p.i0 + 1]);
 }
 
-const Bestratingsvlak& area_of_segment(const Keten& k, std::span<const Bestratingsvlak> areas,
-                                       std::size_t v) {
-    return areas[k.source[std::min(v, k.source.size() - 1)]];
-}
 
 // Even-odd containment of a point in an area's outline (a closed area's hole
 // counts as outside).
@@ -259,6 +258,45 @@ bool area_contains(const Bestratingsvlak& a, Vec2 p) {
 }
 
 }  // namespace
+
+std::size_t segment_area_index(const Keten& keten, std::size_t v) {
+    return keten.source[std::min(v, keten.source.size() - 1)];
+}
+
+const Bestratingsvlak& segment_area(const Keten& keten, std::span<const Bestratingsvlak> areas,
+                                    std::size_t v) {
+    return areas[segment_area_index(keten, v)];
+}
+
+std::size_t station_segment(const Keten& keten, const Station& s) {
+    const Ketendeel& p = keten.parts[s.part];
+    if (!p.is_arc()) return p.i0;
+    const double span = static_cast<double>(p.i1 - p.i0);
+    return std::min(p.i0 + num::sat_cast<std::size_t>(std::floor(span * s.t)), p.i1 - 1);
+}
+
+Vec2 part_tangent(const Keten& keten, const Ketendeel& part, double t) {
+    if (part.is_arc()) return arc_tangent(part, part.a0 + t * part.sweep);
+    return unit_dir(keten.points[part.i0], keten.points[part.i0 + 1]);
+}
+
+std::size_t leg_at_chainage(std::span<const Poot> legs, double k, bool closed, double k_tot) {
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        double v = k;
+        if (closed && v < legs[i].k0 - 1e-9) v += k_tot;
+        if (legs[i].k0 - 1e-9 <= v && v <= legs[i].k1 + 1e-9) return i;
+    }
+    std::size_t best = 0;
+    double best_d = INF;
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        const double d = std::fabs((legs[i].k0 + legs[i].k1) / 2.0 - k);
+        if (i == 0 || d < best_d) {
+            best = i;
+            best_d = d;
+        }
+    }
+    return best;
+}
 
 std::optional<std::pair<Vec2, Vec2>> joint_tangents(const Keten& keten, std::size_t i) {
     const std::size_t n = keten.parts.size();
@@ -321,8 +359,8 @@ void seam_params_of_arc(const Keten& k, std::span<const Bestratingsvlak> areas, 
     while (n >= 2 && len / static_cast<double>(n) < 1.2) --n;
     std::vector<double> params;
     if (s > 0.0) {
-        if (area_contains(area_of_segment(k, areas, p.i0), p.c) ||
-            area_contains(area_of_segment(k, areas, p.i1 - 1), p.c)) {
+        if (area_contains(segment_area(k, areas, p.i0), p.c) ||
+            area_contains(segment_area(k, areas, p.i1 - 1), p.c)) {
             n = 1;
         }
         for (std::uint64_t j = 1; j <= n; ++j) {
@@ -354,7 +392,7 @@ void joint_offsets(const Keten& k, std::span<const Bestratingsvlak> areas, Keten
     const std::vector<Vec2>& pts = k.points;
     for (std::size_t v = 1; v + 1 < pts.size(); ++v) {
         if (k.source[v - 1] == k.source[v]) continue;
-        const Bestratingsvlak& a = area_of_segment(k, areas, v - 1);
+        const Bestratingsvlak& a = segment_area(k, areas, v - 1);
         if (a.buiten.empty()) continue;
         const Vec2 d = unit_dir(pts[v], a.buiten[0]);
         const Vec2 tan = tangent_at_vertex(k, v);
@@ -381,7 +419,7 @@ std::vector<double> station_params(const Keten& k, std::span<const Bestratingsvl
     const Ketendeel& p = k.parts[i];
     std::vector<double> ts{0.0, 1.0};
     ts.insert(ts.end(), st.seam_params[i].begin(), st.seam_params[i].end());
-    const Bestratingsvlak& area = area_of_segment(k, areas, p.i0);
+    const Bestratingsvlak& area = segment_area(k, areas, p.i0);
     std::function<double(double)> depth;
     if (p.is_arc()) {
         const double s = p.sweep;
@@ -524,17 +562,12 @@ KetenStations keten_stations(const Keten& keten, std::span<const Bestratingsvlak
     }
 
     for (Station& s : st.stations) {
-        const Ketendeel& p = keten.parts[s.part];
-        std::size_t seg = p.i0;
-        if (p.is_arc()) {
-            const double span = static_cast<double>(p.i1 - p.i0);
-            seg = std::min(p.i0 + num::sat_cast<std::size_t>(std::floor(span * s.t)), p.i1 - 1);
-        }
+        const std::size_t seg = station_segment(keten, s);
         const Vec2 e = s.inner06 - s.point;
         const double el = length(e);
         if (!(el >= 1e-9)) continue;
         const Vec2 u = (1.0 / el) * e;
-        const double d = ray_to_buiten(s.point, u, area_of_segment(keten, areas, seg), classify);
+        const double d = ray_to_buiten(s.point, u, segment_area(keten, areas, seg), classify);
         if (el > d) {
             s.inner06 = s.point + d * u;
             s.inner03 = s.point + num::min(d, distance(s.inner03, s.point)) * u;
@@ -877,7 +910,7 @@ std::vector<Poot> keten_poten(const Keten& keten, std::span<const Bestratingsvla
 
         std::map<std::uint32_t, std::size_t> counts;
         for (const Unwrapped& w : q) {
-            ++counts[area_of_segment(keten, areas, keten.parts[w.s->part].i0).kind];
+            ++counts[segment_area(keten, areas, keten.parts[w.s->part].i0).kind];
         }
         leg.kind = 1;
         std::size_t most = 0;
@@ -901,13 +934,12 @@ void pave_keten(const Keten& keten, std::span<const Bestratingsvlak> areas,
     const KetenStations st = keten_stations(keten, areas, classify, lift);
     const std::vector<Naad> naden = keten_naden(keten, areas, st, classify);
     std::vector<Poot> legs = keten_poten(keten, areas, st, naden);
-    // The fields, curb stones, failed-area fill and seam cuts that hand the
-    // legs their pieces are not laid yet, so legs arrive without pieces.
-    for (Poot& leg : legs) {
-        if (leg.stukken.empty()) continue;
-        build_poot(leg, lift, bestrating, zone);
-        leg.stukken.clear();
-    }
+    Velden velden = keten_velden(keten, areas, st, classify, bestrating);
+    lay_curb(keten, st, legs, velden.failed, bestrating);
+    fill_failed_areas(keten, areas, velden.failed, lift, bestrating, zone);
+    cut_fields_at_seams(velden.fields, naden, st, keten.closed, bestrating);
+    assemble_legs(keten, areas, std::move(velden.fields), velden.nood, st, std::move(legs), lift,
+                  bestrating, zone);
 }
 
 }  // namespace mirt::core::stadsgen

@@ -1,7 +1,7 @@
 #pragma once
 // Chain builder (keten) of the paving: the back band along a line, the band
-// clearance ray, the missing-field dump, and the stations, seams and legs of
-// one curb chain.
+// clearance ray, the missing-field dump, the records of a curb chain's
+// paving, and its stations, seams, legs and the whole chain's paving.
 //
 // Sections: [SECTION] Records, [SECTION] Band, [SECTION] Chain geometry,
 // [SECTION] Chain steps
@@ -65,6 +65,27 @@ struct Poot {
     bool sector = false;
 };
 
+// A vertex tag of a field: whether the vertex lies on the chain's 0.6 m line,
+// and its chainage there.
+struct VeldTag {
+    std::uint64_t on_line = 0;
+    double k = 0.0;
+};
+
+// The field (vlakveld) of one area: the counter-clockwise outline that the
+// leg paving covers, one tag per vertex.
+struct Vlakveld {
+    std::vector<Vec2> points;
+    std::vector<VeldTag> tags;
+};
+
+// A fallback field piece (noodveld) of an area whose field failed.
+struct Noodveld {
+    std::vector<Vec2> polygon;
+    std::size_t area = 0;
+    bool split = false;  // the area's repair gave more than one piece
+};
+
 // The stations of a chain with the per-part seam parameters.
 struct KetenStations {
     std::vector<Station> stations;
@@ -122,6 +143,22 @@ std::optional<std::pair<Vec2, Vec2>> joint_tangents(const Keten& keten, std::siz
 Vec2 inset_point(double x, double t, Vec2 p, Vec2 tangent, Vec2 normal, const Ketendeel& part,
                  std::size_t first, std::size_t last, std::span<const Vec2> points,
                  std::optional<Vec2> d_in, std::optional<Vec2> d_out);
+
+// The index of the area of segment v (the last segment's beyond the end).
+std::size_t segment_area_index(const Keten& keten, std::size_t v);
+const Bestratingsvlak& segment_area(const Keten& keten, std::span<const Bestratingsvlak> areas,
+                                    std::size_t v);
+
+// The segment a station lies on.
+std::size_t station_segment(const Keten& keten, const Station& s);
+
+// The unit tangent of a part at parameter t.
+Vec2 part_tangent(const Keten& keten, const Ketendeel& part, double t);
+
+// The leg whose chainage interval holds k (on a closed chain k below the
+// interval counts one lap further), else the leg whose middle is nearest.
+// Requires at least one leg.
+std::size_t leg_at_chainage(std::span<const Poot> legs, double k, bool closed, double k_tot);
 
 // [SECTION] Chain steps
 

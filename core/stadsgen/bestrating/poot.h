@@ -1,6 +1,7 @@
 #pragma once
 // Leg (poot) paving: numbers each leg of a curb chain from the city's zone
-// counter, maps its pieces into the leg's frame and counts it.
+// counter, straightens its pieces in the leg's frame, lays them out in rows
+// of joints and cuts them into textured tile triangles.
 
 #include <cstdint>
 #include <optional>
@@ -48,8 +49,23 @@ struct Gestrekt {
 // Nothing when the leg has no finite along value.
 std::optional<Gestrekt> straighten_leg(const Poot& leg, const Lift& lift);
 
+// The debug form of a point: [x, y].
+std::string point_debug(Vec2 p);
+
+// The debug form of a frame: Recht { o: [x, y], .. } or Ring { c: .., .. }.
+std::string kader_debug(const Kader& k);
+
 // The "POOT" debug line of a leg with number k.
 std::string poot_dump_line(const Poot& leg, std::uint64_t k);
+
+// The lifted position of the straightened point (first + u (last - first), t).
+DVec3 lift_at_param(const Lift& lift, const Strekking& strekking, double first, double last,
+                    double t, double u);
+
+// The s values at which every row is cut into separate pieces: a grid every
+// 4 m (1 m on a ring), with extra lines where the lifted ground curves.
+std::vector<double> place_cut_lines(double smin, double smax, double d_hi, const Kader& kader,
+                                    const Strekking& strekking, const Lift& lift);
 
 // Paves one leg into the result, drawing its number from the zone counter.
 void build_poot(const Poot& leg, const Lift& lift, Bestrating& result, std::uint64_t& zone);

@@ -219,6 +219,10 @@ std::vector<Vec2> clip_polygon_axis(std::span<const Vec2> points, int axis, doub
             raw.push_back(crossing(cur, next));
         }
     }
+    return tidy_clipped(raw);
+}
+
+std::vector<Vec2> tidy_clipped(std::span<const Vec2> raw) {
     std::vector<Vec2> out;
     for (const Vec2 p : raw) {
         if (out.empty() || !(distance(p, out.back()) <= 1e-9)) out.push_back(p);

@@ -80,6 +80,10 @@ std::vector<double> refine_params(std::vector<double> params, double scale,
 std::vector<Vec2> clip_polygon_axis(std::span<const Vec2> points, int axis, double value,
                                     bool keep_high);
 
+// A clipped outline without points within 1e-9 of the one kept before (nor
+// a last point on the first); empty below 3 points or an area of 1e-10.
+std::vector<Vec2> tidy_clipped(std::span<const Vec2> raw);
+
 // Piecewise-linear lookup over ascending knots, extrapolating beyond the
 // ends; xs non-empty, ys at least as long.
 double interp_table(std::span<const double> xs, std::span<const double> ys, double x);
