@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/vec.h"
+#include "core/demo/riderovir.h"
 #include "core/demo/site.h"
 #include "core/sim/cube_vertices.h"
 
@@ -99,6 +100,30 @@ TEST(Muren, LoopOverAPointAddsNothingAndLaterLoopsWin) {
     EXPECT_TRUE(walls.edges.at(edge(300, 300, 301, 300)));
     EXPECT_EQ(walls.edges.size(), 16u + 3u);
     EXPECT_EQ(walls.changes, 16u + 3u + 1u);
+}
+
+TEST(Muren, RiderovirCityGatesFaceTheAvenues) {
+    const Muren walls = demo::riderovir_walls(site(), N);
+    Muren gates;
+    for (const auto& [edge, gate] : walls.edges) {
+        if (gate) gates.set(edge, true);
+    }
+    EXPECT_EQ(gates.edges.size(), 4u * 3u + 3u * 4u * 3u);
+    const auto dir_at = [](stadsgen::Vec2 p) {
+        const stadsgen::DVec3 d = demo::local_to_dir(site(), p.x, p.y);
+        return glm::dvec3{d.x, d.y, d.z};
+    };
+    // The grid does not run quite parallel to the plane's axes, so a side
+    // bends off its straight line by up to a few cells.
+    for (const stadsgen::Vec2 mid : {stadsgen::Vec2{0, -640}, {680, 0}, {0, 640}, {-680, 0}}) {
+        EXPECT_TRUE(gates.nearest_edge_within(dir_at(mid), N, R, 40.0).has_value()) << mid.x << " " << mid.y;
+    }
+    for (const stadsgen::Vec2 c : demo::RIDEROVIR_CITY_WALL) {
+        const std::optional<WallEdge> e = walls.nearest_edge_within(dir_at(c), N, R, 10.0);
+        ASSERT_TRUE(e.has_value()) << c.x << " " << c.y;
+        EXPECT_FALSE(walls.edges.at(*e)) << c.x << " " << c.y;
+        EXPECT_FALSE(gates.nearest_edge_within(dir_at(c), N, R, 150.0).has_value()) << c.x << " " << c.y;
+    }
 }
 
 TEST(Muren, NearestEdgeWithin) {

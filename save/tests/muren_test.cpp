@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/demo/riderovir.h"
 #include "core/demo/site.h"
 #include "core/sim/cube_vertices.h"
 #include "save/save_doc.h"
@@ -22,18 +23,11 @@ using core::sim::WallMap;
 
 WallEdge edge(CubeVertex p, CubeVertex q) { return WallEdge::between(p, q); }
 
-// The walls of the riderovir-like layout: a city wall and three pens.
+// Riderovir's city wall and three pens.
 Muren laid_walls() {
     constexpr double R = 5000.0;
     const std::int64_t n = core::demo::demo_cells_per_edge(R, 10.0);
-    const core::stadsgen::SurfaceFrame f = core::demo::demo_roda_frame(R, n);
-    Muren walls;
-    walls.add_loop(f, n, {{{-680, -640}, {680, -640}, {680, 640}, {-680, 640}}});
-    for (int p = 0; p < 3; ++p) {
-        const double y0 = 70.0 + 115.0 * p, y1 = 160.0 + 115.0 * p;
-        walls.add_loop(f, n, {{{785, y0}, {965, y0}, {965, y1}, {785, y1}}});
-    }
-    return walls;
+    return core::demo::riderovir_walls(core::demo::demo_roda_frame(R, n), n);
 }
 
 TEST(MurenSave, WritesPiecesInMapOrder) {
