@@ -1,7 +1,7 @@
 // Demo world markers, the story seed and local-plane building records.
 //
-// Sections: [SECTION] Worlds and markers, [SECTION] Story seed,
-// [SECTION] Local-plane records
+// Sections: [SECTION] Worlds and markers, [SECTION] Boot rules,
+// [SECTION] Story seed, [SECTION] Local-plane records
 #include "save/demo.h"
 
 #include <cmath>
@@ -95,6 +95,107 @@ bool demo_document_empty(const Save& doc) {
     const SaveCfg& c = doc.cfg;
     return c.placedServices.empty() && c.zones.empty() && c.roads.empty() && c.placedBlueprints.empty() &&
            (!c.workforce || c.workforce->colonists.empty());
+}
+
+// [SECTION] Boot rules
+
+namespace {
+
+// Log prefixes of the presence-marker worlds and the word their refusal
+// names the world by.
+struct PresenceLog {
+    std::string_view marker_key;
+    std::string_view prefix;
+    std::string_view noun;
+};
+constexpr std::array<PresenceLog, 5> PRESENCE_LOGS{{
+    {"buitenpost", "buitenpost", "Buitenpost"},
+    {"companionDemo", "companion-demo", "demo"},
+    {"hangarDemo", "hangar-demo", "demo"},
+    {"sandboundDemo", "sandbound-demo", "demo"},
+    {"rimelingDemo", "rimeling-demo", "demo"},
+}};
+
+constexpr std::array<std::string_view, 8> START_ORDER{
+    "buitenpost", "companionDemo", "sandboundDemo", "rimelingDemo",
+    "hangarDemo", "orbitalDemo",   "riderovir",     "metropool",
+};
+
+bool contains(std::optional<std::string_view> value, std::string_view word) {
+    return value && value->find(word) != std::string_view::npos;
+}
+
+bool empty_or_none(const Save* doc) { return doc == nullptr || demo_document_empty(*doc); }
+
+DemoBootStep step(DemoBootAction action) { return DemoBootStep{action, {}, false}; }
+
+}  // namespace
+
+bool demo_switch_set(std::optional<std::string_view> value) {
+    return value && !value->empty() && *value != "0";
+}
+
+DemoBootStep demo_boot_step(const DemoWorld& world, const Save* doc, const DemoRequest& request) {
+    const bool asked = demo_switch_set(request.start_switch) || request.title;
+    const std::string_view key = world.marker_key;
+    if (key == "riderovir") {
+        const bool marked = doc != nullptr && has_riderovir_marker(*doc);
+        if (!asked && !marked) return step(DemoBootAction::None);
+        if (marked) {
+            const std::optional<std::uint64_t> v = marker_u64(*doc, key, world.version_key);
+            return step(v == world.version ? DemoBootAction::Keep : DemoBootAction::Build);
+        }
+        if (empty_or_none(doc)) return step(DemoBootAction::Build);
+        return DemoBootStep{DemoBootAction::Refuse, "Riderovir: ander gevuld potje blijft intact", false};
+    }
+    if (key == "orbitalDemo" || key == "industrieDemo" || key == "metropool") {
+        const std::optional<std::uint64_t> version = doc == nullptr ? std::nullopt : marker_u64(*doc, key, "versie");
+        const bool stale = version && *version != world.version;
+        const bool industry = key == "industrieDemo";
+        const bool switched = industry ? request.start_switch == "industrie" || request.start_switch == "industry"
+                                       : asked;
+        if (!switched && !stale) {
+            if (industry && version) return DemoBootStep{DemoBootAction::Keep, "industrie-demo: bestaand demo-potje", false};
+            return step(version ? DemoBootAction::Keep : DemoBootAction::None);
+        }
+        const bool generator = key == "metropool" && contains(request.start_switch, "generator");
+        const DemoBootAction build = generator ? DemoBootAction::BuildGenerator : DemoBootAction::Build;
+        if (empty_or_none(doc) || stale) return step(build);
+        if (version) {
+            const bool fresh = (key == "orbitalDemo" && contains(request.start_switch, "nieuw")) ||
+                               (key == "metropool" && (contains(request.start_switch, "nieuw") || generator));
+            if (industry || fresh) return step(build);
+            return step(DemoBootAction::Keep);
+        }
+        if (industry) {
+            return DemoBootStep{DemoBootAction::Refuse,
+                                "industrie-demo: potje '" + doc->name +
+                                    "' is niet leeg en geen demo — niets aangeraakt (start een nieuw potje met "
+                                    "MIRT_DEMO=industrie)",
+                                true};
+        }
+        return step(DemoBootAction::Refuse);
+    }
+    for (const PresenceLog& p : PRESENCE_LOGS) {
+        if (p.marker_key != key) continue;
+        const bool marked = doc != nullptr && has_presence_marker(*doc, key);
+        if (!asked && !marked) return step(DemoBootAction::None);
+        if (empty_or_none(doc) || marked) return step(DemoBootAction::Build);
+        return DemoBootStep{DemoBootAction::Refuse,
+                            std::string(p.prefix) + ": potje '" + doc->name + "' is niet leeg en geen " +
+                                std::string(p.noun) + " — niets aangeraakt",
+                            true};
+    }
+    return step(DemoBootAction::None);
+}
+
+const DemoWorld* demo_start_world(const std::function<std::optional<std::string>(std::string_view)>& env) {
+    for (const std::string_view key : START_ORDER) {
+        const DemoWorld* w = demo_world_by_marker(key);
+        const std::optional<std::string> value = env(w->start_switch);
+        if (demo_switch_set(value ? std::optional<std::string_view>(*value) : std::nullopt)) return w;
+    }
+    return nullptr;
 }
 
 // [SECTION] Story seed

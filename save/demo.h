@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/stadsgen/geo.h"
@@ -81,6 +83,43 @@ std::optional<std::array<double, 3>> hangar_demo_look(const Save& doc);
 // No placed services, zones, roads or placed blueprints and no workforce
 // colonists: a slot the boot may fill with a demo world.
 bool demo_document_empty(const Save& doc);
+
+// [SECTION] Boot rules
+
+// What the start-up knows of one world's request.
+struct DemoRequest {
+    std::optional<std::string_view> start_switch;  // the switch's value; none when unset
+    bool title = false;                            // the title screen asked for the world
+};
+
+// A start switch counts as set when present, not empty and not "0".
+bool demo_switch_set(std::optional<std::string_view> value);
+
+enum class DemoBootAction : std::uint8_t {
+    None,            // not requested: the document stays as it is
+    Build,           // build the world into a fresh document
+    BuildGenerator,  // the metropolis's generator variant
+    Keep,            // the document is this world's current build: play on
+    Refuse,          // a filled document that is not this world's: untouched
+};
+
+struct DemoBootStep {
+    DemoBootAction action = DemoBootAction::None;
+    std::string log;       // the line to log, empty for none
+    bool warning = false;  // log at warning level, else information
+};
+
+// The boot's decision for one world against the document the earlier worlds
+// left (`doc` null: no document). Presence-marker worlds rebuild a marked
+// slot every time; the orbital, industry and metropolis worlds keep a marker
+// of their current version, riderovir a "version" of 1; a filled document
+// without the marker is never replaced.
+DemoBootStep demo_boot_step(const DemoWorld& world, const Save* doc, const DemoRequest& request);
+
+// The world whose slot the start-up opens when switches are set: the first
+// set of outpost, companions, sandbound, frost world, hangar, orbital,
+// riderovir, metropolis (`env` gives a variable's value, none when unset).
+const DemoWorld* demo_start_world(const std::function<std::optional<std::string>(std::string_view)>& env);
 
 // [SECTION] Story seed
 

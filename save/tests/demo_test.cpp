@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -109,6 +110,109 @@ TEST(DemoMarkers, WrittenMarkersAreFoundAfterReadingBack) {
     EXPECT_TRUE(has_companion_demo_marker(doc));
     EXPECT_FALSE(has_hangar_demo_marker(doc));
     EXPECT_EQ(demo_world_by_marker("nothing"), nullptr);
+}
+
+// A document named "Mijn stad" with a road (filled or not) and, when given,
+// a marker under `key`.
+Save slot(bool filled, std::string_view key = {}, std::string_view marker = {}) {
+    Save doc = key.empty() ? Save{} : with_extra(key, marker);
+    doc.name = "Mijn stad";
+    if (filled) doc.cfg.roads.emplace_back();
+    return doc;
+}
+
+TEST(DemoBoot, DecisionsByWorldDocumentAndRequest) {
+    using A = DemoBootAction;
+    const Save none_marker = slot(true);
+    const Save empty = slot(false);
+    struct Case {
+        std::string_view world;
+        std::optional<Save> doc;
+        DemoRequest req;
+        A action;
+        std::string_view log = {};
+    };
+    const Case cases[] = {
+        {"companionDemo", std::nullopt, {"1"}, A::Build},
+        {"companionDemo", std::nullopt, {"0"}, A::None},
+        {"companionDemo", std::nullopt, {""}, A::None},
+        {"companionDemo", empty, {std::nullopt, true}, A::Build},
+        {"companionDemo", none_marker, {"1"}, A::Refuse,
+         "companion-demo: potje 'Mijn stad' is niet leeg en geen demo — niets aangeraakt"},
+        {"companionDemo", slot(true, "companionDemo", R"({"versie": 1})"), {}, A::Build},
+        {"companionDemo", slot(true, "companionDemo", R"({"versie": 1.0})"), {"1"}, A::Refuse,
+         "companion-demo: potje 'Mijn stad' is niet leeg en geen demo — niets aangeraakt"},
+        {"companionDemo", none_marker, {}, A::None},
+        {"buitenpost", none_marker, {"yes"}, A::Refuse,
+         "buitenpost: potje 'Mijn stad' is niet leeg en geen Buitenpost — niets aangeraakt"},
+        {"rimelingDemo", none_marker, {"1"}, A::Refuse,
+         "rimeling-demo: potje 'Mijn stad' is niet leeg en geen demo — niets aangeraakt"},
+        {"orbitalDemo", slot(true, "orbitalDemo", R"({"versie": 2})"), {}, A::Keep},
+        {"orbitalDemo", slot(true, "orbitalDemo", R"({"versie": 2})"), {"1"}, A::Keep},
+        {"orbitalDemo", slot(true, "orbitalDemo", R"({"versie": 2})"), {"nieuw"}, A::Build},
+        {"orbitalDemo", slot(true, "orbitalDemo", R"({"versie": 1})"), {}, A::Build},
+        {"orbitalDemo", none_marker, {"1"}, A::Refuse},
+        {"orbitalDemo", empty, {std::nullopt, true}, A::Build},
+        {"industrieDemo", std::nullopt, {"industrie"}, A::Build},
+        {"industrieDemo", std::nullopt, {"1"}, A::None},
+        {"industrieDemo", none_marker, {"industry"}, A::Refuse,
+         "industrie-demo: potje 'Mijn stad' is niet leeg en geen demo — niets aangeraakt (start een nieuw potje "
+         "met MIRT_DEMO=industrie)"},
+        {"industrieDemo", slot(true, "industrieDemo", R"({"versie": 1})"), {}, A::Keep,
+         "industrie-demo: bestaand demo-potje"},
+        {"industrieDemo", slot(true, "industrieDemo", R"({"versie": 1})"), {"industrie"}, A::Build},
+        {"industrieDemo", slot(true, "industrieDemo", R"({"versie": 0})"), {}, A::Build},
+        {"metropool", slot(true, "metropool", R"({"versie": 13})"), {"1"}, A::Keep},
+        {"metropool", slot(true, "metropool", R"({"versie": 13})"), {}, A::Keep},
+        {"metropool", slot(true, "metropool", R"({"versie": 13})"), {"nieuw"}, A::Build},
+        {"metropool", slot(true, "metropool", R"({"versie": 13})"), {"generator"}, A::BuildGenerator},
+        {"metropool", slot(true, "metropool", R"({"versie": 12})"), {}, A::Build},
+        {"metropool", empty, {"1-generator"}, A::BuildGenerator},
+        {"metropool", none_marker, {"1"}, A::Refuse},
+        {"riderovir", slot(true, "riderovir", R"({"version": 1, "radius": 5000.0})"), {"1"}, A::Keep},
+        {"riderovir", slot(true, "riderovir", R"({"version": 2})"), {}, A::Build},
+        {"riderovir", slot(true, "riderovir", "null"), {}, A::Build},
+        {"riderovir", none_marker, {"1"}, A::Refuse, "Riderovir: ander gevuld potje blijft intact"},
+        {"riderovir", empty, {}, A::None},
+        {"riderovir", empty, {"1"}, A::Build},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const DemoBootStep got = demo_boot_step(*demo_world_by_marker(c.world), c.doc ? &*c.doc : nullptr, c.req);
+        EXPECT_EQ(got.action, c.action) << k << " " << c.world;
+        EXPECT_EQ(got.log, c.log) << k << " " << c.world;
+        EXPECT_EQ(got.warning, got.action == A::Refuse && !got.log.empty() && c.world != "riderovir") << k;
+    }
+}
+
+TEST(DemoBoot, FirstWorldThatBuildsWins) {
+    // Companions and hangar both asked for on an empty slot: the companions
+    // world is built, and the hangar step finds a filled document not its own.
+    Save doc = slot(false);
+    const DemoRequest asked{"1"};
+    ASSERT_EQ(demo_boot_step(*demo_world_by_marker("companionDemo"), &doc, asked).action, DemoBootAction::Build);
+    doc = Save{};
+    doc.name = "Companions (combat demo)";
+    doc.cfg.placedServices.push_back(PlacedService{.id = "svc1", .kind = "kazerne"});
+    write_demo_marker(doc, *demo_world_by_marker("companionDemo"));
+    const DemoBootStep hangar = demo_boot_step(*demo_world_by_marker("hangarDemo"), &doc, asked);
+    EXPECT_EQ(hangar.action, DemoBootAction::Refuse);
+    EXPECT_EQ(hangar.log, "hangar-demo: potje 'Companions (combat demo)' is niet leeg en geen demo — niets aangeraakt");
+
+    const auto env = [](std::map<std::string, std::string, std::less<>> vars) {
+        return [vars](std::string_view name) -> std::optional<std::string> {
+            const auto it = vars.find(name);
+            if (it == vars.end()) return std::nullopt;
+            return it->second;
+        };
+    };
+    EXPECT_EQ(demo_start_world(env({{"MIRT_METROPOOL", "1"}, {"MIRT_HANGAR_DEMO", "1"}})),
+              demo_world_by_marker("hangarDemo"));
+    EXPECT_EQ(demo_start_world(env({{"MIRT_ORBITAL", "0"}, {"MIRT_RIDEROVIR", "ja"}})),
+              demo_world_by_marker("riderovir"));
+    EXPECT_EQ(demo_start_world(env({{"MIRT_SANDBOUND_DEMO", "1"}, {"MIRT_RIMELING_DEMO", "1"}})),
+              demo_world_by_marker("sandboundDemo"));
+    EXPECT_EQ(demo_start_world(env({{"MIRT_DEMO", "industrie"}, {"MIRT_COMPANION_DEMO", ""}})), nullptr);
 }
 
 TEST(DemoStory, SeedSurvivesWritingAndReading) {
