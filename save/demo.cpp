@@ -155,7 +155,9 @@ DemoBootStep demo_boot_step(const DemoWorld& world, const Save* doc, const DemoR
         const bool switched = industry ? request.start_switch == "industrie" || request.start_switch == "industry"
                                        : asked;
         if (!switched && !stale) {
-            if (industry && version) return DemoBootStep{DemoBootAction::Keep, "industrie-demo: bestaand demo-potje", false};
+            if (industry && version) {
+                return DemoBootStep{DemoBootAction::Keep, "industrie-demo: bestaand demo-potje", false};
+            }
             return step(version ? DemoBootAction::Keep : DemoBootAction::None);
         }
         const bool generator = key == "metropool" && contains(request.start_switch, "generator");

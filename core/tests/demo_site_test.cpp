@@ -60,7 +60,8 @@ TEST(DemoSite, RoadsKeepTheirPointsInOrder) {
     const sim::PlanetRodaRoad road = make_planet_road(f, -100.0, 0.0, 100.0, 0.0, "laan");
     const stadsgen::DVec3 west = local_to_dir(f, -100.0, 0.0);
     EXPECT_EQ(road.points[0], (std::array<double, 3>{west.x, west.y, west.z}));
-    const std::optional<stadsgen::Vec2> back = f.dir_to_plane({road.points[1][0], road.points[1][1], road.points[1][2]});
+    const std::array<double, 3>& east = road.points[1];
+    const std::optional<stadsgen::Vec2> back = f.dir_to_plane({east[0], east[1], east[2]});
     ASSERT_TRUE(back.has_value());
     EXPECT_NEAR(back->x, 100.0, 1e-9);
     EXPECT_NEAR(back->y, 0.0, 1e-9);
