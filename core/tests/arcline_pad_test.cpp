@@ -13,6 +13,7 @@
 #include "core/arcline/pad.h"
 #include "core/base/panic.h"
 #include "core/base/vec.h"
+#include "core/tests/support/arcline_fixture.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ namespace vec = mirt::core::vec;
 constexpr double R = 6000.0;
 const Ground FLAT = [](const dvec3&) { return R; };
 
-// The unit direction reached from the top of the planet, (0, 1, 0), by
-// walking x metres along +x and z metres along +z on the ground.
-dvec3 dir_at(double x, double z) {
-    const double d = std::hypot(x, z);
-    if (d == 0.0) return {0.0, 1.0, 0.0};
-    return std::sin(d / R) * dvec3(x / d, 0.0, z / d) + std::cos(d / R) * dvec3(0.0, 1.0, 0.0);
-}
+dvec3 dir_at(double x, double z) { return mirt::test::walked_dir(x, z, R); }
 
 // A pad of the given ground length running along +x through the top of
 // the planet, `height` above the ground, following the planet's curve.
