@@ -91,7 +91,8 @@ struct Lijn {
     void settle_trains(const ArclinePad& pad);
     // Turns a station's platform anchors onto a new direction at a new
     // platform height and hands it to another tower. An index beyond the
-    // stations changes nothing.
+    // stations changes nothing; a station whose anchor lies beyond the
+    // anchors stops the program.
     void seat_station(std::size_t index, const glm::dvec3& dir, double platform,
                       std::optional<std::string> tower);
 

@@ -263,6 +263,7 @@ void Lijn::settle_trains(const ArclinePad& pad) {
 void Lijn::seat_station(std::size_t index, const dvec3& dir, double platform, std::optional<std::string> tower) {
     if (index >= stations.size() || ankers.empty()) return;
     Station& st = stations[index];
+    if (st.anker >= ankers.size()) panic("arcline station anchor outside the line's anchors");
     const std::size_t first = st.bereik ? (*st.bereik)[0] : st.anker;
     const std::size_t last = std::min(st.bereik ? (*st.bereik)[1] : st.anker, ankers.size() - 1);
     const dvec3 from = vec::normalise(to_vec(ankers[st.anker].dir));

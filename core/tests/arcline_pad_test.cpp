@@ -253,6 +253,8 @@ TEST(ArclineLijn, SeatStationTurnsItsPlatformOntoTheNewTower) {
     const Lijn before = l;
     l.seat_station(1, target, 1.0, std::nullopt);
     EXPECT_EQ(l, before);
+    l.stations[0].anker = 6;
+    EXPECT_THROW(l.seat_station(0, target, 1.0, std::nullopt), mirt::PanicUnwind);
 }
 
 // [SECTION] Obstacles and searches
