@@ -16,7 +16,6 @@
 #include "core/arcline/omweg.h"
 #include "core/arcline/pad.h"
 #include "core/arcline/route.h"
-#include "core/base/text.h"
 #include "core/base/vec.h"
 #include "core/tests/support/arcline_fixture.h"
 
@@ -26,7 +25,6 @@ using namespace mirt::core::arcline;
 using glm::dvec3;
 using mirt::core::stadsgen::Vec2;
 namespace vec = mirt::core::vec;
-namespace text = mirt::core::text;
 
 constexpr double R = 6000.0;
 
@@ -207,32 +205,26 @@ TEST(ArclineRoute, RefusalsCarryThePlayersLine) {
     const struct {
         std::vector<Vec2> clicks;
         std::vector<RouteBuilding> buildings;
-        std::string want;  // empty: built from the result's own figure
-        const char* prefix;
+        std::string want;
     } cases[] = {
-        {{{0.0, 0.0}}, {}, "Place at least two stations.", nullptr},
-        {{}, {}, "Place at least two stations.", nullptr},
-        {{{0.0, 0.0}, {50.0, 0.0}}, {}, "Stations too close (50 m, need 60 m).", nullptr},
-        {{{0.0, 0.0}, {100.0, 0.0}}, {wall45}, "A platform would clip into a tall building. Place the station in open space or on a tower.", nullptr},
+        {{{0.0, 0.0}}, {}, "Place at least two stations."},
+        {{}, {}, "Place at least two stations."},
+        {{{0.0, 0.0}, {50.0, 0.0}}, {}, "Stations too close (50 m, need 60 m)."},
+        {{{0.0, 0.0}, {100.0, 0.0}}, {wall45}, "A platform would clip into a tall building. Place the station in open space or on a tower."},
         {{{0.0, 0.0}, {100.0, 0.0}}, {tower_a, {"naast", city().dir({10.0, 8.0}), 30.0, 4.0}},
-         "A platform would clip into the building next to the tower. Pick another tower.", nullptr},
+         "A platform would clip into the building next to the tower. Pick another tower."},
         // The platform problem comes first; the spacing problem is dropped.
-        {{{0.0, 0.0}, {40.0, 0.0}}, {wall45}, "A platform would clip into a tall building. Place the station in open space or on a tower.", nullptr},
-        {{{0.0, 0.0}, {70.0, 0.0}}, {tower_a, tower_b}, "", "Too steep ("},
-        {{{0.0, 0.0}, {2500.0, 0.0}}, {}, "", "Line too long ("},
+        {{{0.0, 0.0}, {40.0, 0.0}}, {wall45}, "A platform would clip into a tall building. Place the station in open space or on a tower."},
+        // Platforms at 27.5 and 60.5 m inside their towers, whose zones
+        // end 6 m apart.
+        {{{0.0, 0.0}, {70.0, 0.0}}, {tower_a, tower_b}, "Too steep (550% grade, max 30%)."},
+        // Plane points 2500 m apart lie 2465 m apart on the planet, plus
+        // 26 m of lead at either end.
+        {{{-1250.0, 0.0}, {1250.0, 0.0}}, {}, "Line too long (2517 m, max 2400 m)."},
     };
     for (const auto& c : cases) {
         const RouteResult r = lay(c.clicks, c.buildings);
-        ASSERT_TRUE(r.warning) << (c.prefix ? c.prefix : c.want);
-        if (c.prefix == nullptr) {
-            EXPECT_EQ(*r.warning, c.want);
-        } else if (std::string(c.prefix) == "Too steep (") {
-            EXPECT_GT(r.max_grade, 0.3);
-            EXPECT_EQ(*r.warning, "Too steep (" + text::fixed(100.0 * r.max_grade, 0) + "% grade, max 30%).");
-        } else {
-            EXPECT_GT(r.length, 2400.0);
-            EXPECT_EQ(*r.warning, "Line too long (" + text::fixed(r.length, 0) + " m, max 2400 m).");
-        }
+        EXPECT_EQ(r.warning.value_or("none"), c.want);
         // A refused line is still laid in full.
         if (c.clicks.size() >= 2) {
             EXPECT_EQ(r.lijn.stations.size(), c.clicks.size());
@@ -240,8 +232,12 @@ TEST(ArclineRoute, RefusalsCarryThePlayersLine) {
             EXPECT_TRUE(r.lijn.ankers.empty());
             EXPECT_TRUE(r.lijn.stations.empty());
             EXPECT_EQ(r.lijn.naam, "Arcline");
+            EXPECT_EQ(r.length, 0.0);
         }
     }
+    // The bridge beside the 45 m building keeps its platform at 40 m.
+    const RouteResult clipped = lay({{0.0, 0.0}, {100.0, 0.0}}, {wall45});
+    EXPECT_EQ(clipped.lijn.ankers[clipped.lijn.stations[0].anker].hoogte, 40.0);
 }
 
 TEST(ArclineRoute, TowerChoiceAndPlatformHeights) {
