@@ -3,7 +3,9 @@
 
 #include "save/record.h"
 
-namespace mirt::save::arcline {
+namespace mirt::core::arcline {
+
+namespace record = save::record;
 
 namespace {
 
@@ -25,6 +27,13 @@ void read_bereik(record::Source& s, std::optional<Bereik>& out) {
 }
 
 }  // namespace
+
+void read_json(record::Source& s, StationSoort& out) {
+    out = record::read<save::StationSoort>(s).kind;
+}
+void write_json(record::Writer& w, const StationSoort& k) {
+    record::write(w, save::StationSoort(k));
+}
 
 const record::Record<Anker>& record_table(const Anker*) {
     static const record::Record<Anker> rec{"struct Anker",
@@ -83,4 +92,4 @@ const record::Record<Arcline>& record_table(const Arcline*) {
     return rec;
 }
 
-}  // namespace mirt::save::arcline
+}  // namespace mirt::core::arcline

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/arcline/lijn.h"
 #include "core/haven/crew_types.h"
 #include "core/station/modules.h"
 #include "save/json.h"
@@ -132,11 +133,11 @@ struct ZoneKindTable {
 // The kind of an arcline station.
 struct StationSoortTable {
     static constexpr std::string_view NAME = "StationSoort";
-    enum Kind : std::uint8_t { Spire, Bridge, Ground };
+    using Kind = core::arcline::StationSoort;
     static constexpr std::array<Spelling<Kind>, 3> SPELLINGS{{
-        {Spire, "spire"},  // on the tower of a tall building
-        {Bridge, "bridge"},
-        {Ground, "ground"},
+        {Kind::Spire, "spire"},  // on the tower of a tall building
+        {Kind::Bridge, "bridge"},
+        {Kind::Ground, "ground"},
     }};
 };
 
