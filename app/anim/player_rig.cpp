@@ -14,6 +14,7 @@
 #include "app/renderer/renderer.h"
 #include "core/anim/player_anim.h"
 #include "core/base/log.h"
+#include "core/face/face.h"
 
 namespace mirt::app::anim {
 
@@ -53,6 +54,8 @@ bool build_player_rig(App& app, boot::BootedWorld& world) {
               model.skeleton->joints.size(), clip_names(model.clips));
     play.rig = std::make_unique<core::anim::PlayerRig>(
         core::anim::build_player_rig(std::move(*model.skeleton), std::move(model.clips), model.skinned->vertices));
+    const auto face = world.faces.find("speler");
+    play.player_face = face != world.faces.end() ? face->second : nullptr;
     return true;
 }
 
@@ -62,7 +65,14 @@ void animate_player(App& app, double dt) {
     const float step = static_cast<float>(std::clamp(dt, 0.0, MAX_ANIM_STEP));
     core::anim::PlayerAnimInput input;
     input.radius = play.ground.radius;
-    core::anim::animate_player(*play.rig, play.player.controller, play.player.tuning, input, step);
+    const core::anim::PlayerAnimCues cues =
+        core::anim::animate_player(*play.rig, play.player.controller, play.player.tuning, input, step);
+    // Gaze, expressions and blinks on the player's painted face.
+    if (play.player_face) {
+        core::face::Face block;
+        play.player_face->pack_uniform(cues.face, block);
+        app.renderer->set_face_uniform(*play.body_slot, block);
+    }
     const core::Skeleton& sk = play.rig->skeleton;
     const std::vector<core::Mat4> joints = core::skin_matrices(sk, core::global_matrices(sk, play.rig->pose));
     std::vector<renderer::GpuMat4> matrices(joints.size());

@@ -33,6 +33,10 @@ namespace mirt::core::anim {
 struct PlayerRig;
 }
 
+namespace mirt::core::face {
+struct FaceSpec;
+}
+
 namespace mirt::app::play {
 
 inline constexpr double START_CLOCK = 400.0;        // s into the day
@@ -87,6 +91,7 @@ struct PlayCore {
     std::optional<renderer::MeshHandle> body_slot;
     std::optional<renderer::MeshHandle> rigid_slot;
     std::unique_ptr<core::anim::PlayerRig> rig;
+    std::shared_ptr<const core::face::FaceSpec> player_face;  // "speler" of the face specs
     bool nature_placed = false;
     std::unique_ptr<nature::GrassScene> grass;  // streamed round the player
 

@@ -21,6 +21,7 @@
 #include "app/renderer/shadow_chunks.h"
 #include "core/base/hash.h"
 #include "core/base/log.h"
+#include "core/face/face.h"
 
 namespace mirt::app::renderer {
 
@@ -621,6 +622,13 @@ void Renderer::set_cullable_instances(MeshHandle slot, std::span<const core::Ins
     c.centre = centre;
     c.radius = radius;
     s.cullable = std::move(c);
+}
+
+void Renderer::set_face_uniform(MeshHandle slot, const core::face::Face& block) {
+    RendererState& r = state_of(*this);
+    const MeshSlot& s = slot_at(r.slots, slot);
+    if (s.kind.tag != MeshKindTag::Skinned) return;
+    wgpuQueueWriteBuffer(r.queue.get(), s.kind.skinned.face.get(), 0, &block, sizeof(block));
 }
 
 void Renderer::set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices) {

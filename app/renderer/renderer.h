@@ -36,6 +36,10 @@ struct MeshVertex;
 struct SkinnedMeshData;
 }  // namespace mirt::core
 
+namespace mirt::core::face {
+struct Face;
+}  // namespace mirt::core::face
+
 namespace mirt::app {
 struct GfxSettings;
 struct RgbaImage;
@@ -218,6 +222,8 @@ struct Renderer {
     void update_instance_culling(const FrameInput& frame);
     // Uploads the first 128 matrices and refreshes the skin bounds.
     void set_skin_pose(MeshHandle slot, std::span<const GpuMat4> matrices);
+    // The painted face of a skinned slot; other slots ignore it.
+    void set_face_uniform(MeshHandle slot, const core::face::Face& block);
     // The traffic-light heads: an emissive instanced slot without shadows,
     // culled per instance with the sphere (0, 3, 0), 7 m.
     MeshHandle add_culled_emissive_mesh(const core::MeshData& mesh, std::string_view label);

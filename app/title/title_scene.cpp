@@ -233,10 +233,7 @@ void paint_face(const TitleMirt& mirt, renderer::Renderer& renderer, bool blink)
     if (blink) weights.emplace("knipper", 1.0f);
     core::face::Face block;
     mirt.face->pack_uniform(weights, block);
-    renderer::RendererState& rs = renderer::state_of(renderer);
-    const renderer::MeshSlot& slot = renderer::slot_at(rs.slots, mirt.skinned);
-    if (slot.kind.tag != renderer::MeshKindTag::Skinned) return;
-    wgpuQueueWriteBuffer(rs.queue.get(), slot.kind.skinned.face.get(), 0, &block, sizeof(block));
+    renderer.set_face_uniform(mirt.skinned, block);
 }
 
 // The hover point P for clock t and scroll amount S.
