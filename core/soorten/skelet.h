@@ -75,6 +75,9 @@ SpeciesFigure build_ysra_figure();
 SpeciesFigure build_zeek_figure();
 SpeciesFigure build_kuvaar_figure();
 
+// The Ysra bell's shape on a unit-radius ellipsoid at "lijf": metres from it.
+V3 ysra_bell_shape(const V3& direction);
+
 // Moves the body into the figure and fills its clips and settings.
 void finish_figure(SpeciesFigure& fig, BodyBuilder&& body, std::vector<SpeciesClip> clips, std::uint64_t budget,
                    float scale, SpeciesKind kind);

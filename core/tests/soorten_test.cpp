@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/base/panic.h"
+#include "core/soorten/ruis.h"
 
 using namespace mirt::core;
 using namespace mirt::core::soorten;
@@ -402,4 +403,176 @@ TEST(BodyPieces, TubeCapsNormalsAndPoles) {
         const V3 n = body.vertices[i].normal;
         EXPECT_GT(out[0] * n[0] + out[1] * n[1] + out[2] * n[2], 0.0f) << "normal points inwards at " << i;
     }
+}
+
+TEST(BodyPieces, EllipsoidRaisesItsCountsAndTubeCountsRingsAndCaps) {
+    BodyBuilder body;
+    body_ellipsoid(body, EllipsoidContext{{}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, identity_shape(),
+                                          copy_color({1.0f, 1.0f, 1.0f}, 1), single_joint_skin(0)},
+                   2, 3);
+    EXPECT_EQ(body.vertices.size(), 10u);
+
+    BodyBuilder tube;
+    body_path_tube(tube, {{{0.0f, 0.0f, 0.0f}, 0.1f, 0.1f}, {{0.0f, 1.0f, 0.0f}, 0.1f, 0.1f}},
+                   tube_options(1.0f, 1.0f, 8, 4), copy_color({1.0f, 1.0f, 1.0f}, 1), single_joint_skin(0));
+    ASSERT_EQ(tube.vertices.size(), 90u);
+    EXPECT_EQ(tube.channels.size(), 90u);
+    // The caps' tips lie one cap depth beyond the ends.
+    EXPECT_NEAR(tube.vertices[88].pos[1], -0.1f, 1e-5f);
+    EXPECT_NEAR(tube.vertices[89].pos[1], 1.1f, 1e-5f);
+    for (const SkinnedVertex& v : tube.vertices) {
+        const V3 out{v.pos[0], v.pos[1] - 0.5f, v.pos[2]};
+        EXPECT_GT(out[0] * v.normal[0] + out[1] * v.normal[1] + out[2] * v.normal[2], 0.0f);
+    }
+    EXPECT_EQ(panic_message([] {
+                  BodyBuilder b;
+                  body_path_tube(b, {{{0.0f, 0.0f, 0.0f}, 0.1f, 0.1f}}, tube_options(1.0f, 1.0f, 8, 4),
+                                 copy_color({1.0f, 1.0f, 1.0f}, 1), single_joint_skin(0));
+              }),
+              "assertion failed: pad.len() >= 2");
+}
+
+TEST(BodyPieces, TubeSectionsSquareUpWithThePowerAndRingsTakeTheirCentresSkin) {
+    BodyBuilder body;
+    std::vector<V3> centres;
+    body_path_tube(body, {{{0.0f, 0.0f, 0.0f}, 0.2f, 0.1f}, {{0.0f, 0.0f, 1.0f}, 0.2f, 0.1f}},
+                   tube_options(0.0f, 0.0f, 8, 1, 4.0f, {1.0f, 0.0f, 0.0f}), copy_color({1.0f, 1.0f, 1.0f}, 1),
+                   [&](const V3& p) {
+                       centres.push_back(p);
+                       return blend_joints(p[2] > 0.5f ? 1u : 0u, 0u, 0.0f);
+                   });
+    // Two rings of 8, then the two end centres; flat ends.
+    ASSERT_EQ(body.vertices.size(), 18u);
+    EXPECT_EQ(centres.size(), 4u);
+    for (const V3& c : centres) {
+        EXPECT_EQ(c[0], 0.0f);
+        EXPECT_EQ(c[1], 0.0f);
+    }
+    // The diagonal vertex of a power-4 section sits at sqrt(cos 45) of the radii.
+    const float k = std::sqrt(std::cos(0.7853982f));
+    EXPECT_NEAR(std::fabs(body.vertices[1].pos[0]), 0.2f * k, 1e-5f);
+    EXPECT_NEAR(std::fabs(body.vertices[1].pos[1]), 0.1f * k, 1e-5f);
+    EXPECT_EQ(body.vertices[0].joint_ids[0], 0u);
+    EXPECT_EQ(body.vertices[8].joint_ids[0], 1u);
+}
+
+TEST(BodyPieces, InwardPartsTurnAroundAndSpikesAndToriFaceOut) {
+    BodyBuilder body;
+    body.vertices.resize(3);
+    body.vertices[0].pos = {0.0f, 0.0f, 1.0f};
+    body.vertices[1].pos = {1.0f, 0.0f, 1.0f};
+    body.vertices[2].pos = {0.0f, 1.0f, 1.0f};
+    body.channels.resize(3);
+    body.indices = {0, 2, 1};  // faces -z, away from an outside at +z
+    finish_part_normals(body, 0, 0, V3{0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(body.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_NEAR(body.vertices[0].normal[2], 1.0f, 1e-6f);
+
+    BodyBuilder spike;
+    body_spike(spike, {0.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, 0.5f, 0.1f, 2, 0.3f, copy_color({0.5f, 0.9f, 1.0f}, 4),
+               SkinBinding{{3, 0, 0, 0}, {1, 0, 0, 0}});
+    ASSERT_EQ(spike.vertices.size(), 3u * 3u * 3u);  // raised to three sides
+    for (std::size_t i = 0; i < spike.vertices.size(); i += 9) {
+        EXPECT_EQ(spike.vertices[i].color, (Rgb{0.5f, 0.9f, 1.0f}));
+        EXPECT_NEAR(spike.vertices[i + 6].color[0], 0.59f, 1e-6f);
+        EXPECT_EQ(spike.vertices[i + 6].color[2], 1.0f);
+        EXPECT_EQ(spike.vertices[i].joint_ids[0], 3u);
+    }
+    for (std::size_t i = 0; i < spike.vertices.size(); ++i) {
+        const SkinnedVertex& v = spike.vertices[i];
+        const V3 out{v.pos[0], v.pos[1] - 0.175f, v.pos[2]};
+        EXPECT_GT(out[0] * v.normal[0] + out[1] * v.normal[1] + out[2] * v.normal[2], 0.0f) << i;
+    }
+
+    BodyBuilder torus;
+    body_torus_ring(torus, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 3.0f}, 0.5f, 0.1f, 16, 8, unit_profile(),
+                    copy_color({1.0f, 1.0f, 1.0f}, 2), single_joint_skin(0));
+    ASSERT_EQ(torus.vertices.size(), 128u);
+    for (const SkinnedVertex& v : torus.vertices) {
+        const float flat = std::hypot(v.pos[0], v.pos[1] - 1.0f);
+        const V3 core{v.pos[0] * 0.5f / flat, 1.0f + (v.pos[1] - 1.0f) * 0.5f / flat, 0.0f};
+        const V3 out{v.pos[0] - core[0], v.pos[1] - core[1], v.pos[2] - core[2]};
+        EXPECT_NEAR(std::hypot(out[0], out[1], out[2]), 0.1f, 1e-5f);
+        EXPECT_GT(out[0] * v.normal[0] + out[1] * v.normal[1] + out[2] * v.normal[2], 0.0f);
+    }
+    BodyBuilder none;
+    body_torus_ring(none, {}, {0.0f, 1.0f, 0.0f}, 1.0f, 0.1f, 0, 8, unit_profile(), copy_color({}, 1),
+                    single_joint_skin(0));
+    EXPECT_TRUE(none.vertices.empty());
+}
+
+TEST(BodySurface, SeededValueNoise) {
+    // On a lattice node the value is that node's hash.
+    const auto node = [](std::uint32_t i, std::uint32_t j, std::uint32_t k, std::uint32_t seed) {
+        std::uint32_t h = (i * 0x8DA6B343u) ^ (j * 0xD8163841u) ^ (k * 0xCB1AB31Fu) ^ (seed * 0x9E3779B9u);
+        h ^= h >> 13;
+        h *= 0x5BD1E995u;
+        h ^= h >> 15;
+        return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+    };
+    EXPECT_EQ(value_noise3_2ch({2.0f, -3.0f, 5.0f}, 1.0f, 7), node(2, static_cast<std::uint32_t>(-3), 5, 7));
+    EXPECT_EQ(value_noise3_2ch({0.25f, 0.5f, 0.75f}, 8.0f, 7), value_noise3_2ch({2.0f, 4.0f, 6.0f}, 1.0f, 7));
+    EXPECT_NE(value_noise3_2ch({0.3f, 0.1f, 0.2f}, 1.0f, 1), value_noise3_2ch({0.3f, 0.1f, 0.2f}, 1.0f, 2));
+    // Floor, not truncation: halfway between the nodes -1 and 0 on x.
+    const float mid = value_noise3_2ch({-0.5f, 0.0f, 0.0f}, 1.0f, 3);
+    EXPECT_NEAR(mid, 0.5f * (node(static_cast<std::uint32_t>(-1), 0, 0, 3) + node(0, 0, 0, 3)), 1e-6f);
+    for (int i = 0; i < 200; ++i) {
+        const float x = static_cast<float>(i) * 0.731f - 50.0f;
+        const float v = value_noise3_2ch({x, x * 0.37f, -x * 1.3f}, 3.1f, 11);
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+}
+
+TEST(SpeciesFigure, ZeekWheelAndBodyBindApartAndOnlyLightsGlow) {
+    const SpeciesFigure zeek = *build_species_figure(SpeciesKind::Zeek);
+    const std::uint32_t wheel = joint_index(zeek.skeleton, "wiel");
+    const std::uint32_t trunk = joint_index(zeek.skeleton, "romp");
+    for (std::size_t i = 0; i < zeek.vertices.size(); ++i) {
+        const SkinnedVertex& v = zeek.vertices[i];
+        const float radial = std::hypot(v.pos[1] - 0.33f, v.pos[2]);
+        // The wheel comes first: tyre 72 x 12, rim 48 x 8, six spokes of nine
+        // rings of 6 and two centres, hub 2 + 7 x 12 vertices; nothing after
+        // it moves with the wheel.
+        constexpr std::size_t WHEEL_VERTICES = 864 + 384 + 6 * 56 + 86;
+        if (i < WHEEL_VERTICES) {
+            EXPECT_EQ(v.joint_ids[0], wheel) << i;
+            EXPECT_EQ(v.weights[0], 1.0f) << i;
+        } else {
+            for (int k = 0; k < 4; ++k) EXPECT_TRUE(v.joint_ids[k] != wheel || v.weights[k] == 0.0f) << i;
+        }
+        if (i >= WHEEL_VERTICES && v.pos[1] < 0.56f) EXPECT_EQ(v.joint_ids[0], trunk) << i;
+        if (zeek.channels[i] == 4) {
+            const bool stripe = std::fabs(v.pos[1] - 0.82f) < 0.03f;
+            const bool hub = radial < 0.08f;
+            const bool head = v.pos[1] > 0.85f;
+            EXPECT_TRUE(stripe || hub || head) << i;
+        }
+    }
+    // The untreaded rim torus plus the tyre's tube radius reach the ground.
+    float lowest = 1.0f;
+    for (const SkinnedVertex& v : zeek.vertices) lowest = std::min(lowest, v.pos[1]);
+    EXPECT_LT(lowest, 0.0f);  // tread blocks bulge below the plain tyre's 0
+    EXPECT_GT(lowest, -0.07f * 0.16f - 1e-4f);
+}
+
+TEST(SpeciesFigure, YsraBellProfileAndFloatingTendrils) {
+    const V3 bottom = ysra_bell_shape({0.0f, -1.0f, 0.0f});
+    EXPECT_NEAR(bottom[1] + 1.0f, 0.4f, 1e-6f);
+    EXPECT_NEAR(bottom[0], 0.0f, 1e-6f);
+    // A row boundary: exactly the row's height and radius (no ribs or lobes
+    // where cos(8a) and cos(12a) vanish... pick a = 0 where both apply).
+    const float d1 = -0.1f;
+    const float flat = std::sqrt(1.0f - d1 * d1);
+    const V3 edge = ysra_bell_shape({flat, d1, 0.0f});
+    EXPECT_NEAR(edge[1] + 1.0f, 0.8f, 1e-6f);
+    const float ribs = 1.0f + 0.07f * smoothstep01((d1 + 0.3f) / 0.1f) * smoothstep01((d1 + 0.08f) / -0.08f);
+    const float lobes = 1.0f + 0.06f * smoothstep01((d1 + 0.08f) / 0.13f);
+    EXPECT_NEAR(edge[0], 0.36f * ribs * lobes, 1e-6f);
+
+    const SpeciesFigure ysra = *build_species_figure(SpeciesKind::Ysra);
+    float lowest = 10.0f;
+    for (const SkinnedVertex& v : ysra.vertices) lowest = std::min(lowest, v.pos[1]);
+    EXPECT_GT(lowest, 0.2f);  // the tendril tips float about 0.25 m up
+    EXPECT_LT(lowest, 0.26f);
 }
