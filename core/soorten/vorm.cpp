@@ -200,6 +200,17 @@ void body_ellipsoid(BodyBuilder& body, const EllipsoidContext& ctx, std::uint32_
     finish_part_normals(body, first, first_index, ctx.center);
 }
 
+void body_ellipsoid(BodyBuilder& body, const V3& centre, const V3& radii, const Quat& rotation, std::uint32_t rings,
+                    std::uint32_t segments, ShapeFn shape, ColorFn color, SkinFn skin) {
+    body_ellipsoid(body, EllipsoidContext{centre, radii, rotation, std::move(shape), std::move(color), std::move(skin)},
+                   rings, segments);
+}
+
+V3 unit_or(const V3& v, const V3& fallback) {
+    const V3 n = normalize_or_zero(v);
+    return n == V3{} ? fallback : n;
+}
+
 V3 basis_tangent(const V3& n) {
     const float s = std::copysign(1.0f, n[2]);
     const float a = -1.0f / (s + n[2]);
@@ -238,11 +249,6 @@ Quat quat_between(const V3& a, const V3& b) {
 
 namespace {
 
-V3 normalize_or(const V3& v, const V3& fallback) {
-    const V3 n = normalize_or_zero(v);
-    return n == V3{} ? fallback : n;
-}
-
 void append_vertex(BodyBuilder& body, const V3& position, const V3& normal, const ColorResult& colour,
                    const SkinBinding& skin) {
     SkinnedVertex vertex;
@@ -259,8 +265,8 @@ void append_vertex(BodyBuilder& body, const V3& position, const V3& normal, cons
 float catmull(float a, float b, float c, float d, float t) {
     const float t2 = t * t;
     const float t3 = t2 * t;
-    return 0.5f * (2.0f * b + (c - a) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 +
-                   (3.0f * b - a - 3.0f * c + d) * t3);
+    return 0.5f *
+           (2.0f * b + (c - a) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 + (3.0f * b - a - 3.0f * c + d) * t3);
 }
 
 // The cross-section frame axis square to the tangent, from the reference,
@@ -306,7 +312,8 @@ void body_path_tube(BodyBuilder& body, const std::vector<TubePoint>& path, const
         for (std::uint32_t j = 0; j < count; ++j) {
             const float t = static_cast<float>(j) / static_cast<float>(per_span);
             TubePathPoint s;
-            for (int e = 0; e < 3; ++e) s.center[e] = catmull(a.position[e], b.position[e], c.position[e], d.position[e], t);
+            for (int e = 0; e < 3; ++e)
+                s.center[e] = catmull(a.position[e], b.position[e], c.position[e], d.position[e], t);
             s.ra = std::max(catmull(a.ra, b.ra, c.ra, d.ra, t), MIN_TUBE_RADIUS);
             s.rb = std::max(catmull(a.rb, b.rb, c.rb, d.rb, t), MIN_TUBE_RADIUS);
             samples.push_back(s);
@@ -317,7 +324,7 @@ void body_path_tube(BodyBuilder& body, const std::vector<TubePoint>& path, const
         const V3 next = samples[std::min(i + 1, samples.size() - 1)].center;
         const V3 prev = samples[i == 0 ? 0 : i - 1].center;
         TubePathPoint& s = samples[i];
-        s.tangent = normalize_or(sub(next, prev), {0.0f, 1.0f, 0.0f});
+        s.tangent = unit_or(sub(next, prev), {0.0f, 1.0f, 0.0f});
         const V3 normal = frame_normal(s.tangent, options.reference, previous);
         s.frame = {normal, cross(s.tangent, normal)};
         previous = normal;
@@ -357,8 +364,7 @@ void body_path_tube(BodyBuilder& body, const std::vector<TubePoint>& path, const
         const SkinBinding binding = skin(ring.center);
         for (std::uint32_t j = 0; j < m; ++j) {
             const auto [a, b] = section[j];
-            const V3 position =
-                add(ring.center, add(mul(ring.frame[0], ring.ra * a), mul(ring.frame[1], ring.rb * b)));
+            const V3 position = add(ring.center, add(mul(ring.frame[0], ring.ra * a), mul(ring.frame[1], ring.rb * b)));
             const ColorResult colour =
                 color(SurfaceSample{position, {a, b, 0.0f}, static_cast<float>(j) / static_cast<float>(m), ring_v[r]});
             append_vertex(body, position, add(mul(ring.frame[0], a), mul(ring.frame[1], b)), colour, binding);
@@ -400,12 +406,12 @@ void body_path_tube(BodyBuilder& body, const std::vector<TubePoint>& path, const
 }
 
 void body_torus_ring(BodyBuilder& body, const V3& centre, const V3& axis, float ring_radius, float tube_radius,
-                     std::uint32_t around, std::uint32_t tube_segments, const ProfileFn& profile,
-                     const ColorFn& color, const SkinFn& skin) {
+                     std::uint32_t around, std::uint32_t tube_segments, const ProfileFn& profile, const ColorFn& color,
+                     const SkinFn& skin) {
     if (around == 0 || tube_segments == 0) return;
     const auto first = static_cast<std::uint32_t>(body.vertices.size());
     const std::size_t first_index = body.indices.size();
-    const V3 n = normalize_or(axis, {1.0f, 0.0f, 0.0f});
+    const V3 n = unit_or(axis, {1.0f, 0.0f, 0.0f});
     const V3 t = basis_tangent(n);
     const V3 w = cross(n, t);
     for (std::uint32_t j = 0; j < around; ++j) {
@@ -440,9 +446,9 @@ void body_torus_ring(BodyBuilder& body, const V3& centre, const V3& axis, float 
     }
 }
 
-void body_spike(BodyBuilder& body, const V3& base, const V3& direction, float length, float radius,
-                std::uint32_t sides, float turn, const ColorFn& color, const SkinBinding& skin) {
-    const V3 n = normalize_or(direction, {0.0f, 0.0f, 1.0f});
+void body_spike(BodyBuilder& body, const V3& base, const V3& direction, float length, float radius, std::uint32_t sides,
+                float turn, const ColorFn& color, const SkinBinding& skin) {
+    const V3 n = unit_or(direction, {0.0f, 0.0f, 1.0f});
     sides = std::max(sides, 3u);
     const V3 t = basis_tangent(n);
     const V3 w = cross(n, t);
@@ -463,7 +469,7 @@ void body_spike(BodyBuilder& body, const V3& base, const V3& direction, float le
         const std::array<float, 3> brightness{1.0f, 1.0f, 1.18f};
         for (std::size_t f = 0; f < facets.size(); ++f) {
             std::array<V3, 3> c = facets[f];
-            V3 normal = normalize_or(cross(sub(c[1], c[0]), sub(c[2], c[0])), n);
+            V3 normal = unit_or(cross(sub(c[1], c[0]), sub(c[2], c[0])), n);
             const V3 mid = mul(add(add(c[0], c[1]), c[2]), 1.0f / 3.0f);
             if (dot(normal, sub(inside, mid)) > 0.0f) {
                 normal = mul(normal, -1.0f);
@@ -531,7 +537,7 @@ void finish_part_normals(BodyBuilder& body, std::uint32_t first, std::size_t fir
         }
     }
     for (std::size_t i = 0; i < sums.size(); ++i) {
-        body.vertices[first + i].normal = normalize_or(sums[i], {0.0f, 1.0f, 0.0f});
+        body.vertices[first + i].normal = unit_or(sums[i], {0.0f, 1.0f, 0.0f});
     }
 }
 

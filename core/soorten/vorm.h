@@ -123,6 +123,9 @@ struct EllipsoidContext {
     SkinFn skin;
 };
 
+// v / |v|, or the fallback when v has no length.
+V3 unit_or(const V3& v, const V3& fallback);
+
 // A unit vector square to the unit n: the branch-free orthonormal basis's
 // second axis (x y a, s + y^2 a, -y) with s the sign of z, a = -1 / (s + z).
 V3 basis_tangent(const V3& n);
@@ -142,6 +145,11 @@ std::uint32_t body_ellipsoid_pole(BodyBuilder& body, const EllipsoidContext& ctx
 // top pole (at least 3 rings and 4 segments); then smooth normals facing
 // away from the centre.
 void body_ellipsoid(BodyBuilder& body, const EllipsoidContext& ctx, std::uint32_t rings, std::uint32_t segments);
+
+// A point of a tube's path with the two radii of its cross-section.
+// The same with the context's fields as arguments.
+void body_ellipsoid(BodyBuilder& body, const V3& centre, const V3& radii, const Quat& rotation, std::uint32_t rings,
+                    std::uint32_t segments, ShapeFn shape, ColorFn color, SkinFn skin);
 
 // A point of a tube's path with the two radii of its cross-section.
 struct TubePoint {
@@ -170,14 +178,14 @@ void body_path_tube(BodyBuilder& body, const std::vector<TubePoint>& path, const
 
 // A closed torus about `axis`; the profile scales the tube radius per vertex.
 void body_torus_ring(BodyBuilder& body, const V3& centre, const V3& axis, float ring_radius, float tube_radius,
-                     std::uint32_t around, std::uint32_t tube_segments, const ProfileFn& profile,
-                     const ColorFn& color, const SkinFn& skin);
+                     std::uint32_t around, std::uint32_t tube_segments, const ProfileFn& profile, const ColorFn& color,
+                     const SkinFn& skin);
 
 // A closed, flat-shaded faceted spike of `sides` sides (at least 3) from the
 // base along the direction, turned by `turn` radians about its axis; the tip
 // facets are brighter. Every vertex takes the fixed binding.
-void body_spike(BodyBuilder& body, const V3& base, const V3& direction, float length, float radius,
-                std::uint32_t sides, float turn, const ColorFn& color, const SkinBinding& skin);
+void body_spike(BodyBuilder& body, const V3& base, const V3& direction, float length, float radius, std::uint32_t sides,
+                float turn, const ColorFn& color, const SkinBinding& skin);
 
 struct TubePathPoint {
     V3 center{};

@@ -58,7 +58,8 @@ Skeleton ysra_skeleton() {
             const float rho = 0.3f * (1.0f + 0.12f * static_cast<float>(d));
             names.push_back(chain_name("rank", m, d));
             const std::string_view parent = d == 0 ? "lijf" : std::string_view(names[names.size() - 2]);
-            specs.push_back({names.back(), parent,
+            specs.push_back({names.back(),
+                             parent,
                              {rho * std::cos(phi), 0.72f - 0.12f * static_cast<float>(d), rho * std::sin(phi)}});
         }
     }
@@ -101,8 +102,8 @@ V3 ysra_bell_shape(const V3& d) {
     const float h = lo.height + (hi.height - lo.height) * t;
     const float r = lo.radius + (hi.radius - lo.radius) * t;
     const float a = std::atan2(d[2], d[0]);
-    const float ribs = 1.0f + 0.07f * std::cos(12.0f * a) * smoothstep01((d1 + 0.3f) / 0.1f) *
-                                  smoothstep01((d1 + 0.08f) / -0.08f);
+    const float ribs =
+        1.0f + 0.07f * std::cos(12.0f * a) * smoothstep01((d1 + 0.3f) / 0.1f) * smoothstep01((d1 + 0.08f) / -0.08f);
     const float lobes = 1.0f + 0.06f * pow8(std::cos(8.0f * a)) * smoothstep01((d1 + 0.08f) / 0.13f) *
                                    (1.0f - smoothstep01(4.0f * (d1 - 0.7f)));
     const float flat = std::hypot(d[0], d[2]);
@@ -162,13 +163,8 @@ SpeciesFigure build_ysra_figure() {
     const Skeleton& sk = fig.skeleton;
     BodyBuilder body;
     const SkinFn lijf = single_joint_skin(joint_index(sk, "lijf"));
-    const auto ellipsoid = [&](V3 centre, V3 radii, const Quat& turn, std::uint32_t rings, std::uint32_t segments,
-                               ShapeFn shape, ColorFn colour, const SkinFn& skin) {
-        body_ellipsoid(body, EllipsoidContext{centre, radii, turn, std::move(shape), std::move(colour), skin}, rings,
-                       segments);
-    };
 
-    ellipsoid({0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, NO_TURN, 36, 48, ysra_bell_shape, bell_skin(), lijf);
+    body_ellipsoid(body, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, NO_TURN, 36, 48, ysra_bell_shape, bell_skin(), lijf);
 
     constexpr std::array<float, 3> EYE_Y{0.93f, 1.04f, 1.13f};
     constexpr std::array<float, 3> EYE_SIZE{0.05f, 0.04f, 0.028f};
@@ -176,22 +172,23 @@ SpeciesFigure build_ysra_figure() {
         const float y = EYE_Y[k];
         const float s = EYE_SIZE[k];
         const float z = 0.345f - 0.08f * std::clamp((y - 1.0f) / 0.37f, 0.0f, 1.0f) - 0.3f * s;
-        ellipsoid({0.0f, y, z}, {s, 0.8f * s, 0.6f * s}, NO_TURN, 8, 12, identity_shape(), eye_spot(), lijf);
+        body_ellipsoid(body, {0.0f, y, z}, {s, 0.8f * s, 0.6f * s}, NO_TURN, 8, 12, identity_shape(), eye_spot(), lijf);
     }
 
     for (int k = 0; k < 7; ++k) {
         const float theta = static_cast<float>(k) * 2.0f * PI / 7.0f;
         const auto at = [&](float r, float y) { return V3{r * std::cos(theta), y, r * std::sin(theta)}; };
-        body_path_tube(body, {{at(0.1f, 1.33f), 0.022f, 0.022f}, {at(0.13f, 1.39f), 0.014f, 0.014f},
-                              {at(0.17f, 1.42f), 0.018f, 0.018f}},
-                       tube_options(1.0f, 1.0f, 8, 3), feeler(), lijf);
+        body_path_tube(
+            body,
+            {{at(0.1f, 1.33f), 0.022f, 0.022f}, {at(0.13f, 1.39f), 0.014f, 0.014f}, {at(0.17f, 1.42f), 0.018f, 0.018f}},
+            tube_options(1.0f, 1.0f, 8, 3), feeler(), lijf);
     }
 
     for (int k = 0; k < 8; ++k) {
         const float theta = (static_cast<float>(k) + 0.5f) * 45.0f * DEG;
         const V3 out = normalize_or_zero({std::cos(theta), -0.35f, std::sin(theta)});
-        ellipsoid({0.27f * std::cos(theta), 0.62f, 0.27f * std::sin(theta)}, {0.025f, 0.02f, 0.018f},
-                  quat_between({0.0f, 0.0f, 1.0f}, out), 6, 10, identity_shape(), nub_glow(), lijf);
+        body_ellipsoid(body, {0.27f * std::cos(theta), 0.62f, 0.27f * std::sin(theta)}, {0.025f, 0.02f, 0.018f},
+                       quat_between({0.0f, 0.0f, 1.0f}, out), 6, 10, identity_shape(), nub_glow(), lijf);
     }
 
     body_path_tube(body, {{{0.0f, 0.82f, 0.0f}, 0.385f, 0.385f}, {{0.0f, 0.9f, 0.0f}, 0.37f, 0.37f}},

@@ -50,9 +50,8 @@ ColorFn hull_shade() {
 }
 
 ColorFn hub_colour() {
-    return [](const SurfaceSample& s) {
-        return std::fabs(s.d[0]) > 0.8f ? shaded(GLOW, 1.0f, 4) : shaded(HULL, 0.7f, 1);
-    };
+    return
+        [](const SurfaceSample& s) { return std::fabs(s.d[0]) > 0.8f ? shaded(GLOW, 1.0f, 4) : shaded(HULL, 0.7f, 1); };
 }
 
 ColorFn fork_colour() {
@@ -116,11 +115,6 @@ SpeciesFigure build_zeek_figure() {
     const SkinFn trunk = single_joint_skin(joint_index(sk, "romp"));
     const SkinFn head = single_joint_skin(joint_index(sk, "kop"));
     const SkinFn mast = single_joint_skin(joint_index(sk, "mast"));
-    const auto ellipsoid = [&](V3 centre, V3 radii, std::uint32_t rings, std::uint32_t segments, ShapeFn shape,
-                               ColorFn colour, const SkinFn& skin) {
-        body_ellipsoid(body, EllipsoidContext{centre, radii, NO_TURN, std::move(shape), std::move(colour), skin},
-                       rings, segments);
-    };
     const V3 axle{0.0f, 0.33f, 0.0f};
 
     // Wheel: tyre, rim, spokes, hub.
@@ -133,11 +127,12 @@ SpeciesFigure build_zeek_figure() {
                         {{0.0f, 0.33f + 0.204f * std::cos(a), 0.204f * std::sin(a)}, 0.012f, 0.016f}},
                        tube_options(0.3f, 0.3f, 6, 2, 2.0f), hull_shade(), wheel);
     }
-    ellipsoid(axle, {0.06f, 0.07f, 0.07f}, 8, 12, identity_shape(), hub_colour(), wheel);
+    body_ellipsoid(body, axle, {0.06f, 0.07f, 0.07f}, NO_TURN, 8, 12, identity_shape(), hub_colour(), wheel);
 
     // Axle caps and fork.
     for (const float s : {-1.0f, 1.0f}) {
-        ellipsoid({0.1f * s, 0.33f, 0.0f}, {0.03f, 0.05f, 0.05f}, 6, 10, identity_shape(), hull_shade(), trunk);
+        body_ellipsoid(body, {0.1f * s, 0.33f, 0.0f}, {0.03f, 0.05f, 0.05f}, NO_TURN, 6, 10, identity_shape(),
+                       hull_shade(), trunk);
         body_path_tube(body,
                        {{{0.12f * s, 0.33f, 0.0f}, 0.018f, 0.045f},
                         {{0.12f * s, 0.53f, -0.05f}, 0.016f, 0.04f},
@@ -152,23 +147,27 @@ SpeciesFigure build_zeek_figure() {
                     {{0.0f, 0.85f, 0.0f}, 0.165f, 0.14f},
                     {{0.0f, 0.97f, 0.0f}, 0.14f, 0.12f}},
                    tube_options(0.5f, 0.35f, 28, 4, 3.2f), body_panels(), trunk);
-    ellipsoid({0.07f, 0.9f, 0.135f}, {0.018f, 0.018f, 0.018f}, 6, 8, identity_shape(), copy_color(GLOW, 4), trunk);
+    body_ellipsoid(body, {0.07f, 0.9f, 0.135f}, {0.018f, 0.018f, 0.018f}, NO_TURN, 6, 8, identity_shape(),
+                   copy_color(GLOW, 4), trunk);
 
     // Neck ring, head, lens, lamps.
     body_torus_ring(body, {0.0f, 0.99f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0.1f, 0.018f, 32, 8, unit_profile(),
                     copy_color(RUBBER, 2), head);
-    ellipsoid({0.0f, 1.06f, 0.0f}, {0.15f, 0.11f, 0.14f}, 14, 24, flat_chin(), head_shell(), head);
+    body_ellipsoid(body, {0.0f, 1.06f, 0.0f}, {0.15f, 0.11f, 0.14f}, NO_TURN, 14, 24, flat_chin(), head_shell(), head);
     body_torus_ring(body, {0.0f, 1.07f, 0.125f}, {0.0f, 0.0f, 1.0f}, 0.05f, 0.012f, 24, 6, unit_profile(),
                     fixed_shade(HULL, 0.6f, 1), head);
-    ellipsoid({0.0f, 1.07f, 0.125f}, {0.045f, 0.045f, 0.025f}, 8, 14, identity_shape(), lens_colour(), head);
+    body_ellipsoid(body, {0.0f, 1.07f, 0.125f}, {0.045f, 0.045f, 0.025f}, NO_TURN, 8, 14, identity_shape(),
+                   lens_colour(), head);
     for (const float x : {-0.07f, 0.07f}) {
-        ellipsoid({x, 1.11f, 0.1f}, {0.018f, 0.018f, 0.018f}, 6, 8, identity_shape(), lamp_colour(), head);
+        body_ellipsoid(body, {x, 1.11f, 0.1f}, {0.018f, 0.018f, 0.018f}, NO_TURN, 6, 8, identity_shape(), lamp_colour(),
+                       head);
     }
 
     // Mast.
     body_path_tube(body, {{{0.05f, 1.11f, -0.06f}, 0.012f, 0.012f}, {{0.05f, 1.3f, -0.08f}, 0.006f, 0.006f}},
                    tube_options(1.0f, 1.0f, 6, 2, 2.0f), hull_shade(), mast);
-    ellipsoid({0.05f, 1.32f, -0.08f}, {0.02f, 0.02f, 0.02f}, 6, 8, identity_shape(), copy_color(GLOW, 4), mast);
+    body_ellipsoid(body, {0.05f, 1.32f, -0.08f}, {0.02f, 0.02f, 0.02f}, NO_TURN, 6, 8, identity_shape(),
+                   copy_color(GLOW, 4), mast);
 
     // Arms with two claw fingers each.
     for (const char* side : {"L", "R"}) {
@@ -179,13 +178,13 @@ SpeciesFigure build_zeek_figure() {
         const V3 pa = bone_position(sk, arm);
         const V3 pe = bone_position(sk, elbow);
         const V3 pt = bone_position(sk, claw);
-        ellipsoid(pa, {0.032f, 0.032f, 0.032f}, 6, 10, identity_shape(), fixed_shade(RUBBER, 1.3f, 2),
-                  single_joint_skin(joint_index(sk, arm)));
-        body_path_tube(body, {{pa, 0.016f, 0.016f}, {pe, 0.014f, 0.014f}, {pt, 0.012f, 0.012f}},
-                       tube_options(0.5f, 0.5f, 7, 3, 2.0f), hull_shade(),
-                       path_skin_fn({{joint_index(sk, arm), pa}, {joint_index(sk, elbow), pe},
-                                     {joint_index(sk, claw), pt}},
-                                    0.02f));
+        body_ellipsoid(body, pa, {0.032f, 0.032f, 0.032f}, NO_TURN, 6, 10, identity_shape(),
+                       fixed_shade(RUBBER, 1.3f, 2), single_joint_skin(joint_index(sk, arm)));
+        body_path_tube(
+            body, {{pa, 0.016f, 0.016f}, {pe, 0.014f, 0.014f}, {pt, 0.012f, 0.012f}},
+            tube_options(0.5f, 0.5f, 7, 3, 2.0f), hull_shade(),
+            path_skin_fn({{joint_index(sk, arm), pa}, {joint_index(sk, elbow), pe}, {joint_index(sk, claw), pt}},
+                         0.02f));
         for (const float g : {-sigma, sigma}) {
             body_path_tube(body,
                            {{pt, 0.008f, 0.008f},

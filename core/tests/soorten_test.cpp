@@ -70,6 +70,65 @@ std::string panic_message(const std::function<void()>& f) {
 
 Skeleton specs_skeleton(std::vector<BoneSpec> specs) { return skeleton_from_specs(specs); }
 
+// A small humanoid reference rig, L at -x, with looping idle, walk, jog and
+// run clips that move the hips and swing the upper arms.
+struct Reference {
+    Skeleton skeleton;
+    std::vector<AnimClip> clips;
+    ReferenceRig rig() const { return ReferenceRig{&skeleton, clips}; }
+};
+
+Reference make_reference() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const char* side : {"L", "R"}) {
+            for (const char* base : {"shoulder", "upperArm", "forearm", "hand", "thumb", "f1", "f2", "f3", "upperLeg",
+                                     "lowerLeg", "foot"}) {
+                out.push_back(std::string(base) + side);
+            }
+        }
+        return out;
+    }();
+    std::vector<BoneSpec> specs{{"hips", std::nullopt, {0.0f, 0.95f, 0.0f}},
+                                {"spine", "hips", {0.0f, 1.1f, 0.0f}},
+                                {"neck", "spine", {0.0f, 1.45f, 0.0f}},
+                                {"head", "neck", {0.0f, 1.55f, 0.02f}}};
+    for (int side = 0; side < 2; ++side) {
+        const float s = side == 0 ? -1.0f : 1.0f;
+        const auto name = [&](int i) { return std::string_view(names[static_cast<std::size_t>(side * 11 + i)]); };
+        specs.push_back({name(0), "spine", {0.06f * s, 1.38f, 0.0f}});
+        specs.push_back({name(1), name(0), {0.18f * s, 1.38f, 0.0f}});
+        specs.push_back({name(2), name(1), {0.2f * s, 1.1f, 0.0f}});
+        specs.push_back({name(3), name(2), {0.22f * s, 0.85f, 0.02f}});
+        specs.push_back({name(4), name(3), {0.2f * s, 0.82f, 0.05f}});
+        specs.push_back({name(5), name(3), {0.21f * s, 0.76f, 0.04f}});
+        specs.push_back({name(6), name(3), {0.22f * s, 0.75f, 0.02f}});
+        specs.push_back({name(7), name(3), {0.23f * s, 0.76f, 0.0f}});
+        specs.push_back({name(8), "hips", {0.1f * s, 0.92f, 0.0f}});
+        specs.push_back({name(9), name(8), {0.1f * s, 0.5f, 0.01f}});
+        specs.push_back({name(10), name(9), {0.1f * s, 0.08f, -0.01f}});
+    }
+    Reference out;
+    out.skeleton = skeleton_from_specs(specs);
+    const std::uint32_t hips = bone_index(out.skeleton, "hips");
+    const std::uint32_t arm = bone_index(out.skeleton, "upperArmR");
+    const auto clip = [&](const char* name, float seconds, float bob, float swing) {
+        AnimClip c;
+        c.name = name;
+        c.duration = seconds;
+        AnimChannel move{hips, ChannelPath::Translation, {0.0f, seconds / 2.0f, seconds}, {}};
+        move.keys = {{0.0f, 0.95f, 0.0f, 0.0f}, {0.0f, 0.95f + bob, 0.0f, 0.0f}, {0.0f, 0.95f, 0.0f, 0.0f}};
+        AnimChannel turn{arm, ChannelPath::Rotation, {0.0f, seconds / 2.0f, seconds}, {}};
+        const Quat q = quat_x_deg(swing);
+        turn.keys = {{0.0f, 0.0f, 0.0f, 1.0f}, {q[0], q[1], q[2], q[3]}, {0.0f, 0.0f, 0.0f, 1.0f}};
+        c.channels = {move, turn};
+        return c;
+    };
+    out.clips = {clip("idle", 2.0f, 0.01f, 3.0f), clip("walk", 1.0f, 0.03f, 20.0f), clip("jog", 0.7f, 0.04f, 30.0f),
+                 clip("run", 0.5f, 0.05f, 40.0f)};
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -83,18 +142,21 @@ TEST(SpeciesFigure, EveryKindBuildsASoundFigureOrNone) {
         std::uint64_t budget;
     };
     const Case cases[] = {
-        {SpeciesKind::Clone, false, 0},  {SpeciesKind::Vorrak, false, 0}, {SpeciesKind::Talqin, false, 0},
-        {SpeciesKind::Grax, false, 0},   {SpeciesKind::Ysra, true, 1200}, {SpeciesKind::Veyl, false, 0},
+        {SpeciesKind::Clone, false, 0},  {SpeciesKind::Vorrak, true, 1400}, {SpeciesKind::Talqin, true, 1300},
+        {SpeciesKind::Grax, true, 1300},   {SpeciesKind::Ysra, true, 1200}, {SpeciesKind::Veyl, false, 0},
         {SpeciesKind::Kuvaar, true, 1500}, {SpeciesKind::Zeek, true, 1100},
     };
+    const Reference reference = make_reference();
+    const ReferenceRig rig = reference.rig();
     for (const Case& c : cases) {
         SCOPED_TRACE(SPECIES_DISPLAY_NAMES[static_cast<std::size_t>(c.kind)]);
-        const std::optional<SpeciesFigure> fig = build_species_figure(c.kind);
+        const std::optional<SpeciesFigure> fig = build_species_figure(c.kind, &rig);
         ASSERT_EQ(fig.has_value(), c.built);
         if (!fig) continue;
         EXPECT_EQ(fig->kind, c.kind);
         EXPECT_EQ(fig->triangle_budget, c.budget);
-        EXPECT_EQ(fig->scale, 1.0f);
+        const bool humanoid = c.kind == SpeciesKind::Vorrak || c.kind == SpeciesKind::Talqin || c.kind == SpeciesKind::Grax;
+        if (!humanoid) EXPECT_EQ(fig->scale, 1.0f);
         ASSERT_FALSE(fig->vertices.empty());
         EXPECT_EQ(fig->channels.size(), fig->vertices.size());
         ASSERT_EQ(fig->indices.size() % 3, 0u);
@@ -143,9 +205,12 @@ TEST(SpeciesFigure, ReferenceRigKindsNeedARig) {
 }
 
 TEST(SpeciesFigure, BuildingTwiceGivesTheSameBody) {
-    for (SpeciesKind kind : {SpeciesKind::Ysra, SpeciesKind::Kuvaar, SpeciesKind::Zeek}) {
-        const SpeciesFigure a = *build_species_figure(kind);
-        const SpeciesFigure b = *build_species_figure(kind);
+    const Reference reference = make_reference();
+    const ReferenceRig rig = reference.rig();
+    for (SpeciesKind kind : {SpeciesKind::Vorrak, SpeciesKind::Talqin, SpeciesKind::Grax, SpeciesKind::Ysra,
+                             SpeciesKind::Kuvaar, SpeciesKind::Zeek}) {
+        const SpeciesFigure a = *build_species_figure(kind, &rig);
+        const SpeciesFigure b = *build_species_figure(kind, &rig);
         ASSERT_EQ(a.vertices.size(), b.vertices.size());
         EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SkinnedVertex)), 0);
         EXPECT_EQ(a.indices, b.indices);
@@ -179,8 +244,11 @@ TEST(SpeciesFigure, BrokenBuiltInDataStopsWithItsMessage) {
 // ---------------------------------------------------------------------------
 
 TEST(SpeciesClips, SampleFiniteAndLoopWithoutAJump) {
-    for (SpeciesKind kind : {SpeciesKind::Ysra, SpeciesKind::Kuvaar, SpeciesKind::Zeek}) {
-        const SpeciesFigure fig = *build_species_figure(kind);
+    const Reference reference = make_reference();
+    const ReferenceRig rig = reference.rig();
+    for (SpeciesKind kind : {SpeciesKind::Vorrak, SpeciesKind::Talqin, SpeciesKind::Grax, SpeciesKind::Ysra,
+                             SpeciesKind::Kuvaar, SpeciesKind::Zeek}) {
+        const SpeciesFigure fig = *build_species_figure(kind, &rig);
         const Pose rest = rest_pose(fig.skeleton);
         const std::uint32_t wheel = find_bone(fig.skeleton, "wiel").value_or(UINT32_MAX);
         for (const SpeciesClip& clip : fig.clips) {
@@ -190,10 +258,14 @@ TEST(SpeciesClips, SampleFiniteAndLoopWithoutAJump) {
             std::vector<float> times = bake_times(clip);
             times.push_back(clip.seconds);
             Pose previous;
+            Mat4 first_root;
+            pose_at(fig, clip, 0.0f, &first_root);
             for (float t : times) {
                 Mat4 root;
                 const Pose pose = pose_at(fig, clip, t, &root);
-                EXPECT_EQ(root.m, Mat4{}.m);
+                // A lift at most, the same all through the clip.
+                EXPECT_EQ(root.m, first_root.m);
+                for (int k = 0; k < 12; ++k) EXPECT_EQ(root.m[k], Mat4{}.m[k]);
                 ASSERT_EQ(pose.size(), rest.size());
                 for (std::size_t b = 0; b < pose.size(); ++b) {
                     ASSERT_TRUE(finite(pose[b])) << fig.skeleton.bones[b].name << " at " << t;
