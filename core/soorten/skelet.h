@@ -78,6 +78,10 @@ SpeciesFigure build_talqin_figure(const ReferenceRig& reference);
 SpeciesFigure build_grax_figure(const ReferenceRig& reference);
 SpeciesFigure build_vorrak_figure(const ReferenceRig& reference);
 
+// The Kuvaar body's skin: "romp" in front of z = -0.55, "staart" behind
+// z = -0.9, a smooth ramp between.
+SkinFn kuvaar_body_skin(std::uint32_t romp, std::uint32_t staart);
+
 // The Vorrak shell's hexagonal scale measure of a unit direction: near 0 at
 // a scale's centre, 1 on its rim.
 float vorrak_scale_measure(const V3& direction);
