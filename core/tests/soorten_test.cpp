@@ -9,6 +9,8 @@
 #include <set>
 
 #include "core/base/panic.h"
+#include "core/soorten/lagen.h"
+#include "core/soorten/mensvorm.h"
 #include "core/soorten/ruis.h"
 
 using namespace mirt::core;
@@ -17,9 +19,12 @@ using namespace mirt::core::soorten;
 namespace {
 
 bool finite(const BonePose& p) {
-    for (float v : p.rotation) if (!std::isfinite(v)) return false;
-    for (float v : p.translation) if (!std::isfinite(v)) return false;
-    for (float v : p.scale) if (!std::isfinite(v)) return false;
+    for (float v : p.rotation)
+        if (!std::isfinite(v)) return false;
+    for (float v : p.translation)
+        if (!std::isfinite(v)) return false;
+    for (float v : p.scale)
+        if (!std::isfinite(v)) return false;
     return true;
 }
 
@@ -142,8 +147,8 @@ TEST(SpeciesFigure, EveryKindBuildsASoundFigureOrNone) {
         std::uint64_t budget;
     };
     const Case cases[] = {
-        {SpeciesKind::Clone, false, 0},  {SpeciesKind::Vorrak, true, 1400}, {SpeciesKind::Talqin, true, 1300},
-        {SpeciesKind::Grax, true, 1300},   {SpeciesKind::Ysra, true, 1200}, {SpeciesKind::Veyl, false, 0},
+        {SpeciesKind::Clone, false, 0},    {SpeciesKind::Vorrak, true, 1400}, {SpeciesKind::Talqin, true, 1300},
+        {SpeciesKind::Grax, true, 1300},   {SpeciesKind::Ysra, true, 1200},   {SpeciesKind::Veyl, false, 0},
         {SpeciesKind::Kuvaar, true, 1500}, {SpeciesKind::Zeek, true, 1100},
     };
     const Reference reference = make_reference();
@@ -155,7 +160,8 @@ TEST(SpeciesFigure, EveryKindBuildsASoundFigureOrNone) {
         if (!fig) continue;
         EXPECT_EQ(fig->kind, c.kind);
         EXPECT_EQ(fig->triangle_budget, c.budget);
-        const bool humanoid = c.kind == SpeciesKind::Vorrak || c.kind == SpeciesKind::Talqin || c.kind == SpeciesKind::Grax;
+        const bool humanoid =
+            c.kind == SpeciesKind::Vorrak || c.kind == SpeciesKind::Talqin || c.kind == SpeciesKind::Grax;
         if (!humanoid) EXPECT_EQ(fig->scale, 1.0f);
         ASSERT_FALSE(fig->vertices.empty());
         EXPECT_EQ(fig->channels.size(), fig->vertices.size());
@@ -198,8 +204,8 @@ TEST(SpeciesFigure, EveryKindBuildsASoundFigureOrNone) {
 }
 
 TEST(SpeciesFigure, ReferenceRigKindsNeedARig) {
-    for (SpeciesKind kind : {SpeciesKind::Vorrak, SpeciesKind::Talqin, SpeciesKind::Grax, SpeciesKind::Clone,
-                             SpeciesKind::Veyl}) {
+    for (SpeciesKind kind :
+         {SpeciesKind::Vorrak, SpeciesKind::Talqin, SpeciesKind::Grax, SpeciesKind::Clone, SpeciesKind::Veyl}) {
         EXPECT_FALSE(build_species_figure(kind, nullptr).has_value());
     }
 }
@@ -382,9 +388,12 @@ TEST(LimbPoses, TendrilWaveAtRestAndCurl) {
 }
 
 TEST(LimbPoses, ZeekArmsAndYsraGraspers) {
-    const Skeleton sk = specs_skeleton({{"armL", std::nullopt, {}}, {"elleboogL", "armL", {}},
-                                        {"armR", std::nullopt, {}}, {"elleboogR", "armR", {}},
-                                        {"grijp0_0", std::nullopt, {}}, {"grijp1_0", std::nullopt, {}}});
+    const Skeleton sk = specs_skeleton({{"armL", std::nullopt, {}},
+                                        {"elleboogL", "armL", {}},
+                                        {"armR", std::nullopt, {}},
+                                        {"elleboogR", "armR", {}},
+                                        {"grijp0_0", std::nullopt, {}},
+                                        {"grijp1_0", std::nullopt, {}}});
     Pose pose = rest_pose(sk);
     zeek_arm_pose(sk, pose, 0.0f, 40.0f);
     EXPECT_LT(angle_between(pose[0].rotation, quat_x_deg(-40.0f)), 1e-3f);
@@ -461,8 +470,9 @@ TEST(BodyPieces, TubeCapsNormalsAndPoles) {
     EXPECT_EQ(panic_message([&] { tube_cap_samples(start, path, 1, 1.0f, 1.0f, false); }).empty(), false);
 
     BodyBuilder body;
-    const EllipsoidContext ctx{{1.0f, 2.0f, 3.0f}, {0.5f, 0.7f, 0.9f}, quat_z_deg(90.0f), identity_shape(),
-                               copy_color({0.5f, 0.5f, 0.5f}, 1), single_joint_skin(0)};
+    const EllipsoidContext ctx{
+        {1.0f, 2.0f, 3.0f},  {0.5f, 0.7f, 0.9f}, quat_z_deg(90.0f), identity_shape(), copy_color({0.5f, 0.5f, 0.5f}, 1),
+        single_joint_skin(0)};
     body_ellipsoid_pole(body, ctx, {0.0f, 1.0f, 0.0f}, 0.0f, 1.0f);
     EXPECT_NEAR(body.vertices[0].pos[0], 1.0f - 0.7f, 1e-6f);
     EXPECT_NEAR(body.vertices[0].pos[1], 2.0f, 1e-6f);
@@ -479,8 +489,13 @@ TEST(BodyPieces, TubeCapsNormalsAndPoles) {
 
 TEST(BodyPieces, EllipsoidRaisesItsCountsAndTubeCountsRingsAndCaps) {
     BodyBuilder body;
-    body_ellipsoid(body, EllipsoidContext{{}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, identity_shape(),
-                                          copy_color({1.0f, 1.0f, 1.0f}, 1), single_joint_skin(0)},
+    body_ellipsoid(body,
+                   EllipsoidContext{{},
+                                    {1.0f, 1.0f, 1.0f},
+                                    {0.0f, 0.0f, 0.0f, 1.0f},
+                                    identity_shape(),
+                                    copy_color({1.0f, 1.0f, 1.0f}, 1),
+                                    single_joint_skin(0)},
                    2, 3);
     EXPECT_EQ(body.vertices.size(), 10u);
 
@@ -647,4 +662,180 @@ TEST(SpeciesFigure, YsraBellProfileAndFloatingTendrils) {
     for (const SkinnedVertex& v : ysra.vertices) lowest = std::min(lowest, v.pos[1]);
     EXPECT_GT(lowest, 0.2f);  // the tendril tips float about 0.25 m up
     EXPECT_LT(lowest, 0.26f);
+}
+
+// ---------------------------------------------------------------------------
+// Humanoid species
+// ---------------------------------------------------------------------------
+
+TEST(HumanoidRig, NeutralProportionsKeepTheRigAndLegsReseatTheHips) {
+    const Reference reference = make_reference();
+    const Skeleton& base = reference.skeleton;
+    const auto local = [](const Skeleton& sk, std::string_view name) {
+        return sk.bones[bone_index(sk, name)].translation;
+    };
+    const std::array<float, 3> head = local(base, "head");
+    const float ankle = bone_position(base, "footL")[1];
+    HumanoidProportions neutral{1, 1, 1, 1, 1, 1, 1, head[0], head[1], head[2], 1, 1, 1, ankle};
+    const HumanoidRig same = derive_humanoid_rig(base, neutral);
+    EXPECT_NEAR(same.height_ratio, 1.0f, 1e-6f);
+    for (std::size_t b = 0; b < base.bones.size(); ++b) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(same.skeleton.bones[b].translation[i], base.bones[b].translation[i], 1e-6f);
+    }
+
+    HumanoidProportions legs = neutral;
+    legs[2] = 2.0f;   // thigh
+    legs[3] = 2.0f;   // shin
+    legs[4] = 1.5f;   // hip width
+    legs[13] = 0.1f;  // ankle height
+    const HumanoidRig tall = derive_humanoid_rig(base, legs);
+    EXPECT_NEAR(bone_position(tall.skeleton, "footL")[1], 0.1f, 1e-5f);
+    const std::array<float, 3> hip = local(tall.skeleton, "upperLegR");
+    EXPECT_NEAR(hip[0], 1.5f * local(base, "upperLegR")[0], 1e-6f);
+    EXPECT_EQ(hip[1], local(base, "upperLegR")[1]);
+    EXPECT_NEAR(tall.height_ratio, bone_position(tall.skeleton, "hips")[1] / bone_position(base, "hips")[1], 1e-6f);
+    EXPECT_GT(tall.height_ratio, 1.7f);
+    // The inverse bind matrices follow the new rest pose.
+    const std::vector<Mat4> rest = global_matrices(tall.skeleton, rest_pose(tall.skeleton));
+    const std::uint32_t foot = bone_index(tall.skeleton, "footL");
+    EXPECT_NEAR(tall.skeleton.inverse_bind[foot].at(3, 1), -rest[foot].at(3, 1), 1e-5f);
+
+    const std::uint32_t hips = bone_index(base, "hips");
+    const std::vector<AnimClip> scaled = retarget_reference_clips(reference.clips, hips, 2.0f);
+    EXPECT_EQ(scaled[1].channels[0].keys[1][1], 2.0f * reference.clips[1].channels[0].keys[1][1]);
+    EXPECT_EQ(scaled[1].channels[1].keys, reference.clips[1].channels[1].keys);  // arm rotation untouched
+    EXPECT_EQ(panic_message([&] {
+                  Skeleton no_neck = base;
+                  no_neck.bones[bone_index(base, "neck")].name = "nek";
+                  derive_humanoid_rig(no_neck, neutral);
+              }),
+              "skelet mist bot 'neck'");
+}
+
+TEST(HumanoidRig, HandsTakeTwoOrThreeFingersAndAThumb) {
+    const Reference reference = make_reference();
+    for (const int fingers : {2, 3}) {
+        BodyBuilder body;
+        hand_with_fingers(body, reference.skeleton, "R",
+                          HandSizes{{0.035f, 0.016f, 0.04f}, 0.14f, 0.011f, 0.08f, 0.011f, fingers},
+                          copy_color({0.5f, 0.5f, 0.5f}, 1));
+        // A palm of 8 x 12, then per segment 11 rings of 8 and two centres.
+        EXPECT_EQ(body.vertices.size(), 86u + static_cast<std::size_t>(fingers + 1) * 90u) << fingers;
+        const std::uint32_t hand = joint_index(reference.skeleton, "handR");
+        const std::uint32_t f1 = joint_index(reference.skeleton, "f1R");
+        EXPECT_EQ(body.vertices[86].joint_ids, (std::array<std::uint32_t, 4>{hand, f1, 0, 0}));
+        EXPECT_EQ(body.vertices[86].weights, (std::array<float, 4>{0.3f, 0.7f, 0.0f, 0.0f}));
+    }
+}
+
+TEST(HumanoidRig, ExtraBonesOfTalqinAndVorrak) {
+    const Reference reference = make_reference();
+    const ReferenceRig rig = reference.rig();
+    const SpeciesFigure talqin = *build_species_figure(SpeciesKind::Talqin, &rig);
+    const std::uint32_t kam = joint_index(talqin.skeleton, "kam");
+    EXPECT_EQ(kam, talqin.skeleton.joints.size() - 1);
+    const V3 crest = bone_position(talqin.skeleton, "kam");
+    std::size_t on_crest = 0;
+    for (const SkinnedVertex& v : talqin.vertices) {
+        // The crest fan rises well above and behind the head.
+        if (v.pos[1] > crest[1] + 0.05f && v.pos[2] < crest[2]) {
+            ++on_crest;
+            EXPECT_EQ(v.joint_ids[0], kam);
+            EXPECT_EQ(v.weights[0], 1.0f);
+        }
+    }
+    EXPECT_GT(on_crest, 100u);
+
+    const SpeciesFigure vorrak = *build_species_figure(SpeciesKind::Vorrak, &rig);
+    const Skeleton& sk = vorrak.skeleton;
+    EXPECT_EQ(sk.bones.size(), reference.skeleton.bones.size() + 8);
+    EXPECT_EQ(sk.bones[sk.joints.back()].name, "hand2L");
+    EXPECT_EQ(sk.bones[bone_index(sk, "upperArm2R")].translation, (std::array<float, 3>{0.08f, 0.0f, 0.0f}));
+    EXPECT_EQ(sk.bones[bone_index(sk, "shoulder2L")].translation, (std::array<float, 3>{-0.27f, 0.12f, 0.05f}));
+    const std::array<float, 3> forearm = sk.bones[bone_index(sk, "forearmR")].translation;
+    const std::array<float, 3> forearm2 = sk.bones[bone_index(sk, "forearm2R")].translation;
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(forearm2[i], 0.8f * forearm[i]);
+}
+
+TEST(ClipLayers, LoopingSamplerAndCrowdClipCycles) {
+    AnimClip clip;
+    clip.name = "idle";
+    clip.duration = 2.0f;
+    clip.channels.push_back(AnimChannel{0, ChannelPath::Translation, {0.0f, 2.0f}, {{0, 0, 0, 0}, {2, 0, 0, 0}}});
+    const Skeleton sk = specs_skeleton({{"wortel", std::nullopt, {}}});
+    const ClipPoseFn loop = anim_clip_pose(clip, 2.0f);
+    Pose pose = rest_pose(sk);
+    loop(-0.5f, sk, pose);
+    EXPECT_NEAR(pose[0].translation[0], 1.5f, 1e-6f);
+    loop(4.5f, sk, pose);
+    EXPECT_NEAR(pose[0].translation[0], 0.5f, 1e-6f);
+
+    EXPECT_TRUE(bake_crowd_clips({}).empty());
+    const auto cycles = [](std::vector<AnimClip> clips) {
+        std::map<std::uint16_t, float> out;
+        for (const SpeciesClip& c : bake_crowd_clips(clips)) out[c.clip_id] = c.seconds;
+        return out;
+    };
+    clip.duration = 0.3f;
+    EXPECT_EQ(cycles({clip}), (std::map<std::uint16_t, float>{{0, 0.5f}, {4, 0.5f}, {5, 4.0f}, {6, 6.0f}}));
+    clip.duration = 1.7f;
+    const std::map<std::uint16_t, float> long_idle = cycles({clip});
+    EXPECT_FLOAT_EQ(long_idle.at(5), 3.4f);
+    EXPECT_FLOAT_EQ(long_idle.at(6), 6.8f);
+    clip.name = "walk";
+    clip.duration = 0.1f;
+    const std::map<std::uint16_t, float> walk_only = cycles({clip});
+    EXPECT_EQ(walk_only.at(0), 0.5f);  // the first clip serves as idle
+    EXPECT_EQ(walk_only.at(1), 0.2f);
+    EXPECT_EQ(walk_only.count(2), 0u);
+}
+
+TEST(ClipLayers, SpeciesMotionOnTopOfTheBaseClip) {
+    const Reference reference = make_reference();
+    const ReferenceRig rig = reference.rig();
+    const SpeciesFigure talqin = *build_species_figure(SpeciesKind::Talqin, &rig);
+    const SpeciesFigure grax = *build_species_figure(SpeciesKind::Grax, &rig);
+    const SpeciesFigure vorrak = *build_species_figure(SpeciesKind::Vorrak, &rig);
+    const auto base = [](float, const Skeleton&, Pose&) { return Mat4{}; };
+
+    // Talqin at clip 7: the base pose and root unchanged.
+    Pose pose = rest_pose(talqin.skeleton);
+    const Mat4 root = species_layer(SpeciesLayer::Talqin, base, 7, 1.0f)(0.3f, talqin.skeleton, pose);
+    EXPECT_EQ(pose, rest_pose(talqin.skeleton));
+    EXPECT_EQ(root.m, Mat4{}.m);
+
+    // Grax walking a quarter in: hips 4 degrees about y and 9 about z.
+    pose = rest_pose(grax.skeleton);
+    species_layer(SpeciesLayer::Grax, base, CLIP_WALK, 2.0f)(0.5f, grax.skeleton, pose);
+    const std::uint32_t hips = bone_index(grax.skeleton, "hips");
+    EXPECT_LT(angle_between(pose[hips].rotation, quat_euler_deg(0.0f, 4.0f, 9.0f)), 0.01f);
+
+    // Vorrak sitting: raised by 0.12, the second forearms bent.
+    pose = rest_pose(vorrak.skeleton);
+    const Mat4 lifted = species_layer(SpeciesLayer::Vorrak, base, CLIP_SIT, 1.0f)(0.0f, vorrak.skeleton, pose);
+    EXPECT_NEAR(lifted.at(3, 1), 0.12f, 1e-6f);
+    const std::uint32_t fore2 = bone_index(vorrak.skeleton, "forearm2R");
+    EXPECT_GT(angle_between(pose[fore2].rotation, vorrak.skeleton.bones[fore2].rotation), 70.0f);
+
+    const Skeleton bare = specs_skeleton({{"wortel", std::nullopt, {}}});
+    Pose small = rest_pose(bare);
+    EXPECT_EQ(panic_message([&] { species_layer(SpeciesLayer::Grax, base, CLIP_WALK, 1.0f)(0.1f, bare, small); }),
+              "grax-bot");
+}
+
+TEST(BodySurface, KuvaarBodySkinBlendsAlongItsLength) {
+    const SkinFn skin = kuvaar_body_skin(1, 3);
+    EXPECT_EQ(skin({0.0f, 1.0f, -0.5f}), (SkinBinding{{1, 0, 0, 0}, {1, 0, 0, 0}}));
+    EXPECT_EQ(skin({0.0f, 1.0f, -0.95f}), (SkinBinding{{3, 0, 0, 0}, {1, 0, 0, 0}}));
+    EXPECT_NEAR(skin({0.0f, 1.0f, -0.725f}).weights[1], 0.5f, 1e-5f);
+    // The Vorrak's scales: centre 0, rim 1, never past it.
+    for (int i = 0; i < 100; ++i) {
+        const float a = static_cast<float>(i) * 0.173f;
+        const V3 d = normalize_or_zero({std::sin(a), std::cos(1.7f * a), std::cos(a)});
+        const float h = vorrak_scale_measure(d);
+        EXPECT_GE(h, 0.0f);
+        EXPECT_LE(h, 1.0f);
+    }
+    EXPECT_NEAR(vorrak_scale_measure({0.0f, -0.3f / 2.2f, -1.0f}), 0.0f, 1e-2f);
 }
