@@ -173,7 +173,8 @@ TEST(CrowdKinds, TheRegistryServesTheSpeciesTableOnce) {
     registry.clone_figure = clone;
     VeylFormModel zyrra{"zyrra", player.skeleton, std::vector<SkinnedVertex>(3), {0, 1, 2}, player.clips};
     VeylFormModel thrax{"thrax", std::nullopt, std::vector<SkinnedVertex>(3), {0, 1, 2}, player.clips};
-    registry.loaded_veyl = {zyrra, thrax};
+    VeylFormModel vesk{"vesk", player.skeleton, std::vector<SkinnedVertex>(3), {0, 1, 2}, player.clips};
+    registry.loaded_veyl = {zyrra, thrax, vesk};
     registry.face_specs["veyl.zyrra"] = face::FaceSpec{{face::FacePart{}}};
 
     const CrowdSpeciesTable table = build_species_figures(registry, &reference);
@@ -182,9 +183,14 @@ TEST(CrowdKinds, TheRegistryServesTheSpeciesTableOnce) {
     EXPECT_EQ(table.veyl_forms[1].present, 1);
     EXPECT_EQ(table.veyl_forms[2].present, 0);  // no skin
     const std::vector<CrowdKind>& kinds = registry.kinds();
-    ASSERT_EQ(kinds.size(), 8u);  // kloon, veyl.zyrra and six built species
-    EXPECT_EQ(kinds[table.kinds[5].kind].name, "veyl.zyrra");
-    EXPECT_TRUE(kinds[table.kinds[5].kind].face.has_value());
+    ASSERT_EQ(kinds.size(), 9u);  // kloon, two Veyl forms and six built species
+    // The first present form serves code 5; a form without a face spec is
+    // still a kind, unpainted.
+    EXPECT_EQ(kinds[table.kinds[5].kind].name, "veyl.vesk");
+    EXPECT_FALSE(kinds[table.kinds[5].kind].face.has_value());
+    ASSERT_EQ(table.veyl_forms[1].present, 1);
+    EXPECT_EQ(kinds[table.veyl_forms[1].kind].name, "veyl.zyrra");
+    EXPECT_TRUE(kinds[table.veyl_forms[1].kind].face.has_value());
     EXPECT_EQ(kinds[table.kinds[5].kind].detail_budget, 1500.0f);
     for (std::size_t code : {1u, 2u, 3u, 4u, 6u, 7u}) {
         const CrowdKind& kind = kinds[table.kinds[code].kind];
@@ -198,7 +204,7 @@ TEST(CrowdKinds, TheRegistryServesTheSpeciesTableOnce) {
     }
 
     const CrowdSpeciesTable again = build_species_figures(registry, &reference);
-    EXPECT_EQ(registry.kinds().size(), 8u);
+    EXPECT_EQ(registry.kinds().size(), 9u);
     EXPECT_EQ(again.kinds, table.kinds);
     EXPECT_FALSE(veyl_form_rig({}).has_value());
 }
