@@ -1,46 +1,55 @@
-// Costs of the townspeople's figures: building a species figure, sampling
-// its crowd clips as the crowd baker does, and packing a face per frame.
+// Costs of the townspeople's figures: building a species figure (the
+// humanoid ones from the player rig as reference), baking its crowd clips
+// into a bone atlas, and packing a face per frame.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <optional>
 
+#include "core/anim/player_figure.h"
 #include "core/face/face.h"
 #include "core/soorten/skelet.h"
+#include "core/stadsleven/crowd_kinds.h"
 
 namespace {
 
 using namespace mirt::core;
 
+const anim::PlayerFigure& reference_figure() {
+    static const anim::PlayerFigure player = anim::build_player_figure();
+    return player;
+}
+
+std::optional<soorten::SpeciesFigure> build(std::int64_t kind) {
+    const soorten::ReferenceRig rig{&reference_figure().skeleton, reference_figure().clips};
+    return soorten::build_species_figure(static_cast<soorten::SpeciesKind>(kind), &rig);
+}
+
 void BM_BuildSpeciesFigure(benchmark::State& state) {
-    const auto kind = static_cast<soorten::SpeciesKind>(state.range(0));
     std::size_t vertices = 0;
+    std::size_t triangles = 0;
     for (auto _ : state) {
-        auto fig = soorten::build_species_figure(kind);
+        auto fig = build(state.range(0));
         vertices = fig->vertices.size();
+        triangles = fig->indices.size() / 3;
         benchmark::DoNotOptimize(fig);
     }
     state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(BM_BuildSpeciesFigure)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildSpeciesFigure)->DenseRange(1, 4)->DenseRange(6, 7)->Unit(benchmark::kMicrosecond);
 
-// Every clip at round(30 s) frames, at most 120, with the pose reset per call.
-void BM_SampleClipSet(benchmark::State& state) {
-    const auto fig = *soorten::build_species_figure(static_cast<soorten::SpeciesKind>(state.range(0)));
-    const Pose rest = rest_pose(fig.skeleton);
-    Pose pose = rest;
+// Every clip at round(30 s) frames (2 to 120), pose, skin matrices and bounds.
+void BM_BakeBoneAtlas(benchmark::State& state) {
+    const soorten::SpeciesFigure fig = *build(state.range(0));
+    std::uint32_t rows = 0;
     for (auto _ : state) {
-        for (const soorten::SpeciesClip& clip : fig.clips) {
-            const int frames = std::min(120, std::max(2, static_cast<int>(std::lround(30.0f * clip.seconds))));
-            for (int i = 0; i < frames; ++i) {
-                pose = rest;
-                const float t = static_cast<float>(i) * clip.seconds / static_cast<float>(frames);
-                benchmark::DoNotOptimize(clip.pose(t, fig.skeleton, pose));
-            }
-        }
-        benchmark::DoNotOptimize(pose.data());
+        const stadsleven::BoneAtlas atlas = stadsleven::bake_bone_atlas(fig.skeleton, fig.clips);
+        rows = atlas.rows;
+        benchmark::DoNotOptimize(atlas.texels.data());
     }
+    state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SampleClipSet)->Arg(4)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BakeBoneAtlas)->DenseRange(1, 4)->DenseRange(6, 7)->Unit(benchmark::kMicrosecond);
 
 // Two parts with eight marks each and three expressions per mark.
 void BM_PackFace(benchmark::State& state) {

@@ -94,12 +94,14 @@ std::optional<SpeciesFigure> build_species_figure(SpeciesKind kind, const Refere
         case SpeciesKind::Kuvaar:
             return build_kuvaar_figure();
         case SpeciesKind::Vorrak:
+            if (!reference || !reference->skeleton) return std::nullopt;
+            return build_vorrak_figure(*reference);
         case SpeciesKind::Talqin:
+            if (!reference || !reference->skeleton) return std::nullopt;
+            return build_talqin_figure(*reference);
         case SpeciesKind::Grax:
-            // Built from the humanoid reference rig; those builders are still
-            // to come, so no figure either way for now.
-            (void)reference;
-            return std::nullopt;
+            if (!reference || !reference->skeleton) return std::nullopt;
+            return build_grax_figure(*reference);
         case SpeciesKind::Clone:
         case SpeciesKind::Veyl:
             return std::nullopt;

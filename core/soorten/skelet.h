@@ -29,8 +29,8 @@ enum class SpeciesKind : std::uint8_t {
     Zeek = 7,
 };
 
-inline constexpr std::array<std::string_view, 8> SPECIES_DISPLAY_NAMES{
-    "Clone", "Vorrak", "Talqin", "Grax", "Ysra", "Veyl", "Kuvaar", "Zeek"};
+inline constexpr std::array<std::string_view, 8> SPECIES_DISPLAY_NAMES{"Clone", "Vorrak", "Talqin", "Grax",
+                                                                       "Ysra",  "Veyl",   "Kuvaar", "Zeek"};
 
 // The humanoid reference model the street life keeps loaded (borrowed).
 struct ReferenceRig {
@@ -74,6 +74,22 @@ std::optional<SpeciesFigure> build_species_figure(SpeciesKind kind, const Refere
 SpeciesFigure build_ysra_figure();
 SpeciesFigure build_zeek_figure();
 SpeciesFigure build_kuvaar_figure();
+SpeciesFigure build_talqin_figure(const ReferenceRig& reference);
+SpeciesFigure build_grax_figure(const ReferenceRig& reference);
+SpeciesFigure build_vorrak_figure(const ReferenceRig& reference);
+
+// The Kuvaar body's skin: "romp" in front of z = -0.55, "staart" behind
+// z = -0.9, a smooth ramp between.
+SkinFn kuvaar_body_skin(std::uint32_t romp, std::uint32_t staart);
+
+// The Vorrak shell's hexagonal scale measure of a unit direction: near 0 at
+// a scale's centre, 1 on its rim.
+float vorrak_scale_measure(const V3& direction);
+// The Vorrak head's shape with its brow ridge around `brow`.
+V3 vorrak_head_shape(const V3& direction, const V3& brow);
+
+// The Ysra bell's shape on a unit-radius ellipsoid at "lijf": metres from it.
+V3 ysra_bell_shape(const V3& direction);
 
 // Moves the body into the figure and fills its clips and settings.
 void finish_figure(SpeciesFigure& fig, BodyBuilder&& body, std::vector<SpeciesClip> clips, std::uint64_t budget,

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/mesh_data.h"
@@ -74,8 +75,13 @@ SkinBinding blend_joints(std::uint32_t a, std::uint32_t b, float w);
 SkinFn single_joint_skin(std::uint32_t joint);
 ShapeFn identity_shape();
 ProfileFn unit_profile();
+// clamp(c * k, 0, 1) per component with the channel: the rule of every
+// colour function.
+ColorResult shaded(const Rgb& color, float k, std::uint8_t channel);
 // clamp(c, 0, 1) with a fixed channel (the shared members use 4 and 2).
 ColorFn copy_color(Rgb color, std::uint8_t channel);
+// clamp(c * k, 0, 1) with a fixed factor and channel everywhere.
+ColorFn fixed_shade(Rgb color, float k, std::uint8_t channel);
 
 // The three height bands of the vertical blend, relative to the threshold t.
 enum class VerticalBand : std::uint8_t {
@@ -117,14 +123,69 @@ struct EllipsoidContext {
     SkinFn skin;
 };
 
+// v / |v|, or the fallback when v has no length.
+V3 unit_or(const V3& v, const V3& fallback);
+
+// A unit vector square to the unit n: the branch-free orthonormal basis's
+// second axis (x y a, s + y^2 a, -y) with s the sign of z, a = -1 / (s + z).
+V3 basis_tangent(const V3& n);
+
+// The rotation matrix with columns x, y, z as a unit quaternion.
+Quat quat_from_axes(const V3& x, const V3& y, const V3& z);
+// The shortest turn that takes unit a onto unit b (a half turn about an axis
+// square to a when they are opposite).
+Quat quat_between(const V3& a, const V3& b);
+
 // One vertex of an ellipsoid at a unit direction (its normal is the rotated
 // direction, not the shaped point); returns its index.
 std::uint32_t body_ellipsoid_pole(BodyBuilder& body, const EllipsoidContext& ctx, const V3& direction, float u,
                                   float v);
 
 // An ellipsoid part: bottom pole, rings - 1 rings of `segments` vertices,
-// top pole; then smooth normals over the part.
+// top pole (at least 3 rings and 4 segments); then smooth normals facing
+// away from the centre.
 void body_ellipsoid(BodyBuilder& body, const EllipsoidContext& ctx, std::uint32_t rings, std::uint32_t segments);
+
+// A point of a tube's path with the two radii of its cross-section.
+// The same with the context's fields as arguments.
+void body_ellipsoid(BodyBuilder& body, const V3& centre, const V3& radii, const Quat& rotation, std::uint32_t rings,
+                    std::uint32_t segments, ShapeFn shape, ColorFn color, SkinFn skin);
+
+// A point of a tube's path with the two radii of its cross-section.
+struct TubePoint {
+    V3 position{};
+    float ra = 0.0f;
+    float rb = 0.0f;
+};
+
+struct TubeOptions {
+    float start_cap = 1.0f;  // dome depth in largest radii; 0 or less: flat end
+    float end_cap = 1.0f;
+    std::uint32_t ring_vertices = 8;  // at least 3
+    std::uint32_t subdivisions = 3;   // samples per span
+    V3 reference{1.0f, 0.0f, 0.0f};   // fixes the cross-section frame
+    float power = 2.0f;               // 2 an ellipse, larger squarer
+};
+
+TubeOptions tube_options(float start_cap, float end_cap, std::uint32_t ring_vertices, std::uint32_t subdivisions,
+                         float power = 2.0f, const V3& reference = {1.0f, 0.0f, 0.0f});
+
+// A tube along the Catmull-Rom curve through at least two points, with
+// domed or flat ends closed by a centre vertex each. Each ring takes one skin
+// binding, from its centre.
+void body_path_tube(BodyBuilder& body, const std::vector<TubePoint>& path, const TubeOptions& options,
+                    const ColorFn& color, const SkinFn& skin);
+
+// A closed torus about `axis`; the profile scales the tube radius per vertex.
+void body_torus_ring(BodyBuilder& body, const V3& centre, const V3& axis, float ring_radius, float tube_radius,
+                     std::uint32_t around, std::uint32_t tube_segments, const ProfileFn& profile, const ColorFn& color,
+                     const SkinFn& skin);
+
+// A closed, flat-shaded faceted spike of `sides` sides (at least 3) from the
+// base along the direction, turned by `turn` radians about its axis; the tip
+// facets are brighter. Every vertex takes the fixed binding.
+void body_spike(BodyBuilder& body, const V3& base, const V3& direction, float length, float radius, std::uint32_t sides,
+                float turn, const ColorFn& color, const SkinBinding& skin);
 
 struct TubePathPoint {
     V3 center{};
@@ -152,7 +213,9 @@ void tube_cap_samples(std::vector<TubeRingSample>& samples, const std::vector<Tu
 std::vector<V3> face_normal_sums(const BodyBuilder& body, std::uint32_t first, std::size_t first_index);
 
 // Smooth normals for the part that starts at vertex `first` and index
-// `first_index`; a vertex of no triangle keeps its normal.
-void finish_part_normals(BodyBuilder& body, std::uint32_t first, std::size_t first_index);
+// `first_index`; a vertex of no triangle gets +y. With an outward reference
+// point a part wound inwards on the whole is turned around first.
+void finish_part_normals(BodyBuilder& body, std::uint32_t first, std::size_t first_index,
+                         const std::optional<V3>& outward = std::nullopt);
 
 }  // namespace mirt::core::soorten

@@ -4,7 +4,8 @@
 // find or register those kinds (clone, Veyl forms, procedural species).
 //
 // The crowd renderer, the loaded Veyl models and the face specs belong to the
-// application; they reach these steps through CrowdSpeciesHost.
+// application; they reach these steps through CrowdSpeciesHost, which
+// CrowdKindRegistry (crowd_kinds.h) implements over baked crowd kinds.
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The street life's species table: reuse by name, Veyl forms with faces and
-// built species.
+// built species; crowd kinds with their bone atlases.
 #include "core/stadsleven/soorten_tabel.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "core/anim/player_figure.h"
+#include "core/soorten/lagen.h"
+#include "core/stadsleven/crowd_kinds.h"
 
 using namespace mirt::core;
 using namespace mirt::core::stadsleven;
@@ -112,4 +116,95 @@ TEST(SpeciesTable, ExistingKindsTakeTheReuseStride) {
     EXPECT_TRUE(host.species_added.empty());
     EXPECT_EQ(species_entry(200), 0u);
     EXPECT_EQ(species_entry(7), 7u);
+}
+
+// ---------------------------------------------------------------------------
+// Crowd kinds
+// ---------------------------------------------------------------------------
+
+namespace {
+
+soorten::SpeciesClip still_clip(std::uint16_t id, float seconds, std::uint8_t loops = 1) {
+    return soorten::SpeciesClip{[](float, const Skeleton&, Pose&) { return Mat4{}; }, seconds, id, loops};
+}
+
+Skeleton two_bones() {
+    return soorten::skeleton_from_specs(std::vector<soorten::BoneSpec>{
+        {"wortel", std::nullopt, {0.0f, 0.0f, 0.0f}}, {"kop", "wortel", {0.3f, 1.2f, -0.4f}}});
+}
+
+}  // namespace
+
+TEST(BoneAtlas, FrameCountsFallbacksAndBounds) {
+    const Skeleton sk = two_bones();
+    const BoneAtlas empty = bake_bone_atlas(sk, {});
+    EXPECT_TRUE(empty.texels.empty());
+    EXPECT_EQ(empty.rows, 0u);
+    for (const AtlasClipRow& row : empty.clips) EXPECT_EQ(row, (AtlasClipRow{0, 0, 1, 1.0f, 1}));
+    EXPECT_EQ(empty.bottom, 0.0f);
+    EXPECT_EQ(empty.top, 1.0f);
+
+    const std::vector<soorten::SpeciesClip> clips{still_clip(3, 0.02f), still_clip(1, 10.0f), still_clip(0, 0.5f, 0),
+                                                  still_clip(25, 1.0f)};
+    const BoneAtlas atlas = bake_bone_atlas(sk, clips);
+    EXPECT_EQ(atlas.clips[3], (AtlasClipRow{1, 0, 2, 0.02f, 1}));
+    EXPECT_EQ(atlas.clips[1], (AtlasClipRow{1, 2, 120, 10.0f, 1}));
+    EXPECT_EQ(atlas.clips[0], (AtlasClipRow{1, 122, 15, 0.5f, 0}));
+    // Ids without a clip replay clip 0, marked absent.
+    EXPECT_EQ(atlas.clips[19], (AtlasClipRow{0, 122, 15, 0.5f, 0}));
+    EXPECT_EQ(atlas.rows, 137u);
+    EXPECT_EQ(atlas.joints, 2u);
+    ASSERT_EQ(atlas.texels.size(), 137u * 3u * 2u);
+    // A rest pose bakes identity skin matrices.
+    EXPECT_EQ(atlas.texels[0], (std::array<float, 4>{1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(atlas.texels[5], (std::array<float, 4>{0.0f, 0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(atlas.bottom, 0.0f);
+    EXPECT_NEAR(atlas.top, 1.2f, 1e-6f);
+    EXPECT_NEAR(atlas.radius, 0.5f, 1e-6f);
+}
+
+TEST(CrowdKinds, TheRegistryServesTheSpeciesTableOnce) {
+    const anim::PlayerFigure player = anim::build_player_figure();
+    const soorten::ReferenceRig reference{&player.skeleton, player.clips};
+    CrowdKindRegistry registry;
+    soorten::SpeciesFigure clone;
+    clone.skeleton = player.skeleton;
+    clone.clips = soorten::bake_crowd_clips(player.clips);
+    registry.clone_figure = clone;
+    VeylFormModel zyrra{"zyrra", player.skeleton, std::vector<SkinnedVertex>(3), {0, 1, 2}, player.clips};
+    VeylFormModel thrax{"thrax", std::nullopt, std::vector<SkinnedVertex>(3), {0, 1, 2}, player.clips};
+    VeylFormModel vesk{"vesk", player.skeleton, std::vector<SkinnedVertex>(3), {0, 1, 2}, player.clips};
+    registry.loaded_veyl = {zyrra, thrax, vesk};
+    registry.face_specs["veyl.zyrra"] = face::FaceSpec{{face::FacePart{}}};
+
+    const CrowdSpeciesTable table = build_species_figures(registry, &reference);
+    EXPECT_TRUE(registry.loaded_veyl.empty());
+    for (std::size_t code = 0; code < SPECIES_CODES; ++code) EXPECT_EQ(table.kinds[code].present, 1) << code;
+    EXPECT_EQ(table.veyl_forms[1].present, 1);
+    EXPECT_EQ(table.veyl_forms[2].present, 0);  // no skin
+    const std::vector<CrowdKind>& kinds = registry.kinds();
+    ASSERT_EQ(kinds.size(), 9u);  // kloon, two Veyl forms and six built species
+    // The first present form serves code 5; a form without a face spec is
+    // still a kind, unpainted.
+    EXPECT_EQ(kinds[table.kinds[5].kind].name, "veyl.vesk");
+    EXPECT_FALSE(kinds[table.kinds[5].kind].face.has_value());
+    ASSERT_EQ(table.veyl_forms[1].present, 1);
+    EXPECT_EQ(kinds[table.veyl_forms[1].kind].name, "veyl.zyrra");
+    EXPECT_TRUE(kinds[table.veyl_forms[1].kind].face.has_value());
+    EXPECT_EQ(kinds[table.kinds[5].kind].detail_budget, 1500.0f);
+    for (std::size_t code : {1u, 2u, 3u, 4u, 6u, 7u}) {
+        const CrowdKind& kind = kinds[table.kinds[code].kind];
+        EXPECT_EQ(kind.name, SPECIES_CODE_INFO[code].name);
+        EXPECT_FALSE(kind.face.has_value());
+        EXPECT_EQ(kind.colours[3], SPECIES_COLOURS[code][3]);
+        EXPECT_EQ(kind.channels.size(), kind.vertices.size());
+        for (std::uint16_t id = 0; id <= 6; ++id) EXPECT_EQ(kind.atlas.clips[id].present, 1) << kind.name << id;
+        EXPECT_EQ(kind.atlas.texels.size(), std::size_t{kind.atlas.rows} * 3u * kind.atlas.joints);
+        EXPECT_GT(kind.atlas.top, kind.atlas.bottom);
+    }
+
+    const CrowdSpeciesTable again = build_species_figures(registry, &reference);
+    EXPECT_EQ(registry.kinds().size(), 9u);
+    EXPECT_EQ(again.kinds, table.kinds);
+    EXPECT_FALSE(veyl_form_rig({}).has_value());
 }

@@ -49,7 +49,7 @@ fn face_ellipse(uv: vec2<f32>, m: FaceMark) -> f32 {
 fn face_segment(p: vec2<f32>, a: vec2<f32>, b: vec2<f32>) -> vec2<f32> {
     let pa = p - a;
     let ba = b - a;
-    let h = clamp(dot(pa, ba) / max(dot(ba, ba), 1e-8), 0.0, 1.0);
+    let h = clamp(dot(pa, ba) / max(dot(ba, ba), 1e-6), 0.0, 1.0);
     return vec2<f32>(length(pa - ba * h), h);
 }
 
@@ -57,7 +57,7 @@ fn face_capsule(uv: vec2<f32>, m: FaceMark) -> f32 {
     let a = m.p0.xy;
     let b = m.p0.zw;
     let d = b - a;
-    let normal = vec2<f32>(-d.y, d.x) / max(length(d), 1e-6);
+    let normal = vec2<f32>(-d.y, d.x) / max(length(d), 1e-5);
     let c = (a + b) * 0.5 + normal * 2.0 * m.p1.z;
     var best = 1e9;
     var prev = a;
@@ -90,10 +90,36 @@ fn face_mouth(uv: vec2<f32>, at: vec2<f32>, w: f32, top: f32, bottom: f32) -> ve
     return vec2<f32>(max(max(abs(x) - w, y - t), b - y), t);
 }
 
+// Signed distance of a grimace (x) and how much of it is teeth (y): a
+// frowning opening, its top edge sawn by the upper teeth and fangs, its
+// bottom by the lower ones; `inset` shrinks it to the cavity.
+fn face_grimas(uv: vec2<f32>, m: FaceMark, inset: f32, soft: f32) -> vec2<f32> {
+    let x = uv.x - m.p0.x;
+    let y = uv.y - m.p0.y;
+    let w = max(m.p0.z, 1e-4);
+    let h = m.p0.w;
+    let q = x / w;
+    let k = clamp(1.0 - q * q, 0.0, 1.0);
+    let s = select(0.0, pow(k, 0.3), k > 0.0);
+    let mid = -m.p1.x * q * q;
+    let top = mid + 0.3 * h * s;
+    let bottom = mid - 0.7 * h * s;
+    let d = max(max(abs(x) - w, y - top), bottom - y) + inset;
+    let u = q * 0.5 + 0.5;
+    let n = max(m.p1.z, 1.0);
+    let upper_wave = 1.0 - abs(2.0 * fract(u * n) - 1.0);
+    let lower_wave = 1.0 - abs(2.0 * fract(u * n + 0.5) - 1.0);
+    let fang = m.p1.w;
+    let upper_edge = top - inset - fang * h * upper_wave;
+    let lower_edge = bottom + inset + 0.6 * fang * h * s * lower_wave;
+    let teeth = max(smoothstep(-soft, soft, y - upper_edge), smoothstep(-soft, soft, lower_edge - y));
+    return vec2<f32>(d, teeth);
+}
+
 fn face_triangle(uv: vec2<f32>, m: FaceMark) -> f32 {
     let p = rot2(uv - m.p0.xy, -m.p1.y);
     let w = m.p0.z;
-    let h = m.p0.w;
+    let h = max(m.p0.w, 1e-4);
     let a = vec2<f32>(-w, h * 0.5);
     let b = vec2<f32>(w, h * 0.5);
     let c = vec2<f32>(0.0, -h * 0.5);
@@ -109,8 +135,7 @@ fn face_triangle(uv: vec2<f32>, m: FaceMark) -> f32 {
             e1 = a;
         }
         let edge = e1 - e0;
-        let n = normalize(vec2<f32>(edge.y, -edge.x));
-        d = max(d, dot(p - e0, n));
+        d = max(d, dot(p - e0, vec2<f32>(edge.y, -edge.x)) / max(length(edge), 1e-5));
     }
     return d - m.p1.x;
 }
@@ -145,8 +170,7 @@ fn face_paint(base: vec3<f32>, lp: vec3<f32>, ln: vec3<f32>) -> FacePaint {
         } else if (kind == 3) {
             cover = sdf_cover(face_mouth(uv, m.p0.xy, m.p0.z, m.p0.w, m.p1.x).x, soft);
         } else if (kind == 5) {
-            // Grimaces paint as their outline mouth.
-            cover = sdf_cover(face_mouth(uv, m.p0.xy, m.p0.z, 0.3 * m.p0.w, 0.7 * m.p0.w).x, soft);
+            cover = sdf_cover(face_grimas(uv, m, 0.0, soft).x, soft);
         } else {
             cover = sdf_cover(face_triangle(uv, m), soft);
         }
@@ -164,6 +188,14 @@ fn face_paint(base: vec3<f32>, lp: vec3<f32>, ln: vec3<f32>) -> FacePaint {
                 let y0 = inner.y - m.p1.z * (m.p1.x + m.p0.w);
                 out.col = mix(out.col, m.teeth.rgb, inner_cov * smoothstep(y0, y0 + soft, uv.y - m.p0.y));
             }
+        } else if (kind == 5) {
+            // The cavity inset by the lip; grimaces always bare their teeth.
+            let inner = face_grimas(uv, m, m.p1.y, soft);
+            let inner_cov = clamp(sdf_cover(inner.x, soft) * front * m.p2.z, 0.0, 1.0);
+            if (m.color.w > 0.5) {
+                out.col = mix(out.col, m.inner.rgb, inner_cov);
+            }
+            out.col = mix(out.col, m.teeth.rgb, inner_cov * inner.y);
         }
     }
     return out;
