@@ -43,6 +43,7 @@
 #include "save/colony_people.h"
 #include "save/roda_config.h"
 #include "save/roda_sim.h"
+#include "save/demo.h"
 #include "save/save_doc.h"
 
 namespace mirt::app::play {
@@ -193,6 +194,31 @@ void build_start_state(App& app, boot::BootedWorld& world) {
 // [SECTION] Player start
 // ============================================================================
 
+
+// The demo worlds' staging from their markers: the scenes' flags, Dezo's
+// greeting, and the hangar's look direction for the player and camera.
+static void stage_demo_world(App& app, const save::Save& s) {
+    PlayCore& play = *app.play;
+    DemoFlags& demo = play.demo;
+    demo.outpost = save::has_buitenpost_marker(s);
+    demo.companions = save::has_companion_demo_marker(s);
+    demo.hangar = save::has_hangar_demo_marker(s);
+    demo.sandbound = save::has_sandbound_demo_marker(s);
+    demo.frost_world = save::has_rimeling_demo_marker(s);
+    if (demo.companions) dezo_say(app, "Companion demo: raider camps are burning nearby. Bring your team.", 8.0);
+    if (demo.outpost) {
+        dezo_say(app, "Outpost: F7 = attack wave \xc2\xb7 F6 = the Dominion lands with Skarrs and Dreadsteps.", 12.0);
+    }
+    if (demo.hangar) {
+        if (const auto look = save::hangar_demo_look(s)) {
+            core::locomotion::PlayerController& c = play.player.controller;
+            const glm::dvec3 d((*look)[0], (*look)[1], (*look)[2]);
+            const glm::dvec3 v = d - glm::dot(d, c.up) * c.up;
+            if (glm::length(v) >= 1e-9) c.forward = c.facing = v / glm::length(v);
+        }
+        dezo_say(app, "Hangar: every ship we can fly, lined up. Walk up to one and press E to board.", 10.0);
+    }
+}
 void place_player(App& app, boot::BootedWorld& world) {
     if (!world.planet) return;
     PlayCore& play = *app.play;
@@ -215,12 +241,11 @@ void place_player(App& app, boot::BootedWorld& world) {
         if (auto species = scanned_species(s)) play.scanned_species = std::move(*species);
         play.world_counts = world_counts(s);
         if (const auto say = core::env_var("MIRT_SAY")) dezo_say(app, *say, 60.0);
-        // The demo worlds' greetings and look direction follow with their
-        // markers.
         if (const auto& dir = s.runtime.playerDir) {
             player.controller = core::locomotion::PlayerController::new_on_sphere(
                 core::vec::normalise(glm::dvec3((*dir)[0], (*dir)[1], (*dir)[2])), player.tuning);
         }
+        stage_demo_world(app, s);
         if (world.city) {
             const double len = world.city->day_length;
             play.day_length = std::isnan(len) ? MIN_DAY_LENGTH : std::max(len, MIN_DAY_LENGTH);

@@ -42,6 +42,16 @@ namespace mirt::app::play {
 inline constexpr double START_CLOCK = 400.0;        // s into the day
 inline constexpr double START_DAY_LENGTH = 1200.0;  // s
 
+// Which demo world the open document is, by its markers; the scenes that
+// stage those demos read them.
+struct DemoFlags {
+    bool outpost = false;
+    bool companions = false;
+    bool hangar = false;
+    bool sandbound = false;
+    bool frost_world = false;
+};
+
 // The crashed rocket's pose among the placed props.
 struct WreckPose {
     std::optional<std::array<double, 3>> position;  // unit direction
@@ -92,6 +102,7 @@ struct PlayCore {
     std::optional<renderer::MeshHandle> rigid_slot;
     std::unique_ptr<core::anim::PlayerRig> rig;
     std::shared_ptr<const core::face::FaceSpec> player_face;  // "speler" of the face specs
+    DemoFlags demo;
     bool nature_placed = false;
     std::unique_ptr<nature::GrassScene> grass;  // streamed round the player
 

@@ -18,6 +18,12 @@
 #include "app/platform/events.h"
 #include "app/play/play_core.h"
 #include "app/play/play_keys.h"
+#include "core/planet/planet.h"
+#include "app/play/play_build.h"
+#include "save/save_doc.h"
+#include "save/json.h"
+#include "save/demo.h"
+#include "app/boot/booted_world.h"
 
 using namespace mirt::app;
 using namespace std::chrono_literals;
@@ -123,6 +129,38 @@ TEST(PlayKeys, EscapeTogglesThePauseMenuAndXTheAttackMode) {
     EXPECT_EQ(app->play->dezo_line->text, "Attack mode ON. I'll take down anything you attack.");
     key(*app, "KeyX", true);
     EXPECT_EQ(app->play->dezo_line->text, "Attack mode off.");
+}
+
+// A hangar demo document: the player turns to the marker's look direction
+// (its part along the local up dropped), Dezo greets, and the scenes see
+// the flag; an ordinary document stages nothing.
+TEST(PlayBuild, DemoMarkersStageTheWorld) {
+    auto app = play_app();
+    boot::BootedWorld world;
+    const std::uint64_t n = 2;
+    const std::size_t v = 6 * (n + 1) * (n + 1);
+    world.planet = std::make_shared<mirt::core::Planet>(n, 1000.0, std::optional<double>{},
+                                                              std::vector<float>(v, 0.0f),
+                                                              std::vector<mirt::core::PlanetBiome>(v),
+                                                              std::vector<std::uint8_t>{});
+    world.save.emplace();
+    play::place_player(*app, world);
+    EXPECT_FALSE(app->play->demo.hangar);
+    EXPECT_FALSE(app->play->dezo_line);
+
+    mirt::save::json::Object extra;
+    extra.emplace("kijk", mirt::save::json::Value(mirt::save::json::Array{
+                              mirt::save::json::Value(1.0), mirt::save::json::Value(5.0), mirt::save::json::Value(0.0)}));
+    mirt::save::write_demo_marker(*world.save, mirt::save::DEMO_WORLDS[3], std::move(extra));
+    app = play_app();
+    play::place_player(*app, world);
+    EXPECT_TRUE(app->play->demo.hangar);
+    EXPECT_FALSE(app->play->demo.companions);
+    ASSERT_TRUE(app->play->dezo_line);
+    EXPECT_EQ(app->play->dezo_line->text, "Hangar: every ship we can fly, lined up. Walk up to one and press E to board.");
+    const glm::dvec3 facing = app->play->player.controller.facing;
+    EXPECT_NEAR(facing.x, 1.0, 1e-9) << "the player starts at the pole, so only x remains";
+    EXPECT_NEAR(facing.y, 0.0, 1e-9);
 }
 
 TEST(PlayFrame, FrontCameraLooksAtTheFaceFromTwoMetresAhead) {
