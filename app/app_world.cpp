@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/audio/audio.h"
+#include "app/cinematics/story_beats.h"
 #include "app/colony_scene/colony_scene.h"
 #include "app/menu/menu_input.h"
 #include "app/platform/gamepad.h"
@@ -78,6 +79,7 @@ void build_play_world(App& app, boot::BootedWorld world) {
     }
     // 14. Props, player models, physics terrain and the planet surface.
     play::build_props_and_player_models(app, world);
+    cinematics::build_opening_scene(app, world);
     // 15. Crowd test.
     if (const auto crowd = core::env_var("MIRT_MENIGTE"); crowd && core::parse::integer<std::int64_t>(*crowd).value_or(0) > 0) {
     }

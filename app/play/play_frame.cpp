@@ -15,6 +15,7 @@
 #include "app/alloc.h"
 #include "app/anim/player_rig.h"
 #include "app/app.h"
+#include "app/cinematics/story_beats.h"
 #include "app/controller_actions.h"
 #include "app/hud/hud.h"
 #include "app/hud/hud_overlay.h"
@@ -87,6 +88,7 @@ void step_and_input(App& app, PlayFrame& f) {
     // The scripted demos and the trailer may replace dt; the story beats
     // advance and, around a cinematic, lock the input and limit dt.
     const bool cinematic_before = app.cinematic != nullptr;
+    cinematics::update_story_beats(app, f.dt);
     const bool cinematic_after = app.cinematic != nullptr;
     if (cinematic_before || cinematic_after) {
         f.locked = true;
@@ -105,6 +107,9 @@ void step_and_input(App& app, PlayFrame& f) {
     f.controller = handle_controller_actions(app, pad, f.dt, f.locked);
     if (f.locked) {
         // A jump or confirm press skips the running cinematic.
+        if (play.input.take_pressed("springen") || play.input.take_pressed("menu_confirm")) {
+            cinematics::release_input(app);
+        }
         play.input.clear_all();
     }
     // The scan focus, story dialogue, DNA analysis and combat hit-stop may
