@@ -173,6 +173,7 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
                 loop.exit();
             } else if constexpr (std::is_same_v<E, platform::Focused>) {
                 // Nothing stays held or grabbed while the window is away.
+                if (app.play) cinematics::cinematic_focus(app, e.gained);
                 if (!e.gained) {
                     if (app.play) app.play->input.clear_all();
                     if (app.window) app.window->release_cursor();
@@ -182,6 +183,7 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
             } else if constexpr (std::is_same_v<E, platform::ControllerRemoved>) {
                 if (app.gamepad) app.gamepad->device_removed(e.instance_id);
             } else if constexpr (std::is_same_v<E, platform::KeyInput>) {
+                if (!app.title && app.play && cinematics::cinematic_key(app, e.code, e.pressed, e.repeat)) return;
                 if (!app.title) play::play_key(app, {e.code, e.pressed, e.repeat});
             }
             // The mouse goes to the play routing once it exists.

@@ -39,7 +39,9 @@ constexpr double LOW_CAMERA = 8.0;             // m above the surface: the clear
 constexpr double CAMERA_CLEARANCE = 0.65;      // m
 constexpr double HAND_OFF_START = 37.7;        // s into "wake"
 constexpr double HAND_OFF_LENGTH = 2.0;        // s
+constexpr double VOICE_GATE = 8.0;             // s of story clock in which voices must be ready
 constexpr float VOICE_VOLUME = 1.0f;
+constexpr std::array<std::string_view, 4> SKIP_KEYS = {"Enter", "Space", "NumpadEnter", "Escape"};
 constexpr float CUE_VOLUME = 0.65f;
 
 // The surface direction at d toward p; none when it has no length.
@@ -130,6 +132,7 @@ void quiet_end(App& app) {
     sb.dezo_scan_target.reset();
     sb.faro_approaching = false;
     app.cinematic_paused = false;
+    if (app.audio) app.audio->set_voice_paused(false);
     sb.retry_cooldown = FINISHED_COOLDOWN;
     if (sb.opening && app.renderer) sb.opening->hide(*app.renderer);
     if (app.audio) {
@@ -214,8 +217,20 @@ bool start_cinematic(App& app, std::string_view id) {
         return false;
     }
     cn::Scene scene = *found;
+    // In the first seconds of play a scene waits until its voices are decoded.
+    if (sb.story_clock < VOICE_GATE && app.audio) {
+        for (const cn::Shot& shot : scene.shots) {
+            if (shot.line && shot.line->voice && !app.audio->bank.is_loaded(*shot.line->voice)) return false;
+        }
+    }
 
     const bool wake = id == "wake";
+    // Without the opening its anchors cannot exist: refused before the
+    // player is moved, so a retry never carries him off.
+    if (wake && !(sb.opening && app.renderer)) {
+        MIRT_WARN(LOG_TARGET, "cinematic {}: actors unavailable", id);
+        return false;
+    }
     if (wake && sb.crash_site) place_for_waking(app, *sb.crash_site);
     sb.tree_anchor.reset();
 
@@ -327,6 +342,31 @@ void step_cinematic(App& app, double dt) {
 void release_input(App& app) {
     if (app.cinematic) app.cinematic->player.skip();
     app.play->input.clear_all();
+}
+
+namespace {
+
+void set_paused(App& app, bool paused) {
+    app.cinematic_paused = paused;
+    if (app.audio) app.audio->set_voice_paused(paused);
+}
+
+}  // namespace
+
+bool cinematic_key(App& app, std::string_view code, bool pressed, bool repeat) {
+    if (!app.cinematic) return false;
+    if (!pressed || repeat) return code == "KeyP" || std::find(SKIP_KEYS.begin(), SKIP_KEYS.end(), code) != SKIP_KEYS.end();
+    if (code == "KeyP") {
+        set_paused(app, !app.cinematic_paused);
+        return true;
+    }
+    if (std::find(SKIP_KEYS.begin(), SKIP_KEYS.end(), code) == SKIP_KEYS.end()) return false;
+    release_input(app);
+    return true;
+}
+
+void cinematic_focus(App& app, bool gained) {
+    if (app.cinematic) set_paused(app, !gained);
 }
 
 }  // namespace mirt::app::cinematics

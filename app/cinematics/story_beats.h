@@ -154,4 +154,13 @@ void step_cinematic(App& app, double dt);
 // The skip: ends a running cinematic, then clears the held input.
 void release_input(App& app);
 
+// A key while a cinematic runs: Enter, Space, numpad Enter or Escape
+// (pressed, not repeated) skip it, P pauses or resumes it. True when the
+// key was the cinematic's.
+bool cinematic_key(App& app, std::string_view code, bool pressed, bool repeat);
+
+// Losing the window's focus pauses a running cinematic, regaining it
+// resumes.
+void cinematic_focus(App& app, bool gained);
+
 }  // namespace mirt::app::cinematics

@@ -2,9 +2,11 @@
 // upload and the anchors.
 #include "app/opening_scene/opening_scene.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -49,6 +51,17 @@ renderer::MeshHandle register_plain(renderer::Renderer& r, const core::MeshData&
                                                  renderer::MeshKind{}, label);
     r.set_mesh_bounds(h, mesh.vertices, {});
     return h;
+}
+
+// The grass pipeline takes its colour from the tint alone: the tufts'
+// tints are carried over the tuft's tip colour (0x83AE4B, linear).
+constexpr std::array<float, 3> GRASS_SHADE{0.231f, 0.423f, 0.072f};
+
+std::vector<core::InstanceData> shaded_grass(std::vector<core::InstanceData> tufts) {
+    for (core::InstanceData& d : tufts) {
+        for (std::size_t i = 0; i < 3; ++i) d.tint[i] *= GRASS_SHADE[i];
+    }
+    return tufts;
 }
 
 // A butterfly: two pairs of wings hinged on a thin body.
@@ -136,7 +149,7 @@ void OpeningScene::begin(const cn::AnchorFrame& clearing_frame, const cn::Anchor
     std::vector<core::InstanceData> rest;
     rest.reserve(grass.size());
     for (const cn::GrassTuft& t : grass) rest.push_back(t.rest);
-    r.set_instances(grass_slot, rest);
+    r.set_instances(grass_slot, shaded_grass(std::move(rest)));
     MIRT_DEBUG(LOG_TARGET, "opening: {} grasspollen", grass.size());
     update(0.0, r);
 }
@@ -158,7 +171,7 @@ void OpeningScene::update(double t, renderer::Renderer& r) {
     r.set_instances(clouds, f.smoke);
     r.set_instances(sparks, f.glow);
     r.set_instances(debris, f.pieces);
-    if (f.grass) r.set_instances(grass_slot, *f.grass);
+    if (f.grass) r.set_instances(grass_slot, shaded_grass(*f.grass));
 }
 
 void OpeningScene::pose_deer(const cn::DeerState& d, renderer::Renderer& r) {

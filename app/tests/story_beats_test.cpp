@@ -9,9 +9,12 @@
 #include <memory>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "app/app.h"
 #include "app/app_catalogs.h"
 #include "app/cinematics/cinematic_run.h"
+#include "app/colony_scene/colony_scene.h"
 #include "app/play/play_core.h"
 #include "app/save_game.h"
 #include "save/json.h"
@@ -109,4 +112,52 @@ TEST(StoryBeatsSave, WithoutADocumentNothingIsRestored) {
     EXPECT_TRUE(a->story_beats->restored);
     EXPECT_EQ(a->story_beats->played, (cn::PlayedBeats{"sat-kapot"}));
     EXPECT_FALSE(a->cinematic) << "no beat is due in a world without a colony";
+}
+
+TEST(CinematicKeys, PauseFreezesSkipEndsAndMarks) {
+    auto a = std::make_unique<app::App>(mirt::core::Err("no data folder"));
+    a->play = std::make_unique<app::play::PlayCore>(app::play::play_core_defaults());
+    a->story_beats = std::make_unique<cin::StoryBeats>(cin::StoryBeats::make(app::CinematicCatalog::load()));
+    EXPECT_FALSE(cin::cinematic_key(*a, "Space", true, false)) << "no cinematic, no claim";
+
+    // "poort-zoem" needs only the player's anchor.
+    ASSERT_TRUE(cin::start_cinematic(*a, "poort-zoem"));
+    cin::step_cinematic(*a, 1.0);
+    ASSERT_TRUE(a->cinematic->line_state);
+    const glm::dvec3 eye = a->play->camera.camera.eye_pos;
+    EXPECT_NEAR(glm::length(eye - a->cinematic->line_state->eye), 0.0, 1e-9) << "the shot drives the camera";
+
+    EXPECT_TRUE(cin::cinematic_key(*a, "KeyP", true, false));
+    EXPECT_TRUE(a->cinematic_paused);
+    cin::step_cinematic(*a, 1.0);
+    EXPECT_DOUBLE_EQ(a->cinematic->player.scene_time, 1.0) << "paused, the clock stands";
+    EXPECT_TRUE(cin::cinematic_key(*a, "KeyP", true, true)) << "a repeat is swallowed";
+    EXPECT_TRUE(a->cinematic_paused);
+    cin::cinematic_focus(*a, true);
+    EXPECT_FALSE(a->cinematic_paused);
+    cin::cinematic_focus(*a, false);
+    EXPECT_TRUE(a->cinematic_paused);
+
+    // Skipping while paused still ends it on the next step.
+    EXPECT_FALSE(cin::cinematic_key(*a, "KeyW", true, false));
+    EXPECT_TRUE(cin::cinematic_key(*a, "Enter", true, false));
+    cin::step_cinematic(*a, 0.0);
+    EXPECT_FALSE(a->cinematic);
+    EXPECT_FALSE(a->cinematic_paused);
+    EXPECT_TRUE(a->story_beats->played.contains("poort-zoem"));
+    EXPECT_DOUBLE_EQ(a->story_beats->retry_cooldown, cin::FINISHED_COOLDOWN);
+}
+
+TEST(CinematicStart, WakeWithoutItsOpeningNeverMovesThePlayer) {
+    auto a = std::make_unique<app::App>(mirt::core::Err("no data folder"));
+    a->play = std::make_unique<app::play::PlayCore>(app::play::play_core_defaults());
+    a->story_beats = std::make_unique<cin::StoryBeats>(cin::StoryBeats::make(app::CinematicCatalog::load()));
+    a->colony = std::make_unique<app::colony_scene::ColonyScene>();
+    a->play->wreck.position = std::array<double, 3>{0.0, 0.999, 0.0447};
+    const glm::dvec3 start = a->play->player.controller.up;
+    for (int i = 0; i < 30; ++i) cin::run_story_beats(*a, 0.1);
+    EXPECT_EQ(cin::next_story_beat(*a), "wake") << "due, but its actors are missing";
+    EXPECT_FALSE(a->cinematic);
+    EXPECT_EQ(a->play->player.controller.up, start);
+    EXPECT_GT(a->story_beats->retry_cooldown, 0.0) << "the next try waits 0.5 s";
 }

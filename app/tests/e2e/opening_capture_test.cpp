@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "app/tests/e2e/game_run.h"
 #include "app/tests/support/deer_glb.h"
@@ -18,6 +19,10 @@ using mirt::test::GameRun;
 using mirt::test::logged;
 
 using OpeningCapture = mirt::test::GameRuns;
+
+// The voices are missing, so the start waits out the first 8 s of play
+// (480 frames); the shot comes some frames after the start.
+constexpr int SHOT_FRAME = 540;
 
 TEST_F(OpeningCapture, WakeAtAFixedTimeShowsTheCrash) {
     // The template world's files with the deer prototype added.
@@ -34,7 +39,8 @@ TEST_F(OpeningCapture, WakeAtAFixedTimeShowsTheCrash) {
                            {"MIRT_CAPTURE_SIZE", "480x300"},
                            {"MIRT_CUTSCENE", "wake"},
                            {"MIRT_CUTSCENE_TIME", "19.5"},
-                           {"MIRT_SHOT", text("wake.png") + ":3"}});
+                           {"MIRT_CAPTURE_FAST", "1"},
+                           {"MIRT_SHOT", text("wake.png") + ":" + std::to_string(SHOT_FRAME)}});
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_TRUE(logged(r, "INFO", "mirt_app::app::cinematics", "cinematic start: wake")) << r.log;
     EXPECT_FALSE(logged(r, "WARN", "mirt_app::app::cinematics", "cinematic wake: actors unavailable")) << r.log;
