@@ -13,6 +13,7 @@
 #include "app/cinematics/cinematic_run.h"
 #include "app/opening_scene/opening_scene.h"
 #include "app/play/play_core.h"
+#include "app/renderer/prepare.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
 #include "core/base/parse.h"
@@ -250,6 +251,21 @@ void build_opening_scene(App& app, const boot::BootedWorld& world) {
     const auto deer = world.wildlife_models.find(OPENING_DEER);
     if (!app.renderer || deer == world.wildlife_models.end()) return;
     app.story_beats->opening = opening_scene::OpeningScene::make(deer->second, *app.renderer);
+}
+
+bool wake_pending(const App& app) { return app.story_beats && app.story_beats->wake_pending; }
+
+void add_opening_light(const App& app, renderer::FrameInput& frame) {
+    if (!app.story_beats || !app.story_beats->opening || !app.cinematic) return;
+    if (app.cinematic->player.scene.id != "wake") return;
+    const auto& light = app.story_beats->opening->light;
+    if (!light) return;
+    renderer::PointLight p;
+    p.position = light->position;
+    p.colour = light->colour;
+    p.range = light->radius;
+    p.intensity = light->intensity;
+    frame.lights.push_back(p);
 }
 
 // [SECTION] Catalog

@@ -35,6 +35,10 @@ namespace mirt::app::boot {
 struct BootedWorld;
 }
 
+namespace mirt::app::renderer {
+struct FrameInput;
+}
+
 namespace mirt::app::opening_scene {
 struct OpeningScene;
 }
@@ -95,6 +99,14 @@ inline constexpr std::string_view OPENING_DEER = "proto.beest.hert";
 // The opening scene of a new play world: built over the deer prototype's
 // model; none without a renderer or a deer.
 void build_opening_scene(App& app, const boot::BootedWorld& world);
+
+// "wake" is due in the first seconds of a new world: the frame holds the
+// controls as for a cinematic.
+bool wake_pending(const App& app);
+
+// The opening's light of this frame joins the frame's lights while "wake"
+// runs.
+void add_opening_light(const App& app, renderer::FrameInput& frame);
 
 // [SECTION] Catalog
 

@@ -2,7 +2,9 @@
 // upload and the anchors.
 #include "app/opening_scene/opening_scene.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,7 +12,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/asset.h"
 #include "app/gltf_load.h"
+#include "app/renderer/mesh_registry.h"
 #include "app/renderer/mesh_slots.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
@@ -20,6 +24,7 @@
 #include "core/mesh_data.h"
 #include "core/planet/planet_ground.h"
 #include "core/procmesh/shapes.h"
+#include "save/json.h"
 
 namespace mirt::app::opening_scene {
 
@@ -78,7 +83,110 @@ core::MeshData butterfly_mesh() {
     return m;
 }
 
+bool has_glow(std::string_view name, std::span<const std::string> ancestors) {
+    if (name.find("_glow") != std::string_view::npos) return true;
+    return std::any_of(ancestors.begin(), ancestors.end(),
+                       [](const std::string& a) { return a.find("_glow") != std::string::npos; });
+}
+
+std::optional<glm::vec3> vec3_of(const save::json::Value* v) {
+    const save::json::Array* a = v ? v->as_array() : nullptr;
+    if (!a || a->size() != 3) return std::nullopt;
+    glm::vec3 out;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto x = (*a)[i].as_f64();
+        if (!x) return std::nullopt;
+        out[static_cast<glm::length_t>(i)] = static_cast<float>(*x);
+    }
+    return out;
+}
+
+std::optional<float> float_of(const save::json::Value* v) {
+    const auto x = v ? v->as_f64() : std::nullopt;
+    if (!x) return std::nullopt;
+    return static_cast<float>(*x);
+}
+
 }  // namespace
+
+struct RocketLoad {
+    GltfModel body;
+    GltfModel glow;
+    std::optional<cn::RaketInfo> info;
+};
+
+std::optional<cn::RaketInfo> read_raket_info(std::string_view text) {
+    const auto doc = save::json::read(text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    cn::RaketInfo info;
+    const auto lengte = float_of(doc->find("lengte"));
+    const auto neus = vec3_of(doc->find("neus"));
+    const auto hitteschild = vec3_of(doc->find("hitteschild"));
+    const save::json::Value* motoren = doc->find("motoren");
+    if (!lengte || !neus || !hitteschild || !motoren || !motoren->is_array()) return std::nullopt;
+    info.lengte = *lengte;
+    info.neus = *neus;
+    info.hitteschild = *hitteschild;
+    info.motoren.clear();
+    for (const save::json::Value& m : *motoren->as_array()) {
+        const auto pos = vec3_of(m.find("pos"));
+        const auto richting = vec3_of(m.find("richting"));
+        const auto straal = float_of(m.find("straal"));
+        if (!pos || !richting || !straal) return std::nullopt;
+        info.motoren.push_back({*pos, *richting, *straal});
+    }
+    return info;
+}
+
+std::unique_ptr<RocketLoad> load_rocket() {
+    const core::Result<std::vector<std::uint8_t>> bytes = asset::read("opening/raket.glb");
+    if (!bytes) {
+        MIRT_WARN(LOG_TARGET, "opening/raket.glb niet geladen ({})", bytes.error());
+        return nullptr;
+    }
+    core::Result<GltfModel> body = load_gltf_model(*bytes, [](std::string_view name, std::span<const std::string> up) {
+        return !has_glow(name, up);
+    });
+    core::Result<GltfModel> glow = load_gltf_model(*bytes, has_glow);
+    if (!body || !glow) {
+        MIRT_WARN(LOG_TARGET, "opening/raket.glb: {}", body ? glow.error() : body.error());
+        return nullptr;
+    }
+    auto out = std::make_unique<RocketLoad>(RocketLoad{std::move(*body), std::move(*glow), std::nullopt});
+    if (const core::Result<std::vector<std::uint8_t>> json = asset::read("opening/raket.json")) {
+        out->info = read_raket_info(std::string_view(reinterpret_cast<const char*>(json->data()), json->size()));
+        if (!out->info) MIRT_WARN(LOG_TARGET, "raket.json: {}", "ongeldige beschrijving");
+    }
+    return out;
+}
+
+OpeningScene::OpeningScene() = default;
+OpeningScene::~OpeningScene() = default;
+
+void OpeningScene::take_rocket(renderer::Renderer& r) {
+    if (!rocket_loader.valid() || rocket_loader.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::unique_ptr<RocketLoad> load = rocket_loader.get();
+    if (!load) return;
+    if (load->info) info = *load->info;
+    if (rocket) {
+        rocket->place(false, glm::mat4(1.0f), false, false, r);
+        for (const renderer::MeshHandle h : {rocket->body, rocket->strips, rocket->engine_glow, rocket->cold_engines}) {
+            r.remove_mesh(h);
+        }
+        for (const renderer::MeshHandle h : rocket->textured) r.remove_mesh(h);
+    }
+    rocket = build_rocket_meshes(load->body.mesh, load->glow.mesh, info.motoren, r);
+    for (TexturedPart& part : load->body.textured) {
+        if (!part.image) continue;
+        renderer::TexturedMeshDesc desc;
+        desc.mesh = std::move(part.mesh);
+        if (part.alpha_test) desc.alpha_cutoff = part.alpha_cutoff;
+        desc.image = part.image;
+        rocket->textured.push_back(r.add_textured_mesh(desc, {}, "opening-raket"));
+    }
+    rocket->place(false, glm::mat4(1.0f), false, false, r);
+    MIRT_INFO(LOG_TARGET, "opening: Derevara geladen ({} getextureerde delen)", rocket->textured.size());
+}
 
 double OpeningScene::ground_radius_at(const glm::dvec3& d) const { return surface ? surface(d) : glm::length(clearing.origin); }
 
@@ -112,7 +220,8 @@ RocketMeshes build_rocket_meshes(const core::MeshData& body, const core::MeshDat
     return out;
 }
 
-std::unique_ptr<OpeningScene> OpeningScene::make(const GltfModel& deer_model, renderer::Renderer& r) {
+std::unique_ptr<OpeningScene> OpeningScene::make(const GltfModel& deer_model, renderer::Renderer& r,
+                                                 bool load_ship_file) {
     if (!deer_model.skinned || !deer_model.skeleton) return nullptr;
     auto s = std::make_unique<OpeningScene>();
     s->deer_skeleton = *deer_model.skeleton;
@@ -129,6 +238,7 @@ std::unique_ptr<OpeningScene> OpeningScene::make(const GltfModel& deer_model, re
         "opening-voorgrondgras");
     const cn::RocketModels ship = cn::procedural_rocket(s->info);
     s->rocket = build_rocket_meshes(ship.body, ship.glow, s->info.motoren, r);
+    if (load_ship_file) s->rocket_loader = std::async(std::launch::async, load_rocket);
     s->hide(r);
     return s;
 }
@@ -155,6 +265,7 @@ void OpeningScene::begin(const cn::AnchorFrame& clearing_frame, const cn::Anchor
 }
 
 void OpeningScene::update(double t, renderer::Renderer& r) {
+    take_rocket(r);
     if (!placed) return;
     const cn::OpeningFrame f = cn::opening_frame(t, clearing, crash, info, ground, grass);
     for (const renderer::MeshHandle h : {plasma, clouds, sparks, debris}) set_visible(r, h, true);

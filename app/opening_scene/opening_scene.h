@@ -5,6 +5,7 @@
 // hot or cold engines; the anchors the opening's shots are placed by.
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +47,19 @@ struct RocketMeshes {
     void place(bool visible, const glm::mat4& matrix, bool burning, bool strips_on, renderer::Renderer& r) const;
 };
 
+// What the ship's loader hands over: the model without and the model with
+// the glow parts, and the description when it read; none when the model
+// could not be read.
+struct RocketLoad;
+
+// Reads "opening/raket.glb" twice (without and with the "_glow" nodes) and
+// "opening/raket.json", logging what failed.
+std::unique_ptr<RocketLoad> load_rocket();
+
+// The description's JSON text: `lengte`, `neus`, `hitteschild` and
+// `motoren` (each `pos`, `richting`, `straal`), all required.
+std::optional<core::cinematics::RaketInfo> read_raket_info(std::string_view text);
+
 // Registers the body and the split glow of the ship's two models.
 RocketMeshes build_rocket_meshes(const core::MeshData& body, const core::MeshData& glow,
                                  const std::vector<core::cinematics::RaketMotor>& engines, renderer::Renderer& r);
@@ -73,9 +87,18 @@ struct OpeningScene {
     renderer::MeshHandle butterflies{};
     renderer::MeshHandle grass_slot{};
 
-    // Registers the deer, the effect slots and the ship, all hidden; none
-    // without a deer model with a skinned mesh and a skeleton.
-    static std::unique_ptr<OpeningScene> make(const GltfModel& deer_model, renderer::Renderer& r);
+    // The ship's loader thread until its one message is taken.
+    std::future<std::unique_ptr<RocketLoad>> rocket_loader;
+
+    OpeningScene();
+    ~OpeningScene();
+
+    // Registers the deer, the effect slots and the built ship, all hidden,
+    // and starts the loader of the ship's model file (which replaces the
+    // built ship when it arrives); none without a deer model with a skinned
+    // mesh and a skeleton.
+    static std::unique_ptr<OpeningScene> make(const GltfModel& deer_model, renderer::Renderer& r,
+                                              bool load_ship_file = true);
 
     void hide(renderer::Renderer& r) const;
     // Places the scene in its two frames, samples its ground and grass, and
@@ -93,6 +116,8 @@ private:
     // The walkable surface radius of the ground given to begin.
     std::function<double(const glm::dvec3&)> surface;
     double ground_radius_at(const glm::dvec3& d) const;
+    // Takes the loader's message when it has come, without waiting.
+    void take_rocket(renderer::Renderer& r);
     // The deer's pose, place and head anchor for the frame.
     void pose_deer(const core::cinematics::DeerState& d, renderer::Renderer& r);
 };

@@ -90,7 +90,8 @@ void step_and_input(App& app, PlayFrame& f) {
     const bool cinematic_before = app.cinematic != nullptr;
     cinematics::update_story_beats(app, f.dt);
     const bool cinematic_after = app.cinematic != nullptr;
-    if (cinematic_before || cinematic_after) {
+    const bool wake_pending = cinematics::wake_pending(app);
+    if (cinematic_before || cinematic_after || wake_pending) {
         f.locked = true;
         if (cinematic_after) f.dt = app.cinematic_paused ? 0.0 : std::min(f.dt, 0.1);
     } else {
@@ -257,6 +258,7 @@ void weather_camera(App& app, PlayFrame& f, renderer::FrameInput& input) {
     // The follow camera was stepped with the player; the frame's matrices,
     // sun and planet come from it.
     fill_frame_input(app, input);
+    cinematics::add_opening_light(app, input);
     // Sky level, desert factor, scene sync and lights, depth of field and
     // the cliff scene follow as their scenes exist.
     f.profiler.mark("weather_camera");

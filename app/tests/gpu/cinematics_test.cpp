@@ -51,7 +51,7 @@ TEST(CinematicFrames, TheDueBeatWaitsForTheFreePlayerAndHandsControlBack) {
     a.story_beats = std::make_unique<cin::StoryBeats>(cin::StoryBeats::make(app::CinematicCatalog::load()));
     a.colony = std::make_unique<app::colony_scene::ColonyScene>();  // an untouched colony
     const app::GltfModel deer = app::load_gltf_model(mirt::test::deer_glb()).expect("the deer");
-    a.story_beats->opening = app::opening_scene::OpeningScene::make(deer, *a.renderer);
+    a.story_beats->opening = app::opening_scene::OpeningScene::make(deer, *a.renderer, false);
     ASSERT_TRUE(a.story_beats->opening);
     EXPECT_FALSE(app::opening_scene::OpeningScene::make(app::GltfModel{}, *a.renderer)) << "no deer, no opening";
     app::play::PlayCore& play = *a.play;
