@@ -17,6 +17,7 @@
 #include "core/cinematics/opening_ground.h"
 #include "core/cinematics/opening_timeline.h"
 #include "core/planet/planet.h"
+#include "core/sim/obstacles/obstacles.h"
 
 namespace mirt::app::cinematics {
 
@@ -32,6 +33,7 @@ constexpr std::array<double, 6> WAKE_DISTANCES = {10.0, 12.0, 15.0, 19.0, 25.0, 
 constexpr int WAKE_ANGLES = 24;
 constexpr double WAKE_SEA_MARGIN = 0.4;        // m above sea level
 constexpr double WAKE_FURROW_MARGIN = 3.0;     // m
+constexpr double WAKE_OBSTACLE_CLEARANCE = 4.5; // m
 constexpr double WAKE_AHEAD_REACH = 70.4;      // m: first pass keeps behind the wreck within this
 constexpr double WAKE_AHEAD_LIMIT = -2.0;      // m along the crash axis
 constexpr double WAKE_FALLBACK = 10.0;         // m
@@ -85,6 +87,7 @@ void place_for_waking(App& app, const CrashSiteRecord& crash) {
     const glm::dvec3 axis = site ? site->along : h;
     const auto accepted = [&](const glm::dvec3& p, bool first) {
         if (sea && g.surface_height_at(p) < g.radius + *sea + WAKE_SEA_MARGIN) return false;
+        if (g.obstacles && g.obstacles->is_blocked(p, WAKE_OBSTACLE_CLEARANCE)) return false;
         if (site && site->near_furrow(p, WAKE_FURROW_MARGIN)) return false;
         if (first && cn::surface_distance(p, c, g.radius) <= WAKE_AHEAD_REACH) {
             const double along = g.radius * glm::dot(axis, p) / glm::dot(c, p);
