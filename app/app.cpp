@@ -16,6 +16,7 @@
 #include "app/build_mode/build_mode.h"
 #include "app/carry_scene.h"
 #include "app/cinematics/cinematic_run.h"
+#include "app/cinematics/story_beats.h"
 #include "app/colony_scene/colony_scene.h"
 #include "app/deep/world.h"
 #include "app/film/film_mode.h"
@@ -47,6 +48,7 @@ std::unique_ptr<App> app_new(core::Result<std::filesystem::path> data_dir) {
     app->shot_request = switches.shot;
     app->play = std::make_unique<play::PlayCore>(play::play_core_defaults());
     app->cinematics = std::make_unique<CinematicCatalog>(CinematicCatalog::load());
+    app->story_beats = std::make_unique<cinematics::StoryBeats>(cinematics::StoryBeats::make(*app->cinematics));
     app->roda_voices = std::make_unique<VoiceBank>(VoiceBank::load());
     app->crowd_level = crowd_level_from(switches.drukte, switches.home);
 

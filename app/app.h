@@ -75,6 +75,7 @@ struct CarryScene;
 
 namespace mirt::app::cinematics {
 struct CinematicRun;
+struct StoryBeats;
 }  // namespace mirt::app::cinematics
 
 namespace mirt::app::colony_scene {
@@ -256,6 +257,8 @@ struct App {
     std::unique_ptr<film::FilmMode> film;
     std::unique_ptr<cinematics::CinematicRun> cinematic;
     bool cinematic_paused = false;
+    // The played story beats and story clocks, made by app_new.
+    std::unique_ptr<cinematics::StoryBeats> story_beats;
     std::unique_ptr<bezoek::Visit> visit;
     std::unique_ptr<deep::DeepWorld> deep_world;
     std::unique_ptr<build_mode::BuildMode> build;

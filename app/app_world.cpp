@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/audio/audio.h"
+#include "app/cinematics/story_beats.h"
 #include "app/colony_scene/colony_scene.h"
 #include "app/menu/menu_input.h"
 #include "app/platform/gamepad.h"
@@ -78,6 +79,7 @@ void build_play_world(App& app, boot::BootedWorld world) {
     }
     // 14. Props, player models, physics terrain and the planet surface.
     play::build_props_and_player_models(app, world);
+    cinematics::build_opening_scene(app, world);
     // 15. Crowd test.
     if (const auto crowd = core::env_var("MIRT_MENIGTE"); crowd && core::parse::integer<std::int64_t>(*crowd).value_or(0) > 0) {
     }
@@ -171,6 +173,7 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
                 loop.exit();
             } else if constexpr (std::is_same_v<E, platform::Focused>) {
                 // Nothing stays held or grabbed while the window is away.
+                if (app.play) cinematics::cinematic_focus(app, e.gained);
                 if (!e.gained) {
                     if (app.play) app.play->input.clear_all();
                     if (app.window) app.window->release_cursor();
@@ -180,6 +183,7 @@ void window_event(App& app, EventLoop& loop, const platform::Event& event) {
             } else if constexpr (std::is_same_v<E, platform::ControllerRemoved>) {
                 if (app.gamepad) app.gamepad->device_removed(e.instance_id);
             } else if constexpr (std::is_same_v<E, platform::KeyInput>) {
+                if (!app.title && app.play && cinematics::cinematic_key(app, e.code, e.pressed, e.repeat)) return;
                 if (!app.title) play::play_key(app, {e.code, e.pressed, e.repeat});
             }
             // The mouse goes to the play routing once it exists.

@@ -2,90 +2,10 @@
 set(MIRT_BARLOW_DIR "${MIRT_DEPS_DIR}/npm/node_modules/@expo-google-fonts/barlow")
 set(MIRT_SHADER_DIR "${CMAKE_CURRENT_SOURCE_DIR}/renderer/shaders")
 
-# The story's built-in catalogs, written into the build folder and embedded:
-# the cinematic catalog (the scenes given in full so far) and the city voice
-# bank (no voices yet). App start-up validates both.
+# The story's built-in catalogs, embedded: the cinematic catalog (kept beside
+# the cinematics code) and the city voice bank (no voices yet, written into
+# the build folder). App start-up validates both.
 set(MIRT_STORY_DIR "${CMAKE_CURRENT_BINARY_DIR}/story")
-file(CONFIGURE OUTPUT "${MIRT_STORY_DIR}/cinematics.json" @ONLY CONTENT [=[
-[
-  {
-    "version": 1,
-    "id": "ode-rook",
-    "title": "Smoke on the Hill",
-    "fade_in": 0.35,
-    "fade_out": 0,
-    "shots": [
-      {
-        "duration": 4,
-        "eye": {"anchor": "ode", "offset": [18, 10, 28]},
-        "eye_end": {"anchor": "ode", "offset": [16, 10, 25]},
-        "look": {"anchor": "ode", "offset": [0, 4, -4.6]},
-        "fov": 46,
-        "line": {"who": "Dezo", "text": "A chimney. Someone lives here.", "voice": "cinematics/ode-rook-0.mp3"}
-      }
-    ]
-  },
-  {
-    "version": 1,
-    "id": "poort-heuvel",
-    "title": "Beneath the Stones",
-    "fade_in": 0.35,
-    "fade_out": 0,
-    "shots": [
-      {
-        "duration": 5.4,
-        "eye": {"anchor": "gate", "offset": [5, 3, 8]},
-        "eye_end": {"anchor": "gate", "offset": [4, 2.4, 7]},
-        "look": {"anchor": "gate", "offset": [0, 1.3, 0]},
-        "fov": 43,
-        "line": {"who": "Dezo", "text": "That edge was built. Clear the rocks. Get close and press E.", "voice": "cinematics/poort-heuvel-0.mp3"}
-      }
-    ]
-  },
-  {
-    "version": 1,
-    "id": "sat-repair",
-    "title": "S-01 — field repair",
-    "fade_in": 0.25,
-    "fade_out": 0.5,
-    "shots": [
-      {
-        "duration": 2,
-        "eye": {"anchor": "repair-site", "offset": [-7, 3, 8]},
-        "eye_end": {"anchor": "repair-site", "offset": [-6, 3.5, 7]},
-        "look": {"anchor": "repair-site", "offset": [0, 2.8, 0]},
-        "fov": 46
-      },
-      {
-        "duration": 4,
-        "eye": {"anchor": "repair-site", "offset": [-7, 4.8, 8]},
-        "eye_end": {"anchor": "repair-site", "offset": [-6, 5, 8.5]},
-        "look": {"anchor": "repair-site", "offset": [0, 3.0, 0]},
-        "fov": 52,
-        "line": {"who": "Dezo", "text": "Hold still, S-01. Reconnecting the core.", "voice": "dezo-stem/c405f320bd.mp3"},
-        "cues": [{"at": 0, "cue": {"kind": "sound", "file": "cinematics/scan.wav"}}]
-      },
-      {
-        "duration": 3.2,
-        "eye": {"anchor": "repair-site", "offset": [4, 2.5, 5]},
-        "eye_end": {"anchor": "repair-site", "offset": [4.5, 3, 5]},
-        "look": {"anchor": "repair-site", "offset": [0, 1.8, 0]},
-        "fov": 46,
-        "line": {"who": "Dezo", "text": "Connections stable. Stand clear.", "voice": "dezo-stem/0d9ce79ec1.mp3"}
-      },
-      {
-        "duration": 3.5,
-        "eye": {"anchor": "repair-site", "offset": [-7, 4, 9]},
-        "eye_end": {"anchor": "repair-site", "offset": [-9, 15, 13]},
-        "look": {"anchor": "repair-site", "offset": [0, 1.8, 0]},
-        "look_end": {"anchor": "repair-site", "offset": [0, 60, 0]},
-        "fov": 55,
-        "cues": [{"at": 0, "cue": {"kind": "sound", "file": "build-print.mp3"}}]
-      }
-    ]
-  }
-]
-]=])
 file(CONFIGURE OUTPUT "${MIRT_STORY_DIR}/roda-voices.json" @ONLY CONTENT [=[
 {"version": 3, "voices": []}
 ]=])
@@ -115,7 +35,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"
   "shaders/exposure.wgsl=${MIRT_SHADER_DIR}/exposure.wgsl"
   # Story catalogs, validated at start.
-  "story/cinematics.json=${MIRT_STORY_DIR}/cinematics.json"
+  "story/cinematics.json=${CMAKE_CURRENT_SOURCE_DIR}/cinematics/cinematics.json"
   "story/roda-voices.json=${MIRT_STORY_DIR}/roda-voices.json"
   # Bark of the generated trees, painted by tools/barkgen.
   "textures/bark-0.png=${MIRT_BAKED_BARK_DIR}/bark-0.png"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/cinematics/story_beats.h"
 #include "app/play/dezo_line.h"
 #include "app/play/play_core.h"
 #include "app/storage.h"
@@ -62,6 +63,7 @@ bool write_game_state(App& app) {
         doc.runtime.playerDir = std::array<double, 3>{up.x, up.y, up.z};
         doc.cfg.extras["scannedSpecies"] = species_section(play.scanned_species);
     }
+    cinematics::write_story_beats(app, doc);
     return true;
 }
 

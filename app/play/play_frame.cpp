@@ -15,6 +15,7 @@
 #include "app/alloc.h"
 #include "app/anim/player_rig.h"
 #include "app/app.h"
+#include "app/cinematics/story_beats.h"
 #include "app/controller_actions.h"
 #include "app/hud/hud.h"
 #include "app/hud/hud_overlay.h"
@@ -87,8 +88,10 @@ void step_and_input(App& app, PlayFrame& f) {
     // The scripted demos and the trailer may replace dt; the story beats
     // advance and, around a cinematic, lock the input and limit dt.
     const bool cinematic_before = app.cinematic != nullptr;
+    cinematics::update_story_beats(app, f.dt);
     const bool cinematic_after = app.cinematic != nullptr;
-    if (cinematic_before || cinematic_after) {
+    const bool wake_pending = cinematics::wake_pending(app);
+    if (cinematic_before || cinematic_after || wake_pending) {
         f.locked = true;
         if (cinematic_after) f.dt = app.cinematic_paused ? 0.0 : std::min(f.dt, 0.1);
     } else {
@@ -105,6 +108,9 @@ void step_and_input(App& app, PlayFrame& f) {
     f.controller = handle_controller_actions(app, pad, f.dt, f.locked);
     if (f.locked) {
         // A jump or confirm press skips the running cinematic.
+        if (play.input.take_pressed("springen") || play.input.take_pressed("menu_confirm")) {
+            cinematics::release_input(app);
+        }
         play.input.clear_all();
     }
     // The scan focus, story dialogue, DNA analysis and combat hit-stop may
@@ -252,6 +258,7 @@ void weather_camera(App& app, PlayFrame& f, renderer::FrameInput& input) {
     // The follow camera was stepped with the player; the frame's matrices,
     // sun and planet come from it.
     fill_frame_input(app, input);
+    cinematics::add_opening_light(app, input);
     // Sky level, desert factor, scene sync and lights, depth of field and
     // the cliff scene follow as their scenes exist.
     f.profiler.mark("weather_camera");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace mirt::core::cinematics {
 
@@ -60,6 +61,69 @@ void CinematicPlayer::advance(double dt) {
         events.emplace_back(SceneEnd{scene.id, false});
         return;
     }
+}
+
+void CinematicPlayer::skip() {
+    if (finished) return;
+    finished = true;
+    events.emplace_back(SceneEnd{scene.id, true});
+}
+
+double scene_length(const Scene& scene) {
+    double total = 0.0;
+    for (const Shot& shot : scene.shots) total += shot.duration;
+    return total;
+}
+
+std::set<std::string, std::less<>> cinematic_required_anchors(const Scene& scene) {
+    std::set<std::string, std::less<>> out;
+    for (const Shot& shot : scene.shots) {
+        out.insert(shot.eye.anchor);
+        out.insert(shot.eye_end.anchor);
+        out.insert(shot.look.anchor);
+        if (shot.look_end) out.insert(shot.look_end->anchor);
+        if (shot.depth_of_field.focus) out.insert(shot.depth_of_field.focus->anchor);
+        if (shot.depth_of_field.focus_end) out.insert(shot.depth_of_field.focus_end->anchor);
+    }
+    return out;
+}
+
+std::optional<std::string> validate_cinematic_scene(const Scene& scene) {
+    if (scene.version != 1 || scene.id.empty() || scene.shots.empty()) return "invalid cinematic header";
+    const auto fade_ok = [](double f) { return std::isfinite(f) && f >= 0.0; };
+    if (!fade_ok(scene.fade_in) || !fade_ok(scene.fade_out)) return "invalid fade";
+    const auto finite3 = [](const glm::dvec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
+    const auto point_ok = [&](const Point& p) { return !p.anchor.empty() && finite3(p.offset); };
+    const auto pose_ok = [&](const ActorPose& p) {
+        if (!finite3(p.offset) || !finite3(p.rotation)) return false;
+        return std::all_of(p.bones.begin(), p.bones.end(), [&](const auto& b) { return finite3(b.second); });
+    };
+    for (const Shot& s : scene.shots) {
+        if (!(std::isfinite(s.duration) && s.duration > 0.0 && std::isfinite(s.fov) && s.fov >= 15.0 &&
+              s.fov <= 100.0)) {
+            return scene.id + ": invalid duration/lens";
+        }
+        const double f = s.depth_of_field.f_stop;
+        if (!(std::isfinite(f) && f >= 0.7 && f <= 32.0)) return "invalid depth of field aperture";
+        if (!point_ok(s.eye) || !point_ok(s.look) || !point_ok(s.eye_end) || (s.look_end && !point_ok(*s.look_end)) ||
+            (s.depth_of_field.focus && !point_ok(*s.depth_of_field.focus))) {
+            return "invalid anchor";
+        }
+        double previous = 0.0;
+        for (const TimedCue& c : s.cues) {
+            if (!(std::isfinite(c.at) && c.at >= 0.0 && c.at >= previous && c.at < s.duration)) {
+                return "invalid cue order/time";
+            }
+            previous = c.at;
+        }
+        for (const PoseTrack& track : s.poses) {
+            if (track.from.actor.empty() || track.from.actor != track.to.actor) return "pose actor mismatch";
+            if (!pose_ok(track.from) || !pose_ok(track.to)) return "invalid pose";
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<CinematicFrame> CinematicPlayer::frame(const Anchors* anchors) const {

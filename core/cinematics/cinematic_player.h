@@ -6,6 +6,8 @@
 // frames that the owner supplies each frame.
 
 #include <array>
+#include <cstdint>
+#include <set>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -85,7 +87,23 @@ struct Scene {
     double fade_in = 0.0;   // s
     double fade_out = 0.0;  // s
     std::vector<Shot> shots;
+    std::uint32_t version = 1;
+    std::string title;
 };
+
+// The summed shot durations, s.
+double scene_length(const Scene& scene);
+
+// Every anchor name the shots use: eye, eye end, look, and when present
+// look end and the depth of field's focus and focus end.
+std::set<std::string, std::less<>> cinematic_required_anchors(const Scene& scene);
+
+// Nothing for a playable scene, else the first fault: "invalid cinematic
+// header" (version other than 1, empty id or no shots), "invalid fade",
+// "<id>: invalid duration/lens", "invalid depth of field aperture" (an
+// f-stop outside 0.7 to 32, enabled or not), "invalid anchor", "invalid cue
+// order/time", "pose actor mismatch", "invalid pose".
+std::optional<std::string> validate_cinematic_scene(const Scene& scene);
 
 // [SECTION] Playback
 
@@ -149,6 +167,9 @@ struct CinematicPlayer {
     // Moves the clock by dt seconds (nothing for a negative or non-finite
     // dt, or once finished), possibly across several shots.
     void advance(double dt);
+    // Ends the scene at once: when not finished, marks it finished and
+    // queues the end with the skipped flag.
+    void skip();
     // The present moment; none once finished, without anchors, or when an
     // anchor the frame needs is missing.
     std::optional<CinematicFrame> frame(const Anchors* anchors) const;

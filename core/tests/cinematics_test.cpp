@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace cn = mirt::core::cinematics;
@@ -19,6 +22,12 @@ cn::Shot shot(double duration, std::vector<cn::TimedCue> cues = {}) {
     s.fov = 40.0;
     s.cues = std::move(cues);
     return s;
+}
+
+cn::ActorPose pose(std::string actor) {
+    cn::ActorPose p;
+    p.actor = std::move(actor);
+    return p;
 }
 
 cn::TimedCue action_at(double at, std::string name) { return {at, cn::ActionCue{std::move(name)}}; }
@@ -46,7 +55,7 @@ cn::Anchors anchors() {
 }
 
 TEST(Cinematic, OneLargeStepCrossesShotsWithTheirStartsAndCuesInOrder) {
-    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {shot(2.0, {action_at(1.0, "x")}), shot(2.0, {action_at(0.5, "y")})}});
+    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {shot(2.0, {action_at(1.0, "x")}), shot(2.0, {action_at(0.5, "y")})}, 1, ""});
     p.advance(5.0);
     EXPECT_EQ(texts(p), (std::vector<std::string>{"start", "cue x", "start", "cue y", "end s"}));
     EXPECT_DOUBLE_EQ(p.scene_time, 4.0);
@@ -59,7 +68,7 @@ TEST(Cinematic, OneLargeStepCrossesShotsWithTheirStartsAndCuesInOrder) {
 }
 
 TEST(Cinematic, CuesAtZeroAndAtTheShotsEndFire) {
-    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {shot(1.0, {action_at(0.0, "first"), action_at(1.0, "last")}), shot(1.0)}});
+    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {shot(1.0, {action_at(0.0, "first"), action_at(1.0, "last")}), shot(1.0)}, 1, ""});
     p.advance(0.0);
     EXPECT_EQ(texts(p), (std::vector<std::string>{"start", "cue first"}));
     p.advance(1.0);
@@ -72,7 +81,7 @@ TEST(Cinematic, CuesAtZeroAndAtTheShotsEndFire) {
 }
 
 TEST(Cinematic, TheFrameEasesTheCameraAndFades) {
-    cn::Scene scene{"s", 0.6, 1.0, {shot(2.0), shot(2.0)}};
+    cn::Scene scene{"s", 0.6, 1.0, {shot(2.0), shot(2.0)}, 1, ""};
     scene.shots[0].look_end.reset();
     cn::CinematicPlayer p(scene);
     const cn::Anchors a = anchors();
@@ -99,7 +108,7 @@ TEST(Cinematic, PosesBlendBonesFromZeroAndAMissingAnchorDropsTheFrame) {
     track.from = {"player", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {{"head", {10.0, 0.0, 0.0}}}};
     track.to = {"player", {2.0, 0.0, 0.0}, {0.0, 90.0, 0.0}, {{"head", {20.0, 0.0, 0.0}}, {"neck", {0.0, 8.0, 0.0}}}};
     s.poses.push_back(track);
-    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {s}});
+    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {s}, 1, ""});
     p.advance(1.0);
     const cn::Anchors a = anchors();
     const auto f = p.frame(&a);
@@ -116,6 +125,55 @@ TEST(Cinematic, PosesBlendBonesFromZeroAndAMissingAnchorDropsTheFrame) {
     without_b.erase("b");
     EXPECT_FALSE(p.frame(&without_b));
     EXPECT_FALSE(p.frame(nullptr));
+}
+
+TEST(Cinematic, SkipEndsOnceWithTheSkippedFlag) {
+    cn::CinematicPlayer p(cn::Scene{"s", 0.0, 0.0, {shot(2.0)}, 1, ""});
+    p.advance(0.5);
+    p.events.clear();
+    p.skip();
+    p.skip();
+    ASSERT_EQ(p.events.size(), 1u);
+    const auto& end = std::get<cn::SceneEnd>(p.events[0]);
+    EXPECT_EQ(end.id, "s");
+    EXPECT_TRUE(end.skipped);
+    p.advance(5.0);
+    EXPECT_EQ(p.events.size(), 1u) << "a finished scene queues nothing more";
+}
+
+TEST(Cinematic, ValidationNamesTheFirstFault) {
+    struct Case {
+        const char* name;
+        void (*change)(cn::Scene&);
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"sound", [](cn::Scene&) {}, std::nullopt},
+        {"version", [](cn::Scene& s) { s.version = 2; s.fade_out = -1.0; }, "invalid cinematic header"},
+        {"no shots", [](cn::Scene& s) { s.shots.clear(); }, "invalid cinematic header"},
+        {"fade", [](cn::Scene& s) { s.fade_out = -1.0; s.shots[0].fov = 1.0; }, "invalid fade"},
+        {"fov 15 passes", [](cn::Scene& s) { s.shots[0].fov = 15.0; }, std::nullopt},
+        {"fov", [](cn::Scene& s) { s.shots[0].fov = 14.9; }, "s: invalid duration/lens"},
+        {"aperture while off", [](cn::Scene& s) { s.shots[0].depth_of_field.f_stop = 0.5; }, "invalid depth of field aperture"},
+        {"anchor", [](cn::Scene& s) { s.shots[0].look.anchor.clear(); }, "invalid anchor"},
+        {"cue at the end", [](cn::Scene& s) { s.shots[0].cues = {action_at(2.0, "x")}; }, "invalid cue order/time"},
+        {"cues at one time", [](cn::Scene& s) { s.shots[0].cues = {action_at(1.0, "x"), action_at(1.0, "y")}; }, std::nullopt},
+        {"pose actor", [](cn::Scene& s) { s.shots[0].poses = {{pose(""), pose("")}}; }, "pose actor mismatch"},
+        {"pose value", [](cn::Scene& s) {
+             cn::ActorPose bad = pose("player");
+             bad.offset.y = NAN;
+             s.shots[0].poses = {{bad, pose("player")}};
+         }, "invalid pose"},
+    };
+    for (const Case& c : cases) {
+        cn::Scene scene{"s", 0.0, 0.0, {shot(2.0)}, 1, ""};
+        scene.shots[0].depth_of_field.f_stop = 2.0;
+        c.change(scene);
+        EXPECT_EQ(cn::validate_cinematic_scene(scene), c.error) << c.name;
+    }
+    cn::Scene scene{"s", 0.0, 0.0, {shot(2.0)}, 1, ""};
+    scene.shots[0].look_end = cn::Point{"c", {}};
+    EXPECT_EQ(cn::cinematic_required_anchors(scene), (std::set<std::string, std::less<>>{"a", "b", "c"}));
 }
 
 }  // namespace
