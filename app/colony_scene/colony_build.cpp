@@ -18,10 +18,12 @@
 #include "core/base/text.h"
 #include "core/planet/planet.h"
 #include "core/sim/energy_economy.h"
+#include "save/colony_life.h"
 #include "save/colony_people.h"
 #include "save/farm_sim_save.h"
 #include "save/record.h"
 #include "save/roda_config.h"
+#include "save/runtime.h"
 #include "save/save_doc.h"
 
 namespace mirt::app::colony_scene {
@@ -54,6 +56,12 @@ std::optional<T> kept_section(const save::SaveCfg& cfg, std::string_view key) {
     save::json::Result<T> read = save::record::from_value<T>(it->second);
     if (!read) return std::nullopt;
     return std::move(*read);
+}
+
+// A kept runtime key's value, or nothing.
+const save::json::Value* runtime_section(const save::RuntimeState& runtime, std::string_view key) {
+    const auto it = runtime.extras.find(key);
+    return it == runtime.extras.end() ? nullptr : &it->second;
 }
 
 // The colony's research record: growth time 60, yield 2, truck speed 6.8.
@@ -110,8 +118,9 @@ std::unique_ptr<ColonyScene> colony_build(const save::Save& save, const save::Ro
     const bool dna_scanner = kept_section<Genetica>(save.cfg, "genetica").value_or(Genetica{}).dnaScanner;
     std::vector<std::pair<std::uint8_t, double>> building_kinds;
     for (const BuildingRecord& r : world.building_records) building_kinds.emplace_back(r.kind, r.amount);
-    // 7. Mine ("mineRocksV1") and base life ("levenV1"): join with the rock
-    //    field and base-life models.
+    // 7. Mine and base life.
+    core::sim::MineState mine = save::colony::mine_state_from(runtime_section(save.runtime, "mineRocksV1"));
+    core::sim::BaseLife base_life = save::colony::base_life_from(runtime_section(save.runtime, "levenV1"));
     // 8. Closing stage, first half.
     auto places = named_place_positions(world.named_places);
     std::vector<Dir3> building_positions;
@@ -148,6 +157,8 @@ std::unique_ptr<ColonyScene> colony_build(const save::Save& save, const save::Ro
     scene->farm_sim = std::move(farm);
     scene->farm_research = std::move(farm_research);
     scene->dna_scanner = dna_scanner;
+    scene->mine_state = std::move(mine);
+    scene->base_life = std::move(base_life);
     scene->forest_tuning = forest;
     scene->planet = world.planet;
     scene->planet_radius = radius;

@@ -13,6 +13,11 @@ core::sim::RodaSim* city_of(ColonyScene& scene) {
     return city != nullptr ? &city->sim() : nullptr;
 }
 
+const core::sim::RodaSim* city_of(const ColonyScene& scene) {
+    const auto* city = dynamic_cast<const core::sim::RodaColonyCity*>(scene.colony_sim.roda.get());
+    return city != nullptr ? &city->sim() : nullptr;
+}
+
 }  // namespace
 
 std::vector<core::sim::RodaSimEvent> refresh_roda_sim_inputs(ColonyScene& scene,
@@ -32,6 +37,16 @@ std::vector<core::sim::RodaSimEvent> refresh_roda_sim_inputs(ColonyScene& scene,
         scene.city_save.reset();
     }
     return events;
+}
+
+core::sim::RodaSavedState city_save_state(const ColonyScene& scene) {
+    const core::sim::RodaSim* city = city_of(scene);
+    if (city == nullptr) return scene.city_save.value_or(core::sim::RodaSavedState{});
+    if (!scene.city_save) return city->save_state();
+    core::sim::RodaSavedState state = *scene.city_save;
+    state.population = city->population;
+    state.money = city->money;
+    return state;
 }
 
 void refresh_building_status(ColonyScene& scene, const std::vector<BuildingRecord>& records) {

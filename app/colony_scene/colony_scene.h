@@ -4,9 +4,9 @@
 // save and the city file, and `colony_build`, which makes it.
 //
 // The build runs its stages in a fixed order (see colony_build.cpp). Parts of
-// the colony whose models the game does not have yet (mine and base life,
-// ranch and mechanics, hunger tuning, the HUD) are not in the record until
-// they are built; walls and clone orders join with their own stage.
+// the colony whose models the game does not have yet (ranch and mechanics,
+// hunger tuning, the HUD) are not in the record until they are built; walls
+// and clone orders join with their own stage.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +22,7 @@
 
 #include "core/sim/colony/building.h"
 #include "core/sim/colony/colonist.h"
+#include "core/sim/colony/life.h"
 #include "core/sim/colony/tick.h"
 #include "core/sim/colony/water_sources.h"
 #include "core/sim/farm/farm_research.h"
@@ -113,6 +114,11 @@ struct ColonyScene {
     core::sim::FarmConfig farm_research;
     bool dna_scanner = false;
 
+    // Mine and base life, as saved; their runtime state joins with their
+    // per-tick update.
+    core::sim::MineState mine_state;
+    core::sim::BaseLife base_life;
+
     // Forestry values: the defaults with 2.0 and 5.0 in the fifth and sixth.
     std::array<double, 7> forest_tuning{};
     double logs_delivered = 0.0;  // logs delivered to the Biomass
@@ -181,6 +187,10 @@ std::unique_ptr<ColonyScene> colony_build(const save::Save& save, const save::Ro
 // lots. The events of both, in that order.
 std::vector<core::sim::RodaSimEvent> refresh_roda_sim_inputs(ColonyScene& scene,
                                                              std::vector<core::sim::ZoningLot> lots);
+
+// The city's state to save: until the first lot sync has put the saved lots
+// back, those lots with the city's current population and money.
+core::sim::RodaSavedState city_save_state(const ColonyScene& scene);
 
 // Replaces the building status list with the city's status of every caller
 // building whose amount is above 0.

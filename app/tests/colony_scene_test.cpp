@@ -473,7 +473,7 @@ TEST(ColonyBuild, ClosingStageAndCityLots) {
             "workforce":{"colonists":[{"id":1,"name":"A","task":"idle","bewoning":{"thuis":"h1"}}]},
             "zones":[{"id":"0:1:1","dir":[1,0,0],"zone":"w"}],
             "roads":[{"points":[[1,0,0],[0,1,0]]}]},
-        "runtime":{"techs":["b","a","b"],
+        "runtime":{"techs":["b","a","b"],"levenV1":{"ooit_gekapt":true},"mineRocksV1":{"rocks":{"next_id":3},"hoop":2},
             "sim":{"population":12,"money":300,"lots":[["lotA",2]],"panden":[{"id":"lotA","functie":"wonen","verval":{"v":0.4,"leeftijd":10}}]}}})");
     ColonyBuildWorld world;
     world.named_places = {{"B", {1, 0, 0}}, {"A", {0, 1, 0}}, {"B", {0, 0, 1}}};
@@ -495,6 +495,9 @@ TEST(ColonyBuild, ClosingStageAndCityLots) {
     EXPECT_EQ(scene->resident_state.spacing, 2.5);
     EXPECT_TRUE(scene->resident_state.has_home);
     EXPECT_EQ(scene->logs_delivered, 0.0);
+    EXPECT_TRUE(scene->base_life.ooit_gekapt);
+    EXPECT_EQ(scene->mine_state.rocks.next_id, 3u);
+    EXPECT_EQ(scene->mine_state.hoop, 2.0);
     // The water fill: one level per source (none here without a planet), the
     // water resource's cap.
     EXPECT_TRUE(scene->water_fill.levels.empty());
@@ -509,6 +512,10 @@ TEST(ColonyBuild, ClosingStageAndCityLots) {
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(city->sim().population, 12.0);
     city->sim().money = 310.0;  // ticks before the first lot sync
+    // Saved before the lots are back: the saved lots are kept.
+    const core::sim::RodaSavedState early = city_save_state(*scene);
+    EXPECT_EQ(early.lots, (std::vector<std::pair<std::string, double>>{{"lotA", 2.0}}));
+    EXPECT_EQ(early.money, 310.0);
 
     // The first lot sync puts the saved lot back; the money stays.
     const core::sim::LotPlacement block = {1, 2, 3};
@@ -524,6 +531,7 @@ TEST(ColonyBuild, ClosingStageAndCityLots) {
     EXPECT_EQ(restored.verval.v, 0.4);
     EXPECT_EQ(restored.placement, block);
     EXPECT_EQ(city->sim().money, 310.0);
+    EXPECT_EQ(city_save_state(*scene).lots, early.lots);
     refresh_building_status(*scene, world.building_records);
     ASSERT_TRUE(scene->building_status[0].status);
     EXPECT_EQ(scene->building_status[0].status->level, 2.0);
