@@ -14,9 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
-
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +76,7 @@ struct WaterFill {
     std::vector<double> levels;  // one per water source, 1.0 full
     std::shared_ptr<const std::vector<core::sim::Aquifer>> aquifers;
     double water_cap = 0.0;  // the water resource's cap; 0 without one
+    // Counters of the per-tick water update; 0 at build.
     std::uint64_t ticks = 0;
     std::uint32_t refills = 0;
 };
