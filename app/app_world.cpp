@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/audio/audio.h"
+#include "app/boot/world_requests.h"
 #include "app/cinematics/story_beats.h"
 #include "app/colony_scene/colony_scene.h"
 #include "app/menu/menu_input.h"
@@ -91,7 +92,10 @@ void build_play_world(App& app, boot::BootedWorld world) {
     if (has_save && has_city && app.renderer) {
         // 17.3: the colony scene, replacing the previous one (none when the
         // city file has no colony configuration).
-        app.colony = colony_scene::colony_build(*world.save, *world.city, {world.planet});
+        colony_scene::ColonyBuildWorld colony_world;
+        colony_world.planet = world.planet;
+        colony_world.tree_positions = boot::tree_positions(world.placements ? &*world.placements : nullptr);
+        app.colony = colony_scene::colony_build(*world.save, *world.city, colony_world);
     } else {
         app.colony.reset();  // without the settlement block the world has no colony
     }

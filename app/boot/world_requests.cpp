@@ -402,10 +402,13 @@ void run_metropool_step(std::optional<save::Save>& save, const std::optional<sav
     // metropolis simulation, which this program does not have yet: a
     // document that needs its pre-run is played as it is, unmarked, so a
     // later boot still runs it ahead.
-    if (save && needs_prerun(*save) && !app::colony_scene::colony_build(*save, *city, {planet})) {
-        MIRT_WARN(PRERUN_TARGET, "metropool: geen kolonie te bouwen — voordraai overgeslagen");
+    if (save && needs_prerun(*save)) {
+        app::colony_scene::ColonyBuildWorld world;
+        world.planet = planet;
+        world.tree_positions = tree_positions(placements);
+        if (!app::colony_scene::colony_build(*save, *city, world))
+            MIRT_WARN(PRERUN_TARGET, "metropool: geen kolonie te bouwen — voordraai overgeslagen");
     }
-    (void)placements;
 }
 
 }  // namespace mirt::app::boot

@@ -5,9 +5,11 @@
 #include "app/colony_scene/colony_config.h"
 #include "app/colony_scene/colony_economy.h"
 #include "app/colony_scene/colony_scene.h"
+#include "app/colony_scene/colony_stages.h"
 #include "app/tests/support/log_setup.h"
 #include "core/sim/colony/workforce.h"
 #include "save/roda_config.h"
+#include "save/runtime.h"
 #include "save/save_doc.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +360,185 @@ TEST(ColonyBuild, FarmResearchLevelsAndGenetics) {
     EXPECT_EQ(tuning.yield_factor, 2.0);
     EXPECT_EQ(tuning.truck_speed, 6.8);
     EXPECT_EQ(tuning.harvest_time, 6.0);
+}
+
+// [SECTION] Catalogue, trees and water
+
+TEST(ColonyCatalogue, DefinitionsPlacedBuildingsAndNetworks) {
+    const struct {
+        const char* services;
+        std::size_t defs;
+        const char* school_label;
+        bool own_description;
+    } cases[] = {
+        {R"([])", 15, "School", false},
+        // One entry that does not read drops the city file's list.
+        {R"([{"kind":"school","proto":"p","label":"Big School"},{"kind":"x","proto":"p","upkeep":"lots"}])", 15,
+         "School", false},
+        // The later of two equal kinds wins over the earlier and the built-in one.
+        {R"([{"kind":"school","proto":"p","label":"A"},{"kind":"school","proto":"p","label":"B"},
+             {"kind":"hut","proto":"p","radius":4,"utility":true,"production":"mineshaft"},
+             {"kind":"voedseldepot","proto":"p","description":"Own"}])",
+         16, "B", true},
+    };
+    const save::Save doc = save_of(R"({"cfg":{"placedServices":[
+        {"id":"svc1","kind":"hut","dir":[0,3,4],"yaw":90,"floors":2,"bouw":0.5},
+        {"id":"svc2","kind":"nothing","dir":[1,0,0]},
+        {"id":"svc3","kind":"school","dir":[0,0,0]}]}})");
+    const std::vector<BuildingRecord> records = {{"house7", {1, 0, 0}, 2, 1.0}};
+    for (const auto& c : cases) {
+        const CatalogueStage stage = catalogue_stage(doc.cfg, roda_of(std::string(R"({"services":)") + c.services + "}"),
+                                                     records);
+        EXPECT_EQ(stage.service_defs.size(), c.defs) << c.services;
+        EXPECT_EQ(stage.service_defs.at("school").label, c.school_label) << c.services;
+        const auto& depot = stage.service_defs.at("voedseldepot").extra_keys;
+        EXPECT_EQ(*depot.at("description").as_string(), c.own_description ? "Own" : FOOD_DEPOT_DESCRIPTION);
+        // Without a current network save every building is on hookup on all three.
+        for (const auto& ids : stage.utilities.net.nood) {
+            EXPECT_TRUE(ids.contains("house7"));
+            EXPECT_TRUE(ids.contains("svc3"));
+            EXPECT_FALSE(ids.contains("svc2"));
+        }
+        EXPECT_TRUE(stage.utilities.has_buildings);
+    }
+    EXPECT_EQ(FOOD_DEPOT_DESCRIPTION.size(), 227u);
+
+    const save::RodaConfig roda = roda_of(std::string(R"({"services":)") + cases[2].services + "}");
+    const CatalogueStage stage = catalogue_stage(doc.cfg, roda, records);
+    ASSERT_EQ(stage.colony_buildings.size(), 2u);
+    const core::sim::ColonyBuilding& hut = stage.colony_buildings[0];
+    EXPECT_EQ(hut.id, "svc1");
+    EXPECT_EQ(hut.dir, glm::dvec3(0.0, 0.6, 0.8));
+    EXPECT_EQ(hut.floors, 2u);
+    EXPECT_EQ(hut.bouw, 0.5);
+    EXPECT_EQ(hut.yaw, 90.0);
+    EXPECT_EQ(hut.radius, 4.0);
+    EXPECT_EQ(hut.production, "mineshaft");
+    EXPECT_TRUE(hut.utility);
+    EXPECT_FALSE(hut.amenity);
+    EXPECT_EQ(stage.colony_buildings[1].dir, glm::dvec3(0.0));
+
+    // A version 2 network save stands as saved.
+    const save::Save saved = save_of(R"({"cfg":{"placedServices":[{"id":"svc1","kind":"school","dir":[1,0,0]}],
+        "nutsnetten":{"versie":2,"nood":{"stroom":["svc1"]}}}})");
+    const CatalogueStage kept = catalogue_stage(saved.cfg, roda, records);
+    EXPECT_TRUE(kept.utilities.net.nood[0].empty());
+    EXPECT_EQ(kept.utilities.net.nood[1], (std::set<std::string>{"svc1"}));
+    EXPECT_TRUE(kept.utilities.has_buildings);
+    const save::Save old = save_of(R"({"cfg":{"nutsnetten":{"versie":1}}})");
+    EXPECT_FALSE(catalogue_stage(old.cfg, roda, {}).utilities.has_buildings);
+}
+
+TEST(ColonyWorld, TreesFoundWaterSourcesAndGrid) {
+    const save::Save doc = save_of(R"({"cfg":{"foundWater":[3,3,"x",-1,2.5,1,4]},
+        "runtime":{"felledTrees":["1.0000,2.5000,-0.3333","9,9,9"]}})");
+    ColonyBuildWorld world;
+    world.tree_positions = {{0.0, 0.0, 1.0}, {1.0, 2.5, -0.33333}, {-0.00001, 0.5, 0.25}};
+    world.start_direction = {0.0, 0.0, 1.0};
+    world.aquifers = std::make_shared<const std::vector<core::sim::Aquifer>>(std::vector<core::sim::Aquifer>{
+        {{0.0, 1.0, 0.0}, 0.1}, {{1.0, 0.0, 0.0}, 0.2}});
+    const WorldStage stage = world_stage(doc.cfg, doc.runtime, roda_of("{}"), world, 1000.0);
+
+    EXPECT_EQ(tree_position_key({1.0, 2.5, -0.33333}), "1.0000,2.5000,-0.3333");
+    ASSERT_EQ(stage.standing_trees.size(), 2u);
+    EXPECT_EQ(stage.standing_trees[1].first, 2u);
+    ASSERT_EQ(stage.felled_trees.size(), 1u);
+    EXPECT_EQ(stage.felled_trees.begin()->first, 1u);
+
+    EXPECT_EQ(stage.found_water, (core::sim::FoundWater{1, 3, 4}));
+    ASSERT_EQ(stage.water_sources.size(), 5u);
+    // Aquifer 0 points along y, so its sources turn about x: 0.135 rad off it,
+    // a quarter turn apart.
+    const glm::dvec3 s0 = stage.water_sources[0].dir;
+    const glm::dvec3 s1 = stage.water_sources[1].dir;
+    EXPECT_NEAR(s0.y, std::cos(0.135), 1e-12);
+    EXPECT_NEAR(s1.y, std::cos(0.135), 1e-12);
+    EXPECT_NEAR(s0.x * s1.x + s0.z * s1.z, 0.0, 1e-12);
+    EXPECT_NEAR(stage.water_sources[2].dir.x, std::cos(0.27), 1e-12);
+    // The start source lies 34 m along the surface from the start.
+    EXPECT_NEAR(stage.water_sources[4].dir.z, std::cos(0.034), 1e-12);
+    const std::array<bool, 5> found = {false, true, false, true, true};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(stage.water_sources[i].found, found[i]) << i;
+
+    EXPECT_EQ(stage.grid_cells_per_face, 175);
+    EXPECT_EQ(grid_cells_per_face(1000.0, 10000.0), 4);
+    EXPECT_EQ(grid_cells_per_face(1000.0, 0.0), 1570796);
+    EXPECT_EQ(grid_cells_per_face(std::nan(""), 9.0), 4);
+    EXPECT_EQ(grid_cells_per_face(1e300, 1.0), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST(ColonyBuild, ClosingStageAndCityLots) {
+    const save::RodaConfig roda = roda_of(std::string("{") + std::string(ECONOMY) + R"(,"gridCell":4})");
+    const save::Save doc = save_of(R"({"cfg":{
+            "workforce":{"colonists":[{"id":1,"name":"A","task":"idle","bewoning":{"thuis":"h1"}}]},
+            "zones":[{"id":"0:1:1","dir":[1,0,0],"zone":"w"}],
+            "roads":[{"points":[[1,0,0],[0,1,0]]}]},
+        "runtime":{"techs":["b","a","b"],"levenV1":{"ooit_gekapt":true},"mineRocksV1":{"rocks":{"next_id":3},"hoop":2},
+            "sim":{"population":12,"money":300,"lots":[["lotA",2]],"panden":[{"id":"lotA","functie":"wonen","verval":{"v":0.4,"leeftijd":10}}]}}})");
+    ColonyBuildWorld world;
+    world.named_places = {{"B", {1, 0, 0}}, {"A", {0, 1, 0}}, {"B", {0, 0, 1}}};
+    world.building_records = {{"lotA", {1, 2, 3}, 4, 1.0}, {"shed", {4, 5, 6}, 1, 0.0}};
+    const std::unique_ptr<ColonyScene> scene = colony_build(doc, roda, world);
+    ASSERT_TRUE(scene);
+
+    EXPECT_EQ(scene->named_place_positions.size(), 2u);
+    EXPECT_EQ(scene->named_place_positions.at("B"), (Dir3{0, 0, 1}));
+    EXPECT_EQ(scene->building_positions, (std::vector<Dir3>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(scene->building_kinds, (std::vector<std::pair<std::uint8_t, double>>{{4, 1.0}, {1, 0.0}}));
+    EXPECT_EQ(scene->unlocked_techs, (std::set<std::string>{"a", "b"}));
+    EXPECT_TRUE(scene->has_pasture);
+    EXPECT_TRUE(scene->road_drawn);
+    EXPECT_TRUE(scene->zones_painted);
+    EXPECT_EQ(scene->zone_cells.size(), 1u);
+    EXPECT_EQ(scene->forest_tuning, (std::array<double, 7>{4.0, 1.1, 1.9, 2.2, 2.0, 5.0, 0.0}));
+    EXPECT_EQ(scene->rng_state, 2685821657736338717u);
+    EXPECT_EQ(scene->resident_state.spacing, 2.5);
+    EXPECT_TRUE(scene->resident_state.has_home);
+    EXPECT_EQ(scene->logs_delivered, 0.0);
+    EXPECT_TRUE(scene->base_life.ooit_gekapt);
+    EXPECT_EQ(scene->mine_state.rocks.next_id, 3u);
+    EXPECT_EQ(scene->mine_state.hoop, 2.0);
+    // The water fill: one level per source (none here without a planet), the
+    // water resource's cap.
+    EXPECT_TRUE(scene->water_fill.levels.empty());
+    EXPECT_EQ(scene->water_fill.water_cap, scene->colony_sim.economy.resource_cap("water"));
+
+    // The city has no lots before the zoning lists them: one status entry,
+    // for the record with an amount, without a building yet.
+    ASSERT_EQ(scene->building_status.size(), 1u);
+    EXPECT_EQ(scene->building_status[0].id, "lotA");
+    EXPECT_FALSE(scene->building_status[0].status);
+    auto* city = dynamic_cast<core::sim::RodaColonyCity*>(scene->colony_sim.roda.get());
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->sim().population, 12.0);
+    city->sim().money = 310.0;  // ticks before the first lot sync
+    // Saved before the lots are back: the saved lots are kept.
+    const core::sim::RodaSavedState early = city_save_state(*scene);
+    EXPECT_EQ(early.lots, (std::vector<std::pair<std::string, double>>{{"lotA", 2.0}}));
+    EXPECT_EQ(early.money, 310.0);
+
+    // The first lot sync puts the saved lot back; the money stays.
+    const core::sim::LotPlacement block = {1, 2, 3};
+    core::sim::ZoningLot lot{0.6, "lotA", std::nullopt, 0, 255, block, {9u, 8u}};
+    core::sim::ZoningLot shop;
+    shop.id = "lotB";
+    shop.zone = 1;
+    const auto events = refresh_roda_sim_inputs(*scene, {lot, shop});
+    EXPECT_EQ(events, (std::vector<core::sim::RodaSimEvent>{{"lotA", 2.0, 0, 0}}));
+    EXPECT_TRUE(scene->roda_inputs_changed);
+    const core::sim::RodaLot& restored = city->sim().lots.at("lotA");
+    EXPECT_TRUE(restored.developed);
+    EXPECT_EQ(restored.verval.v, 0.4);
+    EXPECT_EQ(restored.placement, block);
+    EXPECT_EQ(city->sim().money, 310.0);
+    EXPECT_EQ(city_save_state(*scene).lots, early.lots);
+    refresh_building_status(*scene, world.building_records);
+    ASSERT_TRUE(scene->building_status[0].status);
+    EXPECT_EQ(scene->building_status[0].status->level, 2.0);
+    // Later syncs restore nothing again.
+    city->sim().clear_lot("lotA");
+    EXPECT_TRUE(refresh_roda_sim_inputs(*scene, {lot}).empty());  // lotB goes; it was never built
+    EXPECT_FALSE(city->sim().lots.at("lotA").developed);
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ RodaLot fresh_lot(ZoningLot&& z) {
     lot.profile = std::move(z.profile);
     lot.zone = z.zone;
     lot.variant = z.variant;
+    lot.placement = std::move(z.placement);
+    lot.extra = z.extra;
     return lot;
 }
 
@@ -335,7 +337,11 @@ std::vector<RodaSimEvent> RodaSim::sync_lots(std::vector<ZoningLot> zoning) {
             RodaLot& lot = it->second;
             if (z.land_value) lot.land_value = z.land_value;
             if (z.profile) lot.profile = z.profile;
-            if (z.variant != 255) lot.variant = z.variant;
+            if (z.variant != 255) {
+                lot.variant = z.variant;
+                lot.placement = std::move(z.placement);
+                lot.extra = z.extra;
+            }
             if (!lot.developed) lot.use = default_use(lot.zone, lot.profile, lot.variant);
             continue;
         }

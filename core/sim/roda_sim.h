@@ -38,6 +38,12 @@ void verval_step(Verval& v, double dt, const DecayInputs& in);
 
 // [SECTION] Lots
 
+// The zoning's placement data of a lot: the city copies it byte for byte and
+// never reads it.
+using LotPlacement = std::vector<std::uint8_t>;
+// Two further zoning values that travel with the placement.
+using LotExtra = std::pair<std::uint32_t, std::uint16_t>;
+
 // Block codes of a lot's growth.
 inline constexpr std::uint8_t BLOCK_NONE = 255;
 
@@ -58,6 +64,8 @@ struct RodaLot {
     bool developed = false;
     std::uint8_t use = 0;  // 0 houses, 1 shops with flats, 2 shops and offices, 3 works
     std::uint8_t variant = 255;  // building variant asked for by the zoning; 255 = none
+    LotPlacement placement;      // the zoning's, carried unread
+    LotExtra extra{};            // the zoning's, carried with the placement
 };
 
 // One zoned lot as the colony's zoning lists it.
@@ -67,6 +75,8 @@ struct ZoningLot {
     std::optional<UrbanProfile> profile;
     std::uint8_t zone = 0;
     std::uint8_t variant = 255;  // 1 asks for shops with flats; 255 = none
+    LotPlacement placement;      // taken with the variant
+    LotExtra extra{};            // taken with the variant
 };
 
 // What a developed lot shows to the overlay and the tools.

@@ -278,6 +278,34 @@ TEST(RodaSim, VariantChangesTheKindOfUndevelopedLotsOnly) {
     EXPECT_EQ(sim.lots.at("b").land_value, 0.5);
 }
 
+TEST(RodaSim, ZoningPlacementTravelsUnreadThroughSyncStepAndRestore) {
+    const LotPlacement block = {0x00, 0xff, 0x7f, 0x80, 0x00, 0x01};
+    ZoningLot z{0.8, "a", std::nullopt, 0, 255, block, {0xdeadbeefu, 0xbeefu}};
+    RodaSim sim = RodaSim::fresh(settings());
+    sim.sync_lots({z});
+    develop(sim, "a", 2.0, 0);
+    sim.step(30.0, {});
+    // Listed again without a variant: the lot keeps its own block.
+    sim.sync_lots({ZoningLot{std::nullopt, "a", std::nullopt, 0}});
+    EXPECT_EQ(sim.lots.at("a").placement, block);
+    EXPECT_EQ(sim.lots.at("a").extra, (LotExtra{0xdeadbeefu, 0xbeefu}));
+
+    // A new city synced from the same zoning and restored from the save.
+    RodaSim loaded = RodaSim::fresh(settings());
+    loaded.sync_lots({z});
+    loaded.restore(sim.save_state());
+    EXPECT_TRUE(loaded.lots.at("a").developed);
+    EXPECT_EQ(loaded.lots.at("a").placement, block);
+    EXPECT_EQ(loaded.lots.at("a").extra, z.extra);
+
+    // A variant brings the zoning's new block and values with it.
+    ZoningLot changed{std::nullopt, "a", std::nullopt, 0, 1, {0x02}, {7u, 8u}};
+    loaded.sync_lots({changed});
+    EXPECT_EQ(loaded.lots.at("a").placement, LotPlacement{0x02});
+    EXPECT_EQ(loaded.lots.at("a").extra, (LotExtra{7u, 8u}));
+    EXPECT_EQ(loaded.lots.at("a").variant, 1);
+}
+
 TEST(RodaSim, SummaryRounding) {
     RodaSim sim = one_lot(0, 0.5);
     develop(sim, "a", 1.0, 1);

@@ -85,6 +85,11 @@ double ColonyEconomy::amount(std::string_view id) const {
     return it == stock.end() ? 0.0 : it->second;
 }
 
+double ColonyEconomy::resource_cap(std::string_view id) const {
+    const auto it = resources.find(id);
+    return it == resources.end() ? 0.0 : it->second.cap.value_or(0.0);
+}
+
 void ColonyEconomy::add(std::string_view id, double delta) {
     const auto it = stock.find(id);
     if (it == stock.end()) return;

@@ -100,6 +100,8 @@ struct ColonyEconomy {
 
     // The stock amount of `id`; 0.0 without an entry.
     double amount(std::string_view id) const;
+    // The cap of `id` in the resource table; 0.0 without an entry or a cap.
+    double resource_cap(std::string_view id) const;
 
     // Adds `delta` (either sign) to the entry of `id` and holds it to
     // [0, cap]; nothing happens without an entry. A NaN delta is ignored and
