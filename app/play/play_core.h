@@ -33,6 +33,10 @@ namespace mirt::core::anim {
 struct PlayerRig;
 }
 
+namespace mirt::app::ruimte {
+struct SpaceState;
+}
+
 namespace mirt::app::play {
 
 inline constexpr double START_CLOCK = 400.0;        // s into the day
@@ -62,6 +66,7 @@ struct PlayCore {
     FollowCamera camera;
     double play_clock = 0.0;  // s of play since the world was entered
     ruimte::Basissen basissen;
+    std::unique_ptr<ruimte::SpaceState> space;  // the space modes, made on first use
 
     // The ground context of the world walked on.
     core::PlanetGround ground;
