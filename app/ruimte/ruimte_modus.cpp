@@ -179,7 +179,8 @@ void chase(App& app, const dvec3& position, const dvec3& forward, const dvec3& u
 // A space mode's own step: dt clamped to 0..0.05 s, the game clock
 // advanced by it.
 double space_clock_step(App& app, double dt) {
-    dt = space_clock_step(app, dt);
+    dt = std::clamp(dt, 0.0, MAX_SPACE_STEP);
+    if (dt > 0.0) play::advance_game_clock(core_of(app), dt);
     return dt;
 }
 
