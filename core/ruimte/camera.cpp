@@ -12,7 +12,7 @@ namespace mirt::core::ruimte {
 using glm::dvec3;
 
 double built_craft_length(std::optional<double> record_length) {
-    return (record_length && *record_length > 0.0 ? *record_length : 10.0) * 4.0 / 3.0;
+    return (record_length && *record_length > 0.0 ? *record_length : 10.0) * (4.0 / 3.0);
 }
 
 std::optional<ChaseDistances> chase_distances(std::optional<double> craft_length) {
