@@ -52,6 +52,8 @@ constexpr double MOON_WALK_TURN = 2.0;     // rad/s
 constexpr double MOON_EYE_CLEARANCE = 1.5; // m
 constexpr double MOON_SPHERE_MARGIN = 300.0;
 constexpr dvec3 DERELICT_DEMO_START{-1850.0, 1325.0, 1042.0};
+constexpr double ORBIT_CAPTURE_HEIGHT = 380.0;  // m above the ground's base radius
+using core::station::ModuleKind;
 constexpr dvec3 DERELICT_INTERIOR_START{0.0, 0.0, 52.0};
 
 play::PlayCore& core_of(App& app) { return *app.play; }
@@ -663,6 +665,25 @@ bool update_space_flight(App& app, double dt) {
 bool space_input_step(App& app, double dt) {
     space(app).sounds.clear();
     return update_space_flight(app, dt);
+}
+
+void start_orbit_capture(App& app) {
+    SpaceState& s = space(app);
+    play::PlayCore& play = core_of(app);
+    const dvec3 u = core::vec::normalise(play.player.controller.up);
+    const dvec3 ahead = cr::project_to_plane(play.player.controller.facing, u).value_or(core::vec::dvec3_tangent_basis(u).first);
+    const dvec3 at = u * (play.ground.radius + ORBIT_CAPTURE_HEIGHT);
+    const dvec3 facing = core::vec::normalise(ahead - 0.45 * u);
+    s.flight = cr::SpaceFlight::at(at, facing);
+    const core::station::StationPose pose = core::station::station_placement_pose(at, facing, play.ground.radius);
+    s.orbitaal.add_station(pose, 0.0);
+    core::station::Station& st = s.orbitaal.stations.back();
+    for (const ModuleKind kind : {ModuleKind::DockRing, ModuleKind::Smelter, ModuleKind::SolarArray,
+                                  ModuleKind::LandingPad, ModuleKind::CargoSilo}) {
+        st.add_module_first_free(kind, 0.0);
+    }
+    for (core::station::Module& m : st.modules) m.printRest = 0.0;
+    s.follow.reset();
 }
 
 cr::SystemPose player_system_position(const App& app) {

@@ -155,6 +155,10 @@ void update_space_mode(App& app);
 // taken aboard.
 bool board_ship(App& app, std::uint32_t id);
 
+// The capture in orbit: the player floats in free flight 380 m above the
+// ground, looking down past a Haven printed whole 76 m ahead.
+void start_orbit_capture(App& app);
+
 // The player's position in the star system.
 core::ruimte::SystemPose player_system_position(const App& app);
 
