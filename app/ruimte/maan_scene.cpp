@@ -24,13 +24,8 @@ MoonScene MoonScene::build(renderer::Renderer& renderer, const core::maan::MaanT
     scene.dirs = core::maan::moon_surface_dirs();
     scene.place_rocks(renderer, terrain);
     renderer::RendererState& r = renderer::state_of(renderer);
-    // The moon's own pipeline, and the pass after the water while a size is set.
-    for (const std::uint64_t s : scene.rock_slots) {
-        r.slots.meshes[s].visible = false;
-        r.slots.meshes[s].moon_surface = true;
-    }
     r.slots.meshes[scene.moon_slot].visible = false;
-    r.slots.meshes[scene.moon_slot].moon_surface = true;
+    for (const std::uint64_t s : scene.rock_slots) r.slots.meshes[s].visible = false;
     return scene;
 }
 

@@ -86,12 +86,10 @@ TEST(MoonScene, BuildsHiddenAndRegradesInPlace) {
     EXPECT_EQ(scene.dirs.size(), 99846u);
     EXPECT_EQ(rd.slots.meshes[scene.moon_slot].label, "maan");
     EXPECT_FALSE(rd.slots.meshes[scene.moon_slot].visible);
-    EXPECT_TRUE(rd.slots.meshes[scene.moon_slot].moon_surface);
     EXPECT_NE(wgpuBufferGetUsage(rd.slots.meshes[scene.moon_slot].vertex_buffer.get()) & WGPUBufferUsage_CopyDst, 0u);
     for (const std::uint64_t s : scene.rock_slots) {
         EXPECT_EQ(rd.slots.meshes[s].label, "maan-rots");
         EXPECT_FALSE(rd.slots.meshes[s].visible);
-        EXPECT_TRUE(rd.slots.meshes[s].moon_surface);
     }
 
     // A building graded on face 4: its ground moves to the site's level, the bounds are dropped.
