@@ -34,6 +34,8 @@
 #include "core/ruimte/ruimte_math.h"
 #include "core/ruimte/zicht.h"
 #include "core/station/slots.h"
+#include "save/json.h"
+#include "save/save_doc.h"
 
 namespace mirt::app::ruimte {
 
@@ -667,6 +669,45 @@ bool space_input_step(App& app, double dt) {
     return update_space_flight(app, dt);
 }
 
+namespace {
+
+std::optional<dvec3> three_finite(const save::json::Value* v) {
+    const save::json::Array* a = v != nullptr ? v->as_array() : nullptr;
+    if (a == nullptr || a->size() != 3) return std::nullopt;
+    dvec3 out(0.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::optional<double> x = (*a)[i].as_f64();
+        if (!x || !std::isfinite(*x)) return std::nullopt;
+        out[static_cast<glm::length_t>(i)] = *x;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<cr::DerelictWalker> rediza_restore(const save::json::Value& value) {
+    const std::optional<dvec3> p = three_finite(value.find("position"));
+    if (!p || !(std::fabs(p->x) < 44.0 && p->y >= 0.0 && p->y < 5.0 && p->z >= -65.0 && p->z < 95.0)) return std::nullopt;
+    const std::optional<dvec3> look = three_finite(value.find("look"));
+    const dvec3 l = look && core::vec::length(*look) > 0.1 ? *look : dvec3(0.0, 0.0, -1.0);
+    return cr::DerelictWalker::make(*p, dvec3(0.0), l);
+}
+
+void place_space_figure(App& app) {
+    if (!app.renderer || !app.play || !app.play->space) return;
+    const cr::SystemPose pose = player_system_position(app);
+    if (!pose.present) return;
+    const play::PlayCore& play = *app.play;
+    const glm::vec3 up = glm::normalize(pose.up);
+    const glm::vec3 z = glm::normalize(pose.axis);
+    const glm::vec3 x = glm::normalize(glm::cross(up, z));
+    const glm::mat4 m(glm::vec4(x, 0.0f), glm::vec4(up, 0.0f), glm::vec4(z, 0.0f), glm::vec4(pose.position, 1.0f));
+    renderer::RendererState& r = renderer::state_of(*app.renderer);
+    for (const auto& slot : {play.placeholder_slot, play.body_slot, play.rigid_slot}) {
+        if (slot && *slot < r.slots.meshes.size()) std::memcpy(r.slots.meshes[*slot].transform.data(), &m[0][0], sizeof(float) * 16);
+    }
+}
+
 void start_orbit_capture(App& app) {
     SpaceState& s = space(app);
     play::PlayCore& play = core_of(app);
@@ -711,6 +752,17 @@ void derelict_start(App& app) {
         s.flight.reset();
         s.follow.reset();
         update_derelict(app, 0.0);
+    }
+    if (app.save_doc) {
+        const auto kept = app.save_doc->extras.find("redizaV1");
+        if (kept != app.save_doc->extras.end()) {
+            if (const std::optional<cr::DerelictWalker> w = rediza_restore(kept->second)) {
+                s.derelict_walker = *w;
+                s.flight.reset();
+                s.follow.reset();
+                update_derelict(app, 0.0);
+            }
+        }
     }
     if (demo == std::optional<std::string>("derelict") && !s.derelict_walker) {
         s.flight = cr::SpaceFlight::at(DERELICT_DEMO_START, dvec3(0.0, 0.0, -1.0));
@@ -834,6 +886,7 @@ void update_space_mode(App& app) {
     }
     sky_step(app, in_space);
     moon_step(app, in_space);
+    place_space_figure(app);
 }
 
 }  // namespace mirt::app::ruimte

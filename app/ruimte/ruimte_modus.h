@@ -32,6 +32,9 @@
 namespace mirt::app {
 struct App;
 }
+namespace mirt::save::json {
+class Value;
+}
 
 namespace mirt::app::ruimte {
 
@@ -154,6 +157,15 @@ void update_space_mode(App& app);
 // walker goes into grounded low flight; in free flight the ship is simply
 // taken aboard.
 bool board_ship(App& app, std::uint32_t id);
+
+// The walker of a saved "redizaV1" value: "position" three finite numbers
+// with |x| < 44, 0 ≤ y < 5 and −65 ≤ z < 95; "look" three finite numbers
+// longer than 0.1, else (0, 0, −1). None for any other value.
+std::optional<core::ruimte::DerelictWalker> rediza_restore(const save::json::Value& value);
+
+// Stands the player's figure at its place in space, turned by the smoothed
+// orientation; nothing on the ground.
+void place_space_figure(App& app);
 
 // The capture in orbit: the player floats in free flight 380 m above the
 // ground, looking down past a Haven printed whole 76 m ahead.

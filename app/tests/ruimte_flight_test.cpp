@@ -22,6 +22,7 @@
 #include "app/play/play_core.h"
 #include "core/base/text.h"
 #include "core/base/vec.h"
+#include "save/json.h"
 
 using namespace mirt::app;
 namespace cr = mirt::core::ruimte;
@@ -230,6 +231,32 @@ TEST(SpaceJourney, ReentryHandsTheCameraBack) {
     EXPECT_LE(p.altitude, app.play->player.tuning.hover.ceiling - 12.0);
     EXPECT_LE(p.vertical_speed, 0.0);
     EXPECT_FALSE(s.orientation.has_value());
+}
+
+TEST(RedizaRestore, AcceptedBoxAndLook) {
+    const struct {
+        std::string_view text;
+        bool accepted;
+        dvec3 heading;
+    } cases[] = {
+        {R"({"position":[43.9,4.99,94.9],"look":[1,0,0]})", true, {1.0, 0.0, 0.0}},
+        {R"({"position":[0,0,-65]})", true, {0.0, 0.0, -1.0}},
+        {R"({"position":[0,1,0],"look":[0.1,0,0]})", true, {0.0, 0.0, -1.0}},
+        {R"({"position":[0,1,0],"look":[0.2,0,"x"]})", true, {0.0, 0.0, -1.0}},
+        {R"({"position":[44,0,0]})", false, {}},
+        {R"({"position":[0,5,0]})", false, {}},
+        {R"({"position":[0,0,95]})", false, {}},
+        {R"({"position":[0,-0.1,0]})", false, {}},
+        {R"({"position":[0,0]})", false, {}},
+        {R"([1,2,3])", false, {}},
+    };
+    for (const auto& c : cases) {
+        const auto value = mirt::save::json::read(c.text);
+        ASSERT_TRUE(value.ok()) << c.text;
+        const std::optional<cr::DerelictWalker> w = ruimte::rediza_restore(*value);
+        EXPECT_EQ(w.has_value(), c.accepted) << c.text;
+        if (w) EXPECT_EQ(w->heading, c.heading) << c.text;
+    }
 }
 
 }  // namespace
