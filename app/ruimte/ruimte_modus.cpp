@@ -740,11 +740,12 @@ cr::SystemPose player_system_position(const App& app) {
 
 namespace {
 
-// The one-time start-up checks of the demo switches.
+// The one-time start-up checks: the demo switches and the saved place
+// aboard Rediza; not while the player is down the deep mine.
 void derelict_start(App& app) {
     SpaceState& s = space(app);
     const std::optional<std::string> test = core::env_var("MIRT_DERELICT_TEST");
-    if (s.derelict_start_done || (core_of(app).play_clock <= 1.0 && !test)) return;
+    if (s.derelict_start_done || app.deep_world || (core_of(app).play_clock <= 1.0 && !test)) return;
     s.derelict_start_done = true;
     const std::optional<std::string> demo = core::env_var("MIRT_DEMO");
     if (demo == std::optional<std::string>("1") && test == std::optional<std::string>("interior")) {
