@@ -651,6 +651,7 @@ bool update_space_flight(App& app, double dt) {
     ship_flight_controls(app);
     if (rediza_apron(app, dt)) return true;
     if (moon_arrival(app)) return true;
+    for (const core::station::Station& st : s.orbitaal.stations) cr::haven_hull_push(f, st);
 
     follow_on_planet(play, f);
     const dvec3 u = core::vec::normalise(f.position);

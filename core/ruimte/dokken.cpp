@@ -7,6 +7,7 @@
 
 #include "core/base/num.h"
 #include "core/base/vec.h"
+#include "core/haven/romp.h"
 #include "core/station/slots.h"
 #include "core/station/station.h"
 
@@ -35,6 +36,19 @@ std::optional<glm::dvec2> apron_float_entry(const dvec3& l) {
 
 DerelictWalker rediza_entry_walker(const glm::dvec2& entry) {
     return DerelictWalker::make(dvec3(entry.x, 0.0, entry.y), dvec3(0.0), dvec3(0.0, 0.0, -1.0));
+}
+
+bool haven_hull_push(SpaceFlight& f, const station::Station& st) {
+    const dvec3 right = vec::cross(st.up, st.fwd);
+    const dvec3 d = f.position - st.pos;
+    const std::optional<haven::HullContact> c =
+        haven::hull_contact({vec::dot(d, right), vec::dot(d, st.up), vec::dot(d, st.fwd)});
+    if (!c) return false;
+    f.position = st.to_world(dvec3(c->point[0], c->point[1], c->point[2]));
+    const dvec3 n = right * c->normal[0] + st.up * c->normal[1] + st.fwd * c->normal[2];
+    const double into = vec::dot(f.velocity, n);
+    if (into < 0.0) f.velocity -= n * into;
+    return true;
 }
 
 dvec3 pad_slot_direction(std::uint8_t slot) {

@@ -40,6 +40,11 @@ std::optional<glm::dvec2> apron_float_entry(const glm::dvec3& local);
 // The walker entering Rediza at (x, 0, z), facing (0, 0, −1).
 DerelictWalker rediza_entry_walker(const glm::dvec2& entry);
 
+// The Haven's hull against free flight: a flight touching the deck or the
+// tower is set onto the contact point and loses its velocity into the hull.
+// True at a contact.
+bool haven_hull_push(SpaceFlight& f, const station::Station& st);
+
 // A fleet ship settling on a Haven pad.
 struct DockingApproach {
     glm::dvec3 start_position{0.0};

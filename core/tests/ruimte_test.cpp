@@ -268,6 +268,26 @@ TEST(RedizaApron, CorridorApronAndRequestZone) {
     EXPECT_FALSE(cr::docking_request_zone({0.0, 8.0, 60.0}));
 }
 
+TEST(HavenHull, FlightStopsAtTheDeckAndTheTower) {
+    const auto st = mirt::core::station::Station::create(1, {0.0, 900.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, 0.0);
+    // Onto the deck from above: set on its top, the fall taken away, the drift kept.
+    cr::SpaceFlight f = cr::SpaceFlight::at({20.0, 900.2, 0.0}, {1.0, 0.0, 0.0});
+    f.velocity = {3.0, -5.0, 0.0};
+    EXPECT_TRUE(cr::haven_hull_push(f, st));
+    EXPECT_EQ(f.position, dvec3(20.0, 900.6, 0.0));
+    EXPECT_EQ(f.velocity, dvec3(3.0, 0.0, 0.0));
+    // Against the tower's side: pushed out to its stand-off.
+    f = cr::SpaceFlight::at({5.0, 905.0, 0.0}, {1.0, 0.0, 0.0});
+    f.velocity = {-2.0, 0.0, 0.0};
+    EXPECT_TRUE(cr::haven_hull_push(f, st));
+    EXPECT_NEAR(f.position.x, 10.6, 1e-12);
+    EXPECT_EQ(f.velocity.x, 0.0);
+    // Clear of the hull nothing changes.
+    f = cr::SpaceFlight::at({0.0, 1100.0, 0.0}, {1.0, 0.0, 0.0});
+    EXPECT_FALSE(cr::haven_hull_push(f, st));
+    EXPECT_EQ(f.position, dvec3(0.0, 1100.0, 0.0));
+}
+
 TEST(SystemPosition, WhereTheStatesPutThePlayer) {
     const auto s = mirt::core::stelsel::Stelsel::default_system();
     const std::optional<cr::Quatf> id = cr::Quatf{0.0f, 0.0f, 0.0f, 1.0f};
