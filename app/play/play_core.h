@@ -25,16 +25,16 @@ namespace mirt::app::physics {
 class PhysicsWorld;
 }
 
+namespace mirt::app::ruimte {
+struct SpaceState;
+}
+
 namespace mirt::app::nature {
 struct GrassScene;
 }
 
 namespace mirt::core::anim {
 struct PlayerRig;
-}
-
-namespace mirt::app::ruimte {
-struct SpaceState;
 }
 
 namespace mirt::app::play {
