@@ -22,8 +22,10 @@
 #include "app/renderer/capture.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/ruimte/ruimte_modus.h"
 #include "app/storage.h"
 #include "app/trailer/trailer.h"
+#include "core/base/env.h"
 #include "core/base/log.h"
 #include "desktop/atomic_write.h"
 #include "desktop/file_read.h"
@@ -44,6 +46,8 @@ core::Result<void> boot_capture_world(App& capture) {
     build_play_world(capture, std::move(*booted));
     capture.save_doc.reset();
     if (capture.renderer) renderer::state_of(*capture.renderer).offline_capture = true;
+    // MIRT_CAPTURE_ORBIT: the capture starts in orbit beside a Haven.
+    if (core::env_flag("MIRT_CAPTURE_ORBIT")) ruimte::start_orbit_capture(capture);
     return {};
 }
 

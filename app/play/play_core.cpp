@@ -3,6 +3,7 @@
 
 #include "app/nature/grass_scene.h"
 #include "app/physics/physics_world.h"
+#include "app/ruimte/ruimte_modus.h"
 #include "core/anim/player_anim.h"
 
 namespace mirt::app::play {

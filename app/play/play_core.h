@@ -25,6 +25,10 @@ namespace mirt::app::physics {
 class PhysicsWorld;
 }
 
+namespace mirt::app::ruimte {
+struct SpaceState;
+}
+
 namespace mirt::app::nature {
 struct GrassScene;
 }
@@ -76,6 +80,7 @@ struct PlayCore {
     FollowCamera camera;
     double play_clock = 0.0;  // s of play since the world was entered
     ruimte::Basissen basissen;
+    std::unique_ptr<ruimte::SpaceState> space;  // the space modes, made on first use
 
     // The ground context of the world walked on.
     core::PlanetGround ground;

@@ -35,6 +35,7 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/ruimte/ruimte_modus.h"
 #include "app/save_game.h"
 #include "core/base/env.h"
 #include "core/base/log.h"
@@ -69,9 +70,11 @@ struct PlayFrame {
     perf::FrameProfiler profiler;
 };
 
-// The five space-side places (space flight, the moon landing, the moon walk,
-// the Haven walk, the derelict): none of them exists yet.
-bool space_side_busy(const App&) { return false; }
+// The player is at one of the five space-side places (space flight, the
+// moon landing, the moon walk, the Haven walk, the derelict).
+bool space_side_busy(const App& app) {
+    return app.play && app.play->space && ruimte::whereabouts(*app.play->space).in_space();
+}
 
 // --- Time step and input phase --------------------------------------------------
 
@@ -145,7 +148,7 @@ void movement_collision(App& app, PlayFrame& f) {
     // Flight, the space view's clock and riding a mount come before walking.
     if (f.locked) {
         // The locomotion clock advances without input.
-    } else {
+    } else if (!ruimte::space_input_step(app, f.dt)) {
         player_walk_step(app, f.dt);
     }
     // Pedestrian push, building collisions, obstacle push-out, grounding.
@@ -255,8 +258,10 @@ void roda_wildlife_farms(App&, PlayFrame& f) {
 // Weather, camera, scene sync and lights; fills the frame's render input.
 void weather_camera(App& app, PlayFrame& f, renderer::FrameInput& input) {
     // Weather, lightning, camp, willow and snow demos, the clone bay.
-    // The follow camera was stepped with the player; the frame's matrices,
-    // sun and planet come from it.
+    // The follow camera was stepped with the player; the space-mode update
+    // may carry it on its way back from space; the frame's matrices, sun
+    // and planet come from it.
+    ruimte::update_space_mode(app);
     fill_frame_input(app, input);
     cinematics::add_opening_light(app, input);
     // Sky level, desert factor, scene sync and lights, depth of field and

@@ -22,14 +22,18 @@
 
 namespace mirt::app::play {
 
-void player_walk_step(App& app, double dt) {
-    PlayCore& play = *app.play;
-    dt = std::clamp(dt, 0.0, MAX_WALK_STEP);
+void advance_game_clock(PlayCore& play, double dt) {
     play.play_clock += dt;
     const double before = play.clock;
     play.clock += dt;
     const double days = std::floor(play.clock / play.day_length) - std::floor(before / play.day_length);
     if (days > 0.0) play.day += static_cast<std::uint64_t>(days);
+}
+
+void player_walk_step(App& app, double dt) {
+    PlayCore& play = *app.play;
+    dt = std::clamp(dt, 0.0, MAX_WALK_STEP);
+    advance_game_clock(play, dt);
 
     core::locomotion::PlayerController& p = play.player.controller;
     p.noclip = app.cheats.noclip;

@@ -18,6 +18,11 @@ namespace mirt::app::play {
 
 inline constexpr double MAX_WALK_STEP = 0.05;  // s: a longer frame moves this far
 
+struct PlayCore;
+
+// Advances the play clock, the time of day and the day count by dt.
+void advance_game_clock(PlayCore& play, double dt);
+
 // The player's walking and hoverboard step: the clock and the day count,
 // the locomotion controller over the held actions, then the follow camera.
 void player_walk_step(App& app, double dt);
