@@ -18,9 +18,11 @@
 #include "core/base/text.h"
 #include "core/planet/planet.h"
 #include "core/sim/energy_economy.h"
+#include "save/clone_orders.h"
 #include "save/colony_life.h"
 #include "save/colony_people.h"
 #include "save/farm_sim_save.h"
+#include "save/muren.h"
 #include "save/record.h"
 #include "save/roda_config.h"
 #include "save/runtime.h"
@@ -125,7 +127,8 @@ std::unique_ptr<ColonyScene> colony_build(const save::Save& save, const save::Ro
     auto places = named_place_positions(world.named_places);
     std::vector<Dir3> building_positions;
     for (const BuildingRecord& r : world.building_records) building_positions.push_back(r.pos);
-    // 8.1 Walls ("murenV1"): the colony walls stage goes here.
+    // 8.1 Walls.
+    core::sim::Muren walls = save::colony_walls(save.cfg);
     std::array<double, 7> forest = core::sim::forest_tuning_resolve();
     forest[4] = 2.0;
     forest[5] = 5.0;
@@ -134,13 +137,20 @@ std::unique_ptr<ColonyScene> colony_build(const save::Save& save, const save::Ro
     // Ranch ("veehouders") and mechanics ("mechanics"): join with their models.
     const bool pasture = has_pasture(save.cfg);
     std::set<std::string> techs(save.runtime.techs.begin(), save.runtime.techs.end());
-    // 8.2 The drone factory ("droneFabUnlocked", adding "dronefab" to the
-    //     techs) and clone orders ("cloneOrdersV1"): the colony walls stage
-    //     goes here.
+    // 8.2 The drone factory and the clones' standing move orders.
+    if (const auto it = save.cfg.extras.find("droneFabUnlocked");
+        it != save.cfg.extras.end() && it->second.as_bool() == true) {
+        techs.insert("dronefab");
+    }
+    const save::json::Value* orders = runtime_section(save.runtime, save::CLONE_ORDERS_KEY);
+    std::map<std::int64_t, core::sim::CloneMarch> clone_orders =
+        orders != nullptr ? save::read_clone_orders(*orders) : std::map<std::int64_t, core::sim::CloneMarch>{};
 
     // 9. Assembly.
     auto scene = std::make_unique<ColonyScene>();
     scene->colony_sim = std::move(economy.colony_sim);
+    scene->walls = std::move(walls);
+    scene->clone_move_orders = std::move(clone_orders);
     scene->resource_labels = std::move(economy.resource_labels);
     scene->alchemy = std::move(economy.alchemy);
     scene->vracht = std::move(economy.vracht);

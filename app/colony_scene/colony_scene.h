@@ -5,8 +5,7 @@
 //
 // The build runs its stages in a fixed order (see colony_build.cpp). Parts of
 // the colony whose models the game does not have yet (ranch and mechanics,
-// hunger tuning, the HUD) are not in the record until they are built; walls
-// and clone orders join with their own stage.
+// hunger tuning, the HUD) are not in the record until they are built.
 
 #include <array>
 #include <cstdint>
@@ -20,12 +19,14 @@
 #include <vector>
 
 #include "core/sim/colony/building.h"
+#include "core/sim/colony/clone_march.h"
 #include "core/sim/colony/colonist.h"
 #include "core/sim/colony/life.h"
 #include "core/sim/colony/tick.h"
 #include "core/sim/colony/water_sources.h"
 #include "core/sim/farm/farm_research.h"
 #include "core/sim/farm/farm_sim.h"
+#include "core/sim/muren.h"
 #include "core/sim/roda_sim.h"
 #include "core/sim/utilities/net.h"
 #include "save/colony_buildings.h"
@@ -103,6 +104,10 @@ struct ColonyScene {
     std::vector<std::pair<std::uint8_t, double>> building_kinds;  // one per caller building record
     std::set<std::string> excluded_building_ids;  // left out by the per-tick code
     std::set<std::string> unlocked_techs;
+    core::sim::Muren walls;  // "murenV1"
+    // Standing move orders by clone id ("cloneOrdersV1"); the march
+    // update's walking state joins with it.
+    std::map<std::int64_t, core::sim::CloneMarch> clone_move_orders;
 
     // Colonists.
     core::sim::WorkforceState roster;

@@ -467,6 +467,35 @@ TEST(ColonyWorld, TreesFoundWaterSourcesAndGrid) {
     EXPECT_EQ(grid_cells_per_face(1e300, 1.0), std::numeric_limits<std::int64_t>::max());
 }
 
+// The walls, drone factory and clone orders read near the end of the build:
+// bad wall elements are skipped, only true unlocks the drone factory (held
+// once), and clone orders load as a whole.
+TEST(ColonyBuild, WallsDroneFactoryAndCloneOrders) {
+    const save::RodaConfig roda = roda_of(std::string("{") + std::string(ECONOMY) + "}");
+    const save::Save doc = save_of(R"({"cfg":{
+            "murenV1":[{"a":"0:1:2","b":"0:1:3"},{"a":"0:1:3","b":"0:1:2","poort":true},
+                       {"a":"6:0:0","b":"0:0:1"},{"a":"1:4:4","b":"1:4:4"},{"a":"2:-1:5","b":"2:-1:6"}],
+            "droneFabUnlocked":true},
+        "runtime":{"techs":["dronefab"],
+            "cloneOrdersV1":{"-4":[[0,1,0],[1,0,0],[0,1,0],true],"9":{"dir":[1,0,0],"face":[0,1,0],"goal":[1,0,0]}}}})");
+    const std::unique_ptr<ColonyScene> scene = colony_build(doc, roda, ColonyBuildWorld{});
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->walls.edges.size(), 2u);
+    EXPECT_TRUE(scene->walls.edges.begin()->second) << "the later element's gate flag wins";
+    EXPECT_EQ(scene->unlocked_techs, (std::set<std::string>{"dronefab"}));
+    ASSERT_EQ(scene->clone_move_orders.size(), 2u);
+    EXPECT_TRUE(scene->clone_move_orders.at(-4).moving);
+    EXPECT_FALSE(scene->clone_move_orders.at(9).moving);
+
+    const save::Save plain = save_of(R"({"cfg":{"murenV1":{"a":"0:1:2"},"droneFabUnlocked":1},
+        "runtime":{"cloneOrdersV1":{"1":[[0,1,0],[1,0,0],[0,1,0]],"x":[[0,1,0],[1,0,0],[0,1,0]]}}})");
+    const std::unique_ptr<ColonyScene> none = colony_build(plain, roda, ColonyBuildWorld{});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->walls.edges.empty()) << "an object is not a wall list";
+    EXPECT_FALSE(none->unlocked_techs.contains("dronefab"));
+    EXPECT_TRUE(none->clone_move_orders.empty()) << "one bad key drops every order";
+}
+
 TEST(ColonyBuild, ClosingStageAndCityLots) {
     const save::RodaConfig roda = roda_of(std::string("{") + std::string(ECONOMY) + R"(,"gridCell":4})");
     const save::Save doc = save_of(R"({"cfg":{
