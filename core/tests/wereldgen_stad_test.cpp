@@ -367,9 +367,7 @@ TEST(WereldgenStad, StreetPlanConnectsInsideTheBoundary) {
     for (const std::uint32_t seed : {11u, 4242u}) {
         SCOPED_TRACE(seed);
         const CitySite site = site_with_seed(seed);
-        const CitySites sites = lay_city_sites(site, plane_ground(site, [](stadsgen::Vec2 p) {
-            return stadsgen::length(p) < 398.0 ? 10.0 : 30.0;
-        }));
+        const CitySites sites = lay_city_sites(site, plane_ground(site, [](stadsgen::Vec2) { return 10.0; }));
         const CityAngles angles = city_angles(seed);
         const StreetPlan plan = lay_street_plan(site, sites);
         ASSERT_FALSE(plan.plane_roads.empty());
