@@ -1,7 +1,7 @@
 #pragma once
-// The world city's zone cells and lots: the zone classes of places in the
-// city plane, and the phase that covers the city area inside its boundary
-// with painted grid cells and lets the city generator cut the lots.
+// The world city's zone cells and lots: the phase that covers the city area
+// inside its boundary with painted grid cells by zone class and lets the city
+// generator cut the lots along the street plan.
 
 #include <cstdint>
 #include <span>
