@@ -1309,7 +1309,9 @@ Stoepnet finish_stoepnet(const StoepnetInvoer& input, const StoepGrond& ground,
         StoepPlaats out;
         if ((p.reached & 1u) != 0) {
             for (const Vec2 c : p.ring) {
-                if (const std::optional<std::uint32_t> n = find_snapped_node(grid, nodes, c)) out.ring_nodes.push_back(*n);
+                if (const std::optional<std::uint32_t> n = find_snapped_node(grid, nodes, c)) {
+                    out.ring_nodes.push_back(*n);
+                }
             }
         } else {
             out.ring_nodes = std::move(p.members);

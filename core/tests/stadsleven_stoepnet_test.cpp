@@ -410,7 +410,9 @@ TEST(Stoepnet, BuildingCapacity) {
     };
     const Case cases[] = {{2, 2.0, 2}, {0, 40.0, 40}, {0, 100.0, 60}, {0, 2.0, 4}, {1, 30.0, 15},
                           {1, 100.0, 40}, {3, 30.0, 10}, {3, 1.0, 3}, {2, 30.0, 8}};
-    for (const Case& c : cases) EXPECT_EQ(sl::building_capacity(c.kind, c.size), c.want) << int{c.kind} << " " << c.size;
+    for (const Case& c : cases) {
+        EXPECT_EQ(sl::building_capacity(c.kind, c.size), c.want) << int{c.kind} << " " << c.size;
+    }
 }
 
 TEST(Stoepnet, SourcesHaveTheirCentreAndWalkLength) {
