@@ -70,10 +70,15 @@ struct StoepOversteek {
     std::uint8_t arm_flag = 0;
 };
 
+// A building people walk to.
 struct Bestemming {
     std::string name;
     float x = 0.0f;
     float y = 0.0f;
+    // The last entrance that leads here, -1 for none. When every entrance of
+    // the building was dropped for want of a node it still holds the
+    // builder's own index: check that entrances[entrance].destination names
+    // this destination before using it.
     std::int32_t entrance = -1;
     std::uint16_t capacity = 0;
     std::uint8_t kind = 0;

@@ -1049,7 +1049,7 @@ std::uint16_t building_capacity(std::uint8_t kind, double size) {
         case 3: c = num::min(16.0, num::max(3.0, z / 3.0)); break;
         default: c = num::min(60.0, num::max(4.0, z * z / 40.0)); break;
     }
-    return static_cast<std::uint16_t>(num::clamp(std::round(c), 0.0, 65535.0));
+    return num::sat_cast<std::uint16_t>(std::round(c));
 }
 
 // [SECTION] Fallback
