@@ -557,6 +557,22 @@ TEST(Stoepnet, FixtureCityWithBuildingsAndAPlaza) {
         return e.kind != sl::LINE_PATH || std::fabs(node_at(*net, e.a).x - 20.0) > 0.01 ||
                std::fabs(node_at(*net, e.a).y - 20.0) > 0.01;
     }));
+
+    // The same city again gives the same graph and records.
+    const std::optional<sl::Stoepnet> again = sl::build_stoepnet(in);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->nodes.size(), net->nodes.size());
+    for (std::size_t i = 0; i < net->nodes.size(); ++i) {
+        EXPECT_EQ(again->nodes[i].x, net->nodes[i].x);
+        EXPECT_EQ(again->nodes[i].y, net->nodes[i].y);
+    }
+    ASSERT_EQ(again->entrances.size(), net->entrances.size());
+    for (std::size_t i = 0; i < net->entrances.size(); ++i) {
+        EXPECT_EQ(again->entrances[i].facade_node, net->entrances[i].facade_node);
+        EXPECT_EQ(again->entrances[i].walk_node, net->entrances[i].walk_node);
+        EXPECT_EQ(again->entrances[i].destination, net->entrances[i].destination);
+    }
+    EXPECT_EQ(again->source_destinations, net->source_destinations);
 }
 
 TEST(Stoepnet, PlazasWithoutTheirBuildingOrOutline) {
