@@ -1,7 +1,7 @@
 #pragma once
 // The sidewalk network (stoepnet) of one city: the walk graph of nodes and
 // edges in the city plane with the sources, crossings, destinations and
-// entrances it serves, the ground heights under it, and its start-offset
+// entrances it serves, its places and seats, the ground heights under it, and its start-offset
 // lookup tables. Read only once built.
 
 #include <array>
@@ -70,10 +70,15 @@ struct StoepOversteek {
     std::uint8_t arm_flag = 0;
 };
 
+// A building people walk to.
 struct Bestemming {
     std::string name;
     float x = 0.0f;
     float y = 0.0f;
+    // The last entrance that leads here, -1 for none. When every entrance of
+    // the building was dropped for want of a node it still holds the
+    // builder's own index: check that entrances[entrance].destination names
+    // this destination before using it.
     std::int32_t entrance = -1;
     std::uint16_t capacity = 0;
     std::uint8_t kind = 0;
@@ -95,6 +100,42 @@ struct StoepPlek {
     float width = 0.0f;
 };
 
+// A market or park-like place; `ring_nodes` are the nodes of a reached
+// market's ring.
+struct StoepPlaats {
+    std::vector<std::uint32_t> ring_nodes;
+    std::array<float, 2> position{};
+    float radius = 0.0f;
+    std::uint32_t source = NO_INDEX;
+    std::uint8_t kind = 0;  // 0 market, 1 park-like
+    std::uint8_t reached = 0;
+};
+
+// A bench or planter; nodes of its access points, -1 for none.
+struct StoepBank {
+    float x = 0.0f;
+    float y = 0.0f;
+    float facing_x = 0.0f;
+    float facing_y = 0.0f;
+    float height = 0.0f;
+    std::uint32_t source = 0;
+    std::array<std::int32_t, 3> node{-1, -1, -1};
+    std::uint8_t setting = 0;  // 0 street, 1 street near a shop entrance, 2 place
+    std::uint8_t planter = 0;
+};
+
+// A leaning (kind 0) or lying (kind 1) spot.
+struct StoepZitplek {
+    float x = 0.0f;
+    float y = 0.0f;
+    float facing_x = 0.0f;
+    float facing_y = 0.0f;
+    float height = 0.0f;
+    std::uint32_t source = 0;
+    std::int32_t node = -1;
+    std::uint8_t kind = 0;
+};
+
 struct ProfielPunt {
     float distance = 0.0f;  // from the edge's node a
     float height = 0.0f;
@@ -114,6 +155,9 @@ struct Stoepnet {
     std::vector<Bestemming> destinations;
     std::vector<StoepIngang> entrances;
     std::vector<StoepPlek> spots;
+    std::vector<StoepPlaats> places;
+    std::vector<StoepBank> seats_a;
+    std::vector<StoepZitplek> seats_b;
     std::vector<std::uint32_t> node_edge_start;
     std::vector<std::uint32_t> node_edges;
     std::vector<std::uint32_t> source_edge_start;

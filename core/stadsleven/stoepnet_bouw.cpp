@@ -1,12 +1,16 @@
 // Builds a city's sidewalk network from its roads: strips, corners, crossings, footpaths, graph.
 //
 // Sections: [SECTION] Helpers, [SECTION] Strips, [SECTION] Junctions,
-// [SECTION] Footpaths, [SECTION] Ground, [SECTION] Graph, [SECTION] Build
+// [SECTION] Footpaths, [SECTION] Buildings, [SECTION] Plazas, [SECTION] Places,
+// [SECTION] Seats, [SECTION] Fallback, [SECTION] Ground, [SECTION] Graph,
+// [SECTION] Build
 #include "core/stadsleven/stoepnet_bouw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -92,13 +96,56 @@ std::uint64_t arm_key(std::uint32_t junction, std::uint64_t arm) {
     return (std::uint64_t{junction} << 32) ^ arm;
 }
 
+// A building's ground, blocked for the free-point test.
+struct Footprint {
+    Vec2 centre;
+    Vec2 facing;
+    double half_depth = 0.0;
+    double half_width = 0.0;
+};
+
+// The first and last point of a plaza outline, with its source and line.
+struct OutlineEnds {
+    Vec2 start;
+    Vec2 end;
+    std::uint32_t source = NO_INDEX;
+    std::size_t line = 0;
+};
+
 struct Work {
     const Graaf& graaf;
     const stadsgen::Wegvlakken& areas;
+    const stadsgen::Wegmodel& model;
+    const StoepnetInvoer& input;
     StoepnetBouw bouw;
     std::unordered_map<std::uint64_t, std::uint32_t> strip_map;  // (edge, side) -> strip
     std::unordered_map<std::uint64_t, std::array<std::int64_t, 3>> corner_map;  // (junction, arm) -> lanes
     std::unordered_map<std::uint32_t, std::size_t> edge_area;  // edge -> road strip
+    std::vector<Bestemming> destinations;
+    std::vector<Footprint> footprints;
+    std::vector<const stadsgen::RoadSurface*> asphalt;
+    std::vector<OutlineEnds> outline_ends;
+
+    const stadsgen::SurfaceFrame& frame() const { return model.frame; }
+
+    // Free of buildings, of the input's obstacles and of asphalt.
+    bool is_free_point(Vec2 p) const {
+        for (const Footprint& f : footprints) {
+            const Vec2 d = p - f.centre;
+            if (std::fabs(stadsgen::dot(d, f.facing)) < f.half_depth - 0.05 &&
+                std::fabs(stadsgen::dot(d, stadsgen::left(f.facing))) < f.half_width - 0.05) {
+                return false;
+            }
+        }
+        if (input.obstacle && input.obstacle(frame().plane_to_dir(p))) return false;
+        return !on_asphalt(p);
+    }
+    bool on_asphalt(Vec2 p) const {
+        for (const stadsgen::RoadSurface* a : asphalt) {
+            if (a->contains(p.x, p.y)) return true;
+        }
+        return false;
+    }
 
     const Stoepstrook* strip(std::uint32_t edge, std::uint8_t side) const {
         const auto it = strip_map.find(strip_key(edge, side));
@@ -390,6 +437,433 @@ void add_footpaths(Work& w) {
     }
 }
 
+// [SECTION] Buildings
+
+std::optional<Vec2> project(const stadsgen::SurfaceFrame& frame, DVec3 d) {
+    return frame.dir_to_plane(stadsgen::normalise(d));
+}
+
+std::vector<Vec2> project_points(const stadsgen::SurfaceFrame& frame, std::span<const DVec3> points) {
+    std::vector<Vec2> out;
+    out.reserve(points.size());
+    for (const DVec3& d : points) {
+        if (const std::optional<Vec2> p = project(frame, d)) out.push_back(*p);
+    }
+    return out;
+}
+
+Vec2 unit_or_zero(Vec2 d) {
+    const double l = stadsgen::length(d);
+    return l < 1e-12 ? Vec2{} : d * (1.0 / l);
+}
+
+// The nearest strip far line that the building looks at along its facing.
+struct FrontHit {
+    std::size_t strip = 0;
+    double t = 0.0;
+    double u = 0.0;
+};
+
+std::optional<FrontHit> front_strip(const std::vector<Stoepstrook>& strips, Vec2 c, Vec2 f) {
+    std::optional<FrontHit> best;
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        const Stoepstrook& s = strips[i];
+        if (stadsgen::dot(s.normal, f) > -0.3) continue;
+        const Vec2 e = s.far_end - s.far_start;
+        const double denom = stadsgen::cross(f, e);
+        if (std::fabs(denom) < 1e-12) continue;
+        const Vec2 w = s.far_start - c;
+        const double t = stadsgen::cross(w, e) / denom;
+        const double u = stadsgen::cross(w, f) / denom;
+        if (!(t > 1e-9 && u >= -1e-9 && u <= 1.000000001 && t < 60.0)) continue;
+        const double v = num::min(u, 1.0);
+        if (!(v >= 0.02 && v <= 0.98)) continue;
+        if (!best || t < best->t) best = FrontHit{i, t, v};
+    }
+    return best;
+}
+
+void add_buildings(Work& w) {
+    const stadsgen::SurfaceFrame& frame = w.frame();
+    const double r = w.input.planet_radius;
+    for (std::size_t i = 0; i < w.input.buildings.size(); ++i) {
+        const PandInvoer& b = w.input.buildings[i];
+        const DVec3 ahead = std::cos(1.0 / r) * b.position + std::sin(1.0 / r) * b.facing;
+        const std::optional<Vec2> c = project(frame, b.position);
+        const std::optional<Vec2> front = project(frame, ahead);
+        if (!c || !front) continue;
+        const Vec2 f = unit_or_zero(*front - *c);
+        const double hw = 0.46 * b.size;
+        std::int32_t entrance = -1;
+        if (const std::optional<FrontHit> hit = front_strip(w.bouw.strips, *c, f)) {
+            const Stoepstrook s = w.bouw.strips[hit->strip];
+            w.footprints.push_back({*c, f, hit->t, hw});
+            const Vec2 a = s.kerb_start + (s.kerb_end - s.kerb_start) * hit->u;
+            const Vec2 e = s.far_start + (s.far_end - s.far_start) * hit->u;
+            const Vec2 walk = a + (e - a) * LANE_FRACTIONS[2];
+            w.bouw.lines[s.lanes[2]].anchors.push_back(walk);
+            push_line(w, {walk, e}, LINE_ENTRANCE, NO_LANE, s.source);
+            entrance = static_cast<std::int32_t>(w.bouw.entrances.size());
+            w.bouw.entrances.push_back({e, walk, static_cast<std::uint32_t>(i), s.source, unit_or_zero(walk - e)});
+        } else {
+            w.footprints.push_back({*c, f, hw, hw});
+        }
+        w.destinations.push_back({b.name, static_cast<float>(c->x), static_cast<float>(c->y), entrance,
+                                  building_capacity(b.kind, b.size), b.kind});
+    }
+}
+
+// [SECTION] Plazas
+
+// The foot of p on a polyline (clamped per segment; the first nearest wins).
+Vec2 nearest_on_line(std::span<const Vec2> line, Vec2 p) {
+    Vec2 best = line.front();
+    double best_d = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 0; j + 1 < line.size(); ++j) {
+        const Vec2 d = line[j + 1] - line[j];
+        const double l2 = stadsgen::dot(d, d);
+        const double t = l2 < 1e-18 ? 0.0 : num::clamp(stadsgen::dot(p - line[j], d) / l2, 0.0, 1.0);
+        const Vec2 q = line[j] + d * t;
+        const double dist = stadsgen::distance(p, q);
+        if (dist < best_d) {
+            best_d = dist;
+            best = q;
+        }
+    }
+    return best;
+}
+
+void add_plazas(Work& w) {
+    const stadsgen::SurfaceFrame& frame = w.frame();
+    for (std::size_t q = 0; q < w.input.plazas.size(); ++q) {
+        const PleinInvoer& plaza = w.input.plazas[q];
+        const auto building = std::find_if(w.input.buildings.begin(), w.input.buildings.end(),
+                                           [&](const PandInvoer& b) { return b.name == plaza.name; });
+        if (building == w.input.buildings.end()) continue;
+        const auto bi = static_cast<std::uint32_t>(building - w.input.buildings.begin());
+
+        std::vector<std::size_t> made;
+        for (const std::vector<DVec3>& path : plaza.paths) {
+            std::vector<Vec2> pts = project_points(frame, path);
+            if (pts.size() < 2 || !(polyline_length(pts) > 0.3)) continue;
+            made.push_back(w.bouw.lines.size());
+            push_line(w, std::move(pts), LINE_PATH, NO_LANE, NO_INDEX);
+        }
+        std::uint32_t source = NO_INDEX;
+        std::vector<Vec2> outline = project_points(frame, plaza.outline);
+        if (outline.size() >= 2) {
+            source = static_cast<std::uint32_t>(w.bouw.sources.size());
+            w.bouw.sources.push_back({PLAZA_KEY + q, 1.5, 1, SOURCE_SIDEWALK});
+            made.push_back(w.bouw.lines.size());
+            w.outline_ends.push_back({outline.front(), outline.back(), source, w.bouw.lines.size()});
+            push_line(w, std::move(outline), LINE_SIDEWALK, 1, source);
+        }
+
+        // Paths that end on another path or on the outline meet it there.
+        for (const std::size_t a : made) {
+            for (const std::size_t b : made) {
+                if (a == b) continue;
+                for (const bool last : {false, true}) {
+                    const Looplijn& la = w.bouw.lines[a];
+                    const Looplijn& lb = w.bouw.lines[b];
+                    if (la.points.size() < 2) continue;
+                    const Vec2 p = last ? lb.points.back() : lb.points.front();
+                    if (stadsgen::distance(nearest_on_line(la.points, p), p) < 0.05 &&
+                        stadsgen::distance(p, la.points.front()) > 0.02 &&
+                        stadsgen::distance(p, la.points.back()) > 0.02) {
+                        w.bouw.lines[a].anchors.push_back(p);
+                    }
+                }
+            }
+        }
+
+        if (source == NO_INDEX) continue;
+        const auto dest = std::find_if(w.destinations.begin(), w.destinations.end(),
+                                       [&](const Bestemming& d) { return d.name == plaza.name; });
+        if (dest == w.destinations.end()) continue;
+        for (const auto& [d1, d2] : plaza.gates) {
+            const std::optional<Vec2> g1 = project(frame, d1);
+            const std::optional<Vec2> g2 = project(frame, d2);
+            if (!g1 || !g2) continue;
+            push_line(w, {*g2, *g1}, LINE_ENTRANCE, NO_LANE, source);
+            if (dest->entrance != -1) continue;
+            dest->entrance = static_cast<std::int32_t>(w.bouw.entrances.size());
+            w.bouw.entrances.push_back({*g1, *g2, bi, source, unit_or_zero(*g2 - *g1)});
+        }
+    }
+}
+
+// Outlines of different plazas that line up across a short gap are linked,
+// unless a long gap crosses asphalt.
+void link_plaza_outlines(Work& w) {
+    const std::vector<OutlineEnds>& ends = w.outline_ends;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        for (std::size_t j = i + 1; j < ends.size(); ++j) {
+            const OutlineEnds& a = ends[i];
+            const OutlineEnds& b = ends[j];
+            const Vec2 u = unit_or_zero(a.end - a.start);
+            const Vec2 v = unit_or_zero(b.end - b.start);
+            if (!(std::fabs(stadsgen::dot(u, v)) >= 0.98)) continue;
+            Vec2 pi = a.start;
+            Vec2 pj = b.start;
+            for (const auto& [x, y] : {std::pair{a.start, b.end}, {a.end, b.start}, {a.end, b.end}}) {
+                if (stadsgen::distance(x, y) < stadsgen::distance(pi, pj)) {
+                    pi = x;
+                    pj = y;
+                }
+            }
+            const double d = stadsgen::distance(pi, pj);
+            if (!(d < 30.0 && std::fabs(stadsgen::cross(u, pj - pi)) <= 1.2 && d >= 0.02)) continue;
+            if (d >= 14.0 && !w.asphalt.empty()) {
+                const double n = std::ceil(d);
+                bool blocked = false;
+                for (double k = 1.0; k < n && !blocked; k += 1.0) blocked = w.on_asphalt(pi + (pj - pi) * (k / n));
+                if (blocked) continue;
+            }
+            push_line(w, {pi, pj}, LINE_SIDEWALK, 1, a.source);
+        }
+    }
+}
+
+// [SECTION] Places
+
+struct AccessCandidate {
+    Vec2 point;
+    double distance = 0.0;
+    std::size_t lane = 0;  // line index
+    Vec2 target;
+};
+
+// Points spaced along every strip's building-side lane, nearest first.
+std::vector<AccessCandidate> lane_candidates(const Work& w, double per_metre, double reach,
+                                             const auto& target_of) {
+    std::vector<AccessCandidate> out;
+    for (const Stoepstrook& s : w.bouw.strips) {
+        const Looplijn& lane = w.bouw.lines[s.lanes[2]];
+        if (lane.points.size() < 2) continue;
+        const Vec2 a = lane.points[0];
+        const Vec2 b = lane.points[1];
+        const double m = std::floor(stadsgen::distance(a, b) * per_metre);
+        for (double j = 1.0; j < m; j += 1.0) {
+            const Vec2 p = a + (b - a) * (j / m);
+            const Vec2 t = target_of(p);
+            const double d = stadsgen::distance(p, t);
+            if (d < reach) out.push_back({p, d, s.lanes[2], t});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const AccessCandidate& x, const AccessCandidate& y) {
+        return num::total_cmp(x.distance, y.distance) < 0;
+    });
+    return out;
+}
+
+// The first of at most `limit` candidates whose way to its target is free.
+std::optional<AccessCandidate> find_access(const Work& w, const std::vector<AccessCandidate>& candidates,
+                                           std::size_t limit) {
+    for (std::size_t i = 0; i < candidates.size() && i < limit; ++i) {
+        const AccessCandidate& c = candidates[i];
+        if (!(c.distance > 0.6)) continue;
+        const Vec2 s = c.point + (c.target - c.point) * (0.6 / c.distance);
+        const double n = num::max(1.0, std::ceil(2.0 * stadsgen::distance(s, c.target)));
+        bool free = true;
+        for (double j = 1.0; j <= n && free; j += 1.0) free = w.is_free_point(s + (c.target - s) * (j / n));
+        if (free) return c;
+    }
+    return std::nullopt;
+}
+
+void link_access(Work& w, const AccessCandidate& c) {
+    w.bouw.lines[c.lane].anchors.push_back(c.point);
+    push_line(w, {c.point, c.target}, LINE_PATH, NO_LANE, NO_INDEX);
+}
+
+// Polygons of a place: points closer than 1.5 m to the last kept one dropped.
+std::vector<std::vector<Vec2>> project_polygons(const stadsgen::SurfaceFrame& frame,
+                                                const std::vector<std::vector<DVec3>>& polygons) {
+    std::vector<std::vector<Vec2>> out;
+    for (const std::vector<DVec3>& poly : polygons) {
+        std::vector<Vec2> kept;
+        for (const DVec3& d : poly) {
+            const std::optional<Vec2> p = project(frame, d);
+            if (p && (kept.empty() || stadsgen::distance(kept.back(), *p) > 1.5)) kept.push_back(*p);
+        }
+        if (!poly.empty() && !kept.empty()) {
+            const std::optional<Vec2> last = project(frame, poly.back());
+            if (last && stadsgen::distance(kept.back(), *last) > 0.2) {
+                kept.push_back(*last);
+            }
+        }
+        if (kept.size() >= 2) out.push_back(std::move(kept));
+    }
+    return out;
+}
+
+constexpr std::size_t PARK_CANDIDATES = 40;
+constexpr std::size_t MARKET_CANDIDATES = 60;
+
+void add_park(Work& w, const PlaatsInvoer& place, std::size_t k, Vec2 t0) {
+    const std::vector<std::vector<Vec2>> polys = project_polygons(w.frame(), place.polygons);
+    const auto source = static_cast<std::uint32_t>(w.bouw.sources.size());
+    w.bouw.sources.push_back({PLACE_KEY + k, 0.0, 0, SOURCE_PARK});
+    if (polys.empty()) return;
+    const Vec2 target = polys.front().front();
+    const std::vector<AccessCandidate> candidates =
+        lane_candidates(w, 0.5, 60.0, [&](Vec2) { return target; });
+    const std::optional<AccessCandidate> access = find_access(w, candidates, PARK_CANDIDATES);
+
+    Plaats out;
+    if (access) {
+        link_access(w, *access);
+        const std::size_t first = w.bouw.lines.size();
+        for (std::size_t i = 0; i < polys.size(); ++i) {
+            push_line(w, polys[i], LINE_OUTLINE, NO_LANE, source);
+            if (i > 0) w.bouw.lines[first].anchors.push_back(polys[i].front());
+        }
+        std::uint8_t flag = 0;
+        for (const auto* list : {&place.gates_1, &place.gates_2}) {
+            for (const auto& [d1, d2] : *list) {
+                const std::optional<Vec2> g1 = project(w.frame(), d1);
+                const std::optional<Vec2> g2 = project(w.frame(), d2);
+                if (!g1 || !g2) continue;
+                std::size_t line = first;
+                Vec2 nearest = polys.front().front();
+                double best = std::numeric_limits<double>::infinity();
+                for (std::size_t i = 0; i < polys.size(); ++i) {
+                    const Vec2 q = nearest_on_line(polys[i], *g1);
+                    if (stadsgen::distance(q, *g1) < best) {
+                        best = stadsgen::distance(q, *g1);
+                        nearest = q;
+                        line = first + i;
+                    }
+                }
+                w.bouw.lines[line].anchors.push_back(nearest);
+                out.gates.push_back({*g1, unit_or_zero(*g2 - *g1), nearest, flag});
+            }
+            flag = 1;
+        }
+        out.access = target;
+        out.reached = 1;
+    }
+    double radius = 0.0;
+    for (const Vec2 p : polys.front()) radius = num::max(radius, stadsgen::distance(t0, p));
+    out.position = {static_cast<float>(t0.x), static_cast<float>(t0.y)};
+    out.radius = static_cast<float>(radius);
+    out.source = source;
+    out.kind = 1;
+    w.bouw.places.push_back(std::move(out));
+}
+
+// The 12-gon of radius r round c, when the ground along all its sides is free.
+std::optional<std::vector<Vec2>> free_ring(const Work& w, Vec2 c, double r) {
+    std::vector<Vec2> ring;
+    for (int j = 0; j < 12; ++j) {
+        const double a = static_cast<double>(j) * std::numbers::pi / 6.0;
+        ring.push_back(c + Vec2{std::cos(a), std::sin(a)} * r);
+    }
+    for (std::size_t j = 0; j < ring.size(); ++j) {
+        const Vec2 a = ring[j];
+        const Vec2 b = ring[(j + 1) % ring.size()];
+        const double n = num::max(1.0, std::ceil(2.0 * stadsgen::distance(a, b)));
+        for (double i = 1.0; i <= n; i += 1.0) {
+            if (!w.is_free_point(a + (b - a) * (i / n))) return std::nullopt;
+        }
+    }
+    return ring;
+}
+
+void add_market(Work& w, std::size_t k, Vec2 t0, bool park) {
+    double radius = 5.0;
+    std::optional<std::vector<Vec2>> ring = free_ring(w, t0, 5.0);
+    if (!ring) {
+        radius = 3.0;
+        ring = free_ring(w, t0, 3.0);
+    }
+    if (!ring) radius = 0.0;
+    const std::vector<AccessCandidate> candidates = lane_candidates(w, 0.25, 90.0, [&](Vec2 p) {
+        if (!ring) return t0;
+        Vec2 best = ring->front();
+        for (const Vec2 c : *ring) {
+            if (stadsgen::distance(p, c) < stadsgen::distance(p, best)) best = c;
+        }
+        return best;
+    });
+    const std::optional<AccessCandidate> access = find_access(w, candidates, MARKET_CANDIDATES);
+    const auto source = static_cast<std::uint32_t>(w.bouw.sources.size());
+    w.bouw.sources.push_back({PLACE_KEY + k, 0.0, 0, park ? SOURCE_PARK : SOURCE_MARKET});
+    Plaats out;
+    if (access) {
+        link_access(w, *access);
+        if (ring) {
+            Looplijn l;
+            l.points = *ring;
+            l.source = source;
+            l.closed = 1;
+            l.kind = LINE_OUTLINE;
+            l.lane = NO_LANE;
+            w.bouw.lines.push_back(std::move(l));
+        }
+        out.access = access->target;
+        out.reached = 1;
+    }
+    out.position = {static_cast<float>(t0.x), static_cast<float>(t0.y)};
+    out.radius = static_cast<float>(radius);
+    out.source = source;
+    out.kind = park ? 1 : 0;
+    if (ring) out.ring = std::move(*ring);
+    w.bouw.places.push_back(std::move(out));
+}
+
+void add_places(Work& w) {
+    for (std::size_t k = 0; k < w.input.places.size(); ++k) {
+        const PlaatsInvoer& place = w.input.places[k];
+        const std::string& id = place.kind_id;
+        const bool park = id == "park" || id == "tuin" || id == "plein" || id == "colossus" || id == "reservaat";
+        if (!park && id.find("markt") == std::string::npos) continue;
+        const std::optional<Vec2> t0 = project(w.frame(), place.position);
+        if (!t0) continue;
+        if (park && !place.polygons.empty()) {
+            add_park(w, place, k, *t0);
+        } else {
+            add_market(w, k, *t0, park);
+        }
+    }
+}
+
+// [SECTION] Seats
+
+void add_seats(Work& w) {
+    StoepnetBouw& b = w.bouw;
+    ZitplekInvoer in;
+    for (const Stoepstrook& s : b.strips) {
+        in.strips.push_back({s.kerb_start, s.kerb_end, s.far_start, s.far_end, s.normal, s.zones[0], s.zones[1],
+                             s.zones[2], s.zones[3], s.source, s.road_class});
+    }
+    for (const Ingang& e : b.entrances) {
+        const std::uint8_t kind = w.input.buildings.at(e.building).kind;
+        in.entrance_points.push_back({e.facade_point, kind == 1 || kind == 2});
+    }
+    for (const Oversteek& c : b.crossings) {
+        const Looplijn& l = b.lines.at(c.line);
+        in.crossing_segments.emplace_back(l.points.at(0), l.points.at(1));
+    }
+    for (const Stoepplek& s : b.spots) in.spot_points.push_back(s.point);
+    in.tree_points = project_points(w.frame(), w.input.tree_points);
+    in.furniture_points = project_points(w.frame(), w.input.furniture_points);
+    in.bench_points = project_points(w.frame(), w.input.bench_points);
+    in.is_free = [&w](Vec2 p) { return w.is_free_point(p); };
+
+    Zitplekken seats = find_seats(in);
+    const auto attach = [&](const std::optional<std::uint64_t>& strip, const std::vector<ToegangPunt>& access) {
+        if (!strip) return;
+        const Stoepstrook& s = b.strips.at(*strip);
+        for (const ToegangPunt& a : access) b.lines.at(s.lanes.at(a.lane)).anchors.push_back(a.point);
+    };
+    for (const Bank& bank : seats.banks) attach(bank.strip, bank.access);
+    for (const Zitplek& z : seats.spots) attach(z.strip, z.access);
+    b.seats_a = std::move(seats.banks);
+    b.seats_b = std::move(seats.spots);
+}
+
 // [SECTION] Graph
 
 struct CellHash {
@@ -564,6 +1038,55 @@ std::array<double, 4> sidewalk_zones(const std::array<double, 4>& edge_zones, st
     return {g, wk, f, k};
 }
 
+// [SECTION] Buildings
+
+std::uint16_t building_capacity(std::uint8_t kind, double size) {
+    const double z = num::max(size, 4.0);
+    double c = 0.0;
+    switch (kind) {
+        case 1: c = num::min(40.0, num::max(4.0, z * z / 60.0)); break;
+        case 2: c = num::min(12.0, num::max(2.0, z / 4.0)); break;
+        case 3: c = num::min(16.0, num::max(3.0, z / 3.0)); break;
+        default: c = num::min(60.0, num::max(4.0, z * z / 40.0)); break;
+    }
+    return num::sat_cast<std::uint16_t>(std::round(c));
+}
+
+// [SECTION] Fallback
+
+void road_side_lines(std::span<const sim::Road> roads, const stadsgen::SurfaceFrame& frame, StoepnetBouw& bouw) {
+    for (std::size_t i = 0; i < roads.size(); ++i) {
+        const sim::Road& road = roads[i];
+        std::vector<Vec2> pts;
+        for (const auto& p : road.points) {
+            if (const std::optional<Vec2> q = project(frame, {p.x, p.y, p.z})) pts.push_back(*q);
+        }
+        if (pts.size() < 2) continue;
+        const double d = 0.5 * road.width + 0.5 * num::max(road.sidewalk, 1.6);
+        const auto cls = static_cast<std::uint8_t>(stadsgen::road_class_from_name(road.kind));
+        const std::size_t m = pts.size();
+        for (std::uint64_t j = 0; j < 2; ++j) {
+            const double side = j == 0 ? 1.0 : -1.0;
+            std::vector<Vec2> line;
+            line.reserve(m);
+            for (std::size_t k = 0; k < m; ++k) {
+                const Vec2 chord = pts[std::min(k + 1, m - 1)] - pts[k - std::min<std::size_t>(k, 1)];
+                const double l = stadsgen::length(chord);
+                const Vec2 u = l < 1e-12 ? Vec2{} : chord * (1.0 / l);
+                line.push_back(pts[k] + stadsgen::left(u) * (side * d));
+            }
+            const auto source = static_cast<std::uint32_t>(bouw.sources.size());
+            bouw.sources.push_back({ROAD_SIDE_KEY + 2 * i + j, 0.0, cls, SOURCE_SIDEWALK});
+            Looplijn l;
+            l.points = std::move(line);
+            l.source = source;
+            l.kind = LINE_SIDEWALK;
+            l.lane = 1;
+            bouw.lines.push_back(std::move(l));
+        }
+    }
+}
+
 // [SECTION] Ground
 
 std::uint8_t StoepGrond::surface_kind(Vec2 p) const {
@@ -725,6 +1248,53 @@ Stoepnet finish_stoepnet(const StoepnetInvoer& input, const StoepGrond& ground,
         net.sources.size(), net.edges.size(),
         [&](std::size_t e) { return net.edges[e].kind == LINE_ENTRANCE ? NO_INDEX : net.edges[e].source; },
         net.source_edge_start, net.source_edges);
+    // Length-weighted centre and walk length of each source.
+    for (std::size_t i = 0; i < net.sources.size(); ++i) {
+        double total = 0.0;
+        double walk = 0.0;
+        Vec2 sum;
+        for (std::uint32_t k = net.source_edge_start[i]; k < net.source_edge_start[i + 1]; ++k) {
+            const StoepRand& e = net.edges[net.source_edges[k]];
+            const double len = e.length;
+            total += len;
+            sum = sum + (nodes[e.a] + nodes[e.b]) * (0.5 * len);
+            if (e.lane == 1 || (e.lane == NO_LANE && e.kind != LINE_RUNG)) walk += len;
+        }
+        if (total > 0.0) {
+            net.sources[i].cx = static_cast<float>(sum.x / total);
+            net.sources[i].cy = static_cast<float>(sum.y / total);
+        }
+        net.sources[i].walk_length = static_cast<float>(walk);
+    }
+
+    // Entrances on nodes at both ends; each names its building's destination.
+    std::vector<std::uint32_t> entrance_building;
+    for (const Ingang& e : bouw.entrances) {
+        const std::optional<std::uint32_t> facade = find_snapped_node(grid, nodes, e.facade_point);
+        const std::optional<std::uint32_t> walk = find_snapped_node(grid, nodes, e.walk_point);
+        if (!facade || !walk) continue;
+        const PandInvoer& building = input.buildings.at(e.building);
+        ++net.sources.at(e.source).entrances_by_kind.at(building.kind);
+        net.entrances.push_back({{static_cast<float>(e.outward.x), static_cast<float>(e.outward.y)},
+                                 e.building, *facade, *walk, e.source});
+        entrance_building.push_back(e.building);
+    }
+    net.destinations = std::move(destinations);
+    std::unordered_map<std::string_view, std::uint32_t> by_name;
+    for (std::size_t i = 0; i < net.destinations.size(); ++i) {
+        by_name[net.destinations[i].name] = static_cast<std::uint32_t>(i);
+    }
+    for (std::size_t i = 0; i < net.entrances.size(); ++i) {
+        const auto it = by_name.find(input.buildings.at(entrance_building[i]).name);
+        if (it == by_name.end()) panic("no entry found for key");
+        net.entrances[i].destination = it->second;
+        net.destinations.at(it->second).entrance = static_cast<std::int32_t>(i);
+    }
+    group_by_owner(
+        net.sources.size(), net.entrances.size(), [&](std::size_t e) { return net.entrances[e].source; },
+        net.source_destination_start, net.source_destinations);
+    for (std::uint32_t& d : net.source_destinations) d = net.entrances[d].destination;
+
     for (const Stoepplek& s : bouw.spots) {
         const std::optional<std::uint32_t> node = find_snapped_node(grid, nodes, s.point);
         if (!node) continue;
@@ -734,8 +1304,48 @@ Stoepnet finish_stoepnet(const StoepnetInvoer& input, const StoepGrond& ground,
                              s.source,
                              static_cast<float>(s.width)});
     }
-    net.destinations = std::move(destinations);
-    net.source_destination_start.assign(net.sources.size() + 1, 0);
+
+    for (Plaats& p : bouw.places) {
+        StoepPlaats out;
+        if ((p.reached & 1u) != 0) {
+            for (const Vec2 c : p.ring) {
+                if (const std::optional<std::uint32_t> n = find_snapped_node(grid, nodes, c)) {
+                    out.ring_nodes.push_back(*n);
+                }
+            }
+        } else {
+            out.ring_nodes = std::move(p.members);
+        }
+        out.position = p.position;
+        out.radius = p.radius;
+        out.source = p.source;
+        out.kind = p.kind;
+        out.reached = p.reached;
+        net.places.push_back(std::move(out));
+    }
+
+    const auto seat_height = [&](float x, float y) {
+        const Vec2 p{x, y};
+        return static_cast<float>(ground.height_at(p, ground.surface_kind(p), input.height, input.height_2));
+    };
+    const auto node_of = [&](const std::vector<ToegangPunt>& access, std::size_t k) {
+        if (access.size() <= k) return -1;
+        const std::optional<std::uint32_t> n = find_snapped_node(grid, nodes, access[k].point);
+        return n ? static_cast<std::int32_t>(*n) : -1;
+    };
+    for (const Bank& b : bouw.seats_a) {
+        StoepBank out = b.seat;
+        out.height = seat_height(out.x, out.y);
+        for (std::size_t k = 0; k < 3; ++k) out.node[k] = node_of(b.access, k);
+        net.seats_a.push_back(out);
+    }
+    for (const Zitplek& z : bouw.seats_b) {
+        StoepZitplek out = z.seat;
+        out.node = node_of(z.access, 0);
+        if (out.node == -1) continue;
+        out.height = seat_height(out.x, out.y);
+        net.seats_b.push_back(out);
+    }
     for (std::size_t i = 0; i < net.destinations.size(); ++i) {
         if (net.destinations[i].kind != 0) net.typed_destinations.push_back(static_cast<std::uint32_t>(i));
     }
@@ -750,7 +1360,7 @@ std::optional<Stoepnet> build_stoepnet(const StoepnetInvoer& input) {
     std::optional<Wegmodel> model = sim::wegmodel_build(input.roads, input.planet_radius);
     if (!model) return std::nullopt;
 
-    Work w{model->graph, model->areas, {}, {}, {}, {}};
+    Work w{model->graph, model->areas, *model, input, {}, {}, {}, {}, {}, {}, {}, {}};
     for (std::size_t i = 0; i < w.areas.strips.size(); ++i) w.edge_area[w.areas.strips[i].edge] = i;
     for (const RoadStrip& area : w.areas.strips) {
         add_strip(w, area, 0, area.left_sidewalk);
@@ -762,10 +1372,22 @@ std::optional<Stoepnet> build_stoepnet(const StoepnetInvoer& input) {
         add_crossings(w, k, k.key_node);
     }
     add_footpaths(w);
+    add_buildings(w);
+    add_plazas(w);
+    for (const stadsgen::RoadSurface& s : model->surfaces) {
+        if (s.kind == stadsgen::SurfaceKind::Asfalt) w.asphalt.push_back(&s);
+    }
+    link_plaza_outlines(w);
+    add_places(w);
 
     const bool fallback = w.bouw.strips.empty();
+    if (fallback) {
+        road_side_lines(input.roads, model->frame, w.bouw);
+    } else {
+        add_seats(w);
+    }
     const StoepGrond ground{&*model, model->frame};
-    return finish_stoepnet(input, ground, model->frame, fallback, std::move(w.bouw), {});
+    return finish_stoepnet(input, ground, model->frame, fallback, std::move(w.bouw), std::move(w.destinations));
 }
 
 }  // namespace mirt::core::stadsleven

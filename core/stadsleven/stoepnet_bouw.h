@@ -18,6 +18,7 @@
 
 #include "core/stadsgen/geo.h"
 #include "core/stadsleven/stoepnet.h"
+#include "core/stadsleven/zitplek.h"
 
 namespace mirt::core::sim {
 struct Road;
@@ -124,13 +125,52 @@ struct Oversteek {
     std::uint8_t arm_flag = 0;
 };
 
+// Where a building (or a plaza's building) is entered.
+struct Ingang {
+    Vec2 facade_point;  // on the strip's far line, or a plaza gate
+    Vec2 walk_point;    // on the strip's 0.86 lane, or the gate's inner point
+    std::uint32_t building = 0;  // index in the input's buildings
+    std::uint32_t source = NO_INDEX;
+    Vec2 outward;  // unit, facade to walk point
+};
+
+// A gate on a park-like place's outline.
+struct PlaatsPoort {
+    Vec2 point;
+    Vec2 direction;  // unit, toward the gate's second point
+    Vec2 nearest;    // on the outline
+    std::uint8_t second_list = 0;
+};
+
+// A market or park-like place.
+struct Plaats {
+    std::optional<Vec2> access;  // the target of the access line
+    std::vector<std::uint32_t> members;
+    std::array<float, 2> position{};
+    float radius = 0.0f;
+    std::uint32_t source = NO_INDEX;
+    std::uint8_t kind = 0;  // 0 market, 1 park-like
+    std::uint8_t reached = 0;
+    std::vector<Vec2> ring;  // a market's 12 corners
+    std::vector<PlaatsPoort> gates;
+};
+
 struct StoepnetBouw {
     std::vector<Looplijn> lines;
     std::vector<LijnBron> sources;
     std::vector<Stoepstrook> strips;
     std::vector<Oversteek> crossings;
     std::vector<Stoepplek> spots;
+    std::vector<Ingang> entrances;
+    std::vector<Plaats> places;
+    std::vector<Bank> seats_a;
+    std::vector<Zitplek> seats_b;
 };
+
+// Key bases of plaza, place and fallback road-side sources.
+constexpr std::uint64_t PLAZA_KEY = 0x3000000000000000ull;
+constexpr std::uint64_t PLACE_KEY = std::uint64_t{1} << 63;
+constexpr std::uint64_t ROAD_SIDE_KEY = 0x1000000000000000ull;
 
 // Across-fractions of the three sidewalk and corner lanes.
 constexpr std::array<double, 3> LANE_FRACTIONS = {0.5, 0.68, 0.86};
@@ -139,6 +179,14 @@ constexpr std::array<double, 3> LANE_FRACTIONS = {0.5, 0.68, 0.86};
 constexpr std::uint64_t corner_key(std::uint32_t junction, std::uint64_t arm) {
     return (std::uint64_t{1} << 63) + 256u * std::uint64_t{junction} + arm;
 }
+
+// The capacity of a building of this kind and size.
+std::uint16_t building_capacity(std::uint8_t kind, double size);
+
+// One walk line on each side of every road, parallel to its centre line,
+// each with a source of its own; for a city without sidewalk strips.
+void road_side_lines(std::span<const sim::Road> roads, const stadsgen::SurfaceFrame& frame,
+                     StoepnetBouw& bouw);
 
 // The four zone widths (frontage, walking, furniture, kerb) of a sidewalk of
 // width `width`: the edge's own widths scaled to it, or defaults by class.

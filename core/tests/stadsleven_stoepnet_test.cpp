@@ -1,9 +1,11 @@
-// The sidewalk network builder: strips, corners, crossings and footpaths of a
-// small street fixture snapped into one connected walk graph.
+// The sidewalk network builder: strips, corners, crossings, footpaths,
+// buildings, plazas, places and seats of a small street fixture snapped into
+// one connected walk graph.
 #include "core/stadsleven/stoepnet_bouw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -307,6 +309,500 @@ TEST(Stoepnet, CrossingsWithoutAnEdgeCloseUp) {
     ASSERT_EQ(n.edges.size(), 1u);
     EXPECT_EQ(n.crossings[0].edge, 0);
     EXPECT_EQ(n.edges[0].crossing, 0);
+}
+
+// [SECTION] Buildings, plazas, places and seats
+
+// A planet direction of a fixture-plane point.
+sg::DVec3 dir_at(Vec2 p) { return fixture_frame().plane_to_dir(p); }
+
+// The fixture-plane point of a network-plane point.
+Vec2 to_fixture(const sl::Stoepnet& n, Vec2 p) { return *fixture_frame().dir_to_plane(n.frame.plane_to_dir(p)); }
+
+Vec2 node_at(const sl::Stoepnet& n, std::uint32_t i) {
+    return to_fixture(n, {n.nodes.at(i).x, n.nodes.at(i).y});
+}
+
+// A building at p whose front looks along `facing` (fixture plane).
+sl::PandInvoer building(std::string name, Vec2 p, Vec2 facing, double size = 12.0, std::uint8_t kind = 0) {
+    const sg::DVec3 d = dir_at(p);
+    const sg::DVec3 ahead = dir_at(p + facing * 0.001);
+    sg::DVec3 t = ahead - d;
+    t = t - sg::dot(t, d) * d;
+    return {std::move(name), d, sg::normalise(t), size, kind};
+}
+
+std::vector<sg::DVec3> dirs(std::vector<Vec2> pts) {
+    std::vector<sg::DVec3> out;
+    for (const Vec2 p : pts) out.push_back(dir_at(p));
+    return out;
+}
+
+std::optional<std::size_t> source_with_key(const sl::Stoepnet& n, std::uint64_t key) {
+    for (std::size_t i = 0; i < n.sources.size(); ++i) {
+        if (n.sources[i].key == key) return i;
+    }
+    return std::nullopt;
+}
+
+TEST(Stoepnet, BuildingsGetDestinationsAndEntrancesOnTheirStreet) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    sl::StoepnetInvoer in = input_of(roads);
+    in.buildings = {
+        building("Winkel", {30, -20}, {0, 1}, 8.0, 2),  // looks at the x street
+        building("Achter", {30, -30}, {0, -1}),          // looks away from every street
+        building("Ver", {0, 0}, {1, 0}),                 // moved beyond the horizon below
+        building("Huis", {-30, 20}, {0, -1}, 100.0, 0),
+    };
+    in.buildings[2].position = {-fixture_frame().up.x, -fixture_frame().up.y, -fixture_frame().up.z};
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+    ASSERT_TRUE(net);
+    expect_valid(*net);
+    EXPECT_EQ(components(*net), 1u);  // the entrance links hang on the lanes
+
+    ASSERT_EQ(net->destinations.size(), 3u);
+    EXPECT_EQ(net->destinations[0].name, "Winkel");
+    EXPECT_EQ(net->destinations[1].entrance, -1);
+    EXPECT_EQ(net->destinations[2].name, "Huis");
+    EXPECT_EQ(net->destinations[0].capacity, 2u);
+    EXPECT_EQ(net->destinations[2].capacity, 60u);
+    EXPECT_EQ(net->typed_destinations, std::vector<std::uint32_t>{0});
+
+    ASSERT_EQ(net->entrances.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const sl::StoepIngang& e = net->entrances[i];
+        const std::uint32_t d = i == 0 ? 0u : 2u;
+        EXPECT_EQ(e.destination, d);
+        EXPECT_EQ(net->destinations[d].entrance, static_cast<std::int32_t>(i));
+        // The facade lies on the street's far line, in front of the building.
+        const Vec2 facade = node_at(*net, e.facade_node);
+        const Vec2 walk = node_at(*net, e.walk_node);
+        EXPECT_NEAR(facade.x, i == 0 ? 30.0 : -30.0, 0.05);
+        EXPECT_GT(std::fabs(facade.y), std::fabs(walk.y));
+        EXPECT_GT(std::fabs(facade.y), 5.0);
+        EXPECT_LT(std::fabs(facade.y), 8.0);
+        // The walk node is a node of the building-side lane; the link is kind 4.
+        bool on_lane = false;
+        bool linked = false;
+        for (std::uint32_t k = net->node_edge_start[e.walk_node]; k < net->node_edge_start[e.walk_node + 1]; ++k) {
+            const sl::StoepRand& r = net->edges[net->node_edges[k]];
+            on_lane = on_lane || (r.kind == sl::LINE_SIDEWALK && r.lane == 2);
+            linked = linked || (r.kind == sl::LINE_ENTRANCE && (r.a == e.facade_node || r.b == e.facade_node));
+        }
+        EXPECT_TRUE(on_lane && linked) << i;
+        // The source counts the entrance and lists the destination.
+        const sl::StoepBron& src = net->sources.at(e.source);
+        EXPECT_EQ(src.entrances_by_kind[i == 0 ? 2 : 0], 1u);
+        const auto first = net->source_destinations.begin() + net->source_destination_start[e.source];
+        const auto last = net->source_destinations.begin() + net->source_destination_start[e.source + 1];
+        EXPECT_NE(std::find(first, last, d), last);
+        for (std::uint32_t k = net->source_edge_start[e.source]; k < net->source_edge_start[e.source + 1]; ++k) {
+            EXPECT_NE(net->edges[net->source_edges[k]].kind, sl::LINE_ENTRANCE);
+        }
+    }
+}
+
+TEST(Stoepnet, BuildingCapacity) {
+    struct Case {
+        std::uint8_t kind;
+        double size;
+        std::uint16_t want;
+    };
+    const Case cases[] = {{2, 2.0, 2}, {0, 40.0, 40}, {0, 100.0, 60}, {0, 2.0, 4}, {1, 30.0, 15},
+                          {1, 100.0, 40}, {3, 30.0, 10}, {3, 1.0, 3}, {2, 30.0, 8}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(sl::building_capacity(c.kind, c.size), c.want) << int{c.kind} << " " << c.size;
+    }
+}
+
+TEST(Stoepnet, SourcesHaveTheirCentreAndWalkLength) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(input_of(roads));
+    ASSERT_TRUE(net);
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < net->sources.size(); ++i) {
+        const sl::StoepBron& s = net->sources[i];
+        if (s.kind != sl::SOURCE_SIDEWALK || s.road_class == 0) continue;
+        // Along a straight sidewalk the walk length is its middle lane and the
+        // rung-free connectors; the centre lies on the sidewalk.
+        double lane1 = 0.0;
+        for (std::uint32_t k = net->source_edge_start[i]; k < net->source_edge_start[i + 1]; ++k) {
+            const sl::StoepRand& e = net->edges[net->source_edges[k]];
+            if (e.lane == 1) lane1 += e.length;
+        }
+        EXPECT_GE(s.walk_length, lane1 - 1e-3);
+        EXPECT_GT(lane1, 10.0);
+        const Vec2 c = to_fixture(*net, {s.cx, s.cy});
+        const double off = std::min({std::fabs(c.x), std::fabs(c.y), std::fabs(c.x - 60.0), std::fabs(c.y - 60.0)});
+        EXPECT_GT(off, 4.0) << i;
+        EXPECT_LT(off, 7.5) << i;
+        ++checked;
+    }
+    EXPECT_GE(checked, 14u);
+}
+
+TEST(Stoepnet, SameNameDestinationsTakeTheLaterOne) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    sl::StoepnetInvoer in = input_of(roads);
+    in.buildings = {building("Huis", {30, -20}, {0, 1}), building("Huis", {30, 20}, {0, -1})};
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+    ASSERT_TRUE(net);
+    ASSERT_EQ(net->entrances.size(), 2u);
+    EXPECT_EQ(net->entrances[0].destination, 1u);
+    EXPECT_EQ(net->entrances[1].destination, 1u);
+    EXPECT_EQ(net->destinations[1].entrance, 1);
+    EXPECT_EQ(net->destinations[0].entrance, 0);  // the builder's own index stays
+    EXPECT_TRUE(net->source_destination_start.back() == 2u);
+}
+
+TEST(Stoepnet, NoBuildingsGiveNoDestinations) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(input_of(roads));
+    ASSERT_TRUE(net);
+    EXPECT_TRUE(net->destinations.empty() && net->entrances.empty() && net->typed_destinations.empty());
+    EXPECT_EQ(net->source_destination_start, std::vector<std::uint32_t>(net->sources.size() + 1, 0));
+}
+
+TEST(Stoepnet, RoadSideLinesOfTheFallback) {
+    sim::Road lone = road({{0, 0}, {50, 0}}, "straat", 6.0, 0.5);
+    sim::Road beyond = lone;
+    for (auto& p : beyond.points) p = -p;
+    sim::Road bent = road({{0, 20}, {10, 20}, {10, 20}, {20, 20}}, "laan", 6.0, 2.0);
+    const std::vector<sim::Road> roads{beyond, lone, bent};
+    sl::StoepnetBouw b;
+    sl::road_side_lines(roads, fixture_frame(), b);
+    ASSERT_EQ(b.sources.size(), 4u);
+    ASSERT_EQ(b.lines.size(), 4u);
+    EXPECT_EQ(b.sources[0].key, sl::ROAD_SIDE_KEY + 2);  // the skipped road still counts
+    EXPECT_EQ(b.sources[1].key, sl::ROAD_SIDE_KEY + 3);
+    EXPECT_EQ(b.sources[2].road_class, 4u);
+    // 3 m of carriageway and at least 0.8 m of sidewalk: 3.8 m, left first.
+    ASSERT_EQ(b.lines[0].points.size(), 2u);
+    EXPECT_NEAR(b.lines[0].points[0].y, 3.8, 1e-9);
+    EXPECT_NEAR(b.lines[1].points[1].y, -3.8, 1e-9);
+    EXPECT_EQ(b.lines[0].lane, 1u);
+    EXPECT_EQ(b.lines[1].source, 1u);
+    // A repeated point has no direction: it stays on the centre line.
+    ASSERT_EQ(b.lines[2].points.size(), 4u);
+    EXPECT_NEAR(b.lines[2].points[0].y, 24.0, 1e-9);
+    EXPECT_NEAR(b.lines[2].points[1].y, 24.0, 1e-9);
+
+    // A whole city without sidewalks walks on such lines.
+    std::vector<sim::Road> bare{road({{-50, 0}, {50, 0}}, "straat", 8.0, 0.0)};
+    bare[0].verge = 0.0;
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(input_of(bare));
+    ASSERT_TRUE(net);
+    EXPECT_TRUE(net->fallback);
+    ASSERT_EQ(net->sources.size(), 2u);
+    EXPECT_EQ(net->sources[1].key, sl::ROAD_SIDE_KEY + 1);
+    EXPECT_EQ(net->edges.size(), 2u);
+    EXPECT_TRUE(net->spots.empty() && net->seats_a.empty());
+}
+
+sl::PleinInvoer plaza(std::string name, std::vector<Vec2> outline, std::vector<std::vector<Vec2>> paths = {},
+                      std::vector<std::pair<Vec2, Vec2>> gates = {}) {
+    sl::PleinInvoer p;
+    p.name = std::move(name);
+    p.outline = dirs(std::move(outline));
+    for (auto& path : paths) p.paths.push_back(dirs(std::move(path)));
+    for (const auto& [a, b] : gates) p.gates.emplace_back(dir_at(a), dir_at(b));
+    return p;
+}
+
+// The done-when city: the fixture roads, four buildings and one plaza whose
+// gate leads to its building's door.
+TEST(Stoepnet, FixtureCityWithBuildingsAndAPlaza) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    sl::StoepnetInvoer in = input_of(roads);
+    in.buildings = {building("Markthal", {30, 25}, {0, -1}, 10.0, 2), building("Bakker", {-30, -20}, {0, 1}, 8.0, 2),
+                    building("Woonblok", {-20, 75}, {1, 0}, 20.0, 0), building("Loods", {75, 40}, {-1, 0}, 16.0, 3)};
+    const std::optional<sl::Stoepnet> first = sl::build_stoepnet(in);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->entrances.size(), 4u);
+    const Vec2 door = node_at(*first, first->entrances[0].facade_node);
+
+    // The gate leads from the hall's street door to a corner of the outline.
+    const std::vector<Vec2> outline{{15, 15}, {30, 15}, {45, 15}, {45, 45}, {15, 45}, {15, 15}};
+    in.plazas = {plaza("Markthal", outline, {{{15, 30}, {45, 30}}, {{20, 20}, {20.2, 20}}},
+                       {{door, {30, 15}}})};
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+    ASSERT_TRUE(net);
+    expect_valid(*net);
+    EXPECT_EQ(components(*net), 1u);
+    // Golden counts of the fixture city.
+    EXPECT_EQ(net->nodes.size(), 914u);
+    EXPECT_EQ(net->edges.size(), 980u);
+    EXPECT_EQ(net->crossings.size(), 9u);
+    EXPECT_EQ(net->entrances.size(), 4u);  // the hall keeps its street door
+
+    const std::optional<std::size_t> src = source_with_key(*net, sl::PLAZA_KEY);
+    ASSERT_TRUE(src);
+    EXPECT_EQ(net->sources[*src].width, 1.5f);
+    // Outline split where the path meets it; the short path dropped.
+    std::size_t outline_edges = 0;
+    std::size_t path_edges = 0;
+    for (std::uint32_t k = net->source_edge_start[*src]; k < net->source_edge_start[*src + 1]; ++k) {
+        const sl::StoepRand& e = net->edges[net->source_edges[k]];
+        EXPECT_EQ(e.lane, 1u);
+        outline_edges += e.kind == sl::LINE_SIDEWALK;
+    }
+    for (const sl::StoepRand& e : net->edges) {
+        if (e.kind == sl::LINE_PATH && e.source == sl::NO_INDEX && std::fabs(node_at(*net, e.a).y - 30.0) < 0.01) {
+            ++path_edges;
+        }
+    }
+    EXPECT_EQ(outline_edges, 7u);  // five pieces, two split where the path ends
+    EXPECT_EQ(path_edges, 1u);
+    EXPECT_TRUE(std::all_of(net->edges.begin(), net->edges.end(), [&](const sl::StoepRand& e) {
+        return e.kind != sl::LINE_PATH || std::fabs(node_at(*net, e.a).x - 20.0) > 0.01 ||
+               std::fabs(node_at(*net, e.a).y - 20.0) > 0.01;
+    }));
+
+    // The same city again gives the same graph and records.
+    const std::optional<sl::Stoepnet> again = sl::build_stoepnet(in);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->nodes.size(), net->nodes.size());
+    for (std::size_t i = 0; i < net->nodes.size(); ++i) {
+        EXPECT_EQ(again->nodes[i].x, net->nodes[i].x);
+        EXPECT_EQ(again->nodes[i].y, net->nodes[i].y);
+    }
+    ASSERT_EQ(again->entrances.size(), net->entrances.size());
+    for (std::size_t i = 0; i < net->entrances.size(); ++i) {
+        EXPECT_EQ(again->entrances[i].facade_node, net->entrances[i].facade_node);
+        EXPECT_EQ(again->entrances[i].walk_node, net->entrances[i].walk_node);
+        EXPECT_EQ(again->entrances[i].destination, net->entrances[i].destination);
+    }
+    EXPECT_EQ(again->source_destinations, net->source_destinations);
+}
+
+TEST(Stoepnet, PlazasWithoutTheirBuildingOrOutline) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    sl::StoepnetInvoer in = input_of(roads);
+    in.buildings = {building("Hal", {150, 150}, {1, 1})};  // no street in front
+    const std::size_t base = sl::build_stoepnet(in)->edges.size();
+    // No building of that name: nothing at all, not even the paths.
+    in.plazas = {plaza("Elders", {{15, 15}, {45, 15}}, {{{15, 30}, {45, 30}}}, {{{30, 10}, {30, 15}}})};
+    EXPECT_EQ(sl::build_stoepnet(in)->edges.size(), base);
+    // No outline: the path stays, no gate and no entrance.
+    in.plazas = {plaza("Hal", {{15, 15}}, {{{15, 30}, {45, 30}}}, {{{30, 10}, {30, 15}}})};
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+    EXPECT_EQ(net->edges.size(), base + 1);
+    EXPECT_EQ(net->destinations[0].entrance, -1);
+    EXPECT_FALSE(source_with_key(*net, sl::PLAZA_KEY));
+}
+
+TEST(Stoepnet, PlazaOutlinesLinkAcrossShortGaps) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    struct Case {
+        const char* name;
+        double gap_start;
+        double gap_end;
+        double lateral;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"10 m over the street", -5.0, 5.0, 0.0, true},
+        {"20 m over the street", -10.0, 10.0, 0.0, false},
+        {"offset sideways", -5.0, 5.0, 1.5, false},
+    };
+    for (const Case& c : cases) {
+        sl::StoepnetInvoer in = input_of(roads);
+        in.buildings = {building("A", {-30, 80}, {0, 1}), building("B", {30, 80}, {0, 1})};
+        in.plazas = {plaza("A", {{-45, 30}, {c.gap_start, 30}}),
+                     plaza("B", {{c.gap_end, 30 + c.lateral}, {45, 30 + c.lateral}})};
+        const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+        ASSERT_TRUE(net);
+        const std::size_t a = *source_with_key(*net, sl::PLAZA_KEY);
+        std::size_t edges = net->source_edge_start[a + 1] - net->source_edge_start[a];
+        EXPECT_EQ(edges, c.linked ? 2u : 1u) << c.name;
+    }
+}
+
+sl::PlaatsInvoer place(std::string kind, Vec2 at, std::vector<Vec2> polygon = {}) {
+    sl::PlaatsInvoer p;
+    p.kind_id = std::move(kind);
+    p.position = dir_at(at);
+    if (!polygon.empty()) p.polygons.push_back(dirs(std::move(polygon)));
+    return p;
+}
+
+TEST(Stoepnet, MarketsGetTheRingTheGroundAllows) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    struct Case {
+        const char* kind;
+        Vec2 at;
+        float radius;
+        bool made;
+        std::uint8_t reached;
+    };
+    const Case cases[] = {
+        {"vismarkt", {-30, 30}, 5.0f, true, 1},
+        {"markt", {-30, 8.5}, 3.0f, true, 1},  // 5 m reaches the carriageway
+        {"markt", {-30, 1}, 0.0f, true, 0},    // on the carriageway: no free way to it
+        {"park", {-30, 30}, 5.0f, true, 1},    // park-like without a polygon
+        {"Park", {-30, 30}, 0.0f, false, 0},   // only the exact ids
+        {"parkje", {-30, 30}, 0.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        sl::StoepnetInvoer in = input_of(roads);
+        in.places = {place(c.kind, c.at)};
+        const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+        ASSERT_TRUE(net);
+        expect_valid(*net);
+        ASSERT_EQ(net->places.size(), c.made ? 1u : 0u) << c.kind;
+        if (!c.made) continue;
+        const sl::StoepPlaats& p = net->places[0];
+        const bool market = c.kind[0] != 'p';
+        EXPECT_EQ(p.kind, market ? 0u : 1u);
+        EXPECT_EQ(p.radius, c.radius) << c.at.y;
+        EXPECT_EQ(p.reached, c.reached) << c.at.y;
+        EXPECT_EQ(p.ring_nodes.size(), c.radius > 0.0f && c.reached ? 12u : 0u);
+        EXPECT_EQ(net->sources.at(p.source).key, sl::PLACE_KEY);
+        EXPECT_EQ(net->sources.at(p.source).kind, market ? sl::SOURCE_MARKET : sl::SOURCE_PARK);
+        EXPECT_EQ(components(*net), 1u) << c.at.y;
+    }
+    // The obstacle test blocks both rings.
+    sl::StoepnetInvoer in = input_of(roads);
+    in.places = {place("markt", {-30, 30})};
+    in.obstacle = [](const sg::DVec3&) { return true; };
+    const std::optional<sl::Stoepnet> blocked = sl::build_stoepnet(in);
+    ASSERT_EQ(blocked->places.size(), 1u);
+    EXPECT_EQ(blocked->places[0].radius, 0.0f);
+    EXPECT_EQ(blocked->places[0].reached, 0u);
+}
+
+TEST(Stoepnet, ParksGetTheirOutlineGatesAndAccess) {
+    const std::vector<sim::Road> roads = fixture_roads();
+    sl::StoepnetInvoer in = input_of(roads);
+    in.places = {place("park", {-30, -30}, {{-45, -15}, {-15, -15}, {-15, -45}, {-45, -45}, {-45, -15}}),
+                 place("tuin", {-30, 30}, {{-30, 30}, {-30.1, 30}})};  // collapses: source only
+    in.places[0].gates_2 = {{dir_at({-30, -14}), dir_at({-30, -20})}};
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(in);
+    ASSERT_TRUE(net);
+    expect_valid(*net);
+    EXPECT_EQ(components(*net), 1u);
+    ASSERT_EQ(net->places.size(), 1u);
+    const sl::StoepPlaats& p = net->places[0];
+    EXPECT_EQ(p.kind, 1u);
+    EXPECT_EQ(p.reached, 1u);
+    EXPECT_TRUE(p.ring_nodes.empty());
+    EXPECT_NEAR(p.radius, 15.0 * std::sqrt(2.0), 0.05);
+    ASSERT_TRUE(source_with_key(*net, sl::PLACE_KEY + 1));
+    EXPECT_EQ(net->sources[*source_with_key(*net, sl::PLACE_KEY + 1)].kind, sl::SOURCE_PARK);
+    // The outline is split at the gate's nearest point.
+    std::size_t outline = 0;
+    bool gate = false;
+    for (const sl::StoepRand& e : net->edges) {
+        if (e.kind != sl::LINE_OUTLINE) continue;
+        ++outline;
+        const Vec2 a = node_at(*net, e.a);
+        gate = gate || (std::fabs(a.x + 30.0) < 0.01 && std::fabs(a.y + 15.0) < 0.01);
+    }
+    EXPECT_GE(outline, 5u);
+    EXPECT_TRUE(gate);
+}
+
+sl::ZitplekStrook bench_strip(double length, std::uint8_t cls, double furniture = 1.2) {
+    sl::ZitplekStrook s;
+    s.kerb_start = {0, 0};
+    s.kerb_end = {length, 0};
+    s.far_start = {0, 4};
+    s.far_end = {length, 4};
+    s.normal = {0, 1};
+    s.kerb = 0.3;
+    s.furniture = furniture;
+    s.walking = 4.0 - 0.3 - furniture - 0.5;
+    s.frontage = 0.5;
+    s.source = 7;
+    s.road_class = cls;
+    return s;
+}
+
+TEST(Stoepnet, StreetBenchesAndPlanters) {
+    sl::ZitplekInvoer in;
+    in.strips = {bench_strip(300, 4), bench_strip(300, 3, 0.75), bench_strip(19, 3), bench_strip(300, 1)};
+    for (const std::size_t i : {1, 2, 3}) {
+        for (Vec2* p : {&in.strips[i].kerb_start, &in.strips[i].kerb_end, &in.strips[i].far_start,
+                        &in.strips[i].far_end}) {
+            p->y += 100.0 * static_cast<double>(i);
+        }
+    }
+    in.bench_points = {{10, 201}, {20, 201}};  // on the short strip only the first counts
+    const sl::Zitplekken seats = sl::find_seats(in);
+    std::vector<const sl::Bank*> avenue;
+    std::size_t planters = 0;
+    for (const sl::Bank& b : seats.banks) {
+        ASSERT_TRUE(b.seat.planter == 1 || b.strip);
+        if (b.seat.planter == 1) {
+            ++planters;
+            EXPECT_TRUE(b.access.empty());
+            EXPECT_NEAR(b.seat.y, 0.3 + 0.88, 1e-5);
+            continue;
+        }
+        EXPECT_NE(*b.strip, 1u);  // 0.75 m of furniture holds no bench
+        EXPECT_NE(*b.strip, 3u);  // nor does an alley
+        ASSERT_EQ(b.access.size(), 3u);
+        const double y0 = 100.0 * static_cast<double>(*b.strip);
+        EXPECT_NEAR(b.access[1].point.y - y0, 4.0 * 0.68, 1e-9);
+        EXPECT_NEAR(b.seat.y - y0, 0.3 + 0.685, 1e-4);
+        EXPECT_GT(b.seat.x, 8.0f);
+        if (*b.strip == 0) avenue.push_back(&b);
+        if (*b.strip == 2) EXPECT_NEAR(b.seat.x, 10.0, 1e-5);
+    }
+    // 284 m of avenue at 48 m: five or six benches, each with its planter.
+    EXPECT_GE(avenue.size(), 5u);
+    EXPECT_LE(avenue.size(), 6u);
+    EXPECT_EQ(planters, avenue.size());
+    for (std::size_t i = 1; i < avenue.size(); ++i) EXPECT_GE(avenue[i]->seat.x - avenue[i - 1]->seat.x, 4.0f);
+    EXPECT_EQ(std::count_if(seats.banks.begin(), seats.banks.end(),
+                            [](const sl::Bank& b) { return b.strip && *b.strip == 2; }),
+              1);
+
+    // The spot test: trees, entrances and crossings block their stretch.
+    const sl::ZitplekStrook& s = in.strips[0];
+    sl::ZitplekInvoer blocked = in;
+    blocked.tree_points = {{50, 0.5}};
+    EXPECT_FALSE(sl::bench_spot_free(blocked, s, 51.5, 0.38, 2.0, {}));
+    EXPECT_TRUE(sl::bench_spot_free(blocked, s, 53.0, 0.38, 2.0, {}));
+    blocked.tree_points.clear();
+    blocked.crossing_segments = {{{100, -10}, {100, 0}}};
+    EXPECT_FALSE(sl::bench_spot_free(blocked, s, 103.9, 0.38, 2.0, {}));
+    EXPECT_TRUE(sl::bench_spot_free(blocked, s, 104.1, 0.38, 2.0, {}));
+    blocked.entrance_points = {{{200, 4}, true}};
+    EXPECT_FALSE(sl::bench_spot_free(blocked, s, 203.5, 0.38, 2.0, {}));
+
+    // A shop door beside the strip: 32 m spacing, planters, and setting 1 near it.
+    sl::ZitplekInvoer shop;
+    shop.strips = {bench_strip(300, 3)};
+    shop.entrance_points = {{{150, 4}, true}};
+    const sl::Zitplekken near = sl::find_seats(shop);
+    std::size_t benches = 0;
+    for (const sl::Bank& b : near.banks) {
+        if (b.seat.planter == 1) continue;
+        ++benches;
+        EXPECT_EQ(b.seat.setting, std::fabs(b.seat.x - 150.0f) < 20.0f ? 1u : 0u) << b.seat.x;
+    }
+    EXPECT_GE(benches, 8u);
+    EXPECT_GT(near.banks.size(), benches);
+}
+
+TEST(Stoepnet, BenchesOnAWideAvenueReachTheNetwork) {
+    const std::vector<sim::Road> roads{road({{-150, 0}, {150, 0}}, "laan", 10.0, 5.0)};
+    const std::optional<sl::Stoepnet> net = sl::build_stoepnet(input_of(roads));
+    ASSERT_TRUE(net);
+    expect_valid(*net);
+    ASSERT_FALSE(net->seats_a.empty());
+    for (const sl::StoepBank& b : net->seats_a) {
+        if (b.planter == 1) {
+            EXPECT_EQ(b.node, (std::array<std::int32_t, 3>{-1, -1, -1}));
+            continue;
+        }
+        for (const std::int32_t n : b.node) {
+            ASSERT_GE(n, 0);
+            ASSERT_LT(static_cast<std::size_t>(n), net->nodes.size());
+        }
+        EXPECT_EQ(b.height, 5.22f);
+    }
 }
 
 }  // namespace
