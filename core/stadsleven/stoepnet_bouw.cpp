@@ -16,6 +16,7 @@
 
 #include "core/base/num.h"
 #include "core/base/panic.h"
+#include "core/base/vec.h"
 #include "core/sim/road_network/road_model.h"
 #include "core/sim/road_network/road_types.h"
 #include "core/stadsgen/graaf.h"
@@ -1357,8 +1358,15 @@ Stoepnet finish_stoepnet(const StoepnetInvoer& input, const StoepGrond& ground,
 // [SECTION] Build
 
 std::optional<Stoepnet> build_stoepnet(const StoepnetInvoer& input) {
-    std::optional<Wegmodel> model = sim::wegmodel_build(input.roads, input.planet_radius);
-    if (!model) return std::nullopt;
+    // The centre of every road's points; points too far from it to project
+    // drop out of the streets on their own.
+    glm::dvec3 sum{0.0};
+    for (const sim::Road& r : input.roads) {
+        for (const glm::dvec3& p : r.points) sum += vec::normalise(p);
+    }
+    if (!(vec::length(sum) > 1e-9)) return std::nullopt;
+    const stadsgen::SurfaceFrame frame = stadsgen::SurfaceFrame::make({sum.x, sum.y, sum.z}, input.planet_radius);
+    std::optional<Wegmodel> model = sim::wegmodel_in_frame(input.roads, frame);
 
     Work w{model->graph, model->areas, *model, input, {}, {}, {}, {}, {}, {}, {}, {}};
     for (std::size_t i = 0; i < w.areas.strips.size(); ++i) w.edge_area[w.areas.strips[i].edge] = i;

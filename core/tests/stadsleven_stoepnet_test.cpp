@@ -224,6 +224,17 @@ TEST(Stoepnet, DegenerateInputsGiveAValidGraphOrNone) {
     const std::optional<sl::Stoepnet> none = sl::build_stoepnet(input_of(bare_roads));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->fallback);
+
+    // A road whose last point lies on the far side of the planet: that point
+    // drops out of the streets, the rest of the city still gets its network.
+    std::vector<sim::Road> far = fixture_roads();
+    const sg::DVec3 up = fixture_frame().up;
+    far[0].points.push_back({-up.x, -up.y, -up.z});
+    far[0].points.push_back({-up.x, -up.y, -up.z});
+    const std::optional<sl::Stoepnet> reach = sl::build_stoepnet(input_of(far));
+    ASSERT_TRUE(reach);
+    expect_valid(*reach);
+    EXPECT_FALSE(reach->edges.empty());
 }
 
 TEST(Stoepnet, SidewalkZones) {

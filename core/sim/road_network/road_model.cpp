@@ -60,6 +60,10 @@ std::optional<stadsgen::Wegmodel> wegmodel_build(std::span<const Road> roads, do
             if (vec::dot(frame.up, to_d(vec::normalise(p))) < stadsgen::PLANE_MIN_COSINE) return std::nullopt;
         }
     }
+    return wegmodel_in_frame(roads, frame);
+}
+
+stadsgen::Wegmodel wegmodel_in_frame(std::span<const Road> roads, const stadsgen::SurfaceFrame& frame) {
     std::vector<stadsgen::RoadInput> views;
     views.reserve(roads.size());
     for (const Road& r : roads) {

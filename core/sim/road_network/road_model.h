@@ -21,6 +21,9 @@ namespace mirt::core::sim {
 // points cancel out, or when a point lies more than about 85 degrees from
 // the centre.
 std::optional<stadsgen::Wegmodel> wegmodel_build(std::span<const Road> roads, double radius);
+// The model of the roads in a given frame; points the frame cannot project
+// (more than about 85 degrees from its centre) are left out of the streets.
+stadsgen::Wegmodel wegmodel_in_frame(std::span<const Road> roads, const stadsgen::SurfaceFrame& frame);
 
 // -1 on a road surface, else the distance in metres to the nearest centre
 // line up to `search`, and `search` beyond it or outside the model's frame.
