@@ -124,6 +124,7 @@ struct Work {
     std::unordered_map<std::uint32_t, std::size_t> edge_area;  // edge -> road strip
     std::vector<Bestemming> destinations;
     std::vector<Footprint> footprints;
+    std::vector<IngangVoet> entrance_footprints;  // street entrances, for the seat finder
     std::vector<const stadsgen::RoadSurface*> asphalt;
     std::vector<OutlineEnds> outline_ends;
 
@@ -506,6 +507,7 @@ void add_buildings(Work& w) {
             push_line(w, {walk, e}, LINE_ENTRANCE, NO_LANE, s.source);
             entrance = static_cast<std::int32_t>(w.bouw.entrances.size());
             w.bouw.entrances.push_back({e, walk, static_cast<std::uint32_t>(i), s.source, unit_or_zero(walk - e)});
+            w.entrance_footprints.push_back({e, hit->strip, hw});
         } else {
             w.footprints.push_back({*c, f, hw, hw});
         }
@@ -851,6 +853,13 @@ void add_seats(Work& w) {
     in.tree_points = project_points(w.frame(), w.input.tree_points);
     in.furniture_points = project_points(w.frame(), w.input.furniture_points);
     in.bench_points = project_points(w.frame(), w.input.bench_points);
+    in.entrance_footprints = w.entrance_footprints;
+    for (const Plaats& p : b.places) {
+        if (!p.access) continue;
+        PlaatsView v{p.ring, {p.position[0], p.position[1]}, p.radius, p.source, p.kind, {}};
+        for (const PlaatsPoort& g : p.gates) v.gates.push_back({g.point, g.direction, g.nearest, g.second_list != 0});
+        in.place_views.push_back(std::move(v));
+    }
     in.is_free = [&w](Vec2 p) { return w.is_free_point(p); };
 
     Zitplekken seats = find_seats(in);

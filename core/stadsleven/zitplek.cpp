@@ -1,4 +1,5 @@
-// Seat finder: street benches and planters along the sidewalk strips.
+// Seat finder: street benches and planters, leaning spots, and the seats of
+// markets and park-like places.
 #include "core/stadsleven/zitplek.h"
 
 #include <bit>
@@ -192,6 +193,148 @@ void street_benches(const ZitplekInvoer& in, std::size_t index, std::vector<Bank
     }
 }
 
+// One leaning spot in the making: where, which way, from which lane.
+struct Candidate {
+    Vec2 point;
+    Vec2 facing;
+    std::uint64_t lane = 0;
+};
+
+constexpr double LANE_FRACTIONS[3] = {0.5, 0.68, 0.86};
+
+// Position, facing and source of a bench or a leaning or lying spot.
+template <typename Seat>
+void place_seat(Seat& seat, Vec2 p, Vec2 facing, std::uint32_t source) {
+    seat.x = static_cast<float>(p.x);
+    seat.y = static_cast<float>(p.y);
+    seat.facing_x = static_cast<float>(facing.x);
+    seat.facing_y = static_cast<float>(facing.y);
+    seat.source = source;
+}
+
+Zitplek spot_at(Vec2 p, Vec2 facing, std::uint32_t source, std::uint8_t kind, std::optional<std::uint64_t> strip,
+                ToegangPunt access) {
+    Zitplek z;
+    place_seat(z.seat, p, facing, source);
+    z.seat.kind = kind;
+    z.strip = strip;
+    z.access.push_back(access);
+    return z;
+}
+
+Bank place_bench(Vec2 p, Vec2 facing, std::uint32_t source, ToegangPunt access) {
+    Bank b;
+    place_seat(b.seat, p, facing, source);
+    b.seat.setting = 2;
+    b.access.push_back(access);
+    return b;
+}
+
+// The rest of the 64-bit finaliser after `mix`.
+std::uint64_t fold(std::uint64_t x) { return x ^ (x >> 33); }
+
+// Leaning spots of strip i: at building fronts (lane 2, facing the road) and
+// at street furniture (lane 0, facing away from it).
+void leaning_spots(const ZitplekInvoer& in, std::size_t i, const std::vector<Bank>& banks,
+                   std::vector<Zitplek>& spots) {
+    const ZitplekStrook& s = in.strips[i];
+    const Frame f(s);
+    const double L = f.length;
+    std::vector<Candidate> candidates;
+    for (const IngangVoet& e : in.entrance_footprints) {
+        if (e.strip != i) continue;
+        const double a0 = f.along(e.facade);
+        std::uint64_t x = std::bit_cast<std::uint64_t>(a0) ^ (std::uint64_t{s.source} << 32);
+        x = x ^ (x >> 33) ^ 0x1E0Eull;
+        x *= 0xFF51AFD7ED558CCDull;
+        x ^= x >> 33;
+        x *= 0xC4CEB9FE1A85EC53ull;
+        const std::uint64_t g = fold(x);
+        for (std::uint64_t k = 0; k < 2; ++k) {
+            if (e.half_width < 3.6) continue;
+            const std::uint64_t y = g ^ k;
+            if (unit(mix(y)) > 0.6) continue;
+            std::uint64_t z = (y ^ (y >> 33)) ^ 0x70ull;
+            z *= 0xFF51AFD7ED558CCDull;
+            z ^= z >> 33;
+            z *= 0xC4CEB9FE1A85EC53ull;
+            const double offset = 2.6 + unit(z) * num::max(e.half_width - 3.4, 0.0);
+            const double S = a0 + (k == 0 ? offset : -offset);
+            if (S < 4.0 || S > L - 4.0) continue;
+            const Vec2 p = f.point(S, f.width - 0.28);
+            bool near = false;
+            for (const IngangPunt& q : in.entrance_points) near = near || stadsgen::distance(q.point, p) < 2.6;
+            if (!near) candidates.push_back({p, s.normal * -1.0, 2});
+        }
+    }
+    for (const Vec2 q : in.furniture_points) {
+        const double a = f.along(q);
+        const double c = f.across(q);
+        if (!(a >= 8.0 && a <= L - 8.0 && c >= 0.0 && c <= 0.45 * f.width)) continue;
+        const std::uint64_t x = std::bit_cast<std::uint64_t>(q.x) ^ std::bit_cast<std::uint64_t>(q.y);
+        if ((fold(mix(x)) & 1u) != 0) continue;
+        candidates.push_back({q + s.normal * 0.27, s.normal, 0});
+    }
+    for (const Candidate& c : candidates) {
+        bool blocked = false;
+        for (const Bank& b : banks) blocked = blocked || stadsgen::distance(Vec2{b.seat.x, b.seat.y}, c.point) < 2.4;
+        for (const Zitplek& z : spots) blocked = blocked || stadsgen::distance(Vec2{z.seat.x, z.seat.y}, c.point) < 1.5;
+        if (blocked) continue;
+        const Vec2 access = f.lane(f.along(c.point), LANE_FRACTIONS[c.lane]);
+        spots.push_back(spot_at(c.point, c.facing, s.source, 0, i, {c.lane, access}));
+    }
+}
+
+// The benches and lying spots of one place: one per gate, else round its
+// ring when the ground there is free.
+void place_seats(const ZitplekInvoer& in, const PlaatsView& v, std::vector<Bank>& banks,
+                 std::vector<Zitplek>& spots) {
+    if (!v.gates.empty()) {
+        for (const PlaatsPoortView& g : v.gates) {
+            if (g.lying) {
+                spots.push_back(spot_at(g.point, g.direction, v.source, 1, std::nullopt, {0, g.nearest}));
+            } else {
+                banks.push_back(place_bench(g.point, g.direction, v.source, {0, g.nearest}));
+            }
+        }
+        return;
+    }
+    const std::size_t n = v.ring.size();
+    if (n < 8) return;
+    const auto free = [&](std::initializer_list<Vec2> probes) {
+        for (const Vec2 p : probes) {
+            if (!in.is_free || !in.is_free(p)) return false;
+        }
+        return true;
+    };
+    const auto outward = [&](Vec2 p) {
+        const Vec2 d = p - v.position;
+        const double len = std::sqrt(stadsgen::dot(d, d));
+        return len < 1e-12 ? Vec2{} : d * (1.0 / len);
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vec2 P = v.ring[k * n / 4];
+        const Vec2 u = outward(P);
+        const Vec2 base = P + u * 0.7;
+        const Vec2 p{u.y, -u.x};
+        if (!free({base + p, base + u * 0.605 + p, base, base + u * 0.605, base - p, base + u * 0.605 - p})) continue;
+        banks.push_back(place_bench(base, u * -1.0, v.source, {0, P}));
+    }
+    if (v.kind == 0) return;
+    const double R = 0.1 * v.radius + 1.6;
+    for (std::size_t l = 0; l < 4; ++l) {
+        const Vec2 P = v.ring[(n / 8 + l * n / 4) % n];
+        const Vec2 u = outward(P);
+        const Vec2 base = P + u * R;
+        const Vec2 q{-u.y, u.x};
+        if (!free({base, base + q * 0.9, base + u * 0.9, base + u * 0.9 + q * 0.9, base + u * 1.8,
+                   base + u * 1.8 + q * 0.9})) {
+            continue;
+        }
+        spots.push_back(spot_at(base, u * -1.0, v.source, 1, std::nullopt, {0, P}));
+    }
+}
+
 }  // namespace
 
 bool bench_spot_free(const ZitplekInvoer& input, const ZitplekStrook& strip, double along, double across,
@@ -202,6 +345,8 @@ bool bench_spot_free(const ZitplekInvoer& input, const ZitplekStrook& strip, dou
 Zitplekken find_seats(const ZitplekInvoer& input) {
     Zitplekken out;
     for (std::size_t i = 0; i < input.strips.size(); ++i) street_benches(input, i, out.banks);
+    for (std::size_t i = 0; i < input.strips.size(); ++i) leaning_spots(input, i, out.banks, out.spots);
+    for (const PlaatsView& v : input.place_views) place_seats(input, v, out.banks, out.spots);
     return out;
 }
 

@@ -57,6 +57,33 @@ struct IngangPunt {
     bool shop = false;  // the building's kind is 1 or 2
 };
 
+// A street entrance's front: its facade point, its strip and the building's
+// half width (m).
+struct IngangVoet {
+    Vec2 facade;
+    std::uint64_t strip = 0;
+    double half_width = 0.0;
+};
+
+// A gate of a place as the finder sees it; `lying` for gates of the second
+// gate list.
+struct PlaatsPoortView {
+    Vec2 point;
+    Vec2 direction;  // unit
+    Vec2 nearest;    // on the outline
+    bool lying = false;
+};
+
+// A market or park-like place that has an access line.
+struct PlaatsView {
+    std::vector<Vec2> ring;  // the market ring's corners, or empty
+    Vec2 position;
+    double radius = 0.0;
+    std::uint32_t source = 0;
+    std::uint8_t kind = 0;  // 0 market, 1 park-like
+    std::vector<PlaatsPoortView> gates;
+};
+
 struct ZitplekInvoer {
     std::vector<ZitplekStrook> strips;
     std::vector<IngangPunt> entrance_points;
@@ -65,6 +92,8 @@ struct ZitplekInvoer {
     std::vector<Vec2> tree_points;
     std::vector<Vec2> furniture_points;
     std::vector<Vec2> bench_points;
+    std::vector<IngangVoet> entrance_footprints;
+    std::vector<PlaatsView> place_views;
     std::function<bool(Vec2)> is_free;
 };
 
@@ -73,7 +102,9 @@ struct Zitplekken {
     std::vector<Zitplek> spots;
 };
 
-// The seats of a city: street benches and planters along the strips.
+// The seats of a city: street benches and planters along the strips, then
+// leaning spots at building fronts and street furniture, then the benches
+// and lying spots of places. Later passes see the records of earlier ones.
 Zitplekken find_seats(const ZitplekInvoer& input);
 
 // True when a seat at (along, across) of the strip keeps its distances, with

@@ -540,9 +540,10 @@ TEST(Stoepnet, FixtureCityWithBuildingsAndAPlaza) {
     ASSERT_TRUE(net);
     expect_valid(*net);
     EXPECT_EQ(components(*net), 1u);
-    // Golden counts of the fixture city.
-    EXPECT_EQ(net->nodes.size(), 914u);
-    EXPECT_EQ(net->edges.size(), 980u);
+    // Golden counts of the fixture city (the leaning spots at the building
+    // fronts add their anchors).
+    EXPECT_EQ(net->nodes.size(), 920u);
+    EXPECT_EQ(net->edges.size(), 986u);
     EXPECT_EQ(net->crossings.size(), 9u);
     EXPECT_EQ(net->entrances.size(), 4u);  // the hall keeps its street door
 
@@ -795,6 +796,115 @@ TEST(Stoepnet, StreetBenchesAndPlanters) {
     }
     EXPECT_GE(benches, 8u);
     EXPECT_GT(near.banks.size(), benches);
+}
+
+// Leaning spots: at building fronts 0.28 m inside the far line facing the
+// road, between 2.6 m and hw - 0.8 m from the facade point (none for a
+// narrow building); at street furniture 0.27 m toward the far line facing
+// away from the road, not near the strip's ends.
+TEST(Stoepnet, LeaningSpotsAtFrontsAndFurniture) {
+    sl::ZitplekInvoer in;
+    in.strips = {bench_strip(300, 1)};  // an alley: no street benches to interfere
+    for (int k = 0; k < 12; ++k) {
+        const double a = 20.0 + 22.0 * k;
+        in.entrance_points.push_back({{a, 4.0}, false});
+        in.entrance_footprints.push_back({{a, 4.0}, 0, k < 6 ? 3.5 : 8.0});
+    }
+    const sl::Zitplekken fronts = sl::find_seats(in);
+    ASSERT_FALSE(fronts.spots.empty()) << "wide fronts draw their sides with a chance of 0.6";
+    for (const sl::Zitplek& z : fronts.spots) {
+        EXPECT_EQ(z.seat.kind, 0u);
+        EXPECT_NEAR(z.seat.y, 4.0 - 0.28, 1e-5);
+        EXPECT_EQ(z.seat.facing_y, -1.0f);
+        ASSERT_EQ(z.access.size(), 1u);
+        EXPECT_EQ(z.access[0].lane, 2u);
+        EXPECT_NEAR(z.access[0].point.y, 4.0 * 0.86, 1e-9);
+        // The nearest front is a wide one (half width 8 m); narrow fronts
+        // have no spots.
+        const sl::IngangVoet* nearest = nullptr;
+        for (const sl::IngangVoet& e : in.entrance_footprints) {
+            if (!nearest || std::fabs(e.facade.x - z.seat.x) < std::fabs(nearest->facade.x - z.seat.x)) nearest = &e;
+        }
+        const double offset = std::fabs(nearest->facade.x - z.seat.x);
+        EXPECT_EQ(nearest->half_width, 8.0);
+        EXPECT_GE(offset, 2.6 - 1e-5);
+        EXPECT_LE(offset, 8.0 - 0.8 + 1e-5);
+    }
+
+    sl::ZitplekInvoer furniture;
+    furniture.strips = {bench_strip(300, 1)};
+    for (int k = 0; k < 40; ++k) furniture.furniture_points.push_back({9.0 + 7.0 * k, 0.6});
+    furniture.furniture_points.push_back({5.0, 0.6});   // too near the start
+    furniture.furniture_points.push_back({150.5, 3.0});  // too far from the kerb
+    const sl::Zitplekken leaning = sl::find_seats(furniture);
+    ASSERT_FALSE(leaning.spots.empty());
+    for (const sl::Zitplek& z : leaning.spots) {
+        EXPECT_NEAR(z.seat.y, 0.6 + 0.27, 1e-5);
+        EXPECT_EQ(z.seat.facing_y, 1.0f);
+        EXPECT_EQ(z.access[0].lane, 0u);
+        EXPECT_GE(z.seat.x, 8.0f);
+        EXPECT_NE(z.seat.x, 150.5f);
+    }
+}
+
+// Places: one bench or lying spot per gate; without gates, benches outside
+// corners 0, 3, 6 and 9 of a 12-corner ring, and for a park-like place also
+// lying spots outside corners 1, 4, 7 and 10 at 0.1 r + 1.6 m.
+TEST(Stoepnet, PlaceSeatsAtGatesAndRoundTheRing) {
+    sl::ZitplekInvoer in;
+    in.is_free = [](Vec2) { return true; };
+    sl::PlaatsView market;
+    market.position = {100, 100};
+    market.radius = 5.0;
+    market.source = 3;
+    for (int j = 0; j < 12; ++j) {
+        const double a = 2.0 * 3.14159265358979 * j / 12.0;
+        market.ring.push_back(Vec2{100, 100} + Vec2{std::cos(a), std::sin(a)} * 5.0);
+    }
+    sl::PlaatsView park = market;
+    park.kind = 1;
+    park.position = {300, 100};
+    for (Vec2& p : park.ring) p = p + Vec2{200, 0};
+    sl::PlaatsView gated;
+    gated.kind = 1;
+    gated.ring = market.ring;
+    gated.gates = {{{0, 0}, {1, 0}, {0, 1}, false}, {{5, 0}, {0, 1}, {5, 1}, true}};
+    in.place_views = {market, park, gated};
+    const sl::Zitplekken seats = sl::find_seats(in);
+
+    std::vector<const sl::Bank*> ring_benches;
+    for (const sl::Bank& b : seats.banks) {
+        EXPECT_EQ(b.seat.setting, 2u);
+        EXPECT_FALSE(b.strip);
+        if (b.seat.source == 3) ring_benches.push_back(&b);
+    }
+    ASSERT_EQ(ring_benches.size(), 8u) << "four per ring, market and park";
+    const sl::Bank& first = *ring_benches[0];
+    EXPECT_NEAR(first.seat.x, 105.7, 1e-4) << "0.7 m outside corner 0";
+    EXPECT_EQ(first.seat.facing_x, -1.0f);
+    EXPECT_NEAR(first.access[0].point.x, 105.0, 1e-9);
+    std::size_t lying = 0;
+    for (const sl::Zitplek& z : seats.spots) {
+        EXPECT_EQ(z.seat.kind, 1u);
+        if (z.seat.x > 200.0f) {
+            ++lying;
+            const double d = std::hypot(z.seat.x - 300.0, z.seat.y - 100.0);
+            EXPECT_NEAR(d, 5.0 + 0.1 * 5.0 + 1.6, 1e-4);
+        }
+    }
+    EXPECT_EQ(lying, 4u) << "a market gets no lying spots";
+    // The gated place: one bench and one lying spot, at the gates.
+    EXPECT_EQ(std::count_if(seats.banks.begin(), seats.banks.end(),
+                            [](const sl::Bank& b) { return b.seat.x == 0.0f && b.seat.y == 0.0f; }),
+              1);
+    EXPECT_EQ(std::count_if(seats.spots.begin(), seats.spots.end(),
+                            [](const sl::Zitplek& z) { return z.seat.x == 5.0f && z.seat.y == 0.0f; }),
+              1);
+
+    // Nothing is free: the ring seats are all withheld, the gates still count.
+    in.is_free = [](Vec2) { return false; };
+    const sl::Zitplekken none = sl::find_seats(in);
+    EXPECT_EQ(none.banks.size() + none.spots.size(), 2u);
 }
 
 TEST(Stoepnet, BenchesOnAWideAvenueReachTheNetwork) {
