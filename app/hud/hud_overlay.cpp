@@ -17,6 +17,7 @@
 #include "app/play/play_core.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/ruimte/ruimte_modus.h"
 
 namespace mirt::app::hud_overlay {
 
@@ -72,8 +73,14 @@ double hour_of_day(double time_of_day, double day_length) {
     return std::fmod(time_of_day / day_length * 24.0, 24.0);
 }
 
-std::optional<std::string_view> place_name(const App&) {
-    // The moon, the Haven and deep space name the place once they exist.
+std::optional<std::string_view> place_name(const App& app) {
+    if (!app.play || !app.play->space) return std::nullopt;
+    const ruimte::SpaceState& space = *app.play->space;
+    // The moon first, then aboard a Haven (its deck names come with the
+    // deck-aware walk), then anywhere else off the planet.
+    if (space.moon_walk || space.low_flight) return "Moon";
+    if (space.haven_walker) return "Haven";
+    if (space.flight || space.docking || space.derelict_walker) return "Deep Space";
     return std::nullopt;
 }
 

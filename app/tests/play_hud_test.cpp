@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/hud/hud.h"
 #include "app/hud/hud_overlay.h"
+#include "app/ruimte/ruimte_modus.h"
 #include "app/hud/ui_kit.h"
 #include "app/play/play_core.h"
 
@@ -150,6 +151,21 @@ TEST(PlayHudView, AssemblyFromThePlayCore) {
     EXPECT_FALSE(v.is_day) << "a sun height of exactly 0.15 is night";
     EXPECT_TRUE(hud_overlay::assemble_play_hud(app, glm::mat4(1.0f), 0.151f).is_day);
     EXPECT_FALSE(v.prompt) << "no prompt without a colony";
+
+    // Off the planet the place names the status line: the moon first, then
+    // a Haven, then deep space.
+    app.play->space = std::make_unique<ruimte::SpaceState>();
+    ruimte::SpaceState& space = *app.play->space;
+    space.flight.emplace();
+    space.haven_walker.emplace();
+    space.moon_walk.emplace();
+    EXPECT_EQ(hud_overlay::assemble_play_hud(app, glm::mat4(1.0f), 0.2f).status_line, "Moon");
+    space.moon_walk.reset();
+    EXPECT_EQ(hud_overlay::assemble_play_hud(app, glm::mat4(1.0f), 0.2f).status_line, "Haven");
+    space.haven_walker.reset();
+    EXPECT_EQ(hud_overlay::assemble_play_hud(app, glm::mat4(1.0f), 0.2f).status_line, "Deep Space");
+    space.flight.reset();
+    EXPECT_EQ(hud_overlay::assemble_play_hud(app, glm::mat4(1.0f), 0.2f).status_line, "Thuis");
 }
 
 // --- Widget kit -------------------------------------------------------------------
