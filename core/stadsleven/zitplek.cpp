@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/base/hash.h"
 #include "core/base/num.h"
 
 namespace mirt::core::stadsleven {
@@ -107,14 +108,20 @@ std::uint8_t setting_at(const ZitplekInvoer& in, const Frame& f, double along) {
     return 0;
 }
 
+// Position, facing and source of a bench or a leaning or lying spot.
+template <typename Seat>
+void place_seat(Seat& seat, Vec2 p, Vec2 facing, std::uint32_t source) {
+    seat.x = static_cast<float>(p.x);
+    seat.y = static_cast<float>(p.y);
+    seat.facing_x = static_cast<float>(facing.x);
+    seat.facing_y = static_cast<float>(facing.y);
+    seat.source = source;
+}
+
 // A bench or planter at p facing across the strip.
 StoepBank street_seat(const Frame& f, Vec2 p, std::uint8_t setting, std::uint8_t planter) {
     StoepBank s;
-    s.x = static_cast<float>(p.x);
-    s.y = static_cast<float>(p.y);
-    s.facing_x = static_cast<float>(f.s.normal.x);
-    s.facing_y = static_cast<float>(f.s.normal.y);
-    s.source = f.s.source;
+    place_seat(s, p, f.s.normal, f.s.source);
     s.setting = setting;
     s.planter = planter;
     return s;
@@ -202,16 +209,6 @@ struct Candidate {
 
 constexpr double LANE_FRACTIONS[3] = {0.5, 0.68, 0.86};
 
-// Position, facing and source of a bench or a leaning or lying spot.
-template <typename Seat>
-void place_seat(Seat& seat, Vec2 p, Vec2 facing, std::uint32_t source) {
-    seat.x = static_cast<float>(p.x);
-    seat.y = static_cast<float>(p.y);
-    seat.facing_x = static_cast<float>(facing.x);
-    seat.facing_y = static_cast<float>(facing.y);
-    seat.source = source;
-}
-
 Zitplek spot_at(Vec2 p, Vec2 facing, std::uint32_t source, std::uint8_t kind, std::optional<std::uint64_t> strip,
                 ToegangPunt access) {
     Zitplek z;
@@ -230,9 +227,6 @@ Bank place_bench(Vec2 p, Vec2 facing, std::uint32_t source, ToegangPunt access) 
     return b;
 }
 
-// The rest of the 64-bit finaliser after `mix`.
-std::uint64_t fold(std::uint64_t x) { return x ^ (x >> 33); }
-
 // Leaning spots of strip i: at building fronts (lane 2, facing the road) and
 // at street furniture (lane 0, facing away from it).
 void leaning_spots(const ZitplekInvoer& in, std::size_t i, const std::vector<Bank>& banks,
@@ -244,20 +238,15 @@ void leaning_spots(const ZitplekInvoer& in, std::size_t i, const std::vector<Ban
     for (const IngangVoet& e : in.entrance_footprints) {
         if (e.strip != i) continue;
         const double a0 = f.along(e.facade);
-        std::uint64_t x = std::bit_cast<std::uint64_t>(a0) ^ (std::uint64_t{s.source} << 32);
-        x = x ^ (x >> 33) ^ 0x1E0Eull;
-        x *= 0xFF51AFD7ED558CCDull;
-        x ^= x >> 33;
-        x *= 0xC4CEB9FE1A85EC53ull;
-        const std::uint64_t g = fold(x);
+        // The salts sit below bit 33, so salting before the finaliser's
+        // first fold is the same as salting after it.
+        const std::uint64_t g = hash::fmix64((std::bit_cast<std::uint64_t>(a0) ^ (std::uint64_t{s.source} << 32)) ^
+                                             0x1E0Eull);
         for (std::uint64_t k = 0; k < 2; ++k) {
             if (e.half_width < 3.6) continue;
             const std::uint64_t y = g ^ k;
             if (unit(mix(y)) > 0.6) continue;
-            std::uint64_t z = (y ^ (y >> 33)) ^ 0x70ull;
-            z *= 0xFF51AFD7ED558CCDull;
-            z ^= z >> 33;
-            z *= 0xC4CEB9FE1A85EC53ull;
+            const std::uint64_t z = mix(y ^ 0x70ull);
             const double offset = 2.6 + unit(z) * num::max(e.half_width - 3.4, 0.0);
             const double S = a0 + (k == 0 ? offset : -offset);
             if (S < 4.0 || S > L - 4.0) continue;
@@ -272,7 +261,7 @@ void leaning_spots(const ZitplekInvoer& in, std::size_t i, const std::vector<Ban
         const double c = f.across(q);
         if (!(a >= 8.0 && a <= L - 8.0 && c >= 0.0 && c <= 0.45 * f.width)) continue;
         const std::uint64_t x = std::bit_cast<std::uint64_t>(q.x) ^ std::bit_cast<std::uint64_t>(q.y);
-        if ((fold(mix(x)) & 1u) != 0) continue;
+        if ((hash::fmix64(x) & 1u) != 0) continue;
         candidates.push_back({q + s.normal * 0.27, s.normal, 0});
     }
     for (const Candidate& c : candidates) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/vec.h"
+#include "core/tests/support/tangent_plane.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ constexpr double SNAP = 0.05 / R;
 constexpr double PI = 3.141592653589793;
 
 // x east, y north in metres round a point of the sphere.
-dvec3 at(double x, double y) {
-    const dvec3 c = vec::normalise(dvec3{0.2, 0.9, 0.3});
-    const auto [e1, e2] = vec::dvec3_tangent_basis(c);
-    return vec::normalise(c + (x / R) * e1 + (y / R) * e2);
-}
+dvec3 at(double x, double y) { return mirt::test::tangent_point(vec::normalise(dvec3{0.2, 0.9, 0.3}), R, x, y); }
 
 std::size_t degree_at(const sim::NavGraph& g, const dvec3& p) {
     for (std::size_t i = 0; i < g.nodes.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "core/base/vec.h"
 #include "core/planet/planet_ground.h"
 #include "core/sim/obstacles/shape_set.h"
+#include "core/tests/support/tangent_plane.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ constexpr double R = 1000.0;
 constexpr double INF = std::numeric_limits<double>::infinity();
 const dvec3 CENTRE = vec::normalise(dvec3{0.3, 0.4, 0.8});
 
-dvec3 at(double x, double y) {
-    const auto [e1, e2] = vec::dvec3_tangent_basis(CENTRE);
-    return vec::normalise(CENTRE + (x / R) * e1 + (y / R) * e2);
-}
+dvec3 at(double x, double y) { return mirt::test::tangent_point(CENTRE, R, x, y); }
 
 // The direction `m` metres of arc along the tangent x from CENTRE.
 dvec3 arc(double m) {

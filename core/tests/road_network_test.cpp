@@ -19,6 +19,7 @@
 #include "core/sim/clear_zones.h"
 #include "core/sim/road_network/road_model.h"
 #include "core/sim/site_grade.h"
+#include "core/tests/support/tangent_plane.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // The plane around which every fixture lies: x east, y north, metres.
 const dvec3 CENTRE = vec::normalise(dvec3{0.3, 0.4, 0.8});
 
-dvec3 at(double x, double y) {
-    const auto [e1, e2] = vec::dvec3_tangent_basis(CENTRE);
-    return vec::normalise(CENTRE + (x / R) * e1 + (y / R) * e2);
-}
+dvec3 at(double x, double y) { return mirt::test::tangent_point(CENTRE, R, x, y); }
 
 sim::PlanetRodaRoad saved(std::vector<dvec3> pts, std::optional<std::string> kind = "straat",
                           std::optional<double> width = std::nullopt) {
