@@ -1,8 +1,7 @@
 // The clones' standing move orders as saved.
 #include "save/clone_orders.h"
 
-#include <charconv>
-#include <limits>
+#include "core/base/parse.h"
 
 namespace mirt::save {
 
@@ -59,17 +58,11 @@ std::optional<core::sim::CloneMarch> read_march(const json::Value& v) {
 }  // namespace
 
 std::optional<std::int64_t> parse_clone_id(std::string_view text) {
-    std::string_view digits = text;
-    if (digits.starts_with('-')) digits.remove_prefix(1);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
-    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    // JSON number syntax on top of the plain integer parse: no plus sign and
+    // no leading zeros.
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || digits.front() == '+' || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+    return core::parse::integer<std::int64_t>(text);
 }
 
 std::map<std::int64_t, core::sim::CloneMarch> read_clone_orders(const json::Value& value) {
