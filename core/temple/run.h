@@ -381,6 +381,15 @@ struct TempleRun {
     // [traverse.cpp] The player on foot.
     void step_on_foot(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
 
+    // [traverse.cpp] The grappling hook. Where `anchor` is now, when it can be
+    // used at all.
+    std::optional<Vec3> traverse_active(Anchor anchor) const;
+    // The anchor the player aims at along `aim` (any length); nothing without
+    // the hook. The anchor the player hangs from is passed over.
+    std::optional<Anchor> grapple_target(Vec3 aim) const;
+    // How far one sees from `from` toward `to` before a solid box.
+    double clear_distance(const Vec3& from, const Vec3& to) const;
+
 private:
     void restore_core(const CoreProgress& core);
     double tide_surface(const WaterVolume& volume) const;

@@ -1,8 +1,9 @@
 // The box mover of temple bodies and the player's movement on foot: speed
 // while swinging or guarding, ice, wading, the Tide Boots, the jetpack and the
-// pushes of wind, platforms and currents.
+// pushes of wind, platforms and currents; the grappling hook's anchors, its
+// aim and the clear sight between two points.
 //
-// Sections: [SECTION] Mover, [SECTION] On foot
+// Sections: [SECTION] Mover, [SECTION] On foot, [SECTION] Grappling hook
 #include "core/temple/traverse.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <numbers>
 
 #include "core/base/num.h"
+#include "core/base/vec.h"
+#include "core/temple/ray.h"
 #include "core/temple/run.h"
 
 namespace mirt::core::temple {
@@ -361,6 +364,88 @@ void TempleRun::step_on_foot(double dt, const TempleInput& input, const std::vec
     }
 
     check_fall();
+}
+
+// [SECTION] Grappling hook
+
+namespace {
+
+constexpr double SHORTEST_AIM = 1e-9;
+constexpr double SCORE_PER_METRE = 0.05;
+constexpr double SCORE_PER_MISALIGN = 10.0;
+
+}  // namespace
+
+double nearest_entry(std::span<const RunSolid> solids, const Vec3& origin, const Vec3& dir, double limit) {
+    double nearest = limit;
+    for (const RunSolid& s : solids) {
+        const RayEntry e = ray_box_entry(s.box, origin, dir, limit);
+        if (e.hit && e.t < nearest) nearest = e.t;
+    }
+    return nearest;
+}
+
+std::optional<double> grapple_candidate(const Vec3& point, const Vec3& eye, const Vec3& aim,
+                                        std::span<const RunSolid> solids) {
+    const Vec3 d = point - eye;
+    const double len = vec::length(d);
+    if (!(len >= GRAPPLE_NEAREST && len <= GRAPPLE_FARTHEST)) return std::nullopt;
+    const Vec3 dir = d / len;
+    const double align = vec::dot(dir, aim);
+    if (!(align >= GRAPPLE_MIN_ALIGN)) return std::nullopt;
+    if (nearest_entry(solids, eye, dir, len) < len - GRAPPLE_SIGHT_SLACK) return std::nullopt;
+    return SCORE_PER_METRE * len + SCORE_PER_MISALIGN * (1.0 - align);
+}
+
+std::optional<Vec3> TempleRun::traverse_active(Anchor anchor) const {
+    if (anchor.kind == ANCHOR_BOSS) {
+        if (anchor.index >= bosses.size()) return std::nullopt;
+        return bosses[anchor.index].hook_point();
+    }
+    if (anchor.index >= level.hook_points.size()) return std::nullopt;
+    const HookPoint& hp = level.hook_points[anchor.index];
+    if (hp.barricade && checked_at(barricade_states, *hp.barricade).state != BARRICADE_GONE) return std::nullopt;
+    if (hp.cycle) {
+        const double period = hp.cycle->on_time + hp.cycle->off_time;
+        double t = std::fmod(clock + hp.cycle->phase, period);
+        if (t < 0.0) t += std::abs(period);
+        if (!(t < hp.cycle->on_time)) return std::nullopt;
+    }
+    if (hp.platform) return platform_position(*hp.platform).centre() + hp.point;
+    return hp.point;
+}
+
+std::optional<Anchor> TempleRun::grapple_target(Vec3 aim) const {
+    if (!has_grappling_hook) return std::nullopt;
+    const Vec3 eye = body.pos + Vec3{0.0, HAND_HEIGHT, 0.0};
+    const double aim_len = vec::length(aim);
+    aim = aim_len < SHORTEST_AIM ? Vec3{0.0} : aim / aim_len;
+    std::optional<Anchor> hanging;
+    if (traverse.mode == Traverse::HookHanging) hanging = Anchor{traverse.anchor_kind, traverse.anchor_index};
+
+    const std::vector<RunSolid> solids = solid_boxes();
+    std::optional<Anchor> best;
+    double best_score = 0.0;
+    auto consider = [&](Anchor a) {
+        if (a == hanging) return;
+        const std::optional<Vec3> point = traverse_active(a);
+        if (!point) return;
+        const std::optional<double> score = grapple_candidate(*point, eye, aim, solids);
+        if (score && (!best || *score < best_score)) {
+            best = a;
+            best_score = *score;
+        }
+    };
+    for (std::uint64_t i = 0; i < level.hook_points.size(); ++i) consider(Anchor{ANCHOR_HOOK_POINT, i});
+    for (std::uint64_t i = 0; i < bosses.size(); ++i) consider(Anchor{ANCHOR_BOSS, i});
+    return best;
+}
+
+double TempleRun::clear_distance(const Vec3& from, const Vec3& to) const {
+    const Vec3 d = to - from;
+    const double len = vec::length(d);
+    if (len < SHORTEST_AIM) return 0.0;
+    return nearest_entry(solid_boxes(), from, d / len, len);
 }
 
 }  // namespace mirt::core::temple
