@@ -36,6 +36,11 @@ enum class EventKind : std::uint8_t {
     ExitOpened = 26,
     ExitReached = 27,
     LeaveTemple = 28,
+    HookFired = 32,
+    HookMissed = 33,
+    HookReached = 34,  // point: the hook point
+    HookArrived = 35,
+    HookReleased = 36,
     ChestOpened = 37,
     ItemReceived = 38,
     ShardTaken = 39,

@@ -1,9 +1,11 @@
 // The box mover of temple bodies and the player's movement on foot: speed
 // while swinging or guarding, ice, wading, the Tide Boots, the jetpack and the
 // pushes of wind, platforms and currents; the grappling hook's anchors, its
-// aim and the clear sight between two points.
+// aim and the clear sight between two points; firing the hook, being pulled
+// to it and hanging from it.
 //
-// Sections: [SECTION] Mover, [SECTION] On foot, [SECTION] Grappling hook
+// Sections: [SECTION] Mover, [SECTION] On foot, [SECTION] Grappling hook,
+// [SECTION] Hook modes
 #include "core/temple/traverse.h"
 
 #include <algorithm>
@@ -446,6 +448,123 @@ double TempleRun::clear_distance(const Vec3& from, const Vec3& to) const {
     const double len = vec::length(d);
     if (len < SHORTEST_AIM) return 0.0;
     return nearest_entry(solid_boxes(), from, d / len, len);
+}
+
+// [SECTION] Hook modes
+
+namespace {
+
+constexpr double ROPE_SPEED = 45.0;  // m/s the thrown hook flies
+constexpr double PULL_SPEED = 17.0;  // m/s the player is pulled
+constexpr double ARRIVED = 0.35;     // m between hand and hook point
+constexpr double STUCK_SHARE = 0.2;  // of the pull below which the pull counts as stuck
+constexpr double STUCK_GIVE_UP = 0.3;  // s
+constexpr double FACING_MOVE = 0.1;    // horizontal move that turns a hanging player
+constexpr double LET_GO_PUSH = 3.0;    // m/s along the move on letting go
+constexpr double LET_GO_RISE = 1.5;
+constexpr double LET_GO_COOLDOWN = 0.3;  // s before a handhold or ledge can be grabbed
+
+}  // namespace
+
+TraverseMode TraverseMode::hooked(Traverse mode, Anchor anchor) {
+    TraverseMode m;
+    m.mode = mode;
+    m.anchor_kind = anchor.kind;
+    m.anchor_index = anchor.index;
+    return m;
+}
+
+void TempleRun::step_traverse(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi) {
+    climb_cooldown = std::max(0.0, climb_cooldown - dt);
+
+    const Traverse m = traverse.mode;
+    const bool may_fire = m == Traverse::Free || m == Traverse::Climbing || m == Traverse::Hanging ||
+                          m == Traverse::HookHanging;
+    if (may_fire && input.grapple_pressed && has_grappling_hook) {
+        if (const std::optional<Anchor> target = grapple_target(input.aim)) {
+            traverse = TraverseMode::hooked(Traverse::HookFlying, *target);
+            post(EventKind::HookFired);
+        } else {
+            post(EventKind::HookMissed);
+        }
+    }
+
+    const Anchor anchor{traverse.anchor_kind, traverse.anchor_index};
+    const Vec3 hand = body.pos + Vec3{0.0, HAND_HEIGHT, 0.0};
+    switch (traverse.mode) {
+        case Traverse::Free: step_on_foot(dt, input, zudadi); return;
+        case Traverse::HookFlying: {
+            const std::optional<Vec3> a = traverse_active(anchor);
+            if (!a) break;
+            const double rope = traverse.rope + ROPE_SPEED * dt;
+            if (rope < vec::length(*a - hand)) {
+                traverse.rope = rope;
+            } else if (anchor.kind == ANCHOR_BOSS) {
+                traverse = TraverseMode{};
+                apply_boss_hook(anchor.index);
+                step_on_foot(dt, input, zudadi);
+                return;
+            } else {
+                traverse = TraverseMode::hooked(Traverse::HookPulling, anchor);
+                TempleEvent e;
+                e.kind = EventKind::HookReached;
+                e.point = *a;
+                post(e);
+            }
+            check_fall();
+            return;
+        }
+        case Traverse::HookPulling: {
+            const std::optional<Vec3> a = traverse_active(anchor);
+            if (!a) break;
+            const Vec3 d = *a - hand;
+            const double dist = vec::length(d);
+            if (dist < ARRIVED) {
+                traverse = TraverseMode::hooked(Traverse::HookHanging, anchor);
+                post(EventKind::HookArrived);
+                check_fall();
+                return;
+            }
+            const Vec3 before = body.pos;
+            body.sweep(mover_params.half_width, mover_params.height, d * (std::min(dist, PULL_SPEED * dt) / dist),
+                       zudadi, false);
+            body.vel = Vec3{0.0};
+            body.on_ground = false;
+            const double stuck = vec::length(body.pos - before) < STUCK_SHARE * PULL_SPEED * dt
+                                     ? traverse.stuck_time + dt
+                                     : 0.0;
+            const double flat = std::hypot(d.x, d.z);
+            if (flat >= 1e-9) player_facing = Vec3{d.x / flat, 0.0, d.z / flat};
+            if (stuck > STUCK_GIVE_UP) {
+                traverse = TraverseMode{};
+            } else {
+                traverse.stuck_time = stuck;
+            }
+            check_fall();
+            return;
+        }
+        case Traverse::HookHanging: {
+            const std::optional<Vec3> a = traverse_active(anchor);
+            if (!a) break;
+            body.pos = *a - Vec3{0.0, HAND_HEIGHT, 0.0};
+            body.vel = Vec3{0.0};
+            body.on_ground = false;
+            const double flat = std::hypot(input.move.x, input.move.z);
+            if (flat > FACING_MOVE) player_facing = Vec3{input.move.x / flat, 0.0, input.move.z / flat};
+            if (input.jump_pressed || input.release_pressed) {
+                traverse = TraverseMode{};
+                body.vel = Vec3{LET_GO_PUSH * input.move.x, LET_GO_RISE, LET_GO_PUSH * input.move.z};
+                climb_cooldown = LET_GO_COOLDOWN;
+                post(EventKind::HookReleased);
+            }
+            check_fall();
+            return;
+        }
+        default: return;  // climbing and hanging from ledges come with their own phase
+    }
+    // The anchor is gone: the player is free again and moves on foot.
+    traverse = TraverseMode{};
+    step_on_foot(dt, input, zudadi);
 }
 
 }  // namespace mirt::core::temple

@@ -90,6 +90,16 @@ struct MoverBody {
 // Both boxes overlap on every axis, the body's interval shrunk by 1e-6.
 bool body_overlaps(const Box& body, const Box& solid);
 
+// What the grappling hook can latch onto: a hook point of the level or a boss.
+constexpr std::uint64_t ANCHOR_HOOK_POINT = 0;
+constexpr std::uint64_t ANCHOR_BOSS = 1;
+
+struct Anchor {
+    std::uint64_t kind = ANCHOR_HOOK_POINT;
+    std::uint64_t index = 0;
+    bool operator==(const Anchor&) const = default;
+};
+
 enum class Traverse : std::uint8_t {
     Free = 0,
     Climbing = 1,
@@ -114,16 +124,9 @@ struct TraverseMode {
     std::uint64_t anchor_kind = 0;   // hook modes: 0 hook point, 1 boss
     std::uint64_t anchor_index = 0;  // hook modes
     bool operator==(const TraverseMode&) const = default;
-};
 
-// What the grappling hook can latch onto: a hook point of the level or a boss.
-constexpr std::uint64_t ANCHOR_HOOK_POINT = 0;
-constexpr std::uint64_t ANCHOR_BOSS = 1;
-
-struct Anchor {
-    std::uint64_t kind = ANCHOR_HOOK_POINT;
-    std::uint64_t index = 0;
-    bool operator==(const Anchor&) const = default;
+    // Hook mode `mode` toward `anchor`, the rest of the payload zero.
+    static TraverseMode hooked(Traverse mode, Anchor anchor);
 };
 
 constexpr double HAND_HEIGHT = 1.45;   // m above the feet: the eye and hand of the hook

@@ -1,5 +1,6 @@
 // Grappling hook: where anchors are and when they can be used, the scoring of
-// a candidate, the aimed anchor and the clear sight between two points.
+// a candidate, the aimed anchor and the clear sight between two points;
+// firing, flying, being pulled and hanging.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +33,9 @@ TempleLevel hook_level() {
     p.half = Vec3{1, 0.25, 1};
     l.platforms.push_back(p);
     Boss wyvern;
-    wyvern.data = WyvernArena{};
+    WyvernArena arena;
+    arena.arena = Box{Vec3{-20, 0, -20}, Vec3{20, 10, 20}};
+    wyvern.data = arena;
     l.bosses.push_back(wyvern);
     return l;
 }
@@ -206,6 +209,159 @@ TEST(TempleGrapple, ClearDistance) {
     EXPECT_DOUBLE_EQ(run.clear_distance(Vec3{0, 2, 7.5}, Vec3{0, 2, 20}), 12.5);  // from inside it
     // The platform counts: straight up from under it to above it.
     EXPECT_DOUBLE_EQ(run.clear_distance(Vec3{0, 1, 6}, Vec3{0, 10, 6}), 1.75);
+}
+
+// [SECTION] Hook modes
+
+constexpr double DT = 0.05;
+
+std::vector<EventKind> kinds(const TempleRun& run) {
+    std::vector<EventKind> out;
+    for (const TempleEvent& e : run.events) out.push_back(e.kind);
+    return out;
+}
+
+TraverseMode hook(Traverse mode, std::uint64_t kind, std::uint64_t index) {
+    return TraverseMode::hooked(mode, Anchor{kind, index});
+}
+
+// A player standing at the origin with the hook; hook point 0 14 m ahead at
+// hand height, hook point 1 3 m to the right.
+TempleRun hook_run() {
+    TempleLevel l = hook_level();
+    l.hook_points.push_back(at(Vec3{0, EYE, 14}));
+    l.hook_points.push_back(at(Vec3{3, EYE, 0}));
+    TempleRun run(l);
+    run.has_grappling_hook = 1;
+    run.body.on_ground = true;
+    run.body.ground = Ground{GroundKind::Solid, 0};
+    return run;
+}
+
+TempleInput fire(Vec3 aim) {
+    TempleInput in;
+    in.aim = aim;
+    in.grapple_pressed = 1;
+    return in;
+}
+
+TEST(TempleHook, Firing) {
+    struct Case {
+        const char* name;
+        TraverseMode before;
+        bool owned;
+        Vec3 aim;
+        TraverseMode after;  // rope aside
+        std::vector<EventKind> events;
+    };
+    const Case cases[] = {
+        {"at a crystal", {}, true, Vec3{0, 0, 1}, hook(Traverse::HookFlying, 0, 0), {EventKind::HookFired}},
+        {"at nothing", {}, true, Vec3{0, 0, -1}, {}, {EventKind::HookMissed}},
+        {"without the hook", {}, false, Vec3{0, 0, 1}, {}, {}},
+        {"from another crystal", hook(Traverse::HookHanging, 0, 1), true, Vec3{0, 0, 1},
+         hook(Traverse::HookFlying, 0, 0), {EventKind::HookFired}},
+        {"while pulled", hook(Traverse::HookPulling, 0, 1), true, Vec3{0, 0, 1}, hook(Traverse::HookPulling, 0, 1),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempleRun run = hook_run();
+        run.has_grappling_hook = c.owned ? 1 : 0;
+        run.traverse = c.before;
+        if (c.before.mode == Traverse::HookHanging) run.body.pos = Vec3{3, 0, 0};
+        run.update(DT, fire(c.aim));
+        TraverseMode got = run.traverse;
+        got.rope = 0.0;
+        got.stuck_time = 0.0;
+        EXPECT_EQ(got, c.after);
+        EXPECT_EQ(kinds(run), c.events);
+    }
+}
+
+TEST(TempleHook, FlyPullAndHang) {
+    TempleRun run = hook_run();
+    run.update(DT, fire(Vec3{0, 0, 1}));
+    // 14 m of rope at 45 m/s: still flying after six frames, there in the seventh.
+    for (int frame = 2; frame <= 6; ++frame) run.update(DT, TempleInput{});
+    ASSERT_EQ(run.traverse.mode, Traverse::HookFlying);
+    EXPECT_NEAR(run.traverse.rope, 6 * 45 * DT, 1e-9);
+    EXPECT_EQ(run.body.pos, (Vec3{0, 0, 0}));
+    run.events.clear();
+    run.update(DT, TempleInput{});
+    EXPECT_EQ(run.traverse, hook(Traverse::HookPulling, 0, 0));
+    ASSERT_EQ(kinds(run), std::vector<EventKind>{EventKind::HookReached});
+    EXPECT_EQ(run.events[0].point, (Vec3{0, EYE, 14}));
+
+    // Pulled at 17 m/s until the hand is within 0.35 m.
+    run.update(DT, TempleInput{});
+    EXPECT_NEAR(run.body.pos.z, 17 * DT, 1e-9);
+    EXPECT_EQ(run.player_facing, (Vec3{0, 0, 1}));
+    int frames = 1;
+    while (run.traverse.mode == Traverse::HookPulling && frames < 40) {
+        run.update(DT, TempleInput{});
+        ++frames;
+    }
+    EXPECT_EQ(frames, 18);  // 17 pulls of at most 0.85 m, then the arrival
+    EXPECT_EQ(run.traverse, hook(Traverse::HookHanging, 0, 0));
+    EXPECT_EQ(run.events.back().kind, EventKind::HookArrived);
+
+    // Hanging right under the crystal, then letting go along the move.
+    run.update(DT, TempleInput{});
+    EXPECT_EQ(run.body.pos, (Vec3{0, 0, 14}));
+    EXPECT_EQ(run.body.vel, Vec3{0.0});
+    TempleInput let_go;
+    let_go.move = Vec3{1, 0, 0};
+    let_go.release_pressed = 1;
+    run.update(DT, let_go);
+    EXPECT_EQ(run.traverse.mode, Traverse::Free);
+    EXPECT_EQ(run.body.vel, (Vec3{3, 1.5, 0}));
+    EXPECT_EQ(run.climb_cooldown, 0.3);
+    EXPECT_EQ(run.player_facing, (Vec3{1, 0, 0}));
+    EXPECT_EQ(run.events.back().kind, EventKind::HookReleased);
+}
+
+TEST(TempleHook, AnchorGoneSetsFree) {
+    const Traverse modes[] = {Traverse::HookFlying, Traverse::HookPulling, Traverse::HookHanging};
+    for (const Traverse m : modes) {
+        SCOPED_TRACE(static_cast<int>(m));
+        TempleRun run = hook_run();
+        run.level.hook_points[0].barricade = 0;  // still standing
+        run.traverse = hook(m, 0, 0);
+        run.update(DT, TempleInput{});
+        EXPECT_EQ(run.traverse, TraverseMode{});
+        EXPECT_TRUE(run.events.empty());  // dropped without a cue
+        EXPECT_EQ(run.body.pos.x, 0.0);
+    }
+}
+
+TEST(TempleHook, BossAnchorEndsInItsHookReaction) {
+    TempleRun run = hook_run();
+    ground_wyvern(run, Vec3{0, EYE - 0.9, 3});
+    run.update(DT, fire(Vec3{0, 0, 1}));
+    EXPECT_EQ(run.traverse.mode, Traverse::HookFlying);
+    EXPECT_EQ((Anchor{run.traverse.anchor_kind, run.traverse.anchor_index}), (Anchor{ANCHOR_BOSS, 0}));
+    run.update(DT, TempleInput{});
+    EXPECT_EQ(run.traverse.mode, Traverse::Free);
+    EXPECT_EQ(run.bosses[0].state, 4);  // knocked down
+    ASSERT_GE(run.events.size(), 3u);
+    EXPECT_EQ(run.events[1].kind, EventKind::BossImpact);
+    EXPECT_EQ(run.events[2].text, "Hit! You pulled him out of the sky. Strike now!");
+}
+
+TEST(TempleHook, BlockedPullGivesUp) {
+    TempleRun run = hook_run();
+    run.level.zudadi.push_back(SolidBox{Box{Vec3{-2, 0, 2}, Vec3{2, 4, 3}}, MATERIAL_MASONRY, 1});
+    run.fixed_zudadi.push_back(RunSolid{OWNER_SOLID, 0, run.level.zudadi.back().box});
+    run.traverse = hook(Traverse::HookPulling, 0, 0);
+    int frames = 0;
+    while (run.traverse.mode == Traverse::HookPulling && frames < 40) {
+        run.update(DT, TempleInput{});
+        ++frames;
+    }
+    // Two frames to reach the wall, then stuck for more than 0.3 s.
+    EXPECT_EQ(run.traverse.mode, Traverse::Free);
+    EXPECT_EQ(frames, 9);
+    EXPECT_NEAR(run.body.pos.z, 2.0 - 0.3, 1e-9);
 }
 
 }  // namespace
