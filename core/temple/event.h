@@ -36,6 +36,9 @@ enum class EventKind : std::uint8_t {
     ExitOpened = 26,
     ExitReached = 27,
     LeaveTemple = 28,
+    HandholdGrabbed = 29,
+    LedgeGrabbed = 30,
+    ClimbUpStarted = 31,
     HookFired = 32,
     HookMissed = 33,
     HookReached = 34,  // point: the hook point

@@ -378,8 +378,9 @@ struct TempleRun {
     void release_barricade(std::uint64_t index);
     void track_rooms_and_exit();
 
-    // [traverse.cpp] The player's movement: the hook is fired, then the
-    // traverse mode steps; the free mode is on foot.
+    // [traverse.cpp] The player's movement: free flight with the cheat;
+    // otherwise the hook is fired, then the traverse mode steps (the free
+    // mode on foot, where handholds and ledges are grabbed).
     void step_traverse(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
     void step_on_foot(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
 
