@@ -207,7 +207,7 @@ core::MeshData temple_grips_mesh(const ct::TempleLevel& level) {
         const ct::Vec3& lo = h.box.min;
         const ct::Vec3& hi = h.box.max;
         const ct::Vec3& n = h.normal;
-        const double face = n.x < -0.5 ? hi.x : n.x > 0.5 ? lo.x : n.z < -0.5 ? hi.z : lo.z;
+        const double face = ct::handhold_face(h);
         const glm::vec3 nf(static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z));
         const bool along_x = std::abs(nf.z) > 0.5f;
         const double start = along_x ? lo.x : lo.z;

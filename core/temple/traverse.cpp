@@ -410,7 +410,7 @@ std::optional<Vec3> TempleRun::traverse_active(Anchor anchor) const {
         if (anchor.index >= bosses.size()) return std::nullopt;
         return bosses[anchor.index].hook_point();
     }
-    if (anchor.index >= level.hook_points.size()) return std::nullopt;
+    if (anchor.kind != ANCHOR_HOOK_POINT || anchor.index >= level.hook_points.size()) return std::nullopt;
     const HookPoint& hp = level.hook_points[anchor.index];
     if (hp.barricade && checked_at(barricade_states, *hp.barricade).state != BARRICADE_GONE) return std::nullopt;
     if (hp.cycle) {
@@ -480,6 +480,7 @@ constexpr double CLIMB_SPEED = 2.4;       // m/s up and down
 constexpr double CLIMB_SIDE_SPEED = 1.92;
 constexpr double CLIMB_EDGE = 0.15;       // m kept from a handhold's sides
 constexpr double CLIMB_OVER = 0.75;       // m over the top of a handhold wall
+constexpr double HAND_OVER_TOP = 0.2;     // m the hand reaches above the top to climb over
 constexpr double CLIMB_DEAD = 0.2;        // push that counts
 constexpr double HANG_PUSH = 0.4;
 constexpr double WALL_JUMP_OUT = 4.0;     // m/s away from the wall
@@ -510,7 +511,7 @@ bool grab_handhold(TempleRun& run, const TempleInput& input) {
         const Box reach{h.box.min - Vec3{GRIP_REACH}, h.box.max + Vec3{GRIP_REACH}};
         if (!body_overlaps(me, reach)) continue;
         if (!(-vec::dot(input.move, n) > GRIP_PUSH && body.pos.y < h.box.max.y - GRIP_BELOW_TOP)) continue;
-        const double face = n.x < -0.5 ? h.box.max.x : n.x > 0.5 ? h.box.min.x : n.z < -0.5 ? h.box.max.z : h.box.min.z;
+        const double face = handhold_face(h);
         if (std::abs(n.x) > 0.5) {
             body.pos.x = face + (p.half_width + WALL_GAP) * n.x;
         } else {
@@ -616,7 +617,7 @@ void step_climbing(TempleRun& run, double dt, const TempleInput& input, std::spa
     }
     const double push = -vec::dot(input.move, n);
     const double side = input.move.x * n.z - n.x * input.move.z;
-    if (push > CLIMB_DEAD && body.pos.y + HAND_HEIGHT >= h.box.max.y + GRIP_BELOW_TOP) {
+    if (push > CLIMB_DEAD && body.pos.y + HAND_HEIGHT >= h.box.max.y + HAND_OVER_TOP) {
         run.traverse = climbing_up(
             body.pos, Vec3{body.pos.x - CLIMB_OVER * n.x, h.box.max.y + WALL_GAP, body.pos.z - CLIMB_OVER * n.z});
         run.post(EventKind::ClimbUpStarted);
@@ -654,6 +655,13 @@ void free_flight(TempleRun& run, double dt, const TempleInput& input) {
 }
 
 }  // namespace
+
+double handhold_face(const Handhold& h) {
+    const Vec3& n = h.normal;
+    if (n.x < -0.5) return h.box.max.x;
+    if (n.x > 0.5) return h.box.min.x;
+    return n.z < -0.5 ? h.box.max.z : h.box.min.z;
+}
 
 // [SECTION] Traverse modes
 

@@ -135,6 +135,10 @@ constexpr double GRAPPLE_FARTHEST = 15.0;
 constexpr double GRAPPLE_MIN_ALIGN = 0.5;  // cosine to the aim
 constexpr double GRAPPLE_SIGHT_SLACK = 0.6;  // m before the anchor where a box may begin
 
+// The wall face a handhold is climbed on: its x (normal along x) or z
+// coordinate, on the side away from the climber.
+double handhold_face(const Handhold& handhold);
+
 // How far the ray from `origin` along the unit `dir` runs before it enters one
 // of the boxes; `limit` when it enters none within it. A box holding the
 // origin is never entered.

@@ -92,6 +92,7 @@ TEST(TempleGrapple, WhereAnchorsAreAndWhenTheyWork) {
         {"on the platform at rest", 0.0, 0, {0, 4}, Vec3{0, 3.5, 6}},
         {"on the platform half way", 2.0, 0, {0, 4}, Vec3{4, 3.5, 6}},
         {"boss past the list", 0.0, 0, {1, 1}, std::nullopt},
+        {"no such kind", 0.0, 0, {2, 0}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
