@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
@@ -33,6 +34,13 @@ constexpr float GRIP_PUSH = 0.03f;
 constexpr float LID_OPENING = 0.6f;   // s
 constexpr float LOOT_SHOWN = 3.0f;    // s
 constexpr float LOOT_RISING = 1.2f;   // s
+constexpr std::array<float, 4> HOOK_TINT{0.35f, 1.6f, 2.6f, 0.0f};
+constexpr float RING_SHADE = 0.8f;    // of the crystal's tint
+constexpr double CHAIN_HAND_DROP = 0.1;   // m below the hook's eye height
+constexpr double CHAIN_SHARE = 0.35;  // m of chain per link
+constexpr double LINK_FILL = 0.8;     // of its share
+constexpr float LINK_RADIUS = 0.025f;
+constexpr glm::vec3 HOOK_LIGHT{0.25f, 0.75f, 1.0f};
 
 struct ChestSize {
     float w, h, d, lid;
@@ -65,6 +73,19 @@ glm::mat3 turn_x(float a) {
 glm::mat3 turn_z(float a) {
     const float c = std::cos(a), s = std::sin(a);
     return glm::mat3(glm::vec3(c, s, 0), glm::vec3(-s, c, 0), glm::vec3(0, 0, 1));
+}
+
+// The shortest turn taking +y onto the unit vector `t`: none when they
+// agree, a half turn about +z when opposite. It is the turn of +z onto the
+// direction seen through the exact quarter turn that takes +z onto +y.
+glm::mat3 turn_y_onto(const glm::vec3& t) {
+    const glm::mat3 z_to_y(glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    const glm::mat3 back = glm::transpose(z_to_y);
+    return z_to_y * turn_z_onto(back * t) * back;
+}
+
+std::array<float, 4> scaled(const std::array<float, 4>& tint, float b) {
+    return {tint[0] * b, tint[1] * b, tint[2] * b, tint[3]};
 }
 
 void add(core::MeshData& target, const core::MeshData& part, const core::Mat4& m) {
@@ -186,7 +207,7 @@ core::MeshData temple_grips_mesh(const ct::TempleLevel& level) {
         const ct::Vec3& lo = h.box.min;
         const ct::Vec3& hi = h.box.max;
         const ct::Vec3& n = h.normal;
-        const double face = n.x < -0.5 ? hi.x : n.x > 0.5 ? lo.x : n.z < -0.5 ? hi.z : lo.z;
+        const double face = ct::handhold_face(h);
         const glm::vec3 nf(static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z));
         const bool along_x = std::abs(nf.z) > 0.5f;
         const double start = along_x ? lo.x : lo.z;
@@ -258,7 +279,74 @@ TempleProps build_temple_props(const ct::TempleRun& run, renderer::Renderer& r) 
 
 // [SECTION] Update
 
-void update_temple_props(const TempleProps& props, const ct::TempleRun& run, float t, renderer::Renderer& r) {
+HookInstances hook_instances(const ct::TempleRun& run, std::optional<ct::Anchor> aimed, float t) {
+    HookInstances out;
+    for (std::uint64_t j = 0; j < run.level.hook_points.size(); ++j) {
+        const ct::HookPoint& hp = run.level.hook_points[j];
+        const auto fj = static_cast<float>(j);
+        if (const std::optional<ct::Vec3> p = run.traverse_active(ct::Anchor{ct::ANCHOR_HOOK_POINT, j})) {
+            const bool lit = aimed == ct::Anchor{ct::ANCHOR_HOOK_POINT, j};
+            const float b = lit ? 1.6f : 0.85f + 0.15f * std::sin(2.0f * t + fj);
+            const glm::vec3 at = placed(*p);
+            out.crystals.push_back(instance(turn_y(0.8f * t + fj) * (lit ? 1.25f : 1.0f), at, scaled(HOOK_TINT, b)));
+            const glm::mat3 tilt = turn_x(1.5707964f + 0.3f * std::sin(t + fj)) * turn_z(0.6f * t);
+            out.rings.push_back(instance(tilt * (lit ? 1.3f : 1.0f), at, scaled(HOOK_TINT, RING_SHADE * b)));
+        } else if (!hp.platform) {
+            const float b = hp.cycle ? std::abs(std::sin(20.0f * t)) * 0.1f + 0.25f : 0.35f;
+            out.crystals.push_back(instance(turn_y(fj), placed(hp.point), scaled(HOOK_TINT, b)));
+        }
+    }
+    return out;
+}
+
+std::vector<core::InstanceData> chain_instances(const ct::TempleRun& run) {
+    const ct::TraverseMode& mode = run.traverse;
+    if (mode.mode != ct::Traverse::HookFlying && mode.mode != ct::Traverse::HookPulling &&
+        mode.mode != ct::Traverse::HookHanging) {
+        return {};
+    }
+    const std::optional<ct::Vec3> hook = run.traverse_active(ct::Anchor{mode.anchor_kind, mode.anchor_index});
+    if (!hook) return {};
+    const ct::Vec3 hand = run.body.pos + ct::Vec3{0.0, ct::HAND_HEIGHT - CHAIN_HAND_DROP, 0.0};
+    ct::Vec3 end = *hook;
+    if (mode.mode == ct::Traverse::HookFlying) {
+        const ct::Vec3 to = *hook - hand;
+        const double dist = glm::length(to);
+        const ct::Vec3 u = dist > 0.0 && std::isfinite(dist) ? to / dist : ct::Vec3{0.0};
+        end = hand + u * (std::isnan(dist) ? mode.rope : std::min(mode.rope, dist));
+    }
+    const ct::Vec3 span = end - hand;
+    const double length = glm::length(span);
+    const auto n = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length / CHAIN_SHARE)));
+    const auto links = static_cast<double>(n);
+    std::vector<core::InstanceData> out;
+    out.reserve(n);
+    for (std::size_t d = 0; d < n; ++d) {
+        const auto k = static_cast<double>(d);
+        const ct::Vec3 p0 = hand + span * (k / links);
+        const ct::Vec3 p1 = hand + span * std::min((k + LINK_FILL) / links, 1.0);
+        const ct::Vec3 s = p1 - p0;
+        const auto l = static_cast<float>(glm::length(s));
+        if (l < 0.00001f) {
+            out.push_back(instance(glm::mat3(0.0f), glm::vec3(0.0f), HOOK_TINT));
+            continue;
+        }
+        glm::mat3 m = turn_y_onto(glm::vec3(s) / l);
+        m[0] *= LINK_RADIUS;
+        m[1] *= l;
+        m[2] *= LINK_RADIUS;
+        out.push_back(instance(m, placed(p0), HOOK_TINT));
+    }
+    return out;
+}
+
+void update_temple_props(const TempleProps& props, const ct::TempleRun& run, float t, renderer::Renderer& r,
+                         std::optional<ct::Anchor> aimed) {
+    const HookInstances hooks = hook_instances(run, aimed, t);
+    r.set_instances(props.hook_crystals, hooks.crystals);
+    r.set_instances(props.hook_rings, hooks.rings);
+    r.set_instances(props.chain, chain_instances(run));
+
     const ct::TempleLevel& level = run.level;
     const std::size_t chests = std::min({run.chests.size(), level.chests.size(), props.chests.size()});
     for (std::size_t k = 0; k < chests; ++k) {
@@ -318,7 +406,8 @@ void update_temple_props(const TempleProps& props, const ct::TempleRun& run, flo
 
 // [SECTION] Lights
 
-std::vector<renderer::PointLight> temple_prop_lights(const ct::TempleRun& run, float t) {
+std::vector<renderer::PointLight> temple_prop_lights(const ct::TempleRun& run, float t,
+                                                     std::optional<ct::Anchor> aimed) {
     std::vector<renderer::PointLight> out;
     auto light = [&](const glm::vec3& at, const glm::vec3& colour, float range, float intensity) {
         renderer::PointLight l;
@@ -328,11 +417,20 @@ std::vector<renderer::PointLight> temple_prop_lights(const ct::TempleRun& run, f
         l.intensity = intensity;
         out.push_back(l);
     };
+    for (std::uint64_t j = 0; j < run.level.hook_points.size(); ++j) {
+        const ct::Anchor a{ct::ANCHOR_HOOK_POINT, j};
+        if (const std::optional<ct::Vec3> p = run.traverse_active(a)) {
+            light(placed(*p), HOOK_LIGHT, 7.0f, aimed == a ? 3.6f : 2.2f);
+        }
+    }
     const std::size_t shard_count = std::min(run.level.shards.size(), run.shards_taken.size());
     for (std::size_t i = 0; i < shard_count; ++i) {
         if (run.shards_taken[i]) continue;
         light(placed(run.level.shards[i]) + glm::vec3(0.0f, 0.8f, 0.0f), glm::vec3(1.0f, 0.6f, 0.2f), 4.0f,
               1.6f * (0.8f + 0.2f * std::sin(2.0f * t)));
+    }
+    for (const ct::BossState& boss : run.bosses) {
+        if (const std::optional<ct::Vec3> p = boss.hook_point()) light(placed(*p), HOOK_LIGHT, 12.0f, 5.0f);
     }
     if (const std::optional<ct::Vec3> heart = heart_container_point(run)) {
         light(placed(*heart) + glm::vec3(0.0f, 1.3f, 0.0f), glm::vec3(1.0f, 0.2f, 0.25f), 6.0f, 3.0f);

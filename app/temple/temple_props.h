@@ -5,11 +5,13 @@
 // placed every frame from the run.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer_types.h"
 #include "core/mesh_data.h"
+#include "core/temple/traverse.h"
 
 namespace mirt::core::temple {
 struct TempleLevel;
@@ -51,11 +53,28 @@ core::MeshData temple_grips_mesh(const core::temple::TempleLevel& level);
 
 TempleProps build_temple_props(const core::temple::TempleRun& run, renderer::Renderer& renderer);
 
-// Chests, shards and the heart container as the run has them at clock `t` (s).
-void update_temple_props(const TempleProps& props, const core::temple::TempleRun& run, float t,
-                         renderer::Renderer& renderer);
+struct HookInstances {
+    std::vector<core::InstanceData> crystals;
+    std::vector<core::InstanceData> rings;
+};
 
-// The lights of the shards and the heart container.
-std::vector<renderer::PointLight> temple_prop_lights(const core::temple::TempleRun& run, float t);
+// The hook crystals at clock `t` (s): a usable one glows, spins and wears a
+// tilting ring, and swells when it is `aimed` at; an unusable one is a dim
+// crystal at its base point, or nothing when it rides a platform.
+HookInstances hook_instances(const core::temple::TempleRun& run, std::optional<core::temple::Anchor> aimed,
+                             float t);
+// The hook's chain from the player's hand to the hook, in links of 80 % of
+// each 0.35 m share; empty while no hook is out.
+std::vector<core::InstanceData> chain_instances(const core::temple::TempleRun& run);
+
+// Every prop as the run has it at clock `t` (s), the hook crystal `aimed` at
+// swollen.
+void update_temple_props(const TempleProps& props, const core::temple::TempleRun& run, float t,
+                         renderer::Renderer& renderer, std::optional<core::temple::Anchor> aimed = std::nullopt);
+
+// The lights of the usable hook crystals, the shards, the bosses' hook points
+// and the heart container.
+std::vector<renderer::PointLight> temple_prop_lights(const core::temple::TempleRun& run, float t,
+                                                     std::optional<core::temple::Anchor> aimed = std::nullopt);
 
 }  // namespace mirt::app::temple

@@ -287,9 +287,8 @@ void TempleRun::update(double dt, const TempleInput& raw) {
     guarding = (input.block_held && has_mirror_shield && traverse.mode == Traverse::Free) ? 1 : 0;
 
     const std::vector<RunSolid> zudadi = solid_boxes();
-    // Free flight, climbing, the hook and swimming come with their own phases;
-    // until then the player moves on foot in the free traverse mode only.
-    if (!cheat_noclip && traverse.mode == Traverse::Free) step_on_foot(dt, input, zudadi);
+    // Swimming comes with its own phase.
+    step_traverse(dt, input, zudadi);
 
     // Air, melee, torches: their own phases.
     step_doors(dt);

@@ -378,8 +378,20 @@ struct TempleRun {
     void release_barricade(std::uint64_t index);
     void track_rooms_and_exit();
 
-    // [traverse.cpp] The player on foot.
+    // [traverse.cpp] The player's movement: free flight with the cheat;
+    // otherwise the hook is fired, then the traverse mode steps (the free
+    // mode on foot, where handholds and ledges are grabbed).
+    void step_traverse(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
     void step_on_foot(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
+
+    // [traverse.cpp] The grappling hook. Where `anchor` is now, when it can be
+    // used at all.
+    std::optional<Vec3> traverse_active(Anchor anchor) const;
+    // The anchor the player aims at along `aim` (any length); nothing without
+    // the hook. The anchor the player hangs from is passed over.
+    std::optional<Anchor> grapple_target(Vec3 aim) const;
+    // How far one sees from `from` toward `to` before a solid box.
+    double clear_distance(const Vec3& from, const Vec3& to) const;
 
 private:
     void restore_core(const CoreProgress& core);

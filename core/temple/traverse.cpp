@@ -1,8 +1,12 @@
 // The box mover of temple bodies and the player's movement on foot: speed
 // while swinging or guarding, ice, wading, the Tide Boots, the jetpack and the
-// pushes of wind, platforms and currents.
+// pushes of wind, platforms and currents; the grappling hook's anchors, its
+// aim and the clear sight between two points; the traverse modes: climbing
+// handholds, hanging from ledges and climbing up, firing the hook, being
+// pulled to it and hanging from it, and the free flight of the cheat.
 //
-// Sections: [SECTION] Mover, [SECTION] On foot
+// Sections: [SECTION] Mover, [SECTION] On foot, [SECTION] Grappling hook,
+// [SECTION] Climbing, [SECTION] Traverse modes
 #include "core/temple/traverse.h"
 
 #include <algorithm>
@@ -10,6 +14,8 @@
 #include <numbers>
 
 #include "core/base/num.h"
+#include "core/base/vec.h"
+#include "core/temple/ray.h"
 #include "core/temple/run.h"
 
 namespace mirt::core::temple {
@@ -236,6 +242,9 @@ bool stands_on(const Vec3& feet, const Box& b) {
            foot.min.z + OVERLAP_SHRINK < b.max.z && foot.max.z - OVERLAP_SHRINK > b.min.z;
 }
 
+bool grab_handhold(TempleRun& run, const TempleInput& input);
+void grab_ledge(TempleRun& run, const TempleInput& input, std::span<const RunSolid> zudadi);
+
 // Turns `facing` toward the horizontal `dir` by at most rate * dt.
 Vec3 turn_toward(const Vec3& facing, const Vec3& dir, double rate, double dt) {
     double a = std::atan2(facing.z, facing.x);
@@ -344,7 +353,9 @@ void TempleRun::step_on_foot(double dt, const TempleInput& input, const std::vec
         e.value = body.landing_speed;
         post(e);
     }
-    // Grabbing handholds and ledges comes with climbing.
+    if (!jetpack_on && traverse.mode == Traverse::Free && climb_cooldown <= 0.0) {
+        if (!grab_handhold(*this, input)) grab_ledge(*this, input, zudadi);
+    }
 
     std::optional<Vec3> lock_point;
     if (m.lock_target) lock_point = target_point(*m.lock_target);
@@ -361,6 +372,418 @@ void TempleRun::step_on_foot(double dt, const TempleInput& input, const std::vec
     }
 
     check_fall();
+}
+
+// [SECTION] Grappling hook
+
+namespace {
+
+constexpr double SHORTEST_AIM = 1e-9;
+constexpr double SCORE_PER_METRE = 0.05;
+constexpr double SCORE_PER_MISALIGN = 10.0;
+
+}  // namespace
+
+double nearest_entry(std::span<const RunSolid> solids, const Vec3& origin, const Vec3& dir, double limit) {
+    double nearest = limit;
+    for (const RunSolid& s : solids) {
+        const RayEntry e = ray_box_entry(s.box, origin, dir, limit);
+        if (e.hit && e.t < nearest) nearest = e.t;
+    }
+    return nearest;
+}
+
+std::optional<double> grapple_candidate(const Vec3& point, const Vec3& eye, const Vec3& aim,
+                                        std::span<const RunSolid> solids) {
+    const Vec3 d = point - eye;
+    const double len = vec::length(d);
+    if (!(len >= GRAPPLE_NEAREST && len <= GRAPPLE_FARTHEST)) return std::nullopt;
+    const Vec3 dir = d / len;
+    const double align = vec::dot(dir, aim);
+    if (!(align >= GRAPPLE_MIN_ALIGN)) return std::nullopt;
+    if (nearest_entry(solids, eye, dir, len) < len - GRAPPLE_SIGHT_SLACK) return std::nullopt;
+    return SCORE_PER_METRE * len + SCORE_PER_MISALIGN * (1.0 - align);
+}
+
+std::optional<Vec3> TempleRun::traverse_active(Anchor anchor) const {
+    if (anchor.kind == ANCHOR_BOSS) {
+        if (anchor.index >= bosses.size()) return std::nullopt;
+        return bosses[anchor.index].hook_point();
+    }
+    if (anchor.kind != ANCHOR_HOOK_POINT || anchor.index >= level.hook_points.size()) return std::nullopt;
+    const HookPoint& hp = level.hook_points[anchor.index];
+    if (hp.barricade && checked_at(barricade_states, *hp.barricade).state != BARRICADE_GONE) return std::nullopt;
+    if (hp.cycle) {
+        const double period = hp.cycle->on_time + hp.cycle->off_time;
+        double t = std::fmod(clock + hp.cycle->phase, period);
+        if (t < 0.0) t += std::abs(period);
+        if (!(t < hp.cycle->on_time)) return std::nullopt;
+    }
+    if (hp.platform) return platform_position(*hp.platform).centre() + hp.point;
+    return hp.point;
+}
+
+std::optional<Anchor> TempleRun::grapple_target(Vec3 aim) const {
+    if (!has_grappling_hook) return std::nullopt;
+    const Vec3 eye = body.pos + Vec3{0.0, HAND_HEIGHT, 0.0};
+    const double aim_len = vec::length(aim);
+    aim = aim_len < SHORTEST_AIM ? Vec3{0.0} : aim / aim_len;
+    std::optional<Anchor> hanging;
+    if (traverse.mode == Traverse::HookHanging) hanging = Anchor{traverse.anchor_kind, traverse.anchor_index};
+
+    const std::vector<RunSolid> solids = solid_boxes();
+    std::optional<Anchor> best;
+    double best_score = 0.0;
+    auto consider = [&](Anchor a) {
+        if (a == hanging) return;
+        const std::optional<Vec3> point = traverse_active(a);
+        if (!point) return;
+        const std::optional<double> score = grapple_candidate(*point, eye, aim, solids);
+        if (score && (!best || *score < best_score)) {
+            best = a;
+            best_score = *score;
+        }
+    };
+    for (std::uint64_t i = 0; i < level.hook_points.size(); ++i) consider(Anchor{ANCHOR_HOOK_POINT, i});
+    for (std::uint64_t i = 0; i < bosses.size(); ++i) consider(Anchor{ANCHOR_BOSS, i});
+    return best;
+}
+
+double TempleRun::clear_distance(const Vec3& from, const Vec3& to) const {
+    const Vec3 d = to - from;
+    const double len = vec::length(d);
+    if (len < SHORTEST_AIM) return 0.0;
+    return nearest_entry(solid_boxes(), from, d / len, len);
+}
+
+// [SECTION] Climbing
+
+namespace {
+
+constexpr double GRIP_REACH = 0.06;       // m a handhold's box reaches beyond itself
+constexpr double GRIP_PUSH = 0.55;        // push into the wall that grabs a handhold
+constexpr double GRIP_BELOW_TOP = 0.2;    // m the feet stay below a handhold's top to grab it
+constexpr double WALL_GAP = 0.01;         // m between the body and the wall it holds on to
+constexpr double LEDGE_MOVE = 0.3;        // horizontal move that reaches for a ledge
+constexpr double LEDGE_RISE = 1.0;        // vertical speed above which no ledge is caught
+constexpr double LEDGE_LOW = 1.0;         // m above the feet, lowest ledge top
+constexpr double LEDGE_HIGH = 1.62;       // highest
+constexpr double LEDGE_PROBE = 0.3;       // m the reach goes beyond the body
+constexpr double LEDGE_STAND = 0.72;      // m beyond the edge where the player stands up
+constexpr double HANG_BELOW = 1.5;        // m from the ledge down to the hanging feet
+constexpr double CLIMB_UP_TIME = 0.38;    // s
+constexpr double CLIMB_UP_RISE = 0.6;     // share of the climb in which the body rises
+constexpr double CLIMB_UP_OVER_FROM = 0.45;  // share after which it moves over the edge
+constexpr double CLIMB_UP_COOLDOWN = 0.25;
+constexpr double LET_GO_LEDGE_COOLDOWN = 0.4;
+constexpr double CLIMB_SPEED = 2.4;       // m/s up and down
+constexpr double CLIMB_SIDE_SPEED = 1.92;
+constexpr double CLIMB_EDGE = 0.15;       // m kept from a handhold's sides
+constexpr double CLIMB_OVER = 0.75;       // m over the top of a handhold wall
+constexpr double HAND_OVER_TOP = 0.2;     // m the hand reaches above the top to climb over
+constexpr double CLIMB_DEAD = 0.2;        // push that counts
+constexpr double HANG_PUSH = 0.4;
+constexpr double WALL_JUMP_OUT = 4.0;     // m/s away from the wall
+constexpr double WALL_JUMP_UP = 7.0;
+constexpr double WALL_JUMP_COOLDOWN = 0.45;
+constexpr double FLIGHT_SPEED = 8.0;      // m/s of the free-flight cheat
+constexpr double FLIGHT_FAST = 22.0;
+constexpr double FLIGHT_CLIMB = 0.8;      // share of the speed up and down
+constexpr double FLIGHT_TURN_MOVE = 0.05;
+
+double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+
+TraverseMode climbing_up(const Vec3& from, const Vec3& to) {
+    TraverseMode m;
+    m.mode = Traverse::ClimbingUp;
+    m.from = from;
+    m.to = to;
+    return m;
+}
+
+bool grab_handhold(TempleRun& run, const TempleInput& input) {
+    const MoverParams& p = run.mover_params;
+    MoverBody& body = run.body;
+    const Box me = body.box(p.half_width, p.height);
+    for (std::uint64_t k = 0; k < run.level.handholds.size(); ++k) {
+        const Handhold& h = run.level.handholds[k];
+        const Vec3& n = h.normal;
+        const Box reach{h.box.min - Vec3{GRIP_REACH}, h.box.max + Vec3{GRIP_REACH}};
+        if (!body_overlaps(me, reach)) continue;
+        if (!(-vec::dot(input.move, n) > GRIP_PUSH && body.pos.y < h.box.max.y - GRIP_BELOW_TOP)) continue;
+        const double face = handhold_face(h);
+        if (std::abs(n.x) > 0.5) {
+            body.pos.x = face + (p.half_width + WALL_GAP) * n.x;
+        } else {
+            body.pos.z = face + (p.half_width + WALL_GAP) * n.z;
+        }
+        body.vel = Vec3{0.0};
+        run.traverse = TraverseMode{};
+        run.traverse.mode = Traverse::Climbing;
+        run.traverse.handhold = k;
+        run.player_facing = -n;
+        run.post(EventKind::HandholdGrabbed);
+        return true;
+    }
+    return false;
+}
+
+void grab_ledge(TempleRun& run, const TempleInput& input, std::span<const RunSolid> zudadi) {
+    MoverBody& body = run.body;
+    if (body.on_ground || body.vel.y > LEDGE_RISE || std::hypot(input.move.x, input.move.z) < LEDGE_MOVE) return;
+    const bool along_x = std::abs(input.move.x) > std::abs(input.move.z);
+    const double sign = (along_x ? input.move.x : input.move.z) > 0.0 ? 1.0 : -1.0;
+    const Vec3 push = along_x ? Vec3{sign, 0.0, 0.0} : Vec3{0.0, 0.0, sign};
+    const double r = run.mover_params.half_width;
+    const double h = run.mover_params.height;
+    const Vec3& at = body.pos;
+    Box probe = body.box(r, h);
+    probe.min.y = at.y + LEDGE_LOW;
+    probe.max.y = at.y + LEDGE_HIGH;
+    const int axis = along_x ? 0 : 2;
+    if (sign > 0.0) {
+        probe.max[axis] += LEDGE_PROBE;
+    } else {
+        probe.min[axis] -= LEDGE_PROBE;
+    }
+    for (const RunSolid& s : zudadi) {
+        if (s.owner != OWNER_SOLID || !body_overlaps(probe, s.box)) continue;
+        const double top = s.box.max.y;
+        if (top < at.y + LEDGE_LOW || top > at.y + LEDGE_HIGH) continue;
+        MoverBody standing;
+        standing.pos = Vec3{at.x + LEDGE_STAND * push.x, top + WALL_GAP, at.z + LEDGE_STAND * push.z};
+        const Box room = standing.box(r, h);
+        const bool blocked =
+            std::any_of(zudadi.begin(), zudadi.end(), [&](const RunSolid& o) { return body_overlaps(room, o.box); });
+        if (blocked) continue;
+        body.pos[axis] = sign > 0.0 ? s.box.min[axis] - r - WALL_GAP : s.box.max[axis] + r + WALL_GAP;
+        body.pos.y = top - HANG_BELOW;
+        body.vel = Vec3{0.0};
+        run.traverse = TraverseMode{};
+        run.traverse.mode = Traverse::Hanging;
+        run.traverse.ledge_y = top;
+        run.traverse.wall_dir = push;
+        run.player_facing = push;
+        run.post(EventKind::LedgeGrabbed);
+        return;
+    }
+}
+
+void step_hanging(TempleRun& run, const TempleInput& input) {
+    const TraverseMode& t = run.traverse;
+    const Vec3 dir = t.wall_dir;
+    const double push = vec::dot(input.move, dir);
+    const Vec3& at = run.body.pos;
+    if (push > HANG_PUSH || input.jump_pressed) {
+        run.traverse = climbing_up(at, Vec3{at.x + LEDGE_STAND * dir.x, t.ledge_y + WALL_GAP, at.z + LEDGE_STAND * dir.z});
+        run.post(EventKind::ClimbUpStarted);
+    } else if (push < -HANG_PUSH) {
+        run.traverse = TraverseMode{};
+        run.climb_cooldown = LET_GO_LEDGE_COOLDOWN;
+        run.body.vel = Vec3{0.0};
+    }
+    run.player_facing = dir;
+}
+
+void step_climbing_up(TempleRun& run, double dt) {
+    TraverseMode& t = run.traverse;
+    t.progress = std::min(1.0, t.progress + dt / CLIMB_UP_TIME);
+    const double rise = smooth(std::min(1.0, t.progress / CLIMB_UP_RISE));
+    const double over = smooth(num::clamp((t.progress - CLIMB_UP_OVER_FROM) / (1.0 - CLIMB_UP_OVER_FROM), 0.0, 1.0));
+    MoverBody& body = run.body;
+    body.pos = Vec3{t.from.x + (t.to.x - t.from.x) * over, t.from.y + (t.to.y - t.from.y) * rise,
+                    t.from.z + (t.to.z - t.from.z) * over};
+    body.vel = Vec3{0.0};
+    if (t.progress >= 1.0) {
+        body.pos = t.to;
+        body.on_ground = true;
+        run.climb_cooldown = CLIMB_UP_COOLDOWN;
+        run.traverse = TraverseMode{};
+    }
+}
+
+void step_climbing(TempleRun& run, double dt, const TempleInput& input, std::span<const RunSolid> zudadi) {
+    const Handhold& h = checked_at(run.level.handholds, run.traverse.handhold);
+    const Vec3& n = h.normal;
+    MoverBody& body = run.body;
+    run.player_facing = -n;
+    body.vel = Vec3{0.0};
+    if (input.jump_pressed) {
+        run.traverse = TraverseMode{};
+        body.vel = Vec3{WALL_JUMP_OUT * n.x, WALL_JUMP_UP + WALL_JUMP_OUT * n.y, WALL_JUMP_OUT * n.z};
+        run.climb_cooldown = WALL_JUMP_COOLDOWN;
+        run.post(EventKind::Jumped);
+        return;
+    }
+    const double push = -vec::dot(input.move, n);
+    const double side = input.move.x * n.z - n.x * input.move.z;
+    if (push > CLIMB_DEAD && body.pos.y + HAND_HEIGHT >= h.box.max.y + HAND_OVER_TOP) {
+        run.traverse = climbing_up(
+            body.pos, Vec3{body.pos.x - CLIMB_OVER * n.x, h.box.max.y + WALL_GAP, body.pos.z - CLIMB_OVER * n.z});
+        run.post(EventKind::ClimbUpStarted);
+        return;
+    }
+    const MoverParams& p = run.mover_params;
+    body.sweep(p.half_width, p.height,
+               Vec3{n.z * side * CLIMB_SIDE_SPEED * dt, push * CLIMB_SPEED * dt, -n.x * side * CLIMB_SIDE_SPEED * dt},
+               zudadi, false);
+    const int along = std::abs(n.z) > 0.5 ? 0 : 2;
+    body.pos[along] = num::clamp(body.pos[along], h.box.min[along] + CLIMB_EDGE, h.box.max[along] - CLIMB_EDGE);
+    run.climb_phase += std::max(std::abs(side), std::abs(push)) * dt;
+    if (push < -CLIMB_DEAD && body.pos.y <= h.box.min.y + WALL_GAP) {
+        run.traverse = TraverseMode{};
+        run.climb_cooldown = LET_GO_LEDGE_COOLDOWN;
+    }
+}
+
+void free_flight(TempleRun& run, double dt, const TempleInput& input) {
+    const double speed = input.sprint_held ? FLIGHT_FAST : FLIGHT_SPEED;
+    MoverBody& body = run.body;
+    body.pos.x += dt * input.move.x * speed;
+    body.pos.y += dt * FLIGHT_CLIMB * speed * (static_cast<double>(input.jump_held != 0) - (input.dive_held != 0));
+    body.pos.z += dt * input.move.z * speed;
+    body.vel = Vec3{0.0};
+    body.landing_speed = 0.0;
+    body.on_ground = false;
+    body.jumped = false;
+    body.ground = Ground{};
+    run.traverse = TraverseMode{};
+    run.swimming = false;
+    if (std::hypot(input.move.x, input.move.z) > FLIGHT_TURN_MOVE) {
+        run.player_facing = turn_toward(run.player_facing, input.move, TURN_RATE, dt);
+    }
+}
+
+}  // namespace
+
+double handhold_face(const Handhold& h) {
+    const Vec3& n = h.normal;
+    if (n.x < -0.5) return h.box.max.x;
+    if (n.x > 0.5) return h.box.min.x;
+    return n.z < -0.5 ? h.box.max.z : h.box.min.z;
+}
+
+// [SECTION] Traverse modes
+
+namespace {
+
+constexpr double ROPE_SPEED = 45.0;  // m/s the thrown hook flies
+constexpr double PULL_SPEED = 17.0;  // m/s the player is pulled
+constexpr double ARRIVED = 0.35;     // m between hand and hook point
+constexpr double STUCK_SHARE = 0.2;  // of the pull below which the pull counts as stuck
+constexpr double STUCK_GIVE_UP = 0.3;  // s
+constexpr double FACING_MOVE = 0.1;    // horizontal move that turns a hanging player
+constexpr double LET_GO_PUSH = 3.0;    // m/s along the move on letting go
+constexpr double LET_GO_RISE = 1.5;
+constexpr double LET_GO_COOLDOWN = 0.3;  // s before a handhold or ledge can be grabbed
+
+}  // namespace
+
+TraverseMode TraverseMode::hooked(Traverse mode, Anchor anchor) {
+    TraverseMode m;
+    m.mode = mode;
+    m.anchor_kind = anchor.kind;
+    m.anchor_index = anchor.index;
+    return m;
+}
+
+void TempleRun::step_traverse(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi) {
+    if (cheat_noclip) {
+        free_flight(*this, dt, input);
+        return;
+    }
+    climb_cooldown = std::max(0.0, climb_cooldown - dt);
+
+    const Traverse m = traverse.mode;
+    const bool may_fire = m == Traverse::Free || m == Traverse::Climbing || m == Traverse::Hanging ||
+                          m == Traverse::HookHanging;
+    if (may_fire && input.grapple_pressed && has_grappling_hook) {
+        if (const std::optional<Anchor> target = grapple_target(input.aim)) {
+            traverse = TraverseMode::hooked(Traverse::HookFlying, *target);
+            post(EventKind::HookFired);
+        } else {
+            post(EventKind::HookMissed);
+        }
+    }
+
+    const Anchor anchor{traverse.anchor_kind, traverse.anchor_index};
+    const Vec3 hand = body.pos + Vec3{0.0, HAND_HEIGHT, 0.0};
+    switch (traverse.mode) {
+        case Traverse::Free: step_on_foot(dt, input, zudadi); return;
+        case Traverse::HookFlying: {
+            const std::optional<Vec3> a = traverse_active(anchor);
+            if (!a) break;
+            const double rope = traverse.rope + ROPE_SPEED * dt;
+            if (rope < vec::length(*a - hand)) {
+                traverse.rope = rope;
+            } else if (anchor.kind == ANCHOR_BOSS) {
+                traverse = TraverseMode{};
+                apply_boss_hook(anchor.index);
+                step_on_foot(dt, input, zudadi);
+                return;
+            } else {
+                traverse = TraverseMode::hooked(Traverse::HookPulling, anchor);
+                TempleEvent e;
+                e.kind = EventKind::HookReached;
+                e.point = *a;
+                post(e);
+            }
+            check_fall();
+            return;
+        }
+        case Traverse::HookPulling: {
+            const std::optional<Vec3> a = traverse_active(anchor);
+            if (!a) break;
+            const Vec3 d = *a - hand;
+            const double dist = vec::length(d);
+            if (dist < ARRIVED) {
+                traverse = TraverseMode::hooked(Traverse::HookHanging, anchor);
+                post(EventKind::HookArrived);
+                check_fall();
+                return;
+            }
+            const Vec3 before = body.pos;
+            body.sweep(mover_params.half_width, mover_params.height, d * (std::min(dist, PULL_SPEED * dt) / dist),
+                       zudadi, false);
+            body.vel = Vec3{0.0};
+            body.on_ground = false;
+            const double stuck = vec::length(body.pos - before) < STUCK_SHARE * PULL_SPEED * dt
+                                     ? traverse.stuck_time + dt
+                                     : 0.0;
+            const double flat = std::hypot(d.x, d.z);
+            if (flat >= 1e-9) player_facing = Vec3{d.x / flat, 0.0, d.z / flat};
+            if (stuck > STUCK_GIVE_UP) {
+                traverse = TraverseMode{};
+            } else {
+                traverse.stuck_time = stuck;
+            }
+            check_fall();
+            return;
+        }
+        case Traverse::HookHanging: {
+            const std::optional<Vec3> a = traverse_active(anchor);
+            if (!a) break;
+            body.pos = *a - Vec3{0.0, HAND_HEIGHT, 0.0};
+            body.vel = Vec3{0.0};
+            body.on_ground = false;
+            const double flat = std::hypot(input.move.x, input.move.z);
+            if (flat > FACING_MOVE) player_facing = Vec3{input.move.x / flat, 0.0, input.move.z / flat};
+            if (input.jump_pressed || input.release_pressed) {
+                traverse = TraverseMode{};
+                body.vel = Vec3{LET_GO_PUSH * input.move.x, LET_GO_RISE, LET_GO_PUSH * input.move.z};
+                climb_cooldown = LET_GO_COOLDOWN;
+                post(EventKind::HookReleased);
+            }
+            check_fall();
+            return;
+        }
+        case Traverse::Climbing: step_climbing(*this, dt, input, zudadi); check_fall(); return;
+        case Traverse::Hanging: step_hanging(*this, input); check_fall(); return;
+        case Traverse::ClimbingUp: step_climbing_up(*this, dt); check_fall(); return;
+    }
+    // The anchor is gone: the player is free again and moves on foot.
+    traverse = TraverseMode{};
+    step_on_foot(dt, input, zudadi);
 }
 
 }  // namespace mirt::core::temple

@@ -1,7 +1,7 @@
 #pragma once
 // Bodies moving through a temple: the upright box mover that walks, jumps,
-// steps up and rides platforms against the run's solid boxes, and the
-// player's traverse modes.
+// steps up and rides platforms against the run's solid boxes, the player's
+// traverse modes and the grappling hook's anchors.
 
 #include <cstdint>
 #include <optional>
@@ -90,6 +90,16 @@ struct MoverBody {
 // Both boxes overlap on every axis, the body's interval shrunk by 1e-6.
 bool body_overlaps(const Box& body, const Box& solid);
 
+// What the grappling hook can latch onto: a hook point of the level or a boss.
+constexpr std::uint64_t ANCHOR_HOOK_POINT = 0;
+constexpr std::uint64_t ANCHOR_BOSS = 1;
+
+struct Anchor {
+    std::uint64_t kind = ANCHOR_HOOK_POINT;
+    std::uint64_t index = 0;
+    bool operator==(const Anchor&) const = default;
+};
+
 enum class Traverse : std::uint8_t {
     Free = 0,
     Climbing = 1,
@@ -114,6 +124,30 @@ struct TraverseMode {
     std::uint64_t anchor_kind = 0;   // hook modes: 0 hook point, 1 boss
     std::uint64_t anchor_index = 0;  // hook modes
     bool operator==(const TraverseMode&) const = default;
+
+    // Hook mode `mode` toward `anchor`, the rest of the payload zero.
+    static TraverseMode hooked(Traverse mode, Anchor anchor);
 };
+
+constexpr double HAND_HEIGHT = 1.45;   // m above the feet: the eye and hand of the hook
+constexpr double GRAPPLE_NEAREST = 0.8;  // m
+constexpr double GRAPPLE_FARTHEST = 15.0;
+constexpr double GRAPPLE_MIN_ALIGN = 0.5;  // cosine to the aim
+constexpr double GRAPPLE_SIGHT_SLACK = 0.6;  // m before the anchor where a box may begin
+
+// The wall face a handhold is climbed on: its x (normal along x) or z
+// coordinate, on the side away from the climber.
+double handhold_face(const Handhold& handhold);
+
+// How far the ray from `origin` along the unit `dir` runs before it enters one
+// of the boxes; `limit` when it enters none within it. A box holding the
+// origin is never entered.
+double nearest_entry(std::span<const RunSolid> solids, const Vec3& origin, const Vec3& dir, double limit);
+
+// The score of an anchor at `point` seen from `eye` along the unit (or zero)
+// `aim`, lower is better; nothing when it is too near, too far, too far off
+// the aim or hidden more than 0.6 m before it by a box.
+std::optional<double> grapple_candidate(const Vec3& point, const Vec3& eye, const Vec3& aim,
+                                        std::span<const RunSolid> solids);
 
 }  // namespace mirt::core::temple
