@@ -25,6 +25,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/terrain.wgsl=${MIRT_SHADER_DIR}/terrain.wgsl"
   "shaders/terrain_layers.wgsl=${MIRT_SHADER_DIR}/terrain_layers.wgsl"
   "shaders/rock.wgsl=${MIRT_SHADER_DIR}/rock.wgsl"
+  "shaders/moon.wgsl=${MIRT_SHADER_DIR}/moon.wgsl"
   "shaders/grass.wgsl=${MIRT_SHADER_DIR}/grass.wgsl"
   "shaders/weather_light.wgsl=${MIRT_SHADER_DIR}/weather_light.wgsl"
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"

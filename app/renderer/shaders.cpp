@@ -28,7 +28,8 @@ constexpr std::string_view COMMON_FILES[] = {"shaders/common.wgsl", "shaders/lig
                                              "shaders/weather_light.wgsl"};
 constexpr std::string_view SHADOW_FILES[] = {"shaders/shadow.wgsl"};
 constexpr std::string_view BASIS_FILES[] = {"shaders/basis.wgsl", "shaders/terrain.wgsl",
-                                            "shaders/terrain_layers.wgsl", "shaders/rock.wgsl"};
+                                            "shaders/terrain_layers.wgsl", "shaders/rock.wgsl",
+                                            "shaders/moon.wgsl"};
 constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shaders/wet_figures.wgsl",
                                                "shaders/skinned.wgsl"};
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};

@@ -24,8 +24,14 @@ MoonScene MoonScene::build(renderer::Renderer& renderer, const core::maan::MaanT
     scene.dirs = core::maan::moon_surface_dirs();
     scene.place_rocks(renderer, terrain);
     renderer::RendererState& r = renderer::state_of(renderer);
-    r.slots.meshes[scene.moon_slot].visible = false;
-    for (const std::uint64_t s : scene.rock_slots) r.slots.meshes[s].visible = false;
+    // Moon rock: drawn with the moon material, after the water while a
+    // see-through amount is set.
+    const auto moon_rock = [&r](std::uint64_t s) {
+        r.slots.meshes[s].moon_surface = true;
+        r.slots.meshes[s].visible = false;
+    };
+    moon_rock(scene.moon_slot);
+    for (const std::uint64_t s : scene.rock_slots) moon_rock(s);
     return scene;
 }
 

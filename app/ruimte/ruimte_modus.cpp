@@ -55,6 +55,8 @@ constexpr double MOON_EYE_CLEARANCE = 1.5; // m
 constexpr double MOON_SPHERE_MARGIN = 300.0;
 constexpr dvec3 DERELICT_DEMO_START{-1850.0, 1325.0, 1042.0};
 constexpr double ORBIT_CAPTURE_HEIGHT = 380.0;  // m above the ground's base radius
+// A fleet ship's pad on Rediza's docking apron.
+constexpr core::station::PadRef REDIZA_APRON{cr::REDIZA_WERF, 0};
 using core::station::ModuleKind;
 constexpr dvec3 DERELICT_INTERIOR_START{0.0, 0.0, 52.0};
 
@@ -113,6 +115,14 @@ cr::FlightTuning flight_tuning(SpaceState& s) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> free_landing_pads(const SpaceState& s, const core::station::Station& station) {
+    std::vector<core::station::PadRef> parked;
+    for (const Schip& ship : s.fleet) {
+        if (!ship.missie && ship.pad) parked.push_back(*ship.pad);
+    }
+    return core::station::free_landing_pads(station, parked);
+}
 
 cr::Whereabouts whereabouts(const SpaceState& s) {
     cr::Whereabouts w;
@@ -402,14 +412,14 @@ bool rediza_apron(App& app, double dt) {
     if (taken) {
         if (Schip* ship = ship_by_id(s, s.boarded)) {
             const bool occupied = std::any_of(s.fleet.begin(), s.fleet.end(), [&](const Schip& o) {
-                return o.id != ship->id && o.werf == cr::REDIZA_WERF && o.pad == std::uint8_t{0};
+                return o.id != ship->id && o.pad == REDIZA_APRON;
             });
             if (occupied) {
                 play::dezo_say(app, "Rediza's docking apron is occupied.", 2.5);
                 return false;
             }
-            ship->werf = cr::REDIZA_WERF;
-            ship->pad = 0;
+            ship->werf.reset();
+            ship->pad = REDIZA_APRON;
             ship->missie = false;
             s.fleet_changed = true;
             s.boarded.reset();
@@ -436,11 +446,7 @@ void ship_flight_controls(App& app) {
     double best = std::numeric_limits<double>::infinity();
     std::optional<std::pair<std::uint32_t, std::uint8_t>> pick;
     for (const core::station::Station& st : s.orbitaal.stations) {
-        std::vector<std::uint8_t> held;
-        for (const Schip& ship : s.fleet) {
-            if (ship.werf == static_cast<std::int32_t>(st.id) && ship.pad) held.push_back(*ship.pad);
-        }
-        for (const std::uint8_t slot : core::station::free_landing_pads(st.modules, held, std::nullopt)) {
+        for (const std::uint8_t slot : free_landing_pads(s, st)) {
             const double d = core::vec::length(st.port_pose(slot)->first - f.position);
             if (d < best) {
                 best = d;
@@ -478,8 +484,8 @@ bool touchdown(App& app, double dt) {
     s.feel.speed_feel = 0.0;
     chase(app, f.position, fr->body_forward, fr->station_up, dt);
     if (!fr->done) return true;
-    ship->werf = static_cast<std::int32_t>(st->id);
-    ship->pad = s.docking->slot;
+    ship->werf.reset();
+    ship->pad = core::station::PadRef{static_cast<std::int32_t>(st->id), s.docking->slot};
     ship->missie = false;
     s.fleet_changed = true;
     const std::string name(ship_kind(ship->soort).name);

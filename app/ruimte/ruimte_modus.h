@@ -26,6 +26,7 @@
 #include "core/ruimte/landen.h"
 #include "core/ruimte/positie.h"
 #include "core/ruimte/vlucht.h"
+#include "core/station/slots.h"
 #include "core/station/station.h"
 #include "core/stelsel.h"
 
@@ -65,8 +66,8 @@ struct Schip {
     std::uint8_t soort = 0;
     glm::dvec3 dir{0.0, 1.0, 0.0};   // on the Moon: its direction in the Moon's frame
     glm::dvec3 face{0.0, 0.0, 1.0};
-    std::optional<std::int32_t> werf;  // the station it stands at; −18 Rediza's apron
-    std::optional<std::uint8_t> pad;
+    std::optional<std::int32_t> werf;  // the station whose orbital yard holds it
+    std::optional<core::station::PadRef> pad;  // the pad it is parked on; station −18 Rediza's apron
     Waar waar = Waar::Thuis;
     bool missie = false;
 };
@@ -131,6 +132,10 @@ struct SpaceState {
 
     std::vector<SoundEvent> sounds;  // this frame's, for the audio
 };
+
+// The station's free landing pads: finished, with no parked fleet ship on
+// them and not held by the crew shuttle.
+std::vector<std::uint8_t> free_landing_pads(const SpaceState& s, const core::station::Station& station);
 
 // The location states as one view.
 core::ruimte::Whereabouts whereabouts(const SpaceState& s);

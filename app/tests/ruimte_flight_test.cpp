@@ -176,8 +176,7 @@ TEST(SpaceJourney, LaunchMoonLandingParkLiftOffDockAndTouchdown) {
     j.run(1, [] { return true; });
     ASSERT_TRUE(s.derelict_walker.has_value());
     EXPECT_EQ(s.derelict_walker->position, dvec3(9.0, 0.0, 100.0));
-    EXPECT_EQ(s.fleet[0].werf, cr::REDIZA_WERF);
-    EXPECT_EQ(s.fleet[0].pad, std::uint8_t{0});
+    EXPECT_EQ(s.fleet[0].pad, (mirt::core::station::PadRef{cr::REDIZA_WERF, 0}));
     EXPECT_EQ(app.play->dezo_line->text, "Rediza. No response. I'll keep my light on.");
     j.row("docked on Rediza's apron");
 
@@ -205,8 +204,7 @@ TEST(SpaceJourney, LaunchMoonLandingParkLiftOffDockAndTouchdown) {
     int frames = 1;
     ASSERT_TRUE(j.run(400, [&] { ++frames; return s.haven_walker.has_value(); }));
     EXPECT_GE(frames, 52);
-    EXPECT_EQ(s.fleet[1].werf, std::int32_t{7});
-    EXPECT_EQ(s.fleet[1].pad, pad);
+    EXPECT_EQ(s.fleet[1].pad, (mirt::core::station::PadRef{7, pad}));
     EXPECT_EQ(app.play->dezo_line->text, "The Vanguard is down on the Landing Pad. Grav-plating online.");
     j.row("down on the pad, walking aboard");
     const cr::SystemPose aboard = ruimte::player_system_position(app);
@@ -214,6 +212,31 @@ TEST(SpaceJourney, LaunchMoonLandingParkLiftOffDockAndTouchdown) {
     EXPECT_LT(glm::length(glm::dvec3(aboard.position) - st.port_pose(pad)->first), 6.0);
 
     j.print();
+}
+
+// A pad is taken by a parked fleet ship on it and by the crew shuttle
+// standing there; a ship out on a mission, or parked at another station,
+// leaves it free.
+TEST(SpaceJourney, FreePadsFromTheFleetAndTheShuttle) {
+    ruimte::SpaceState s;
+    mirt::core::station::Station st = haven_with_pad(7, dvec3(0.0, 900.0, 0.0));
+    const std::uint8_t pad = st.modules.back().slot;
+    EXPECT_EQ(ruimte::free_landing_pads(s, st), std::vector<std::uint8_t>{pad});
+
+    ruimte::Schip ship;
+    ship.pad = mirt::core::station::PadRef{7, pad};
+    ship.missie = true;
+    s.fleet.push_back(ship);
+    ship.pad = mirt::core::station::PadRef{8, pad};
+    ship.missie = false;
+    s.fleet.push_back(ship);
+    EXPECT_EQ(ruimte::free_landing_pads(s, st), std::vector<std::uint8_t>{pad});
+    s.fleet[0].missie = false;
+    EXPECT_TRUE(ruimte::free_landing_pads(s, st).empty());
+
+    s.fleet.clear();
+    st.crew.shuttle.fase = mirt::core::haven::ShuttleFase::OpPad;
+    EXPECT_TRUE(ruimte::free_landing_pads(s, st).empty());
 }
 
 TEST(SpaceJourney, ReentryHandsTheCameraBack) {

@@ -64,7 +64,7 @@ MeshVertex moon_surface_vertex(const MaanTerrein& terrain, const dvec3& d) {
     const auto f = static_cast<float>(basin);
     MeshVertex out;
     out.pos = f32(d * r);
-    out.normal = f32(terrain.surface_normal_at(d));
+    out.normal = f32(terrain.surface_normal_at(d, SURFACE_NORMAL_STEP));
     out.color = {v * (1.02f - 0.06f * f), v * (0.99f - 0.02f * f), v * (0.95f + 0.04f * f)};
     return out;
 }

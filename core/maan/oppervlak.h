@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,10 @@ namespace mirt::core::maan {
 inline constexpr std::uint32_t SURFACE_GRID = 129;                                  // vertices per face edge
 inline constexpr std::size_t SURFACE_VERTICES = 6 * SURFACE_GRID * SURFACE_GRID;  // 99,846
 inline constexpr std::uint32_t SURFACE_RUN_GAP = 136;  // untouched vertices a run may bridge
+// The mean angle between neighbouring vertices (a face spans a quarter turn):
+// the step of the vertex normals, so they follow the slopes the triangles
+// show rather than relief finer than the grid.
+inline constexpr double SURFACE_NORMAL_STEP = std::numbers::pi / 2.0 / (SURFACE_GRID - 1);
 
 // When the first triangle faces the origin, turns every triangle round.
 void orient_outward(MeshData& mesh);

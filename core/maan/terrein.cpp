@@ -124,12 +124,14 @@ double MaanTerrein::surface_height(const dvec3& dir) const {
     return sim::graded_radius(sites, unit_or_zero(dir), r);
 }
 
-dvec3 MaanTerrein::surface_normal_at(const dvec3& dir) const {
+dvec3 MaanTerrein::surface_normal_at(const dvec3& dir) const { return surface_normal_at(dir, 0.002); }
+
+dvec3 MaanTerrein::surface_normal_at(const dvec3& dir, double step) const {
     const dvec3 d = unit_or_zero(dir);
     const auto [e1, e2] = tangent_basis(d);
     const auto point = [&](const dvec3& q) { return unit_or_zero(q) * surface_height(q); };
-    dvec3 n = vec::normalise(vec::cross(point(d + 0.002 * e2) - point(d - 0.002 * e2),
-                                        point(d + 0.002 * e1) - point(d - 0.002 * e1)));
+    dvec3 n = vec::normalise(vec::cross(point(d + step * e2) - point(d - step * e2),
+                                        point(d + step * e1) - point(d - step * e1)));
     if (vec::dot(n, d) < 0.0) n = -n;
     return n;
 }

@@ -53,7 +53,11 @@ struct MaanTerrein {
     double height_at(const glm::dvec3& dir) const;
     // The walkable surface radius: the relief, then the graded sites.
     double surface_height(const glm::dvec3& dir) const;
+    // The outward normal from the surface 0.002 rad to either side.
     glm::dvec3 surface_normal_at(const glm::dvec3& dir) const;
+    // The same over a chosen angular step: a mesh takes its vertex spacing,
+    // so its normals follow the slopes its triangles show.
+    glm::dvec3 surface_normal_at(const glm::dvec3& dir, double step) const;
     // The effective depth of the deepest crater whose centre lies within
     // 0.75 of its radius of the direction; 0 on open ground.
     double crater_depth_near(const glm::dvec3& dir) const;

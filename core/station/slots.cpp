@@ -28,12 +28,33 @@ std::vector<PadSpot> landing_pad_spots(std::span<const Module> modules) {
     return out;
 }
 
-std::vector<std::uint8_t> free_landing_pads(std::span<const Module> modules, std::span<const std::uint8_t> ship_slots,
-                                            std::optional<std::uint8_t> shuttle_slot) {
+std::optional<std::uint8_t> shuttle_pad_ready(const Station& station) {
+    std::vector<std::uint8_t> finished;
+    for (const PadSpot& pad : landing_pad_spots(station.modules)) finished.push_back(pad.slot);
+    std::stable_sort(finished.begin(), finished.end());
+    const haven::Shuttle& shuttle = station.crew.shuttle;
+    const bool chosen_finished =
+        shuttle.pad && std::find(finished.begin(), finished.end(), *shuttle.pad) != finished.end();
+    switch (shuttle.fase) {
+        case haven::ShuttleFase::OpPad:
+            if (chosen_finished) return static_cast<std::uint8_t>(*shuttle.pad);
+            if (finished.empty()) return std::nullopt;
+            return finished.front();
+        case haven::ShuttleFase::Heen:
+            if (station.crew.houd || !chosen_finished) return std::nullopt;
+            return static_cast<std::uint8_t>(*shuttle.pad);
+        default: return std::nullopt;
+    }
+}
+
+std::vector<std::uint8_t> free_landing_pads(const Station& station, std::span<const PadRef> parked) {
+    const std::optional<std::uint8_t> shuttle = shuttle_pad_ready(station);
     std::vector<std::uint8_t> out;
-    for (const PadSpot& pad : landing_pad_spots(modules)) {
-        if (std::find(ship_slots.begin(), ship_slots.end(), pad.slot) != ship_slots.end()) continue;
-        if (shuttle_slot == pad.slot) continue;
+    for (const PadSpot& pad : landing_pad_spots(station.modules)) {
+        const bool held = std::any_of(parked.begin(), parked.end(), [&](const PadRef& p) {
+            return p.station == static_cast<std::int64_t>(station.id) && p.slot == pad.slot;
+        });
+        if (held || shuttle == pad.slot) continue;
         out.push_back(pad.slot);
     }
     return out;

@@ -16,6 +16,7 @@
 namespace mirt::core::station {
 
 struct Module;
+struct Station;
 
 // A slot in the station frame: its anchor, the outward unit direction and
 // its ring (0 the keel slot under the core, 1 the outer ring, 2 the inner ring).
@@ -39,10 +40,21 @@ struct PadSpot {
 // The finished landing pads in module order; modules on slots above 14 are skipped.
 std::vector<PadSpot> landing_pad_spots(std::span<const Module> modules);
 
-// The finished pads' slots that no parked ship holds (`ship_slots`: the pad
-// slots of the ships parked at this station) and the crew shuttle does not
-// claim; in module order, duplicates kept.
-std::vector<std::uint8_t> free_landing_pads(std::span<const Module> modules, std::span<const std::uint8_t> ship_slots,
-                                            std::optional<std::uint8_t> shuttle_slot);
+// The landing pad a parked ship stands on: its station's id and the pad's slot.
+struct PadRef {
+    std::int32_t station = 0;
+    std::uint8_t slot = 0;
+
+    bool operator==(const PadRef&) const = default;
+};
+
+// The pad the crew shuttle holds: the one it stands on, or, flying in and
+// not held back, the finished pad it chose; none otherwise.
+std::optional<std::uint8_t> shuttle_pad_ready(const Station& station);
+
+// The station's finished pads that no parked ship (`parked`: the pads of
+// the parked ships, of any station) and not the crew shuttle holds; in
+// module order, duplicates kept.
+std::vector<std::uint8_t> free_landing_pads(const Station& station, std::span<const PadRef> parked);
 
 }  // namespace mirt::core::station

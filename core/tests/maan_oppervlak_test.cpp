@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "core/base/vec.h"
@@ -58,6 +59,7 @@ TEST(MoonSurface, SizeGridAndRegradeInPlace) {
     for (std::size_t i = 0; i < fresh.vertices.size(); ++i) {
         ASSERT_EQ(mesh.vertices[i].pos, fresh.vertices[i].pos) << i;
         ASSERT_EQ(mesh.vertices[i].color, fresh.vertices[i].color) << i;
+        ASSERT_EQ(mesh.vertices[i].normal, fresh.vertices[i].normal) << i;
         if (mesh.vertices[i].pos == before.vertices[i].pos && mesh.vertices[i].color == before.vertices[i].color) continue;
         ++changed;
         bool covered = false;
@@ -68,6 +70,34 @@ TEST(MoonSurface, SizeGridAndRegradeInPlace) {
 
     // No sites: nothing is touched.
     EXPECT_TRUE(regrade_surface(mesh.vertices, dirs, terrain, {}).empty());
+}
+
+// Shading follows the triangles: every vertex normal lies close to the
+// normal its surrounding triangles show. Normals taken from relief finer
+// than the grid tilt up to 30 degrees away at crater rims, and the rims
+// then shade as blocks and pillars.
+TEST(MoonSurface, VertexNormalsFollowTheTriangles) {
+    const MaanTerrein terrain = demo_moon_terrain();
+    const MeshData mesh = moon_surface_mesh(terrain);
+    const auto at = [&](std::uint32_t k) {
+        const auto& p = mesh.vertices[k].pos;
+        return dvec3(p[0], p[1], p[2]);
+    };
+    std::vector<dvec3> shown(mesh.vertices.size(), dvec3(0.0));
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        const dvec3 n = vec::cross(at(b) - at(a), at(c) - at(a));
+        for (const std::uint32_t k : {a, b, c}) shown[k] += n;
+    }
+    const double cos_limit = std::cos(15.0 * std::numbers::pi / 180.0);
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::size_t row = (i % (SURFACE_GRID * SURFACE_GRID)) / SURFACE_GRID, col = i % SURFACE_GRID;
+        if (row == 0 || col == 0 || row == SURFACE_GRID - 1 || col == SURFACE_GRID - 1) continue;  // face border
+        const auto& n = mesh.vertices[i].normal;
+        if (vec::dot(vec::normalise(shown[i]), dvec3(n[0], n[1], n[2])) < cos_limit) ++off;
+    }
+    EXPECT_EQ(off, 0u);
 }
 
 TEST(MoonSurface, RunsBridgeShortGaps) {

@@ -134,11 +134,60 @@ TEST(StationSlots, TableAndLandingPads) {
     EXPECT_NEAR(spots[0].pos.y, 0.35, 1e-9);
     EXPECT_NEAR(spots[1].pos.y, -13.65, 1e-9);
 
-    const std::vector<Module> two{pad(2, 0.0), pad(9, 0.0)};
-    const std::uint8_t ship[] = {2};
-    EXPECT_TRUE(free_landing_pads(two, ship, std::uint8_t{9}).empty());
-    EXPECT_EQ(free_landing_pads(two, {}, std::uint8_t{9}), std::vector<std::uint8_t>{2});
-    EXPECT_EQ(free_landing_pads(two, ship, std::nullopt), std::vector<std::uint8_t>{9});
+}
+
+// Which pads the crew shuttle holds, by its phase, its chosen pad and the
+// hold-back value.
+TEST(StationSlots, ShuttlePadClaim) {
+    const auto pad = [](std::uint8_t slot, double rest) { return Module{ModuleKind::LandingPad, 0.0, rest, slot}; };
+    Station st = Station::create(4, glm::dvec3(0.0), {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, 0.0);
+    st.modules = {pad(12, 0.0), pad(9, 0.0), pad(11, 3.0)};
+    haven::Shuttle& shuttle = st.crew.shuttle;
+    using F = haven::ShuttleFase;
+    const struct {
+        F fase;
+        std::optional<std::uint32_t> chosen;
+        bool held_back;
+        std::optional<std::uint8_t> claim;
+    } cases[] = {
+        {F::OpPad, 12, false, 12},
+        {F::OpPad, 11, false, 9},  // chosen pad still printing: the first finished one
+        {F::OpPad, std::nullopt, true, 9},
+        {F::Heen, 12, false, 12},
+        {F::Heen, 12, true, std::nullopt},  // circling, held back
+        {F::Heen, 11, false, std::nullopt},
+        {F::Heen, std::nullopt, false, std::nullopt},
+        {F::Planeet, 12, false, std::nullopt},
+        {F::Terug, 12, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shuttle.fase = c.fase;
+        shuttle.pad = c.chosen;
+        st.crew.houd = c.held_back ? std::optional<double>(30.0) : std::nullopt;
+        EXPECT_EQ(shuttle_pad_ready(st), c.claim) << static_cast<int>(c.fase) << " " << c.chosen.value_or(99);
+    }
+    st.modules = {pad(11, 3.0)};
+    shuttle.fase = F::OpPad;
+    EXPECT_EQ(shuttle_pad_ready(st), std::nullopt);  // no finished pad at all
+}
+
+TEST(StationSlots, FreePadsLeaveOutParkedShipsAndTheShuttle) {
+    const auto pad = [](std::uint8_t slot, double rest) { return Module{ModuleKind::LandingPad, 0.0, rest, slot}; };
+    Station st = Station::create(7, glm::dvec3(0.0), {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, 0.0);
+    st.modules.clear();
+    EXPECT_TRUE(free_landing_pads(st, {}).empty());
+
+    st.modules = {pad(2, 0.0), pad(9, 0.0)};
+    st.crew.shuttle.fase = haven::ShuttleFase::OpPad;
+    st.crew.shuttle.pad = 9;
+    const PadRef here[] = {{7, 2}};
+    const PadRef elsewhere[] = {{8, 2}};
+    EXPECT_TRUE(free_landing_pads(st, here).empty());
+    EXPECT_EQ(free_landing_pads(st, elsewhere), std::vector<std::uint8_t>{2});
+    // A shuttle that holds no pad leaves its chosen slot free.
+    st.crew.shuttle.fase = haven::ShuttleFase::Terug;
+    EXPECT_EQ(free_landing_pads(st, here), std::vector<std::uint8_t>{9});
+    EXPECT_EQ(free_landing_pads(st, {}), (std::vector<std::uint8_t>{2, 9}));
 }
 
 }  // namespace

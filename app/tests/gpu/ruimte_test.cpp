@@ -8,11 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "app/ruimte/haven_binnen.h"
 #include "app/ruimte/maan_scene.h"
 #include "app/tests/gpu/support/headless_renderer.h"
+#include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/gpu/support/settled_frame.h"
 #include "core/haven/binnen.h"
 #include "core/maan/basis.h"
 #include "core/station/station.h"
@@ -86,10 +94,12 @@ TEST(MoonScene, BuildsHiddenAndRegradesInPlace) {
     EXPECT_EQ(scene.dirs.size(), 99846u);
     EXPECT_EQ(rd.slots.meshes[scene.moon_slot].label, "maan");
     EXPECT_FALSE(rd.slots.meshes[scene.moon_slot].visible);
+    EXPECT_TRUE(rd.slots.meshes[scene.moon_slot].moon_surface);
     EXPECT_NE(wgpuBufferGetUsage(rd.slots.meshes[scene.moon_slot].vertex_buffer.get()) & WGPUBufferUsage_CopyDst, 0u);
     for (const std::uint64_t s : scene.rock_slots) {
         EXPECT_EQ(rd.slots.meshes[s].label, "maan-rots");
         EXPECT_FALSE(rd.slots.meshes[s].visible);
+        EXPECT_TRUE(rd.slots.meshes[s].moon_surface);
     }
 
     // A building graded on face 4: its ground moves to the site's level, the bounds are dropped.
@@ -103,6 +113,47 @@ TEST(MoonScene, BuildsHiddenAndRegradesInPlace) {
     EXPECT_NE(p, before);
     EXPECT_NEAR(std::hypot(p[0], p[1], p[2]), terrain.sites.sites[0].level, 1e-3);
     EXPECT_FALSE(rd.slots.meshes[scene.moon_slot].local_bounds.has_value());
+}
+
+// The Moon drawn with its own material: 300 m ahead with the sun from the
+// right, its lit half bright and its night half dark against the sky; with
+// a see-through amount it is drawn after the water, between sky and rock.
+TEST(MoonScene, DrawsWithTheMoonMaterial) {
+    r::RendererState& rd = renderer();
+    const mirt::core::maan::MaanTerrein terrain = mirt::core::maan::demo_moon_terrain();
+    const ruimte::MoonScene scene = ruimte::MoonScene::build(rd, terrain);
+    const glm::vec3 centre(0.0f, 0.0f, -4000.0f);
+    r::MeshSlot& moon = rd.slots.meshes[scene.moon_slot];
+    const glm::mat4 at = glm::translate(glm::mat4(1.0f), centre);
+    std::memcpy(moon.transform.data(), &at[0][0], sizeof(float) * 16);
+    moon.visible = true;
+
+    r::FrameInput f;
+    f.planet_radius = 1000.0f;
+    f.camera_position = centre + glm::vec3(0.0f, 0.0f, 300.0f);
+    f.view = glm::lookAtRH(f.camera_position, centre, glm::vec3(0.0f, 1.0f, 0.0f));
+    f.projection = glm::perspectiveRH_ZO(0.9f, 1.6f, 0.5f, 10000.0f);
+    f.view_proj = f.projection * f.view;
+    f.sun_dir = glm::normalize(glm::vec3(1.0f, 0.2f, 0.25f));
+    f.focus = f.camera_position;
+    built().renderer->update_instance_culling(f);
+
+    const auto luma = [](const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
+        const mirt::test::Rgba q = mirt::test::pixel_at(px, 160, x, y);
+        return 0.2126 * q.r + 0.7152 * q.g + 0.0722 * q.b;
+    };
+    const std::vector<std::uint8_t> solid = mirt::test::render_settled(built(), f, "maan.png");
+    const double lit = luma(solid, 100, 50), night = luma(solid, 60, 50), sky = luma(solid, 2, 2);
+    EXPECT_GT(lit, night + 40.0) << "lit " << lit << ", night " << night;
+    EXPECT_GT(lit, sky + 40.0) << "lit " << lit << ", sky " << sky;
+
+    moon.fx[3] = 0.5f;
+    const std::vector<std::uint8_t> faint = mirt::test::render_settled(built(), f, "maan-hemel.png");
+    const double half = luma(faint, 100, 50);
+    EXPECT_LT(half, lit - 10.0) << "see-through " << half << ", solid " << lit;
+    EXPECT_GT(half, luma(faint, 2, 2) + 10.0) << "see-through " << half;
+    moon.fx[3] = 0.0f;
+    moon.visible = false;
 }
 
 }  // namespace
