@@ -33,6 +33,7 @@ constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shader
                                                "shaders/skinned.wgsl"};
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
+constexpr std::string_view OCEAN_FILES[] = {"shaders/ocean.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
@@ -45,7 +46,7 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Particles, "particles", Prelude::Full, false, NO_FILES},
     {ModuleId::Fire, "fire", Prelude::Full, false, NO_FILES},
     {ModuleId::Godrays, "godrays", Prelude::Full, true, NO_FILES},
-    {ModuleId::Ocean, "ocean", Prelude::Full, true, NO_FILES},
+    {ModuleId::Ocean, "ocean", Prelude::Full, true, OCEAN_FILES},
     {ModuleId::Underwater, "underwater", Prelude::Full, true, NO_FILES},
     {ModuleId::Ssr, "ssr", Prelude::Full, true, NO_FILES},
     {ModuleId::TempleHaze, "temple-haze", Prelude::Full, true, NO_FILES},

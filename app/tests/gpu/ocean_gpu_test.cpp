@@ -1,0 +1,130 @@
+// The sea on the CPU Vulkan driver: the ocean pipeline builds, and the
+// ocean registered over a planet with a sea draws blue water over the
+// ground in front of a camera standing above the sea.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+
+#include "app/renderer/capture.h"
+#include "app/renderer/mesh_slots.h"
+#include "app/renderer/ocean.h"
+#include "app/renderer/renderer_state.h"
+#include "app/tests/gpu/support/headless_renderer.h"
+#include "app/tests/gpu/support/offscreen.h"
+#include "core/base/vec.h"
+#include "core/planet/fixed_sites.h"
+#include "core/planet/ocean_shore.h"
+#include "core/planet/planet.h"
+#include "core/planet/planet_ground.h"
+#include "core/planet/planet_mesh.h"
+
+namespace r = mirt::app::renderer;
+namespace core = mirt::core;
+
+namespace {
+
+constexpr double RADIUS = 1000.0;
+constexpr double SEA = 3.0;
+
+mirt::test::HeadlessRenderer& built() {
+    static mirt::test::HeadlessRenderer b("ocean-test", "240x150", mirt::test::flat_cloud_init(128, 255));
+    return b;
+}
+
+// A sea 150 m round the sea centre, its bed 20 m down; snow on the east.
+core::PlanetGround sea_ground() {
+    constexpr std::uint64_t N = 96;
+    std::vector<float> heights;
+    std::vector<core::PlanetBiome> biomes;
+    for (std::uint8_t face = 0; face < 6; ++face) {
+        for (std::uint64_t j = 0; j <= N; ++j) {
+            for (std::uint64_t i = 0; i <= N; ++i) {
+                const glm::dvec3 d = core::planet_vertex_dir(N, face, i, j);
+                const double angle = core::vec::angle_between(d, core::sea_centre());
+                heights.push_back(static_cast<float>(std::clamp(SEA + 150.0 * (angle - 0.15), -20.0, 25.0)));
+                biomes.push_back(core::vec::dot(d, core::sea_east()) > 0.0 ? core::PlanetBiome{0, 0, 255, 0}
+                                                                           : core::PlanetBiome{255, 0, 0, 0});
+            }
+        }
+    }
+    core::PlanetGround g;
+    g.radius = RADIUS;
+    g.planet = std::make_shared<core::Planet>(N, RADIUS, SEA, std::move(heights), std::move(biomes),
+                                              std::vector<std::uint8_t>{});
+    return g;
+}
+
+// 14 m above the sea centre, looking north-east and down at the water.
+r::FrameInput sea_frame(float aspect) {
+    const glm::dvec3 c = core::sea_centre();
+    const glm::vec3 up(c);
+    r::FrameInput f;
+    f.planet_radius = static_cast<float>(RADIUS);
+    f.camera_position = glm::vec3(c * (RADIUS + SEA + 14.0));
+    const glm::vec3 ahead = glm::normalize(glm::vec3(core::sea_north() + core::sea_east()));
+    f.view = glm::lookAtRH(f.camera_position, f.camera_position + 60.0f * ahead - 14.0f * up, up);
+    f.projection = glm::perspectiveRH_ZO(1.0f, aspect, 0.1f, 5000.0f);
+    f.view_proj = f.projection * f.view;
+    f.focus = glm::vec3(c * RADIUS);
+    f.sun_dir = glm::normalize(up + glm::vec3(core::sea_north()) * 0.8f);
+    f.time = 30.0f;
+    return f;
+}
+
+std::vector<std::uint8_t> shot(r::RendererState& rd, const r::FrameInput& f) {
+    rd.prepare_frame(f);
+    r::Shot s(rd.device.get(), rd.config.width, rd.config.height, rd.config.view_format);
+    rd.record_passes(s.encoder(), s.view(), f);
+    auto pixels = s.finish(rd.instance, rd.device.get(), rd.queue.get());
+    EXPECT_TRUE(pixels.ok()) << pixels.error();
+    return pixels.ok() ? *pixels : std::vector<std::uint8_t>{};
+}
+
+TEST(OceanGpu, TheSeaDrawsOverTheGround) {
+    r::RendererState& rd = built().state();
+    const core::PlanetGround ground = sea_ground();
+    rd.add_terrain_mesh(core::planet_ground_mesh(ground, 6), "planeet");
+    const r::FrameInput f = sea_frame(240.0f / 150.0f);
+    const std::vector<std::uint8_t> bare = shot(rd, f);
+
+    std::optional<core::OceanShore> shore = core::OceanShore::build(ground, 256);
+    ASSERT_TRUE(shore);
+    const r::MeshHandle slot = r::add_ocean(rd, std::make_shared<const core::OceanShore>(std::move(*shore)));
+    ASSERT_NE(rd.ocean, nullptr);
+    ASSERT_NE(rd.ocean->pipeline, nullptr) << "the ocean pipeline builds";
+    const r::MeshSlot& s = rd.slots.meshes[slot];
+    EXPECT_EQ(s.label, "oceaan");
+    EXPECT_TRUE(s.kind.water.ocean);
+    EXPECT_EQ(s.index_count, 3u * r::OCEAN_SPOKES * (1 + 2 * 238));
+    const std::vector<std::uint8_t> sea = shot(rd, f);
+    if (const char* path = std::getenv("MIRT_OCEAN_SHOT")) {
+        ASSERT_TRUE(r::write_rgba_png(path, rd.config.width, rd.config.height, sea).ok());
+    }
+    ASSERT_EQ(bare.size(), sea.size());
+
+    // The lower half (water in front of the camera) changes and turns blue.
+    std::size_t changed = 0, total = 0;
+    long blue = 0, red = 0;
+    for (std::uint32_t y = rd.config.height / 2; y < rd.config.height; ++y) {
+        for (std::uint32_t x = 0; x < rd.config.width; ++x) {
+            const auto a = mirt::test::pixel_at(bare, rd.config.width, x, y);
+            const auto b = mirt::test::pixel_at(sea, rd.config.width, x, y);
+            changed += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 12 ? 1 : 0;
+            blue += b.b;
+            red += b.r;
+            ++total;
+        }
+    }
+    EXPECT_GT(changed, total / 2);
+    EXPECT_GT(blue, red);
+    rd.remove_mesh(slot);
+}
+
+}  // namespace
