@@ -29,6 +29,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/weather_light.wgsl=${MIRT_SHADER_DIR}/weather_light.wgsl"
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
   "shaders/ocean.wgsl=${MIRT_SHADER_DIR}/ocean.wgsl"
+  "shaders/sea_ice.wgsl=${MIRT_SHADER_DIR}/sea_ice.wgsl"
   "shaders/face_paint.wgsl=${MIRT_SHADER_DIR}/face_paint.wgsl"
   "shaders/wet_figures.wgsl=${MIRT_SHADER_DIR}/wet_figures.wgsl"
   "shaders/skinned.wgsl=${MIRT_SHADER_DIR}/skinned.wgsl"

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/nature/sea_ice_mesh.h"
 #include "app/renderer/mesh_registry.h"
 #include "app/renderer/ocean.h"
 #include "app/renderer/renderer.h"
@@ -76,9 +77,12 @@ std::vector<renderer::MeshHandle> build_ocean_scene(const core::PlanetGround& gr
             start = std::chrono::steady_clock::now();
             auto ice = std::make_shared<const core::SeaIce>(core::SeaIce::build(shore));
             core::set_active_sea_ice(ice);
-            // The sea-ice mesh joins once its builder exists.
-            MIRT_INFO(LOG_TARGET, "zee-ijs: {} schotsen, 0 driehoeken in {} ms", ice->floes.size(),
-                      fmt::format("{:.0f}", ms_since(start)));
+            const core::MeshData ice_mesh = build_sea_ice_mesh(*ice);
+            MIRT_INFO(LOG_TARGET, "zee-ijs: {} schotsen, {} driehoeken in {} ms", ice->floes.size(),
+                      ice_mesh.indices.size() / 3, fmt::format("{:.0f}", ms_since(start)));
+            if (!ice_mesh.indices.empty()) {
+                slots.push_back(renderer.add_sea_ice_mesh(ice_mesh, static_cast<float>(shore->frame.radius)));
+            }
             slots.push_back(renderer::add_ocean(renderer, shore));
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A world's open water: the sea's shore grid and sea ice published as the
-// active ones, the ocean surface registered with the renderer, and a water
-// cap for every lake; and random directions inside a cap.
+// active ones, the sea-ice mesh and the ocean surface registered with the
+// renderer, and a water cap for every lake; and random directions inside a
+// cap.
 
 #include <cstdint>
 #include <string_view>
@@ -26,8 +27,9 @@ inline constexpr std::size_t SHORE_GRID_TEXELS = 1024;
 inline constexpr std::uint32_t LAKE_RINGS = 26;
 inline constexpr std::uint32_t LAKE_SEGMENTS = 56;
 
-// The slots it registered: the ocean's (when the planet has a sea), then one
-// per lake in feature order; none without a planet.
+// The slots it registered: the sea ice's (when it has triangles) and the
+// ocean's (when the planet has a sea), then one per lake in feature order;
+// none without a planet.
 std::vector<renderer::MeshHandle> build_ocean_scene(const core::PlanetGround& ground, renderer::Renderer& renderer);
 
 // The water cap of a lake at `level` metres above the base radius.

@@ -145,6 +145,8 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::Back, S::Renderer},
     {PipelineId::Bark, "bark", M::Basis, "vs_inst", "fs_bark", L::Textuur, V::MeshInstance,
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::SeaIce, "sea-ice", M::SeaIce, "vs_sea_ice", "fs_sea_ice", L::Basis, V::Mesh, B::Replace,
+     D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::InstancedTex, "instanced-tex", M::Basis, "vs_inst", "fs_tex", L::Textuur,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::Skinned, "skinned", M::Skinned, "vs_main", "fs_main", L::Skinned, V::Skinned,

@@ -34,6 +34,7 @@ constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shader
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view OCEAN_FILES[] = {"shaders/ocean.wgsl"};
+constexpr std::string_view SEA_ICE_FILES[] = {"shaders/sea_ice.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
@@ -55,7 +56,7 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Fern, "fern", Prelude::Full, false, NO_FILES},
     {ModuleId::Insect, "insect", Prelude::Full, false, NO_FILES},
     {ModuleId::Shadow, "shadow", Prelude::TreeSnow, false, SHADOW_FILES},
-    {ModuleId::SeaIce, "sea-ice", Prelude::Full, false, NO_FILES},
+    {ModuleId::SeaIce, "sea-ice", Prelude::Full, false, SEA_ICE_FILES},
 };
 static_assert(std::size(MODULES) == MODULE_COUNT);
 

@@ -9,11 +9,14 @@
 #include <glm/geometric.hpp>
 
 #include "app/nature/ocean_scene.h"
+#include "app/nature/sea_ice_mesh.h"
 #include "app/renderer/ocean.h"
+#include "app/tests/support/sea_planet.h"
 #include "core/mesh_data.h"
 #include "core/planet/ocean_shore.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_ground.h"
+#include "core/planet/sea_ice.h"
 
 namespace {
 
@@ -158,6 +161,110 @@ TEST(LakeWater, RandomDirectionsStayInTheCap) {
     std::uint64_t t = 7;
     for (int i = 0; i < 2; ++i) t = t * 6364136223846793005ull + 1442695040888963407ull;
     EXPECT_EQ(s, t) << "two draws";
+}
+
+}  // namespace
+
+namespace {
+
+using mirt::core::Floe;
+using mirt::core::OceanShore;
+using mirt::core::SeaIce;
+
+glm::dvec3 position(const mirt::core::MeshVertex& v) {
+    return {static_cast<double>(v.pos[0]), static_cast<double>(v.pos[1]), static_cast<double>(v.pos[2])};
+}
+
+// A shore grid without snow anywhere: no plate, only the floes given.
+std::shared_ptr<const OceanShore> bare_shore() {
+    auto s = std::make_shared<OceanShore>();
+    s->frame = mirt::core::ShoreFrame::at_radius(1003.0);
+    s->resolution = 2;
+    s->half_extent = 10.0;
+    s->depth.assign(4, 5.0f);
+    s->shore_distance.assign(4, 30.0f);
+    s->shoreward.assign(4, glm::vec2{0.0f, 0.0f});
+    s->snow_coast.assign(4, 0.0f);
+    return s;
+}
+
+TEST(SeaIceMesh, AFloeIsABevelledPrism) {
+    SeaIce ice;
+    ice.shore = bare_shore();
+    Floe f;
+    f.outline = {{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}};
+    f.centroid = {2.0 / 3.0, 2.0 / 3.0};
+    f.top = 0.2;
+    f.keel_depth = 1.2;
+    f.size = 2.3;
+    f.shade = 0.5;
+    ice.floes.push_back(f);
+    const MeshData m = nature::build_sea_ice_mesh(ice);
+    ASSERT_EQ(m.vertices.size(), 17u);
+    EXPECT_EQ(m.indices.size(), 3u * 18);
+    const auto& frame = ice.shore->frame;
+    const glm::dvec3 pivot = frame.to_dir(f.centroid) * frame.radius;
+    const float kinds[17] = {2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        const auto& v = m.vertices[i];
+        EXPECT_EQ(v.uv[0], kinds[i]) << i;
+        EXPECT_NEAR(v.uv[1], 9.4995f, 1e-5f);
+        const glm::dvec3 offset = position(v) - pivot;
+        EXPECT_NEAR(v.color[0], offset.x, 1e-3);
+        EXPECT_NEAR(v.color[1], offset.y, 1e-3);
+        EXPECT_NEAR(v.color[2], offset.z, 1e-3);
+    }
+    const auto radius = [&](std::size_t i) { return glm::length(position(m.vertices[i])); };
+    EXPECT_NEAR(radius(0), 1003.2, 1e-3) << "the top at the freeboard";
+    EXPECT_NEAR(radius(13), 1003.0 - 1.2, 1e-3) << "the bottom at the draught";
+    // A side normal points away from the floe, along the surface.
+    const auto& n = m.vertices[7].normal;
+    const glm::dvec3 side{static_cast<double>(n[0]), static_cast<double>(n[1]), static_cast<double>(n[2])};
+    const glm::dvec3 out = frame.to_dir({-1.0, -1.0}) - frame.to_dir(f.centroid);
+    EXPECT_GT(glm::dot(side, out), 0.0);
+}
+
+TEST(SeaIceMesh, ThePlateFollowsTheSnowyCoast) {
+    const mirt::core::PlanetGround ground = mirt::test::SeaPlanet{}.ground();
+    auto shore = std::make_shared<const OceanShore>(*OceanShore::build(ground, 512));
+    const SeaIce ice = SeaIce::build(shore);
+    const MeshData m = nature::build_sea_ice_mesh(ice);
+    ASSERT_FALSE(m.indices.empty());
+    std::size_t plate_tops = 0;
+    for (const auto& v : m.vertices) {
+        for (float x : v.pos) ASSERT_TRUE(std::isfinite(x));
+        const double r = glm::length(position(v));
+        if (v.uv[0] == nature::ICE_PLATE_TOP) {
+            ++plate_tops;
+            EXPECT_GE(r, 1003.0 + 0.25 - 1e-3);
+            EXPECT_LE(r, 1003.0 + 0.55 + 1.2 + 1e-3);
+            EXPECT_LT(v.uv[1], 18.5f) << "the plate ends about where the ice distance reaches 18 m";
+            // Only off the snowy east coast (its snow reaches 110 m round).
+            EXPECT_GT(glm::dot(position(v) / r, mirt::core::sea_east()), -0.12);
+        }
+        if (v.uv[0] == nature::ICE_UNDERSIDE && v.color == std::array<float, 3>{0.0f, 0.0f, 0.0f}) {
+            EXPECT_NEAR(r, 1003.0 - 1.5, 1e-3);
+        }
+    }
+    EXPECT_GT(plate_tops, 100u);
+    for (std::uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+}
+
+TEST(SeaIceMesh, TangentsFollowTheLocalAxes) {
+    const mirt::core::ShoreFrame f = mirt::core::ShoreFrame::at_radius(500.0);
+    const auto e = nature::shore_frame_tangent(f, {0.0, 0.0}, {1.0, 0.0});
+    EXPECT_NEAR(static_cast<double>(e[0]), f.east.x, 1e-4);
+    EXPECT_NEAR(static_cast<double>(e[1]), f.east.y, 1e-4);
+    EXPECT_NEAR(static_cast<double>(e[2]), f.east.z, 1e-4);
+    for (const glm::dvec2 p : {glm::dvec2{120.0, -40.0}, glm::dvec2{-300.0, 250.0}}) {
+        const auto a = nature::shore_frame_tangent(f, p, {1.0, 0.0});
+        const auto b = nature::shore_frame_tangent(f, p, {0.0, 1.0});
+        const glm::dvec3 up = f.to_dir(p);
+        const glm::dvec3 da{static_cast<double>(a[0]), static_cast<double>(a[1]), static_cast<double>(a[2])};
+        const glm::dvec3 db{static_cast<double>(b[0]), static_cast<double>(b[1]), static_cast<double>(b[2])};
+        EXPECT_NEAR(glm::dot(da, up), 0.0, 1e-4);
+        EXPECT_NEAR(glm::dot(db, up), 0.0, 1e-4);
+    }
 }
 
 }  // namespace

@@ -383,6 +383,25 @@ ShoreSample ocean_shore_sample(const OceanShore& grid, const glm::dvec2& p) {
     return s;
 }
 
+std::optional<ShoreBox> snowy_band_box(const OceanShore& grid, double lo, double hi) {
+    const std::size_t n = grid.resolution;
+    const double a = grid.half_extent;
+    const double c = grid.texel_size();
+    std::optional<ShoreBox> box;
+    for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = i + n * j;
+            const auto sd = static_cast<double>(grid.shore_distance[k]);
+            if (!(grid.snow_coast[k] > 0.05f && sd > lo && sd < hi)) continue;
+            const glm::dvec2 p{-a + (static_cast<double>(i) + 0.5) * c, -a + (static_cast<double>(j) + 0.5) * c};
+            if (!box) box = ShoreBox{p, p};
+            box->min = {std::min(box->min.x, p.x), std::min(box->min.y, p.y)};
+            box->max = {std::max(box->max.x, p.x), std::max(box->max.y, p.y)};
+        }
+    }
+    return box;
+}
+
 std::vector<std::uint16_t> OceanShore::pack_rgba16f() const {
     std::vector<std::uint16_t> out;
     out.reserve(4 * depth.size());

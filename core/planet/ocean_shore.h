@@ -123,6 +123,15 @@ struct OceanShore {
     static std::shared_ptr<const OceanShore> shared();
 };
 
+// The box of the texel centres near snowy coast (snow coast above 0.05) whose
+// shore distance lies strictly between `lo` and `hi`; none when no texel
+// qualifies.
+struct ShoreBox {
+    glm::dvec2 min{};
+    glm::dvec2 max{};
+};
+std::optional<ShoreBox> snowy_band_box(const OceanShore& grid, double lo, double hi);
+
 // Bilinear lookup between texel centres; the outside sample beyond them.
 ShoreSample ocean_shore_sample(const OceanShore& grid, const glm::dvec2& p);
 

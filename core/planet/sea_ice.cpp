@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "core/base/hash.h"
@@ -196,28 +195,12 @@ SeaIce SeaIce::build(std::shared_ptr<const OceanShore> shore) {
     ice.shore = std::move(shore);
     if (!ice.shore) return ice;
     const OceanShore& grid = *ice.shore;
-    const std::size_t n = grid.resolution;
-    const double a = grid.half_extent;
-    const double c = grid.texel_size();
-    double xmin = std::numeric_limits<double>::infinity();
-    double xmax = -xmin;
-    double zmin = xmin;
-    double zmax = -xmin;
-    for (std::size_t j = 0; j < n; ++j) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t k = i + n * j;
-            if (!(grid.snow_coast[k] > 0.05f && grid.shore_distance[k] > 0.0f && grid.shore_distance[k] < 60.0f)) {
-                continue;
-            }
-            const double x = -a + (static_cast<double>(i) + 0.5) * c;
-            const double z = -a + (static_cast<double>(j) + 0.5) * c;
-            xmin = std::min(xmin, x);
-            xmax = std::max(xmax, x);
-            zmin = std::min(zmin, z);
-            zmax = std::max(zmax, z);
-        }
-    }
-    if (!(xmin < xmax)) return ice;
+    const std::optional<ShoreBox> box = snowy_band_box(grid, 0.0, 60.0);
+    if (!box || !(box->min.x < box->max.x)) return ice;
+    const double xmin = box->min.x;
+    const double xmax = box->max.x;
+    const double zmin = box->min.y;
+    const double zmax = box->max.y;
 
     for (const FloeBand& band : BANDS) {
         const double s = band.spacing;

@@ -12,18 +12,20 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 
+#include "app/nature/ocean_scene.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/mesh_slots.h"
 #include "app/renderer/ocean.h"
 #include "app/renderer/renderer_state.h"
 #include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
+#include "app/tests/support/sea_planet.h"
 #include "core/base/vec.h"
 #include "core/planet/fixed_sites.h"
 #include "core/planet/ocean_shore.h"
-#include "core/planet/planet.h"
 #include "core/planet/planet_ground.h"
 #include "core/planet/planet_mesh.h"
+#include "core/planet/sea_ice.h"
 
 namespace r = mirt::app::renderer;
 namespace core = mirt::core;
@@ -39,36 +41,16 @@ mirt::test::HeadlessRenderer& built() {
 }
 
 // A sea 150 m round the sea centre, its bed 20 m down; snow on the east.
-core::PlanetGround sea_ground() {
-    constexpr std::uint64_t N = 96;
-    std::vector<float> heights;
-    std::vector<core::PlanetBiome> biomes;
-    for (std::uint8_t face = 0; face < 6; ++face) {
-        for (std::uint64_t j = 0; j <= N; ++j) {
-            for (std::uint64_t i = 0; i <= N; ++i) {
-                const glm::dvec3 d = core::planet_vertex_dir(N, face, i, j);
-                const double angle = core::vec::angle_between(d, core::sea_centre());
-                heights.push_back(static_cast<float>(std::clamp(SEA + 150.0 * (angle - 0.15), -20.0, 25.0)));
-                biomes.push_back(core::vec::dot(d, core::sea_east()) > 0.0 ? core::PlanetBiome{0, 0, 255, 0}
-                                                                           : core::PlanetBiome{255, 0, 0, 0});
-            }
-        }
-    }
-    core::PlanetGround g;
-    g.radius = RADIUS;
-    g.planet = std::make_shared<core::Planet>(N, RADIUS, SEA, std::move(heights), std::move(biomes),
-                                              std::vector<std::uint8_t>{});
-    return g;
-}
+core::PlanetGround sea_ground() { return mirt::test::SeaPlanet{}.ground(); }
 
-// 14 m above the sea centre, looking north-east and down at the water.
-r::FrameInput sea_frame(float aspect) {
-    const glm::dvec3 c = core::sea_centre();
+// 14 m above the sea, looking along `ahead` and down at the water.
+r::FrameInput sea_frame(float aspect, const glm::dvec3& from, const glm::dvec3& toward) {
+    const glm::dvec3 c = from;
     const glm::vec3 up(c);
     r::FrameInput f;
     f.planet_radius = static_cast<float>(RADIUS);
     f.camera_position = glm::vec3(c * (RADIUS + SEA + 14.0));
-    const glm::vec3 ahead = glm::normalize(glm::vec3(core::sea_north() + core::sea_east()));
+    const glm::vec3 ahead = glm::normalize(glm::vec3(toward));
     f.view = glm::lookAtRH(f.camera_position, f.camera_position + 60.0f * ahead - 14.0f * up, up);
     f.projection = glm::perspectiveRH_ZO(1.0f, aspect, 0.1f, 5000.0f);
     f.view_proj = f.projection * f.view;
@@ -90,8 +72,9 @@ std::vector<std::uint8_t> shot(r::RendererState& rd, const r::FrameInput& f) {
 TEST(OceanGpu, TheSeaDrawsOverTheGround) {
     r::RendererState& rd = built().state();
     const core::PlanetGround ground = sea_ground();
-    rd.add_terrain_mesh(core::planet_ground_mesh(ground, 6), "planeet");
-    const r::FrameInput f = sea_frame(240.0f / 150.0f);
+    const r::MeshHandle terrain = rd.add_terrain_mesh(core::planet_ground_mesh(ground, 6), "planeet");
+    const r::FrameInput f =
+        sea_frame(240.0f / 150.0f, core::sea_centre(), core::sea_north() + core::sea_east());
     const std::vector<std::uint8_t> bare = shot(rd, f);
 
     std::optional<core::OceanShore> shore = core::OceanShore::build(ground, 256);
@@ -125,6 +108,45 @@ TEST(OceanGpu, TheSeaDrawsOverTheGround) {
     EXPECT_GT(changed, total / 2);
     EXPECT_GT(blue, red);
     rd.remove_mesh(slot);
+    rd.remove_mesh(terrain);
+}
+
+TEST(OceanGpu, TheOceanSceneBuildsTheSeaAndItsIce) {
+    r::RendererState& rd = built().state();
+    ASSERT_NE(rd.pipelines.get(r::PipelineId::SeaIce), nullptr) << "the sea-ice pipeline builds";
+    const core::PlanetGround ground = sea_ground();
+    const r::MeshHandle terrain = rd.add_terrain_mesh(core::planet_ground_mesh(ground, 6), "planeet");
+    const std::vector<r::MeshHandle> slots = mirt::app::nature::build_ocean_scene(ground, rd);
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(rd.slots.meshes[slots[0]].label, "zee-ijs");
+    EXPECT_TRUE(rd.slots.meshes[slots[0]].sea_ice);
+    EXPECT_EQ(rd.slots.meshes[slots[1]].label, "oceaan");
+    ASSERT_NE(core::OceanShore::shared(), nullptr);
+    ASSERT_NE(core::active_sea_ice(), nullptr);
+    EXPECT_FALSE(core::active_sea_ice()->floes.empty());
+
+    // Toward the snowy east coast: ice between the water and the land.
+    const glm::dvec3 from = core::vec::normalise(core::sea_centre() + 0.05 * core::sea_east());
+    const r::FrameInput f = sea_frame(240.0f / 150.0f, from, core::sea_east());
+    const std::vector<std::uint8_t> iced = shot(rd, f);
+    if (const char* path = std::getenv("MIRT_ICE_SHOT")) {
+        ASSERT_TRUE(r::write_rgba_png(path, rd.config.width, rd.config.height, iced).ok());
+    }
+    rd.slots.meshes[slots[0]].visible = false;
+    const std::vector<std::uint8_t> open = shot(rd, f);
+    std::size_t changed = 0;
+    for (std::uint32_t y = 0; y < rd.config.height; ++y) {
+        for (std::uint32_t x = 0; x < rd.config.width; ++x) {
+            const auto a = mirt::test::pixel_at(iced, rd.config.width, x, y);
+            const auto b = mirt::test::pixel_at(open, rd.config.width, x, y);
+            changed += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 24 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, std::size_t{rd.config.width} * rd.config.height / 50) << "the ice shows";
+    for (const r::MeshHandle s : slots) rd.remove_mesh(s);
+    rd.remove_mesh(terrain);
+    core::OceanShore::set_shared(nullptr);
+    core::set_active_sea_ice(nullptr);
 }
 
 }  // namespace
