@@ -28,6 +28,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/grass.wgsl=${MIRT_SHADER_DIR}/grass.wgsl"
   "shaders/weather_light.wgsl=${MIRT_SHADER_DIR}/weather_light.wgsl"
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
+  "shaders/water.wgsl=${MIRT_SHADER_DIR}/water.wgsl"
   "shaders/ocean.wgsl=${MIRT_SHADER_DIR}/ocean.wgsl"
   "shaders/sea_ice.wgsl=${MIRT_SHADER_DIR}/sea_ice.wgsl"
   "shaders/face_paint.wgsl=${MIRT_SHADER_DIR}/face_paint.wgsl"

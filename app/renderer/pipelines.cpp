@@ -157,6 +157,8 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::GrassSolid, "grass-solid", M::Grass, "vs_grass", "fs_grass_solid", L::Basis,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::Water, "water", M::Water, "vs_water", "fs_water", L::Water, V::Mesh, B::Alpha, D::Greater,
+     C::None, S::Renderer},
 };
 
 constexpr bool pipelines_in_catalogue_order() {

@@ -33,6 +33,7 @@ constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shader
                                                "shaders/skinned.wgsl"};
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
+constexpr std::string_view WATER_FILES[] = {"shaders/water.wgsl"};
 constexpr std::string_view OCEAN_FILES[] = {"shaders/ocean.wgsl"};
 constexpr std::string_view SEA_ICE_FILES[] = {"shaders/sea_ice.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
@@ -43,7 +44,7 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Sky, "sky", Prelude::Full, false, SKY_FILES},
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, GRASS_FILES},
-    {ModuleId::Water, "water", Prelude::Full, false, NO_FILES},
+    {ModuleId::Water, "water", Prelude::Full, false, WATER_FILES},
     {ModuleId::Particles, "particles", Prelude::Full, false, NO_FILES},
     {ModuleId::Fire, "fire", Prelude::Full, false, NO_FILES},
     {ModuleId::Godrays, "godrays", Prelude::Full, true, NO_FILES},

@@ -43,13 +43,13 @@ mirt::test::HeadlessRenderer& built() {
 // A sea 150 m round the sea centre, its bed 20 m down; snow on the east.
 core::PlanetGround sea_ground() { return mirt::test::SeaPlanet{}.ground(); }
 
-// 14 m above the sea, looking along `ahead` and down at the water.
-r::FrameInput sea_frame(float aspect, const glm::dvec3& from, const glm::dvec3& toward) {
+// 14 m above the water at `level`, looking along `toward` and down.
+r::FrameInput sea_frame(float aspect, const glm::dvec3& from, const glm::dvec3& toward, double level = SEA) {
     const glm::dvec3 c = from;
     const glm::vec3 up(c);
     r::FrameInput f;
     f.planet_radius = static_cast<float>(RADIUS);
-    f.camera_position = glm::vec3(c * (RADIUS + SEA + 14.0));
+    f.camera_position = glm::vec3(c * (RADIUS + level + 14.0));
     const glm::vec3 ahead = glm::normalize(glm::vec3(toward));
     f.view = glm::lookAtRH(f.camera_position, f.camera_position + 60.0f * ahead - 14.0f * up, up);
     f.projection = glm::perspectiveRH_ZO(1.0f, aspect, 0.1f, 5000.0f);
@@ -67,6 +67,31 @@ std::vector<std::uint8_t> shot(r::RendererState& rd, const r::FrameInput& f) {
     auto pixels = s.finish(rd.instance, rd.device.get(), rd.queue.get());
     EXPECT_TRUE(pixels.ok()) << pixels.error();
     return pixels.ok() ? *pixels : std::vector<std::uint8_t>{};
+}
+
+// The lower half of a picture against the one before: pixels that changed,
+// and the summed blue and red of the new one.
+struct LowerHalf {
+    std::size_t changed = 0;
+    std::size_t total = 0;
+    long blue = 0;
+    long red = 0;
+};
+
+LowerHalf lower_half(const r::RendererState& rd, const std::vector<std::uint8_t>& before,
+                     const std::vector<std::uint8_t>& after) {
+    LowerHalf out;
+    for (std::uint32_t y = rd.config.height / 2; y < rd.config.height; ++y) {
+        for (std::uint32_t x = 0; x < rd.config.width; ++x) {
+            const auto a = mirt::test::pixel_at(before, rd.config.width, x, y);
+            const auto b = mirt::test::pixel_at(after, rd.config.width, x, y);
+            out.changed += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 12 ? 1 : 0;
+            out.blue += b.b;
+            out.red += b.r;
+            ++out.total;
+        }
+    }
+    return out;
 }
 
 TEST(OceanGpu, TheSeaDrawsOverTheGround) {
@@ -93,21 +118,31 @@ TEST(OceanGpu, TheSeaDrawsOverTheGround) {
     ASSERT_EQ(bare.size(), sea.size());
 
     // The lower half (water in front of the camera) changes and turns blue.
-    std::size_t changed = 0, total = 0;
-    long blue = 0, red = 0;
-    for (std::uint32_t y = rd.config.height / 2; y < rd.config.height; ++y) {
-        for (std::uint32_t x = 0; x < rd.config.width; ++x) {
-            const auto a = mirt::test::pixel_at(bare, rd.config.width, x, y);
-            const auto b = mirt::test::pixel_at(sea, rd.config.width, x, y);
-            changed += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) > 12 ? 1 : 0;
-            blue += b.b;
-            red += b.r;
-            ++total;
-        }
-    }
-    EXPECT_GT(changed, total / 2);
-    EXPECT_GT(blue, red);
+    const LowerHalf low = lower_half(rd, bare, sea);
+    EXPECT_GT(low.changed, low.total / 2);
+    EXPECT_GT(low.blue, low.red);
     rd.remove_mesh(slot);
+    rd.remove_mesh(terrain);
+}
+
+TEST(OceanGpu, ALakeDrawsItsWater) {
+    r::RendererState& rd = built().state();
+    ASSERT_NE(rd.pipelines.get(r::PipelineId::Water), nullptr) << "the water pipeline builds";
+    const core::PlanetGround ground = sea_ground();
+    const r::MeshHandle terrain = rd.add_terrain_mesh(core::planet_ground_mesh(ground, 6), "planeet");
+    // On the far side the ground lies 25 m up; the lake stands at 30 m.
+    const glm::dvec3 centre = -core::sea_centre();
+    const r::FrameInput f = sea_frame(240.0f / 150.0f, centre, core::sea_east(), 30.0);
+    const std::vector<std::uint8_t> bare = shot(rd, f);
+    const r::MeshHandle lake = mirt::app::nature::build_lake_water(ground, centre, 0.2, 30.0, "meer-0", rd);
+    const std::vector<std::uint8_t> wet = shot(rd, f);
+    if (const char* path = std::getenv("MIRT_LAKE_SHOT")) {
+        ASSERT_TRUE(r::write_rgba_png(path, rd.config.width, rd.config.height, wet).ok());
+    }
+    const LowerHalf low = lower_half(rd, bare, wet);
+    EXPECT_GT(low.changed, low.total / 2);
+    EXPECT_GT(low.blue, low.red);
+    rd.remove_mesh(lake);
     rd.remove_mesh(terrain);
 }
 
