@@ -230,6 +230,8 @@ fn vs_ocean(v: OceanIn) -> OceanOut {
         disp.z += shore.w / dl * lean;
     }
 
+    disp.y += water_downwash(ae_dir(uv) * od.center.w).height * osstep(0.0, 4.0, shore.x) * damp.x;
+
     let wp = ae_dir(uv + disp.xz) * (od.center.w + disp.y);
     var out: OceanOut;
     out.clip = g.view_proj * vec4<f32>(wp, 1.0);
@@ -276,6 +278,29 @@ fn floating_ice(uv: vec2<f32>, e: f32, px: f32) -> vec3<f32> {
     return res;
 }
 
+// The sea from under water (water to air): Snell's window, total internal
+// reflection beyond it, and dull grey-white patches under the crests.
+fn ocean_from_below(p: vec3<f32>, n: vec3<f32>, crest: f32) -> vec4<f32> {
+    let rd = normalize(p - g.cam_pos.xyz);
+    let refracted = refract(rd, -n, 1.333);
+    let water = uw_fog_color(p, reflect(rd, -n), 0.0);
+    var fresnel = 1.0;
+    var window = vec3<f32>(0.0);
+    if (dot(refracted, refracted) > 0.0) {
+        let cos_t = clamp(dot(refracted, n), 0.0, 1.0);
+        fresnel = 0.02 + 0.98 * pow(1.0 - cos_t, 5.0);
+        let sun = g.sun_dir.xyz;
+        let angle = max(dot(refracted, sun), 0.0);
+        let day = uw_day(p) * osstep(-0.02, 0.08, dot(sun, normalize(p)));
+        let glare = (pow(angle, 900.0) * 14.0 + pow(angle, 60.0) * 0.6) * g.sun_col.rgb * day;
+        window = sky_color(refracted) * mix(1.0, 0.55, g.weather.w) + glare;
+    }
+    var colour = mix(window, water, fresnel);
+    let foam_below = od.foam_col.rgb * (0.6 * g.sky.rgb + 0.35 * g.sun_col.rgb * uw_day(p));
+    colour = mix(colour, foam_below, 0.7 * clamp(crest, 0.0, 1.0));
+    return vec4<f32>(gamma_out(colour), 1.0);
+}
+
 @fragment
 fn fs_ocean(i: OceanOut) -> @location(0) vec4<f32> {
     let t = g.sun_dir.w;
@@ -301,17 +326,29 @@ fn fs_ocean(i: OceanOut) -> @location(0) vec4<f32> {
         let h0 = b.height * w.y;
         grad += vec2<f32>(hu - h0, hv - h0) / 0.35;
     }
-    let n = normalize(up - uv_grad_world(uv, grad));
+    let wash = water_downwash(up * od.center.w);
+    let wash_weight = osstep(0.0, 4.0, shore.x) * damp.x;
+    let n = normalize(up - uv_grad_world(uv, grad) - wash.gradient * wash_weight);
 
+    // Seen from below: the camera's own sea shows its window; another
+    // water surface hides it.
     let cam = g.cam_pos.xyz;
     let dist = length(cam - i.wp);
     let vv = (cam - i.wp) / max(dist, 1e-4);
-    let below = length(cam) < od.center.w - 0.9;
-    if (!below && dot(vv, n) < 0.0) {
-        discard;  // the back of a wave is never seen from above
+    let slack = 0.9;
+    let own = g.water_cam.y > 0.0 && abs(g.water_cam.y - od.center.w) < slack + 0.3;
+    let submerged = g.water_cam.z >= 0.999;
+    let backface = dot(cam - i.wp, n) < 0.0;
+    let cam_r = length(cam);
+    let below = cam_r < od.center.w - slack || (submerged && cam_r < od.center.w + slack && backface);
+    if (!below && backface && !submerged) {
+        discard;  // above the water the back of a wave is never seen
     }
     if (below) {
-        return vec4<f32>(gamma_out(vec3<f32>(0.02, 0.08, 0.09) * g.sun_col.rgb), 1.0);
+        if (!own) {
+            discard;
+        }
+        return ocean_from_below(i.wp, n, clamp(0.5 * b.brk, 0.0, 1.0));
     }
 
     // The water between the surface and the ground, along the view.
@@ -369,6 +406,7 @@ fn fs_ocean(i: OceanOut) -> @location(0) vec4<f32> {
     let band = 0.7 + 2.4 * pulse;
     let edge = (1.0 - osstep(0.35 * band, band, d_edge)) * osstep(-2.5, -0.5, d_edge) * damp.x;
     foam = max(foam, edge * (0.55 + 0.45 * pulse));
+    foam = max(foam, wash.foam * wash_weight * (0.5 + 0.5 * onoise(3.0 * uv - 0.6 * t)));
     let drift = vec2<f32>(0.013 * t, -0.009 * t);
     let lace = textureSampleLevel(ocean_foam, ocean_repeat, uv / 4.5 + drift, 0.0);
     let fine = textureSampleLevel(ocean_foam, ocean_repeat, uv / 1.4 - 1.7 * drift, 0.0);
