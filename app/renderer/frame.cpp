@@ -27,6 +27,7 @@
 #include <glm/vec4.hpp>
 
 #include "app/renderer/gpu_timer.h"
+#include "app/renderer/ocean.h"
 #include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
 #include "app/renderer/rock_materials.h"
@@ -315,6 +316,7 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
                 draw_slot(p, s);
             }
         }
+        draw_ocean(*this, p, layer);
         // 4.8 Puddles.
         if (weather.puddles > 0 && !temple.active) {
             if (const WGPURenderPipeline puddles = pipelines.get(PipelineId::Puddles)) {

@@ -149,6 +149,8 @@ constexpr PipelineDef PIPELINES[] = {
      V::MeshInstance, B::Alpha, D::Greater, C::Back, S::Renderer},
     {PipelineId::Bark, "bark", M::Basis, "vs_inst", "fs_bark", L::Textuur, V::MeshInstance,
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::SeaIce, "sea-ice", M::SeaIce, "vs_sea_ice", "fs_sea_ice", L::Basis, V::Mesh, B::Replace,
+     D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::InstancedTex, "instanced-tex", M::Basis, "vs_inst", "fs_tex", L::Textuur,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::Skinned, "skinned", M::Skinned, "vs_main", "fs_main", L::Skinned, V::Skinned,
@@ -159,6 +161,8 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::GrassSolid, "grass-solid", M::Grass, "vs_grass", "fs_grass_solid", L::Basis,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::Water, "water", M::Water, "vs_water", "fs_water", L::Water, V::Mesh, B::Alpha, D::Greater,
+     C::None, S::Renderer},
 };
 
 constexpr bool pipelines_in_catalogue_order() {

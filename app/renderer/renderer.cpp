@@ -16,6 +16,7 @@
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
 #include "app/renderer/gpu_timer.h"
+#include "app/renderer/ocean.h"
 #include "app/renderer/post.h"
 #include "app/renderer/quality.h"
 #include "app/renderer/renderer_state.h"

@@ -65,6 +65,7 @@ struct TerrainMaterials;
 struct RockMaterials;
 struct GpuTimer;
 struct Underwater;
+struct Ocean;
 struct CrowdRenderer;
 struct Preview;
 struct PostProcessing;
@@ -141,6 +142,7 @@ struct RendererState final : Renderer {
     std::unique_ptr<GpuTimer> timer_forward;  // present only with timestamp queries
     std::unique_ptr<GpuTimer> timer_shadow;
     std::unique_ptr<Underwater> underwater;
+    std::unique_ptr<Ocean> ocean;  // the sea's surface (ocean.h)
     std::unique_ptr<CrowdRenderer> crowd;
     std::unique_ptr<Preview> preview;
     std::unique_ptr<PostProcessing> post;

@@ -34,6 +34,9 @@ constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shader
                                                "shaders/skinned.wgsl"};
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
+constexpr std::string_view WATER_FILES[] = {"shaders/water.wgsl"};
+constexpr std::string_view OCEAN_FILES[] = {"shaders/ocean.wgsl"};
+constexpr std::string_view SEA_ICE_FILES[] = {"shaders/sea_ice.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
@@ -42,11 +45,11 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Sky, "sky", Prelude::Full, false, SKY_FILES},
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, GRASS_FILES},
-    {ModuleId::Water, "water", Prelude::Full, false, NO_FILES},
+    {ModuleId::Water, "water", Prelude::Full, false, WATER_FILES},
     {ModuleId::Particles, "particles", Prelude::Full, false, NO_FILES},
     {ModuleId::Fire, "fire", Prelude::Full, false, NO_FILES},
     {ModuleId::Godrays, "godrays", Prelude::Full, true, NO_FILES},
-    {ModuleId::Ocean, "ocean", Prelude::Full, true, NO_FILES},
+    {ModuleId::Ocean, "ocean", Prelude::Full, true, OCEAN_FILES},
     {ModuleId::Underwater, "underwater", Prelude::Full, true, NO_FILES},
     {ModuleId::Ssr, "ssr", Prelude::Full, true, NO_FILES},
     {ModuleId::TempleHaze, "temple-haze", Prelude::Full, true, NO_FILES},
@@ -55,7 +58,7 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Fern, "fern", Prelude::Full, false, NO_FILES},
     {ModuleId::Insect, "insect", Prelude::Full, false, NO_FILES},
     {ModuleId::Shadow, "shadow", Prelude::TreeSnow, false, SHADOW_FILES},
-    {ModuleId::SeaIce, "sea-ice", Prelude::Full, false, NO_FILES},
+    {ModuleId::SeaIce, "sea-ice", Prelude::Full, false, SEA_ICE_FILES},
 };
 static_assert(std::size(MODULES) == MODULE_COUNT);
 

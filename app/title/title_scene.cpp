@@ -14,6 +14,7 @@
 #include "app/gltf_load.h"
 #include "app/gpu/webgpu.h"
 #include "app/hud/hud.h"
+#include "app/nature/ocean_scene.h"
 #include "app/renderer/mesh_registry.h"
 #include "app/tree_gen.h"
 #include "app/renderer/capture.h"
@@ -278,6 +279,9 @@ BuiltTitleScene build_title_scene(std::shared_ptr<const core::Planet> planet, co
     BuiltTitleScene built;
     built.planet_triangles = mesh.indices.size() / 3;
     scene->meshes.push_back(renderer.add_terrain_mesh(mesh, "titel-planeet"));
+    if (ground.planet) {
+        for (const renderer::MeshHandle slot : nature::build_ocean_scene(ground, renderer)) scene->meshes.push_back(slot);
+    }
     if (placements) build_trees(ground, ground.planet.get(), *placements, renderer, scene->meshes);
 
     // The title's look: no haze, the orbit atmosphere, clouds, god rays,

@@ -3,21 +3,22 @@
 
 #include "core/base/vec.h"
 #include "core/planet/fixed_sites.h"
+#include "core/planet/ocean_waves.h"
 #include "core/planet/planet_ground.h"
+#include "core/planet/sea_ice.h"
 
 namespace mirt::core {
 
 WaterSurface water_surface_at(const PlanetGround& ground, const glm::dvec3& dir, bool waves, double time) {
-    (void)waves;
-    (void)time;
     if (!ground.planet) return {};
     const Planet& planet = *ground.planet;
     const double g = ground.surface_height_at(dir);
     const double r = ground.radius;
     if (const auto sea = planet.sea_level()) {
-        // No sea-ice field or wave model exists yet: the sea is open and flat.
-        if (g < r + *sea && vec::angle_between(dir, sea_centre()) < SEA_CAP_ANGLE) {
-            return {WaterKind::Sea, r + *sea};
+        const double level = r + *sea;
+        if (g < level && vec::angle_between(dir, sea_centre()) < SEA_CAP_ANGLE &&
+            !SeaIce::surface_at(ground, dir).on_ice) {
+            return {WaterKind::Sea, waves ? level + ocean_wave_offset(level, g, dir, time) : level};
         }
     }
     for (const PlanetFeature& lake : planet.features) {

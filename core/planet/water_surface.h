@@ -1,11 +1,14 @@
 #pragma once
 // Water at a point of the planet: the sea inside its cap where the ground
-// lies below sea level, or the first lake whose cap and level hold the
-// point, with the surface as a distance from the planet's centre.
+// lies below sea level and no sea ice covers it, or the first lake whose cap
+// and level hold the point, with the surface as a distance from the
+// planet's centre.
 
 #include <cstdint>
 
 #include <glm/vec3.hpp>
+
+#include "core/planet/ocean_shore.h"
 
 namespace mirt::core {
 
@@ -18,11 +21,8 @@ struct WaterSurface {
     double level = 0.0;  // radius of the surface; undefined for None
 };
 
-// Angular reach of the sea from its centre, radians (strict).
-inline constexpr double SEA_CAP_ANGLE = 1.35;
-
 // The water at a unit direction. Without a planet there is none. Waves add
-// the sea's wave offset at `time` (flat until a wave field exists).
+// the sea's wave offset at `time`.
 WaterSurface water_surface_at(const PlanetGround& ground, const glm::dvec3& dir, bool waves = false,
                               double time = 0.0);
 
