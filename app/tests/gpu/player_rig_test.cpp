@@ -28,6 +28,7 @@
 #include "app/title/title.h"
 #include "core/anim/player_anim.h"
 #include "core/base/log.h"
+#include "core/mesh_data.h"
 #include "core/locomotion/player_controller.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +87,8 @@ TEST(PlayerRig, TheGeneratedModelStandsAndWalksAsASkinnedFigure) {
     ASSERT_TRUE(play.rig) << "the player model has a rig";
     ASSERT_TRUE(play.body_slot);
     EXPECT_FALSE(play.placeholder_slot);
+    ASSERT_TRUE(play.player_skin) << "a CPU copy of the skinned body";
+    EXPECT_FALSE(play.player_skin->indices.empty());
     EXPECT_EQ(r::state_of(*app->renderer).slots.meshes[*play.body_slot].label, "mirt");
 
     const char* keep = std::getenv("MIRT_SCENE_PNG_DIR");
