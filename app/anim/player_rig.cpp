@@ -3,11 +3,13 @@
 #include "app/anim/player_rig.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/boot/booted_world.h"
+#include "app/cinematics/cinematic_run.h"
 #include "app/gltf_load.h"
 #include "app/play/play_core.h"
 #include "app/renderer/mesh_slots.h"
@@ -42,6 +44,7 @@ bool build_player_rig(App& app, boot::BootedWorld& world) {
     play::PlayCore& play = *app.play;
 
     play.body_slot = r.add_skinned_mesh(*model.skinned, "mirt");
+    play.player_skin = std::make_shared<const core::SkinnedMeshData>(*model.skinned);
     play.rigid_slot.reset();
     if (!model.mesh.indices.empty()) {
         auto [vertices, indices] = r.create_mesh_buffers(model.mesh, "mirt-vast");
@@ -56,6 +59,11 @@ bool build_player_rig(App& app, boot::BootedWorld& world) {
         core::anim::build_player_rig(std::move(*model.skeleton), std::move(model.clips), model.skinned->vertices));
     const auto face = world.faces.find("speler");
     play.player_face = face != world.faces.end() ? face->second : nullptr;
+    if (play.player_face) {
+        core::face::Face block;
+        play.player_face->pack_uniform({}, block);
+        r.set_face_uniform(*play.body_slot, block);
+    }
     return true;
 }
 
@@ -65,8 +73,15 @@ void animate_player(App& app, double dt) {
     const float step = static_cast<float>(std::clamp(dt, 0.0, MAX_ANIM_STEP));
     core::anim::PlayerAnimInput input;
     input.radius = play.ground.radius;
+    if (app.cinematic) {
+        input.cutscene = true;
+        if (app.cinematic->line_state) input.cinematic = &*app.cinematic->line_state;
+    }
+    // Rides, the melee override and the gaze candidates (the companion
+    // drone, the herds) come with their scenes.
     const core::anim::PlayerAnimCues cues =
         core::anim::animate_player(*play.rig, play.player.controller, play.player.tuning, input, step);
+    core::anim::push_sound_cues(cues, play.ambient_events);
     // Gaze, expressions and blinks on the player's painted face.
     if (play.player_face) {
         core::face::Face block;

@@ -19,6 +19,7 @@
 #include "app/perf.h"
 #include "app/renderer/renderer_types.h"
 #include "app/ruimte/basissen.h"
+#include "core/audio/ambient_events.h"
 #include "core/planet/planet_ground.h"
 
 namespace mirt::app::physics {
@@ -31,6 +32,10 @@ struct SpaceState;
 
 namespace mirt::app::nature {
 struct GrassScene;
+}
+
+namespace mirt::core {
+struct SkinnedMeshData;
 }
 
 namespace mirt::core::anim {
@@ -96,6 +101,7 @@ struct PlayCore {
     WreckPose wreck;
     std::optional<DezoLine> dezo_line;
     std::optional<HeldDezoLine> dezo_line_after_cutscene;
+    std::vector<core::audio::AmbientEvent> ambient_events;  // played and emptied once per frame
 
     // Built with the world.
     std::unique_ptr<physics::PhysicsWorld> physics;
@@ -107,6 +113,7 @@ struct PlayCore {
     std::optional<renderer::MeshHandle> rigid_slot;
     std::unique_ptr<core::anim::PlayerRig> rig;
     std::shared_ptr<const core::face::FaceSpec> player_face;  // "speler" of the face specs
+    std::shared_ptr<const core::SkinnedMeshData> player_skin;  // the body's vertices and indices, read-only
     DemoFlags demo;
     bool nature_placed = false;
     std::unique_ptr<nature::GrassScene> grass;  // streamed round the player

@@ -15,6 +15,7 @@
 #include "app/alloc.h"
 #include "app/anim/player_rig.h"
 #include "app/app.h"
+#include "app/audio/ambient_events.h"
 #include "app/cinematics/story_beats.h"
 #include "app/controller_actions.h"
 #include "app/hud/hud.h"
@@ -230,6 +231,7 @@ bool vegetation(App& app, PlayFrame& f) {
 void ambient(App& app, PlayFrame& f) {
     PlayCore& play = *app.play;
     // The whale demo and the insects.
+    audio::drain_ambient_events(play.ambient_events, app.audio.get());
     play.autosave_timer += f.dt;
     if (autosave_due(play, app.save_doc != nullptr)) {
         // The save command resets the timer on success and sets the retry

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -16,6 +17,7 @@
 #include "app/renderer/prepare.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "core/anim/player_anim.h"
 #include "core/camera/camera_matrices.h"
 #include "core/planet/water_surface.h"
 #include "core/stelsel.h"
@@ -98,6 +100,10 @@ void place_player_figure(App& app) {
     renderer::RendererState& r = renderer::state_of(*app.renderer);
     for (const auto& slot : {play.placeholder_slot, play.body_slot, play.rigid_slot}) {
         if (slot) std::memcpy(r.slots.meshes[*slot].transform.data(), &m[0][0], sizeof(float) * 16);
+    }
+    if (play.body_slot && play.rig) {
+        const glm::mat4 seated = m * glm::make_mat4(play.rig->root.m.data());
+        std::memcpy(r.slots.meshes[*play.body_slot].transform.data(), &seated[0][0], sizeof(float) * 16);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/anim/arm_ik.h"
 #include "core/anim/two_bone_ik.h"
 #include "core/cinematics/cinematic_player.h"
 #include "core/locomotion/player_controller.h"
@@ -310,14 +311,8 @@ void ladder_layer(const Skeleton& sk, Pose& pose, const PlayerController& c) {
     } else {
         return;
     }
-    const std::array<char, 2> sides{'L', 'R'};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const std::string s(1, sides[i]);
-        const auto u = find_bone(sk, "upperArm" + s);
-        const auto f = find_bone(sk, "forearm" + s);
-        const auto h = find_bone(sk, "hand" + s);
-        if (u && f && h) solve_two_bone_ik(sk, pose, *u, *f, *h, targets[i]);
-    }
+    solve_arm_ik(sk, pose, "L", targets[0]);
+    solve_arm_ik(sk, pose, "R", targets[1]);
 }
 
 }  // namespace
@@ -334,9 +329,10 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
     const bool swimming = c.swim_blend > 0.02 && c.swim_state != SwimState::Dry;
 
     // Clip choice, the first rule that applies.
-    if (in.seated || in.cutscene || swimming || c.board_blend > 0.5) {
+    const bool seated = in.seat.has_value();
+    if (seated || in.cutscene || swimming || c.board_blend > 0.5) {
         float speed_now = 0.0f, fade = 0.25f;
-        if (in.seated) {
+        if (seated) {
             speed_now = 1.0f;
             fade = 0.15f;
         } else if (in.cutscene) {
@@ -399,7 +395,7 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
     const Skeleton& sk = rig.skeleton;
 
     // Body layers.
-    if (c.swim_blend < 0.5 && !in.cutscene && !in.seated) {
+    if (c.swim_blend < 0.5 && !in.cutscene && !seated) {
         const bool grounded = !in_air && !c.jetpack_active && !leap;
         std::array<Mat4, 2> planted{};
         const bool pin = rig.legs && grounded;
@@ -461,6 +457,7 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
         }
     }
     if (c.board_blend > 0.02) board_layer(sk, pose, c, tuning);
+    rig.root = seated ? pose_seated_player(sk, pose, *in.seat) : Mat4{};
 
     // Face, gaze and the head's look.
     FaceInput face_in;
@@ -480,6 +477,11 @@ PlayerAnimCues animate_player(PlayerRig& rig, const PlayerController& c,
     }
     cues.face = std::move(face.weights);
     return cues;
+}
+
+void push_sound_cues(const PlayerAnimCues& cues, std::vector<audio::AmbientEvent>& queue) {
+    if (cues.jump) queue.push_back({audio::AmbientKind::CueA, 0.0f});
+    if (cues.landing) queue.push_back({audio::AmbientKind::BodyThud, *cues.landing});
 }
 
 }  // namespace mirt::core::anim

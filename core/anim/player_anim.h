@@ -1,8 +1,8 @@
 #pragma once
 // The player character's animation: clip choice and cross-fades through its
 // animation player, then the procedural layers on top (landing overlay,
-// body lean, crouch and skid postures, pinned feet, swim strokes, the board
-// stance) and the head look angles.
+// body lean, crouch and skid postures, pinned feet, swim strokes, hands on
+// ladder rungs, the board stance, seats and motorbikes) and the head look.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +13,8 @@
 
 #include "core/anim/anim_player.h"
 #include "core/anim/face_animator.h"
+#include "core/anim/seated_pose.h"
+#include "core/audio/ambient_events.h"
 #include "core/skeleton.h"
 
 namespace mirt::core::locomotion {
@@ -106,6 +108,9 @@ struct PlayerRig {
     bool foot_toggle = false;
     FaceAnimator face;
     std::uint64_t random = 0xaa80754d1a1a8d4full;
+    // The figure's transform within its seat frame while seated; identity
+    // otherwise.
+    Mat4 root;
 };
 
 // The rig of a skeleton and its clips: looked-up bones and clips, gait
@@ -126,7 +131,8 @@ struct MeleeOverride {
 // What the frame hands the rig besides the controller.
 struct PlayerAnimInput {
     bool cutscene = false;
-    bool seated = false;
+    // Set while the player sits in a hover ride or a hijacked sky vehicle.
+    std::optional<PlayerSeat> seat;
     bool riding_animal = false;
     MeleeOverride melee;
     // The running cinematic's frame; its pose of the actor "player" turns
@@ -149,5 +155,9 @@ struct PlayerAnimCues {
 PlayerAnimCues animate_player(PlayerRig& rig, const locomotion::PlayerController& controller,
                               const locomotion::LocomotionTuning& tuning, const PlayerAnimInput& input,
                               float dt);
+
+// The frame's sound cues onto the ambient event queue: the cue of a take-off,
+// then the thud of a landing with its impact.
+void push_sound_cues(const PlayerAnimCues& cues, std::vector<audio::AmbientEvent>& queue);
 
 }  // namespace mirt::core::anim

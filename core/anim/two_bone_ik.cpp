@@ -70,6 +70,20 @@ Quat matrix_rotation(const Mat4& m) {
     return quat_normalize(q);
 }
 
+Quat shortest_arc(V3 a, V3 b) {
+    constexpr float PARALLEL = 0.99999976f;  // 1 - 2 single-precision epsilons
+    const float d = procmesh::dot(a, b);
+    if (d > PARALLEL) return {0.0f, 0.0f, 0.0f, 1.0f};
+    if (d < -PARALLEL) {
+        V3 perp = procmesh::cross(a, {1.0f, 0.0f, 0.0f});
+        if (procmesh::dot(perp, perp) < 1e-6f) perp = procmesh::cross(a, {0.0f, 1.0f, 0.0f});
+        perp = unit_or_zero(perp);
+        return {perp[0], perp[1], perp[2], 0.0f};
+    }
+    const V3 cr = procmesh::cross(a, b);
+    return quat_normalize({cr[0], cr[1], cr[2], 1.0f + d});
+}
+
 void solve_two_bone_ik(const Skeleton& skeleton, Pose& pose, std::uint32_t root, std::uint32_t middle,
                        std::uint32_t end, std::array<float, 3> target, std::optional<Quat> end_rotation) {
     const std::size_t n = skeleton.bones.size();
@@ -108,18 +122,7 @@ void solve_two_bone_ik(const Skeleton& skeleton, Pose& pose, std::uint32_t root,
     const std::vector<Mat4> g2 = global_matrices(skeleton, pose);
     const V3 u = unit_or_zero(sub(column(g2[end], 3), a));
     const V3 v = unit_or_zero(sub(target, a));
-    const float d = procmesh::dot(u, v);
-    Quat aim{0.0f, 0.0f, 0.0f, 1.0f};
-    if (d < -0.99999976f) {
-        V3 perp = procmesh::cross(u, {1.0f, 0.0f, 0.0f});
-        if (procmesh::dot(perp, perp) < 1e-6f) perp = procmesh::cross(u, {0.0f, 1.0f, 0.0f});
-        perp = unit_or_zero(perp);
-        aim = {perp[0], perp[1], perp[2], 0.0f};
-    } else if (d <= 0.99999976f) {
-        const V3 cr = procmesh::cross(u, v);
-        aim = quat_normalize({cr[0], cr[1], cr[2], 1.0f + d});
-    }
-    pose[root].rotation = turn_local(pose[root].rotation, matrix_rotation(g2[root]), aim);
+    pose[root].rotation = turn_local(pose[root].rotation, matrix_rotation(g2[root]), shortest_arc(u, v));
 
     if (end_rotation) {
         const std::vector<Mat4> g3 = global_matrices(skeleton, pose);

@@ -15,6 +15,11 @@ namespace mirt::core::anim {
 // mirrored matrix flips its x axis first).
 Quat matrix_rotation(const Mat4& m);
 
+// The shortest-arc rotation from unit direction a to unit direction b: the
+// identity when they are parallel, a half turn about a perpendicular axis
+// when they are opposite.
+Quat shortest_arc(std::array<float, 3> a, std::array<float, 3> b);
+
 // Changes only the local rotations of the three bones. Bones past the
 // skeleton stop the program; a degenerate chain is left unchanged.
 void solve_two_bone_ik(const Skeleton& skeleton, Pose& pose, std::uint32_t root, std::uint32_t middle,

@@ -28,6 +28,8 @@
 #include "app/title/title.h"
 #include "core/anim/player_anim.h"
 #include "core/base/log.h"
+#include "core/mesh_data.h"
+#include "core/locomotion/player_controller.h"
 
 namespace fs = std::filesystem;
 namespace r = mirt::app::renderer;
@@ -49,12 +51,13 @@ fs::path prepare_environment() {
     return home;
 }
 
-// Steps the play frame's simulation `frames` times and draws the last one.
-std::vector<std::uint8_t> play_frames(mirt::app::App& app, int frames, const fs::path& out) {
+// Steps the play frame's simulation `frames` times (only the pose without
+// `walk`) and draws the last one.
+std::vector<std::uint8_t> play_frames(mirt::app::App& app, int frames, const fs::path& out, bool walk = true) {
     r::RendererState& rd = r::state_of(*app.renderer);
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < frames; ++i) {
-        mirt::app::play::player_walk_step(app, DT);
+        if (walk) mirt::app::play::player_walk_step(app, DT);
         mirt::app::anim::animate_player(app, DT);
         mirt::app::play::place_player_figure(app);
         r::FrameInput f;
@@ -84,6 +87,8 @@ TEST(PlayerRig, TheGeneratedModelStandsAndWalksAsASkinnedFigure) {
     ASSERT_TRUE(play.rig) << "the player model has a rig";
     ASSERT_TRUE(play.body_slot);
     EXPECT_FALSE(play.placeholder_slot);
+    ASSERT_TRUE(play.player_skin) << "a CPU copy of the skinned body";
+    EXPECT_FALSE(play.player_skin->indices.empty());
     EXPECT_EQ(r::state_of(*app->renderer).slots.meshes[*play.body_slot].label, "mirt");
 
     const char* keep = std::getenv("MIRT_SCENE_PNG_DIR");
@@ -112,6 +117,20 @@ TEST(PlayerRig, TheGeneratedModelStandsAndWalksAsASkinnedFigure) {
         }
     }
     EXPECT_GT(changed, 100u);
+
+    // On a ladder the hands reach up and forward to the rungs.
+    play.input.set_key("KeyW", false);
+    play.player.controller.speed_ratio = 0.0;
+    play.player.controller.ladder_state.phase = mirt::core::locomotion::LadderPhase::Climbing;
+    play.player.controller.ladder_state.travel = 0.3;
+    play_frames(*app, 10, dir / "player-climbing.png", false);
+    const mirt::core::Skeleton& sk = play.rig->skeleton;
+    const std::vector<mirt::core::Mat4> g = mirt::core::global_matrices(sk, play.rig->pose);
+    for (const char* hand : {"handL", "handR"}) {
+        const mirt::core::Mat4& m = g[*mirt::core::find_bone(sk, hand)];
+        EXPECT_GT(m.at(3, 1), 1.3f) << hand << " at the rung's height";
+        EXPECT_GT(m.at(3, 2), 0.25f) << hand << " in front of the body";
+    }
 }
 
 }  // namespace
