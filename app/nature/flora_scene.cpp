@@ -121,8 +121,8 @@ const FloraKind& flora_kind(std::uint8_t index) { return KINDS[std::min<std::siz
 
 std::array<float, 3> flora_crown_tint(const CrownColourSpec& spec, const FloraPlacement& placement) {
     if (!spec.enabled) return {1.0f, 1.0f, 1.0f};
-    const float d = static_cast<float>(placement.habitat[0]);
-    float e = static_cast<float>(placement.habitat[3]);
+    const float d = static_cast<float>(placement.habitat.sand);
+    float e = static_cast<float>(placement.habitat.frost);
     const auto& keys = spec.gradient;
     if (!keys.empty() && keys.back().first > keys.front().first) {
         e = (d - keys.front().first) / (keys.back().first - keys.front().first);

@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/mesh_data.h"
+#include "core/planet/flora_layout.h"
 
 namespace mirt::core {
 struct PlanetGround;
@@ -43,15 +44,8 @@ struct FloraKind {
 inline constexpr std::size_t FLORA_KIND_COUNT = 12;
 const FloraKind& flora_kind(std::uint8_t index);
 
-struct FloraPlacement {
-    std::array<double, 10> habitat{};  // 0 slope-adjusted sand, 3 first desert companion
-    glm::dvec3 dir{};
-    glm::dvec3 forward{};
-    double scale = 1.0;
-    double random = 0.0;  // [0, 1)
-    std::uint8_t variant = 0;
-    std::uint8_t kind = 0;
-};
+// A placement of the flora layout.
+using FloraPlacement = core::FloraPlacement;
 
 struct CrownColourSpec {
     bool enabled = false;

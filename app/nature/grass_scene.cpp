@@ -18,6 +18,7 @@
 #include "core/sim/obstacles/shape_set.h"
 #include "core/sim/park.h"
 #include "core/sim/site_grade.h"
+#include "core/sim/trail_set.h"
 
 namespace mirt::app::nature {
 
@@ -291,6 +292,7 @@ core::grass::GrassChunkTufts GrassScene::chunk_tufts(const core::PlanetGround& g
     cb.blocked = [&](const glm::dvec3& d) { return grass_blocked(*this, ground, near, d); };
     cb.accept = [](const glm::dvec3&) { return 1.0; };
     cb.wear = [](const glm::dvec3&) { return 0.0; };
+    cb.cover = [&](const glm::dvec3& d) { return ground.ground_cover_at(d); };
     core::grass::GrassChunkTufts tufts = core::grass::grass_generate_chunk(id, chunks_per_edge, 0, params, cb);
     if (ground.parks && !ground.parks->empty()) add_park_grass(ground, near, id, c, cb, tufts);
     if (instance_hook) {
@@ -328,6 +330,7 @@ bool grass_blocked(const GrassScene& scene, const core::PlanetGround& ground,
     for (const GrassCap& cap : scene.exclusion_caps) {
         if (glm::dot(cap.dir, p) > std::cos(cap.radius / radius)) return true;
     }
+    if (scene.trails && scene.trails->contains(p)) return true;
     if (ground.on_road_or_park_path(p, 0.0)) return true;
     if (ground.grading && !ground.grading->sites.empty() && core::sim::contains(*ground.grading, p, 0.4)) return true;
     if (ground.on_crash_scar(p)) return true;

@@ -165,10 +165,10 @@ TEST(FloraScene, CrownTintBlendsBaseAndGradient) {
     spec.a = {0.0f, 0.0f, 0.0f};
     spec.b = {1.0f, 1.0f, 1.0f};
     p.random = 0.0;
-    p.habitat[3] = 1.0;  // e = 1 without gradient: g = 0.35 + 0.2
+    p.habitat.frost = 1.0;  // e = 1 without gradient: g = 0.35 + 0.2
     EXPECT_NEAR(flora_crown_tint(spec, p)[0], 0.55f, 1e-6f);
     spec.gradient = {{0.0f, {1.0f, 0.0f, 0.0f}}, {1.0f, {0.0f, 1.0f, 0.0f}}};
-    p.habitat[0] = 0.5;  // e = 0.5: g = 0.375; gradient halfway
+    p.habitat.sand = 0.5;  // e = 0.5: g = 0.375; gradient halfway
     const auto t = flora_crown_tint(spec, p);
     EXPECT_NEAR(t[0], 0.375f * 0.5f, 1e-6f);
     EXPECT_NEAR(t[1], 0.375f * 0.5f, 1e-6f);

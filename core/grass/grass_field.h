@@ -117,6 +117,7 @@ struct GrassCallbacks {
     std::function<bool(const glm::dvec3&)> blocked;
     std::function<double(const glm::dvec3&)> accept;  // survival chance 0..1
     std::function<double(const glm::dvec3&)> wear;    // 0 fresh .. 1 trodden bare
+    std::function<std::array<double, 4>(const glm::dvec3&)> cover;  // sand, frost, snow, mildness
 };
 
 struct GrassChunkTufts {
