@@ -15,8 +15,10 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "core/base/log.h"
+#include "core/base/panic.h"
 #include "core/base/text.h"
 #include "core/planet/planet_ground.h"
+#include "core/sim/obstacles/obstacles.h"
 
 namespace mirt::app::nature {
 
@@ -75,7 +77,6 @@ std::uint64_t RendererFloraSlots::add_main(const core::MeshData& mesh, std::stri
                                            bool no_shadow, const glm::vec3& cull_centre, float cull_radius) {
     const std::uint64_t slot = r.add_instanced_mesh(mesh, {}, label);
     set_slot_flags(r, slot, tint_alpha, no_shadow);
-    spheres[slot] = {cull_centre, cull_radius};
     r.set_cullable_instances(slot, {}, {cull_centre.x, cull_centre.y, cull_centre.z}, cull_radius);
     return slot;
 }
@@ -85,16 +86,15 @@ std::uint64_t RendererFloraSlots::add_crown(const GltfModel& model, std::size_t 
     const TexturedPart& tp = model.textured.at(part);
     const std::uint64_t slot = r.add_cached_textured_mesh(tp.mesh, {}, *tp.image, tp.alpha_cutoff, label);
     set_slot_flags(r, slot, std::nullopt, no_shadow);
-    spheres[slot] = {cull_centre, cull_radius};
     r.set_cullable_instances(slot, {}, {cull_centre.x, cull_centre.y, cull_centre.z}, cull_radius);
     return slot;
 }
 
 void RendererFloraSlots::set_instances(std::uint64_t slot, std::span<const core::InstanceData> instances) {
-    const auto it = spheres.find(slot);
-    if (it == spheres.end()) return;
-    const glm::vec3 c = it->second.first;
-    r.set_cullable_instances(slot, instances, {c.x, c.y, c.z}, it->second.second);
+    const auto& meshes = renderer::state_of(r).slots.meshes;
+    if (slot >= meshes.size() || !meshes[slot].cullable) return;
+    const renderer::CullableInstances& c = *meshes[slot].cullable;
+    r.set_cullable_instances(slot, instances, c.centre, c.radius);
 }
 
 // [SECTION] Build
@@ -248,6 +248,28 @@ std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, st
                   core::text::fixed(ms, 0));
     }
     return scene;
+}
+
+std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                            std::span<const FloraProtoView> protos, FloraSlots& slots) {
+    if (!ground.planet || protos.empty()) return std::nullopt;
+    return build(ground, core::place_biome_flora(ground, spot_ok), protos, slots);
+}
+
+std::optional<FloraScene> build_flora_scene(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                            renderer::Renderer& r) {
+    if (!ground.planet) return std::nullopt;
+    auto registry = boot::flora_slot().lock();
+    if (registry.poisoned()) mirt::panic("flora: vergiftigd slot");
+    const std::vector<FloraProtoView> views = flora_proto_views(*registry);
+    RendererFloraSlots slots(r);
+    return FloraScene::build(ground, spot_ok, views, slots);
+}
+
+void add_trunk_obstacles(const FloraScene& scene, core::sim::Obstacles& obstacles) {
+    for (const FloraInstance& in : scene.instances) {
+        if (in.has_trunk && !in.hidden) obstacles.add_circle(in.dir, in.trunk_radius);
+    }
 }
 
 void FloraScene::update(const glm::vec3& camera, FloraSlots& slots) {
