@@ -18,10 +18,13 @@ constexpr double CHUNK_WIDTH = 14.0;
 constexpr std::uint64_t MIN_CHUNKS_PER_EDGE = 8;
 constexpr double INV_SQRT3 = 0.57735026918962576;
 constexpr double KEEP_FACTOR = 1.4;
-// Look-ahead: how fast the velocity follows the viewer, and how far ahead
-// (seconds) the planning direction runs.
-constexpr double VELOCITY_RATE = 4.0;
-constexpr double LOOK_AHEAD_SECONDS = 1.5;
+// Look-ahead: how fast the velocity follows the viewer (per second, of the
+// frame time capped at 0.25 s), how far ahead in seconds the planning
+// direction runs, and at most which share of the field's reach.
+constexpr double VELOCITY_RATE = 2.5;
+constexpr double MAX_LOOK_DT = 0.25;
+constexpr double LOOK_AHEAD_SECONDS = 2.5;
+constexpr double LOOK_AHEAD_REACH = 0.4;
 // Surface samples per chunk edge for levels and slope.
 constexpr int LEVEL_GRID = 8;
 
@@ -186,14 +189,15 @@ GrassChunkPlan GrassField::plan_chunks(const glm::dvec3& view, std::uint64_t n) 
 }
 
 glm::dvec3 GrassField::look_ahead(const glm::dvec3& dir, double dt) {
-    if (has_last && dt > 1e-6) {
-        const glm::dvec3 v = (dir - last_dir) / dt;
-        const double k = 1.0 - std::exp(-VELOCITY_RATE * dt);
-        velocity += (v - velocity) * k;
-    }
+    const double x = std::min(dt, MAX_LOOK_DT);
+    if (x > 0.001 && has_last) velocity += std::min(VELOCITY_RATE * x, 1.0) * ((dir - last_dir) / x - velocity);
     has_last = true;
     last_dir = dir;
-    return normalise_or_one(dir + velocity * LOOK_AHEAD_SECONDS);
+    const double speed = glm::length(velocity) * radius;  // m/s
+    const double reach = LOOK_AHEAD_REACH * (margin * radius + near_radius);
+    const double lead = std::isnan(reach) ? LOOK_AHEAD_SECONDS * speed : std::min(LOOK_AHEAD_SECONDS * speed, reach);
+    if (!(lead > 1.0)) return dir;
+    return normalise_or_one(dir + velocity * (lead / speed));
 }
 
 // [SECTION] Generator

@@ -82,7 +82,8 @@ struct GrassField {
     GrassChunkPlan plan_chunks(const glm::dvec3& view, std::uint64_t n);
 
     // The planning direction: the viewer's direction pushed ahead along its
-    // smoothed motion, so chunks ahead are built first.
+    // smoothed motion by 2.5 s of it, at most 0.4 of the field's reach, so
+    // chunks ahead are built first; the viewer itself below 1 m of lead.
     glm::dvec3 look_ahead(const glm::dvec3& dir, double dt);
 };
 

@@ -111,15 +111,40 @@ TEST(GrassField, StreamsRoundAMovingViewer) {
     }
 }
 
+// At 5 m/s the planning direction leads by 12.5 m, at 60 m/s by 0.4 of the
+// field's reach; standing still it is the viewer; the first frame only
+// records the position, and a long frame counts as 0.25 s.
 TEST(GrassField, LookAheadLeadsAlongTheMotion) {
-    GrassField g = GrassField::create(R, 1);
-    glm::dvec3 ahead{};
-    for (int i = 0; i < 120; ++i) {
-        const double a = i * 0.001;
-        ahead = g.look_ahead({std::cos(a), 0.0, std::sin(a)}, 1.0 / 60.0);
+    struct Case {
+        const char* name;
+        double speed;  // m/s
+        double dt;
+        double lead;   // m
+    };
+    GrassField probe = GrassField::create(R, 1);
+    const double reach = 0.4 * (probe.margin * R + probe.near_radius);
+    const Case cases[] = {
+        {"walking", 5.0, 1.0 / 60.0, 12.5},
+        {"flying", 60.0, 1.0 / 60.0, reach},
+        {"standing", 0.0, 1.0 / 60.0, 0.0},
+        {"slow frames", 5.0, 0.5, 12.5},
+    };
+    for (const Case& c : cases) {
+        GrassField g = GrassField::create(R, 1);
+        glm::dvec3 ahead{};
+        double a = 0.0;
+        for (int i = 0; i < 400; ++i) {
+            const glm::dvec3 dir{std::cos(a), 0.0, std::sin(a)};
+            ahead = g.look_ahead(dir, c.dt);
+            if (i == 0) {
+                EXPECT_EQ(ahead, dir) << c.name;
+            }
+            a += c.speed * std::min(c.dt, 0.25) / R;  // a long frame moves the viewer as far as 0.25 s
+        }
+        const double behind = a - c.speed * std::min(c.dt, 0.25) / R;  // the last position passed in
+        EXPECT_NEAR((std::atan2(ahead.z, ahead.x) - behind) * R, c.lead, 0.01 * c.lead + 1e-9) << c.name;
+        EXPECT_NEAR(glm::length(ahead), 1.0, 1e-12);
     }
-    EXPECT_GT(std::atan2(ahead.z, ahead.x), 0.119);
-    EXPECT_NEAR(glm::length(ahead), 1.0, 1e-12);
 }
 
 GrassCallbacks flat_callbacks(std::function<bool(const glm::dvec3&)> blocked) {
