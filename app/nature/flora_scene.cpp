@@ -149,10 +149,35 @@ std::array<float, 3> flora_crown_tint(const CrownColourSpec& spec, const FloraPl
     return tint;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The build from placements; `start` is when the build began, for its log line.
+std::optional<FloraScene> build_scene(const core::PlanetGround& ground, std::span<const FloraPlacement> placements,
+                                      std::span<const FloraProtoView> protos, FloraSlots& slots,
+                                      Clock::time_point start);
+
+}  // namespace
+
 std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, std::span<const FloraPlacement> placements,
                                             std::span<const FloraProtoView> protos, FloraSlots& slots) {
     if (!ground.planet || protos.empty()) return std::nullopt;
-    const auto start = std::chrono::steady_clock::now();
+    return build_scene(ground, placements, protos, slots, Clock::now());
+}
+
+std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                            std::span<const FloraProtoView> protos, FloraSlots& slots) {
+    if (!ground.planet || protos.empty()) return std::nullopt;
+    const Clock::time_point start = Clock::now();
+    return build_scene(ground, core::place_biome_flora(ground, spot_ok), protos, slots, start);
+}
+
+namespace {
+
+std::optional<FloraScene> build_scene(const core::PlanetGround& ground, std::span<const FloraPlacement> placements,
+                                      std::span<const FloraProtoView> protos, FloraSlots& slots,
+                                      Clock::time_point start) {
     FloraScene scene;
     std::vector<bool> used(protos.size(), false);
     std::map<std::string, std::uint64_t> kind_counts;
@@ -232,7 +257,7 @@ std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, st
     const double planet_r = ground.radius + ground.planet->sea_level().value_or(0.0);
     double nearest = planet_r;
     for (const FloraInstance& in : scene.instances) {
-        nearest = std::min(nearest, 2.0 * static_cast<double>(glm::length(in.cull_centre)) - in.top_radius);
+        nearest = std::min(nearest, 2.0 * static_cast<double>(glm::length(in.cull_centre)) - static_cast<double>(in.top_radius));
     }
     scene.occluder_radius = static_cast<float>(nearest - OCCLUDER_MARGIN);
 
@@ -243,18 +268,14 @@ std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, st
             counts += core::text::debug(k) + ": " + std::to_string(v);
         }
         counts += "}";
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         MIRT_INFO(LOG_TARGET, "flora: {} planten ({}), {} drawables, {} ms", scene.instances.size(), counts, drawables,
                   core::text::fixed(ms, 0));
     }
     return scene;
 }
 
-std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
-                                            std::span<const FloraProtoView> protos, FloraSlots& slots) {
-    if (!ground.planet || protos.empty()) return std::nullopt;
-    return build(ground, core::place_biome_flora(ground, spot_ok), protos, slots);
-}
+}  // namespace
 
 std::optional<FloraScene> build_flora_scene(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
                                             renderer::Renderer& r) {
