@@ -15,8 +15,10 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "core/base/log.h"
+#include "core/base/panic.h"
 #include "core/base/text.h"
 #include "core/planet/planet_ground.h"
+#include "core/sim/obstacles/obstacles.h"
 
 namespace mirt::app::nature {
 
@@ -75,7 +77,6 @@ std::uint64_t RendererFloraSlots::add_main(const core::MeshData& mesh, std::stri
                                            bool no_shadow, const glm::vec3& cull_centre, float cull_radius) {
     const std::uint64_t slot = r.add_instanced_mesh(mesh, {}, label);
     set_slot_flags(r, slot, tint_alpha, no_shadow);
-    spheres[slot] = {cull_centre, cull_radius};
     r.set_cullable_instances(slot, {}, {cull_centre.x, cull_centre.y, cull_centre.z}, cull_radius);
     return slot;
 }
@@ -85,16 +86,15 @@ std::uint64_t RendererFloraSlots::add_crown(const GltfModel& model, std::size_t 
     const TexturedPart& tp = model.textured.at(part);
     const std::uint64_t slot = r.add_cached_textured_mesh(tp.mesh, {}, *tp.image, tp.alpha_cutoff, label);
     set_slot_flags(r, slot, std::nullopt, no_shadow);
-    spheres[slot] = {cull_centre, cull_radius};
     r.set_cullable_instances(slot, {}, {cull_centre.x, cull_centre.y, cull_centre.z}, cull_radius);
     return slot;
 }
 
 void RendererFloraSlots::set_instances(std::uint64_t slot, std::span<const core::InstanceData> instances) {
-    const auto it = spheres.find(slot);
-    if (it == spheres.end()) return;
-    const glm::vec3 c = it->second.first;
-    r.set_cullable_instances(slot, instances, {c.x, c.y, c.z}, it->second.second);
+    const auto& meshes = renderer::state_of(r).slots.meshes;
+    if (slot >= meshes.size() || !meshes[slot].cullable) return;
+    const renderer::CullableInstances& c = *meshes[slot].cullable;
+    r.set_cullable_instances(slot, instances, c.centre, c.radius);
 }
 
 // [SECTION] Build
@@ -121,8 +121,8 @@ const FloraKind& flora_kind(std::uint8_t index) { return KINDS[std::min<std::siz
 
 std::array<float, 3> flora_crown_tint(const CrownColourSpec& spec, const FloraPlacement& placement) {
     if (!spec.enabled) return {1.0f, 1.0f, 1.0f};
-    const float d = static_cast<float>(placement.habitat[0]);
-    float e = static_cast<float>(placement.habitat[3]);
+    const float d = static_cast<float>(placement.habitat.sand);
+    float e = static_cast<float>(placement.habitat.frost);
     const auto& keys = spec.gradient;
     if (!keys.empty() && keys.back().first > keys.front().first) {
         e = (d - keys.front().first) / (keys.back().first - keys.front().first);
@@ -149,10 +149,35 @@ std::array<float, 3> flora_crown_tint(const CrownColourSpec& spec, const FloraPl
     return tint;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The build from placements; `start` is when the build began, for its log line.
+std::optional<FloraScene> build_scene(const core::PlanetGround& ground, std::span<const FloraPlacement> placements,
+                                      std::span<const FloraProtoView> protos, FloraSlots& slots,
+                                      Clock::time_point start);
+
+}  // namespace
+
 std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, std::span<const FloraPlacement> placements,
                                             std::span<const FloraProtoView> protos, FloraSlots& slots) {
     if (!ground.planet || protos.empty()) return std::nullopt;
-    const auto start = std::chrono::steady_clock::now();
+    return build_scene(ground, placements, protos, slots, Clock::now());
+}
+
+std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                            std::span<const FloraProtoView> protos, FloraSlots& slots) {
+    if (!ground.planet || protos.empty()) return std::nullopt;
+    const Clock::time_point start = Clock::now();
+    return build_scene(ground, core::place_biome_flora(ground, spot_ok), protos, slots, start);
+}
+
+namespace {
+
+std::optional<FloraScene> build_scene(const core::PlanetGround& ground, std::span<const FloraPlacement> placements,
+                                      std::span<const FloraProtoView> protos, FloraSlots& slots,
+                                      Clock::time_point start) {
     FloraScene scene;
     std::vector<bool> used(protos.size(), false);
     std::map<std::string, std::uint64_t> kind_counts;
@@ -232,7 +257,7 @@ std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, st
     const double planet_r = ground.radius + ground.planet->sea_level().value_or(0.0);
     double nearest = planet_r;
     for (const FloraInstance& in : scene.instances) {
-        nearest = std::min(nearest, 2.0 * static_cast<double>(glm::length(in.cull_centre)) - in.top_radius);
+        nearest = std::min(nearest, 2.0 * static_cast<double>(glm::length(in.cull_centre)) - static_cast<double>(in.top_radius));
     }
     scene.occluder_radius = static_cast<float>(nearest - OCCLUDER_MARGIN);
 
@@ -243,11 +268,29 @@ std::optional<FloraScene> FloraScene::build(const core::PlanetGround& ground, st
             counts += core::text::debug(k) + ": " + std::to_string(v);
         }
         counts += "}";
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         MIRT_INFO(LOG_TARGET, "flora: {} planten ({}), {} drawables, {} ms", scene.instances.size(), counts, drawables,
                   core::text::fixed(ms, 0));
     }
     return scene;
+}
+
+}  // namespace
+
+std::optional<FloraScene> build_flora_scene(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                            renderer::Renderer& r) {
+    if (!ground.planet) return std::nullopt;
+    auto registry = boot::flora_slot().lock();
+    if (registry.poisoned()) mirt::panic("flora: vergiftigd slot");
+    const std::vector<FloraProtoView> views = flora_proto_views(*registry);
+    RendererFloraSlots slots(r);
+    return FloraScene::build(ground, spot_ok, views, slots);
+}
+
+void add_trunk_obstacles(const FloraScene& scene, core::sim::Obstacles& obstacles) {
+    for (const FloraInstance& in : scene.instances) {
+        if (in.has_trunk && !in.hidden) obstacles.add_circle(in.dir, in.trunk_radius);
+    }
 }
 
 void FloraScene::update(const glm::vec3& camera, FloraSlots& slots) {

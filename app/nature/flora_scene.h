@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,9 +14,14 @@
 #include <glm/vec3.hpp>
 
 #include "core/mesh_data.h"
+#include "core/planet/flora_layout.h"
 
 namespace mirt::core {
 struct PlanetGround;
+}
+
+namespace mirt::core::sim {
+struct Obstacles;
 }
 
 namespace mirt::app {
@@ -43,15 +47,8 @@ struct FloraKind {
 inline constexpr std::size_t FLORA_KIND_COUNT = 12;
 const FloraKind& flora_kind(std::uint8_t index);
 
-struct FloraPlacement {
-    std::array<double, 10> habitat{};  // 0 slope-adjusted sand, 3 first desert companion
-    glm::dvec3 dir{};
-    glm::dvec3 forward{};
-    double scale = 1.0;
-    double random = 0.0;  // [0, 1)
-    std::uint8_t variant = 0;
-    std::uint8_t kind = 0;
-};
+// A placement of the flora layout.
+using FloraPlacement = core::FloraPlacement;
 
 struct CrownColourSpec {
     bool enabled = false;
@@ -105,7 +102,7 @@ struct FloraSlots {
 };
 
 // Flora slots of the renderer: instanced slots culled per instance with the
-// level's cull sphere; tint alpha switches wind sway on.
+// level's cull sphere (kept by the slot); tint alpha switches wind sway on.
 struct RendererFloraSlots final : FloraSlots {
     explicit RendererFloraSlots(renderer::Renderer& r) : r(r) {}
     std::uint64_t add_main(const core::MeshData& mesh, std::string_view label, float tint_alpha, bool no_shadow,
@@ -114,7 +111,6 @@ struct RendererFloraSlots final : FloraSlots {
                             const glm::vec3& cull_centre, float cull_radius) override;
     void set_instances(std::uint64_t slot, std::span<const core::InstanceData> instances) override;
     renderer::Renderer& r;
-    std::map<std::uint64_t, std::pair<glm::vec3, float>> spheres;
 };
 
 struct FloraScene {
@@ -131,10 +127,22 @@ struct FloraScene {
     static std::optional<FloraScene> build(const core::PlanetGround& ground,
                                            std::span<const FloraPlacement> placements,
                                            std::span<const FloraProtoView> protos, FloraSlots& slots);
+    // The same from the flora layout's placements where `spot_ok` lets plants stand.
+    static std::optional<FloraScene> build(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                           std::span<const FloraProtoView> protos, FloraSlots& slots);
 
     // Picks levels for every visible plant and uploads the slot lists; does
     // nothing until the camera has moved 3 m.
     void update(const glm::vec3& camera, FloraSlots& slots);
 };
+
+// The flora scene of the prototype registry, its slots in the renderer; the
+// registry stays locked for the build.
+std::optional<FloraScene> build_flora_scene(const core::PlanetGround& ground, const core::FloraSpotTest& spot_ok,
+                                            renderer::Renderer& r);
+
+// A collision circle of trunk radius for every plant with a trunk that is
+// not hidden.
+void add_trunk_obstacles(const FloraScene& scene, core::sim::Obstacles& obstacles);
 
 }  // namespace mirt::app::nature

@@ -18,6 +18,7 @@
 #include "core/sim/obstacles/shape_set.h"
 #include "core/sim/park.h"
 #include "core/sim/site_grade.h"
+#include "core/sim/trail_set.h"
 
 namespace mirt::app::nature {
 
@@ -35,7 +36,7 @@ constexpr double SHORE_LIFT = 0.7;       // m above sea or lake level
 constexpr double WARM_GROW_BACK = 5.0;   // s: warm-started chunks appear grown
 constexpr std::uint64_t WARM_BUILDS = 12;
 constexpr double PARK_REACH = 19.11;                  // m: a park plants within this of its centre
-constexpr std::uint64_t PARK_GRASS_SEED = 0x5a7c0e11;
+constexpr std::uint32_t PARK_GRASS_SEED = 0x5a7c0e11;
 constexpr double WARM_BUDGET_MS = 15.0;
 constexpr double BUDGET_MS = 2.5;
 
@@ -100,16 +101,14 @@ GrassScene GrassScene::create(double planet_radius, std::uint8_t quality, double
     s.chunks_per_edge = core::grass::chunks_per_edge(planet_radius);
     s.carpet_mesh = grass_tuft_cluster_mesh(1, 0.3f, MESH_SEED, BASE_COLOUR, TIP_COLOUR, 5, 2, 0.07f);
     s.detail_mesh = grass_tuft_cluster_mesh(3, 0.4f, MESH_SEED, BASE_COLOUR, TIP_COLOUR, 11, 4, 0.07f);
-    const core::grass::GrassLevelRadii radii = core::grass::grass_level_radii(quality);
     s.params.radius = planet_radius;
     s.params.density = density;
-    s.params.density_factor = radii.density_factor;
     s.params.quality = quality;
     const double n = static_cast<double>(s.chunks_per_edge);
     MIRT_INFO(LOG_TARGET, "gras: G={} brokken={} zijde={} m dichtheid={}/m² tapijt {} m detail {} m",
               s.chunks_per_edge, 6 * s.chunks_per_edge * s.chunks_per_edge,
               core::text::fixed(std::numbers::pi / 2.0 * planet_radius / n, 1),
-              core::text::fixed(density * radii.density_factor, 1), core::text::fixed(s.field.near_radius, 0),
+              core::text::fixed(core::grass::grass_density(s.params), 1), core::text::fixed(s.field.near_radius, 0),
               core::text::fixed(s.field.detail_radius, 0));
     return s;
 }
@@ -291,6 +290,7 @@ core::grass::GrassChunkTufts GrassScene::chunk_tufts(const core::PlanetGround& g
     cb.blocked = [&](const glm::dvec3& d) { return grass_blocked(*this, ground, near, d); };
     cb.accept = [](const glm::dvec3&) { return 1.0; };
     cb.wear = [](const glm::dvec3&) { return 0.0; };
+    cb.cover = [&](const glm::dvec3& d) { return ground.ground_cover_at(d); };
     core::grass::GrassChunkTufts tufts = core::grass::grass_generate_chunk(id, chunks_per_edge, 0, params, cb);
     if (ground.parks && !ground.parks->empty()) add_park_grass(ground, near, id, c, cb, tufts);
     if (instance_hook) {
@@ -328,6 +328,7 @@ bool grass_blocked(const GrassScene& scene, const core::PlanetGround& ground,
     for (const GrassCap& cap : scene.exclusion_caps) {
         if (glm::dot(cap.dir, p) > std::cos(cap.radius / radius)) return true;
     }
+    if (scene.trails && scene.trails->contains(p)) return true;
     if (ground.on_road_or_park_path(p, 0.0)) return true;
     if (ground.grading && !ground.grading->sites.empty() && core::sim::contains(*ground.grading, p, 0.4)) return true;
     if (ground.on_crash_scar(p)) return true;

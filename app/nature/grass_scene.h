@@ -22,6 +22,10 @@ namespace mirt::app::renderer {
 struct Renderer;
 }
 
+namespace mirt::core::sim {
+struct TrailSet;
+}
+
 namespace mirt::app::nature {
 
 // Seconds a fading layer stays before its slot is freed.
@@ -76,6 +80,7 @@ struct GrassScene {
     core::grass::GrassField field;
     std::uint64_t chunks_per_edge = 8;
     std::vector<GrassCap> exclusion_caps;
+    std::shared_ptr<const core::sim::TrailSet> trails;  // no grass on forest trails
     std::vector<std::uint64_t> build_queue;
     core::MeshData carpet_mesh;
     core::MeshData detail_mesh;
@@ -109,8 +114,8 @@ private:
                         core::grass::GrassChunkTufts& tufts) const;
 };
 
-// The blocked test of wild grass at unit direction p: exclusion caps, roads
-// and park paths, graded sites, the crash scar, the chunk's clearings, the
+// The blocked test of wild grass at unit direction p: exclusion caps, forest
+// trails, roads and park paths, graded sites, the crash scar, the chunk's clearings, the
 // sea and its shore, lakes.
 bool grass_blocked(const GrassScene& scene, const core::PlanetGround& ground,
                    std::span<const core::Clearing> clearings, const glm::dvec3& p);

@@ -19,6 +19,7 @@
 #include "app/app.h"
 #include "app/audio/audio.h"
 #include "app/boot/booted_world.h"
+#include "app/nature/flora_scene.h"
 #include "app/nature/grass_scene.h"
 #include "app/physics/physics_world.h"
 #include "app/play/dezo_line.h"
@@ -37,6 +38,7 @@
 #include "core/planet/planet_mesh.h"
 #include "core/procmesh/figures.h"
 #include "core/procmesh/scatter.h"
+#include "core/sim/obstacles/obstacles.h"
 #include "core/sim/road_network/road_network.h"
 #include "save/placements.h"
 #include "save/road_type.h"
@@ -293,6 +295,28 @@ renderer::MeshHandle insert_static_mesh(renderer::Renderer& r, const core::MeshD
 
 }  // namespace
 
+namespace {
+
+// The flora scene on spots off roads, their 5 m margins and obstacles; the
+// trunks join the ground's obstacles.
+void build_flora(PlayCore& play, renderer::Renderer& r) {
+    const core::PlanetGround& ground = play.ground;
+    const auto spot_ok = [&](const glm::dvec3& d, double clearance) {
+        return !ground.on_road_or_park_path(d, 0.0) &&
+               !core::sim::within_road_margin_filtered(ground.roads.get(), nullptr, d, 5.0) &&
+               !(ground.obstacles && ground.obstacles->is_blocked(d, clearance));
+    };
+    std::optional<nature::FloraScene> flora = nature::build_flora_scene(ground, spot_ok, r);
+    if (!flora) return;
+    play.flora = std::make_unique<nature::FloraScene>(std::move(*flora));
+    auto obstacles = ground.obstacles ? std::make_shared<core::sim::Obstacles>(*ground.obstacles)
+                                      : std::make_shared<core::sim::Obstacles>(ground.radius);
+    nature::add_trunk_obstacles(*play.flora, *obstacles);
+    play.ground.obstacles = std::move(obstacles);
+}
+
+}  // namespace
+
 void build_props_and_player_models(App& app, boot::BootedWorld& world) {
     if (!app.renderer) return;
     PlayCore& play = *app.play;
@@ -325,6 +349,9 @@ void build_props_and_player_models(App& app, boot::BootedWorld& world) {
                                                            SCATTER_ATTEMPTS, SCATTER_SEED);
         if (!scatter.indices.empty()) insert_static_mesh(r, scatter, "verstrooiing");
     }
+
+    // Flora off roads and obstacles, its trunks then obstacles themselves.
+    build_flora(play, r);
 
     // Grass round the player; its first frame builds near chunks grown in.
     play.grass = std::make_unique<nature::GrassScene>(

@@ -1,6 +1,7 @@
 // The play core's defaults and the follow camera's placement.
 #include "app/play/play_core.h"
 
+#include "app/nature/flora_scene.h"
 #include "app/nature/grass_scene.h"
 #include "app/physics/physics_world.h"
 #include "app/ruimte/ruimte_modus.h"

@@ -32,6 +32,7 @@ struct SpaceState;
 
 namespace mirt::app::nature {
 struct GrassScene;
+struct FloraScene;
 }
 
 namespace mirt::core {
@@ -117,6 +118,7 @@ struct PlayCore {
     DemoFlags demo;
     bool nature_placed = false;
     std::unique_ptr<nature::GrassScene> grass;  // streamed round the player
+    std::unique_ptr<nature::FloraScene> flora;  // biome plants; none without prototypes
 
     // --- Frame bookkeeping ------------------------------------------------
     bool noclip_before = false;   // the noclip cheat in the previous frame

@@ -23,6 +23,7 @@
 #include "app/memstat.h"
 #include "app/menu/menu_actions.h"
 #include "app/menu/menu_input.h"
+#include "app/nature/flora_scene.h"
 #include "app/nature/grass_scene.h"
 #include "app/perf.h"
 #include "app/physics/physics_world.h"
@@ -214,6 +215,10 @@ bool vegetation(App& app, PlayFrame& f) {
     // and rig, the snow and water contact, grass and herbs.
     place_player_figure(app);
     PlayCore& play = *app.play;
+    if (play.flora) {
+        nature::RendererFloraSlots slots(*app.renderer);
+        play.flora->update(glm::vec3(play.camera.camera.eye_pos), slots);
+    }
     if (play.grass) {
         const core::locomotion::PlayerController& p = play.player.controller;
         const double speed = glm::length(p.velocity);

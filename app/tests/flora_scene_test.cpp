@@ -12,6 +12,7 @@
 #include "app/nature/flora_scene.h"
 #include "core/planet/planet.h"
 #include "core/planet/planet_ground.h"
+#include "core/sim/obstacles/obstacles.h"
 
 namespace {
 
@@ -157,6 +158,74 @@ TEST(FloraScene, UpdateRefreshesAfterThreeMetresAndFallsBackToPresentLevels) {
     EXPECT_EQ(slots.table[0].uploads, 3);
 }
 
+// Trunked plants that are not hidden become obstacles of their trunk radius;
+// shrubs and hidden trees do not.
+TEST(FloraScene, TrunksBecomeObstacles) {
+    const core::PlanetGround ground = planet_ground();
+    const app::GltfModel full = tree_model(true, false);
+    std::vector<FloraProtoView> protos(3);
+    protos[0].name = "proto.schermboom-a";
+    protos[0].levels = {&full, nullptr, nullptr};
+    protos[1].name = "proto.droogstruik-a";
+    protos[1].levels = {&full, nullptr, nullptr};
+    protos[2].name = "proto.naaldboom-klein-a";
+    protos[2].levels = {&full, nullptr, nullptr};
+    std::vector<FloraPlacement> placements = {at(0.0, 0, 0), at(0.01, 3, 0), at(0.02, 5, 0), at(0.03, 0, 0)};
+    placements[2].scale = 2.0;  // 2 x 0.25 m
+    FakeFloraSlots slots;
+    auto scene = FloraScene::build(ground, placements, protos, slots);
+    ASSERT_TRUE(scene);
+    scene->instances[3].hidden = true;
+    core::sim::Obstacles obstacles(R);
+    add_trunk_obstacles(*scene, obstacles);
+    EXPECT_EQ(obstacles.circle_count, 2u);
+    const auto beside = [&](double a, double metres) {
+        return glm::normalize(glm::dvec3(std::sin(a), std::cos(a), 0.0) + glm::dvec3(0.0, 0.0, metres / R));
+    };
+    struct Case {
+        const char* name;
+        glm::dvec3 p;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"0.3 m from the umbrella tree (trunk 0.4 m)", beside(0.0, 0.3), true},
+        {"0.5 m from the umbrella tree", beside(0.0, 0.5), false},
+        {"at the dry shrub", beside(0.01, 0.0), false},
+        {"0.45 m from the small conifer (trunk 0.5 m)", beside(0.02, 0.45), true},
+        {"at the hidden tree", beside(0.03, 0.0), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(obstacles.is_blocked(c.p, 0.0), c.blocked) << c.name;
+}
+
+// Built from the layout, the scene holds the layout's plants where the spot
+// test lets them stand, and nothing where it refuses.
+TEST(FloraScene, BuildsFromTheLayoutWhereTheSpotTestAllows) {
+    core::PlanetGround ground;
+    ground.radius = 200.0;
+    const std::uint64_t n = 8;
+    const std::size_t v = 6 * (n + 1) * (n + 1);
+    ground.planet = std::make_shared<const core::Planet>(n, 200.0, 0.0, std::vector<float>(v, 20.0f),
+                                                         std::vector<core::PlanetBiome>(v, {255, 0, 0, 0}),
+                                                         std::vector<std::uint8_t>{});
+    const app::GltfModel full = tree_model(true, false);
+    std::vector<std::string> names;
+    for (std::uint8_t k = 0; k < FLORA_KIND_COUNT; ++k) names.push_back("proto." + std::string(flora_kind(k).name) + "-a");
+    std::vector<FloraProtoView> protos(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        protos[i].name = names[i];
+        protos[i].levels = {&full, nullptr, nullptr};
+    }
+    const auto all = [](const glm::dvec3&, double) { return true; };
+    const auto south_only = [](const glm::dvec3& d, double) { return d.y < 0.0; };
+    FakeFloraSlots slots;
+    const auto everywhere = FloraScene::build(ground, all, protos, slots);
+    const auto south = FloraScene::build(ground, south_only, protos, slots);
+    ASSERT_TRUE(everywhere && south);
+    EXPECT_EQ(everywhere->instances.size(), core::place_biome_flora(ground, all).size());
+    EXPECT_LT(south->instances.size(), everywhere->instances.size());
+    for (const FloraInstance& in : south->instances) EXPECT_LT(in.dir.y, 0.0);
+}
+
 TEST(FloraScene, CrownTintBlendsBaseAndGradient) {
     CrownColourSpec spec;
     FloraPlacement p;
@@ -165,10 +234,10 @@ TEST(FloraScene, CrownTintBlendsBaseAndGradient) {
     spec.a = {0.0f, 0.0f, 0.0f};
     spec.b = {1.0f, 1.0f, 1.0f};
     p.random = 0.0;
-    p.habitat[3] = 1.0;  // e = 1 without gradient: g = 0.35 + 0.2
+    p.habitat.frost = 1.0;  // e = 1 without gradient: g = 0.35 + 0.2
     EXPECT_NEAR(flora_crown_tint(spec, p)[0], 0.55f, 1e-6f);
     spec.gradient = {{0.0f, {1.0f, 0.0f, 0.0f}}, {1.0f, {0.0f, 1.0f, 0.0f}}};
-    p.habitat[0] = 0.5;  // e = 0.5: g = 0.375; gradient halfway
+    p.habitat.sand = 0.5;  // e = 0.5: g = 0.375; gradient halfway
     const auto t = flora_crown_tint(spec, p);
     EXPECT_NEAR(t[0], 0.375f * 0.5f, 1e-6f);
     EXPECT_NEAR(t[1], 0.375f * 0.5f, 1e-6f);

@@ -10,6 +10,7 @@
 
 #include "app/nature/grass_scene.h"
 #include "core/sim/park.h"
+#include "core/sim/trail_set.h"
 
 namespace {
 
@@ -131,6 +132,31 @@ TEST(GrassScene, ExclusionCapsAndHookRemoveTufts) {
     for (const auto& g : hooked.carpet) {
         EXPECT_GE(g.yaw, 3.0);
         EXPECT_EQ(g.scale, 2.0);
+    }
+}
+
+// A forest trail across the chunk keeps its tufts off the trail.
+TEST(GrassScene, ForestTrailsKeepTuftsOff) {
+    const core::PlanetGround ground = flat_ground();
+    GrassScene scene = GrassScene::create(ground.radius, 0, 4.0);
+    const std::uint64_t id = 4 * scene.chunks_per_edge * scene.chunks_per_edge + 10;
+    const glm::dvec3 c = core::grass::grass_chunk_centre(id, scene.chunks_per_edge);
+    const glm::dvec3 east = glm::normalize(glm::cross(glm::dvec3(0, 1, 0), c));
+    auto trails = std::make_shared<core::sim::TrailSet>();
+    trails->radius = ground.radius;
+    trails->cap_centre = c;
+    trails->cap_cos = std::cos(20.0 / ground.radius);
+    trails->trails.push_back({{glm::normalize(c - east * (10.0 / ground.radius)), 1.0},
+                              {glm::normalize(c + east * (10.0 / ground.radius)), 1.0}});
+    const auto open = scene.chunk_tufts(ground, id);
+    scene.trails = trails;
+    const auto trodden = scene.chunk_tufts(ground, id);
+    std::size_t on_trail = 0;
+    for (const auto& g : open.carpet) on_trail += trails->contains(g.dir) ? 1 : 0;
+    ASSERT_GT(on_trail, 0u);
+    EXPECT_LT(trodden.carpet.size() + trodden.detail.size(), open.carpet.size() + open.detail.size());
+    for (const auto* list : {&trodden.carpet, &trodden.detail}) {
+        for (const auto& g : *list) EXPECT_FALSE(trails->contains(g.dir));
     }
 }
 

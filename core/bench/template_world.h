@@ -14,11 +14,12 @@
 
 namespace mirt::core::bench {
 
-// A template-like world of N cells per face edge, radius 5000 m: rolling
+// A template-like world of N cells per face edge, radius 5000 m (or
+// `radius`): rolling
 // relief, a desert around the desert centre, a shore channel toward the
 // sea, a sea level, bare rock, rock walls, a refinement layer over a few
 // spots and the crash site.
-inline PlanetGround template_world(std::uint64_t n) {
+inline PlanetGround template_world(std::uint64_t n, double radius = 5000.0) {
     std::vector<float> heights;
     std::vector<PlanetBiome> biomes;
     std::vector<std::uint8_t> rock, wall, refine;
@@ -43,7 +44,7 @@ inline PlanetGround template_world(std::uint64_t n) {
             }
         }
     }
-    const Planet base(n, 5000.0, 3.0, std::move(heights), std::move(biomes), std::move(rock));
+    const Planet base(n, radius, 3.0, std::move(heights), std::move(biomes), std::move(rock));
     std::vector<std::uint8_t> bytes = encode_terrain_file(base);
     bytes[3] = '3';
     bytes.insert(bytes.end(), wall.begin(), wall.end());
@@ -51,13 +52,13 @@ inline PlanetGround template_world(std::uint64_t n) {
     Result<Planet> planet = Planet::from_terrain_bytes(bytes);
 
     PlanetGround g;
-    g.radius = 5000.0;
+    g.radius = radius;
     g.planet = std::make_shared<const Planet>(std::move(*planet));
     auto site = std::make_shared<CrashSite>();
     site->dir = {0.0, 1.0, 0.0};
     site->across = {1.0, 0.0, 0.0};
     site->along = {0.0, 0.0, -1.0};
-    site->radius = 5000.0;
+    site->radius = radius;
     site->furrow_front = INFINITY;
     g.crash_site = site;
     return g;

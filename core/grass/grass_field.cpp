@@ -7,8 +7,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "core/base/hash.h"
 #include "core/base/panic.h"
+#include "core/planet/ground_color.h"
+#include "core/planet/planet_fields.h"
 
 namespace mirt::core::grass {
 
@@ -18,15 +19,20 @@ constexpr double CHUNK_WIDTH = 14.0;
 constexpr std::uint64_t MIN_CHUNKS_PER_EDGE = 8;
 constexpr double INV_SQRT3 = 0.57735026918962576;
 constexpr double KEEP_FACTOR = 1.4;
-// Look-ahead: how fast the velocity follows the viewer, and how far ahead
-// (seconds) the planning direction runs.
-constexpr double VELOCITY_RATE = 4.0;
-constexpr double LOOK_AHEAD_SECONDS = 1.5;
-// Surface samples per chunk edge for levels and slope.
-constexpr int LEVEL_GRID = 8;
+// Look-ahead: how fast the velocity follows the viewer (per second, of the
+// frame time capped at 0.25 s), how far ahead in seconds the planning
+// direction runs, and at most which share of the field's reach.
+constexpr double VELOCITY_RATE = 2.5;
+constexpr double MAX_LOOK_DT = 0.25;
+constexpr double LOOK_AHEAD_SECONDS = 2.5;
+constexpr double LOOK_AHEAD_REACH = 0.4;
+// Colours the tufts blend toward (linear): straw, snow white, trodden green.
+constexpr glm::dvec3 STRAW{0.5776, 0.4342, 0.1441};
+constexpr glm::dvec3 SNOW_WHITE{0.7605, 0.8308, 0.8879};
+constexpr glm::dvec3 TRODDEN{0.1095, 0.1470, 0.0595};
+constexpr std::uint32_t GOLDEN32 = 0x9E3779B9u;
 
-constexpr GrassLevelRadii LEVEL_RADII[] = {
-    {30.8, 10.08, 0.6}, {88.0, 25.2, 1.25}, {85.8, 23.52, 1.25}, {110.0, 28.0, 1.25}};
+constexpr GrassLevelRadii LEVEL_RADII[] = {{30.8, 10.08}, {88.0, 25.2}, {85.8, 23.52}, {110.0, 28.0}};
 
 glm::dvec3 normalise_or_one(const glm::dvec3& v) {
     const double len = glm::length(v);
@@ -59,10 +65,27 @@ std::array<double, 3> face_parts(std::uint64_t f, const glm::dvec3& u) {
 
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 double smooth(double x) { return x * x * (3.0 - 2.0 * x); }
+double ss(double x) { return smoothstep01(x); }
 
-double unit(std::uint64_t& state) {
-    return static_cast<double>(hash::splitmix64_next(state) >> 11) * (1.0 / 9007199254740992.0);
+// Nearest integer, halves away from zero.
+double nint(double v) { return std::round(v); }
+
+// The generator's random stream: an LCG modulo 2^31.
+struct Lcg {
+    std::uint32_t s;
+    double draw() {
+        s = static_cast<std::uint32_t>((static_cast<std::uint64_t>(s) * 1103515245u + 12345u) % 2147483648u);
+        return static_cast<double>(s) / 2147483647.0;
+    }
+};
+
+// A hue-0 HSL colour (red tones; grey when unsaturated).
+glm::dvec3 hsl_red(double s, double l) {
+    const double c = (1.0 - std::fabs(2.0 * l - 1.0)) * s;
+    return {l + c / 2.0, l - c / 2.0, l - c / 2.0};
 }
+
+glm::dvec3 blend(const glm::dvec3& a, const glm::dvec3& b, double t) { return a + (b - a) * t; }
 
 }  // namespace
 
@@ -186,75 +209,162 @@ GrassChunkPlan GrassField::plan_chunks(const glm::dvec3& view, std::uint64_t n) 
 }
 
 glm::dvec3 GrassField::look_ahead(const glm::dvec3& dir, double dt) {
-    if (has_last && dt > 1e-6) {
-        const glm::dvec3 v = (dir - last_dir) / dt;
-        const double k = 1.0 - std::exp(-VELOCITY_RATE * dt);
-        velocity += (v - velocity) * k;
-    }
+    const double x = std::min(dt, MAX_LOOK_DT);
+    if (x > 0.001 && has_last) velocity += std::min(VELOCITY_RATE * x, 1.0) * ((dir - last_dir) / x - velocity);
     has_last = true;
     last_dir = dir;
-    return normalise_or_one(dir + velocity * LOOK_AHEAD_SECONDS);
+    const double speed = glm::length(velocity) * radius;  // m/s
+    const double reach = LOOK_AHEAD_REACH * (margin * radius + near_radius);
+    const double lead = std::isnan(reach) ? LOOK_AHEAD_SECONDS * speed : std::min(LOOK_AHEAD_SECONDS * speed, reach);
+    if (!(lead > 1.0)) return dir;
+    return normalise_or_one(dir + velocity * (lead / speed));
 }
 
 // [SECTION] Generator
 
-GrassChunkTufts grass_generate_chunk(std::uint64_t k, std::uint64_t n, std::uint64_t seed,
+double grass_density(const GrassParams& params) {
+    return std::max(params.density, 0.0) * params.density_factor * (params.quality == 0 ? 0.6 : 1.25);
+}
+
+glm::dvec3 grass_tint(double sand, double frost) {
+    const double f = ss((sand - 0.06) / 0.24), g = ss((sand - 0.25) / 0.2), h = ss((sand - 0.5) * 4.0);
+    const double u = ss((frost - 0.12) / 0.3), v = ss((frost - 0.45) / 0.35);
+    double r = 1.0 - 0.05 * f, gr = 1.0 - 0.08 * f, b = 1.0 - 0.45 * f;
+    r += g * (1.22 - r);
+    gr += g * (0.95 - gr);
+    b += g * (0.4 - b);
+    r += h * (1.12 - r);
+    gr += h * (0.9 - gr);
+    b += h * (0.5 - b);
+    return {r * (1.0 - 0.2 * u) * (1.0 + 0.225 * v), gr * (1.0 - 0.14 * u), b * (1.0 - 0.08 * u) * (1.0 - (6.0 / 23.0) * v)};
+}
+
+GrassChunkTufts grass_generate_chunk(std::uint64_t k, std::uint64_t n, std::uint32_t seed,
                                      const GrassParams& params, const GrassCallbacks& cb) {
     GrassChunkTufts out;
+    const double density = grass_density(params);
+    if (!(density > 0.0)) return out;
     if (n == 0) panic("grass chunk grid with no chunks per edge");
-    const std::uint64_t f = k / (n * n);
+    const std::uint64_t face = k / (n * n);
     const double nd = static_cast<double>(n);
-    const double r0 = 2.0 * static_cast<double>((k % (n * n)) / n) / nd - 1.0;
-    const double c0 = 2.0 * static_cast<double>((k % (n * n)) % n) / nd - 1.0;
-    const double step = 2.0 / nd;
-    auto dir_at = [&](double u, double v) { return normalise_or_one(face_point(f, r0 + u * step, c0 + v * step)); };
+    const double row = static_cast<double>((k % (n * n)) / n);
+    const double column = static_cast<double>(k % n);
+    const double edge = params.radius * (std::numbers::pi / 2.0) / nd;
+    // Column fraction x and row fraction y of the chunk to a direction.
+    auto dir_at = [&](double x, double y) {
+        return normalise_or_one(face_point(face, (row + y) / nd * 2.0 - 1.0, (column + x) / nd * 2.0 - 1.0));
+    };
+    const double attempts = std::max(0.0, nint(density * edge * edge));
 
-    // Surface levels on a grid over the chunk; slope per grid cell.
-    constexpr int G = LEVEL_GRID;
-    std::array<double, (G + 1) * (G + 1)> level{};
-    for (int i = 0; i <= G; ++i) {
-        for (int j = 0; j <= G; ++j) level[i * (G + 1) + j] = cb.surface(dir_at(double(i) / G, double(j) / G));
+    // Heights on a lattice of about 1 m, ground cover on a 5 x 5 lattice.
+    const int g = static_cast<int>(std::max(4.0, nint(edge)));
+    std::vector<double> heights(static_cast<std::size_t>((g + 1) * (g + 1)));
+    for (int I = 0; I <= g; ++I) {
+        for (int i = 0; i <= g; ++i) heights[I * (g + 1) + i] = cb.surface(dir_at(double(i) / g, double(I) / g));
     }
-    const glm::dvec3 centre = dir_at(0.5, 0.5);
-    const double side = glm::length(dir_at(1.0, 0.5) - dir_at(0.0, 0.5)) * params.radius;
-    const double cell = std::max(side / G, 1e-3);
-    const std::array<double, 3> biome = cb.biome(centre);
+    auto H = [&](int i, int I) { return heights[I * (g + 1) + i]; };
+    std::array<std::array<double, 3>, 25> cover{};
+    std::array<double, 3> cover_max{};
+    for (int I = 0; I < 5; ++I) {
+        for (int i = 0; i < 5; ++i) {
+            const std::array<double, 4> c = cb.cover(dir_at(0.25 * i, 0.25 * I));
+            for (int ch = 0; ch < 3; ++ch) {
+                cover[I * 5 + i][ch] = c[ch];
+                cover_max[ch] = std::max(cover_max[ch], c[ch]);
+            }
+        }
+    }
+    const bool no_biome = !(cover_max[0] > 0.0 || cover_max[1] > 0.0 || cover_max[2] > 0.0);
+    const int N = static_cast<int>(std::max(1.0, nint(3.5 / (edge / g))));
+    const double cell = edge / g;
 
-    const double area = side * glm::length(dir_at(0.5, 1.0) - dir_at(0.5, 0.0)) * params.radius;
-    const auto count = static_cast<std::uint64_t>(std::max(area * params.density * params.density_factor, 0.0));
-    std::uint64_t state = hash::splitmix64_mix(k * 0x9e3779b97f4a7c15ull ^ (seed + 0x6a09e667f3bcc909ull));
-    out.carpet.reserve(static_cast<std::size_t>(static_cast<double>(count) * params.carpet_share) + 1);
-    out.detail.reserve(static_cast<std::size_t>(static_cast<double>(count) * (1.0 - params.carpet_share)) + 1);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const double u = unit(state), v = unit(state);
-        const double pick = unit(state), keep = unit(state);
-        const double yaw = unit(state) * 2.0 * std::numbers::pi;
-        const double size = unit(state), tilt = unit(state), hue = unit(state);
-        const double gu = u * G, gv = v * G;
-        const int i0 = std::min(static_cast<int>(gu), G - 1), j0 = std::min(static_cast<int>(gv), G - 1);
-        const double fu = gu - i0, fv = gv - j0;
-        const double l00 = level[i0 * (G + 1) + j0], l01 = level[i0 * (G + 1) + j0 + 1];
-        const double l10 = level[(i0 + 1) * (G + 1) + j0], l11 = level[(i0 + 1) * (G + 1) + j0 + 1];
-        const double slope = std::hypot((l10 + l11 - l00 - l01) * 0.5, (l01 + l11 - l00 - l10) * 0.5) / cell;
-        const double slope_keep = 1.0 - smooth(clamp01((slope - params.slope_start) /
-                                                       std::max(params.slope_end - params.slope_start, 1e-6)));
-        if (keep >= slope_keep) continue;
-        const glm::dvec3 dir = dir_at(u, v);
+    Lcg rng{static_cast<std::uint32_t>(k * 0x9E3779B1ull) ^ seed ^ GOLDEN32};
+    std::vector<GrassInstance> kept;
+    kept.reserve(static_cast<std::size_t>(attempts));
+    for (double a = 0.0; a < attempts; a += 1.0) {
+        const double r1 = rng.draw(), r2 = rng.draw();
+        const glm::dvec3 dir = dir_at(r1, r2);
+        const int gx = std::clamp(static_cast<int>(std::floor(r1 * g)), 0, g - 1);
+        const int gy = std::clamp(static_cast<int>(std::floor(r2 * g)), 0, g - 1);
+        const double fx = r1 * g - gx, fy = r2 * g - gy;
+        const double level = (H(gx, gy) * (1.0 - fx) + H(gx + 1, gy) * fx) * (1.0 - fy) +
+                             (H(gx, gy + 1) * (1.0 - fx) + H(gx + 1, gy + 1) * fx) * fy;
+        const int x0 = std::max(gx - N, 0), x1 = std::min(gx + N, g), y0 = std::max(gy - N, 0), y1 = std::min(gy + N, g);
+        const double slope = std::hypot((H(x1, gy) - H(x0, gy)) / ((x1 - x0) * cell),
+                                        (H(gx, y1) - H(gx, y0)) / ((y1 - y0) * cell));
+        const double q = std::max(0.0, (slope - params.slope_start) / (params.slope_end - params.slope_start));
+        if (rng.draw() > 1.0 - std::min(1.0, q)) continue;
         if (cb.blocked(dir)) continue;
-        const double wear = cb.wear ? cb.wear(dir) : 0.0;
-        if (unit(state) >= cb.accept(dir) * (1.0 - clamp01(wear))) continue;
-        GrassInstance g;
-        g.dir = dir;
-        g.level = (l00 * (1 - fu) + l10 * fu) * (1 - fv) + (l01 * (1 - fu) + l11 * fu) * fv;
-        g.yaw = yaw;
-        g.scale = (0.75 + 0.5 * size) * (0.85 + 0.15 * clamp01(biome[0]));
-        g.tilt = (tilt - 0.5) * 0.35;
-        // Green on the grass biome, drier towards the other two.
-        const double dry = clamp01(biome[1] + biome[2]);
-        const glm::dvec3 lush{0.11, 0.30, 0.07}, straw{0.30, 0.27, 0.10};
-        g.colour = (lush + (straw - lush) * dry) * (0.8 + 0.4 * hue);
-        (pick < params.carpet_share ? out.carpet : out.detail).push_back(g);
+        const std::array<double, 3> climate = cb.biome(dir);  // flowering, dryness, snow
+
+        // Ground cover at the point, bilinear in the 5 x 5 lattice.
+        const int cx = std::clamp(static_cast<int>(std::floor(4.0 * r1)), 0, 3);
+        const int cy = std::clamp(static_cast<int>(std::floor(4.0 * r2)), 0, 3);
+        const double ux = 4.0 * r1 - cx, uy = 4.0 * r2 - cy;
+        std::array<double, 3> here{};
+        for (int ch = 0; ch < 3; ++ch) {
+            if (!(cover_max[ch] > 0.0)) continue;
+            here[ch] = (cover[cy * 5 + cx][ch] * (1.0 - ux) + cover[cy * 5 + cx + 1][ch] * ux) * (1.0 - uy) +
+                       (cover[(cy + 1) * 5 + cx][ch] * (1.0 - ux) + cover[(cy + 1) * 5 + cx + 1][ch] * ux) * uy;
+        }
+        const auto [sand, frost, snow] = here;
+        if (no_biome) {
+            if (climate[2] > 0.3 || climate[1] > 0.3) continue;
+        } else {
+            const double threshold = rng.draw();
+            const double patch = clamp01((0.4 * value_noise3(95.0 * dir, 4127) + 0.4 * value_noise3(32.0 * dir, 4141) +
+                                          0.2 * value_noise3(240.0 * dir, 4133)) *
+                                             1.3 +
+                                         0.5);
+            double grown = 1.0;
+            if (sand > 0.0) {
+                const double c = arid_vegetation_curves(sand).cover;
+                grown = c >= 1.0 ? 1.0 : c <= 0.0 ? 0.0 : ss((patch - (0.95 - c)) / 0.1);
+            }
+            if (snow > 0.0) grown *= 1.0 - pale_patch_cover_at(dir, snow, (patch - 0.5) * 0.4).cover;
+            if (grown < threshold) continue;
+        }
+        if (rng.draw() > cb.accept(dir)) continue;
+        const double p = cb.wear ? cb.wear(dir) : 0.0;
+        if (p > 0.001 && 0.45 * p > rng.draw()) continue;
+        if (p < 0.4 && frost < 0.15 && sand < 0.15 && climate[0] > 0.72) {
+            if ((1.0 - sand / 0.15) * 0.009 > rng.draw()) {
+                GrassFlower flower;
+                flower.dir = dir;
+                flower.yaw = 2.0 * std::numbers::pi * rng.draw();
+                flower.size = 0.45 + 0.25 * rng.draw();
+                flower.level = level;
+                out.flowers.push_back(flower);
+                continue;
+            }
+        }
+        const double l = (rng.draw() - 0.5) * 0.2;
+        glm::dvec3 colour = hsl_red(std::clamp(l / 2.0, 0.0, 1.0), std::clamp(1.0 + l, 0.0, 1.0));
+        if (no_biome) {
+            if (0.85 * climate[1] > 0.001) colour = blend(colour, STRAW, 0.85 * climate[1]);
+            if (0.8 * climate[2] > 0.001) colour = blend(colour, SNOW_WHITE, 0.8 * climate[2]);
+        } else {
+            colour *= grass_tint(sand, frost);
+            if (snow > 0.001) colour = blend(colour, SNOW_WHITE, 0.35 * snow);
+        }
+        if (p > 0.001) colour = blend(colour, TRODDEN, 0.8 * p);
+        GrassInstance t;
+        t.dir = dir;
+        t.level = level;
+        t.colour = colour;
+        t.yaw = 2.0 * std::numbers::pi * rng.draw();
+        t.tilt = (rng.draw() - 0.5) * 0.24;
+        t.scale = 0.55 + 0.4 * rng.draw();
+        if (!no_biome) {
+            t.scale *= (1.0 + 0.15 * ss((sand - 0.15) / 0.21) * (1.0 - ss((sand - 0.42) / 0.18))) *
+                       (1.0 - 0.45 * ss((sand - 0.45) / 0.33)) * (1.0 - 0.42 * ss((frost - 0.15) / 0.55));
+        }
+        kept.push_back(t);
     }
+    const auto carpet = static_cast<std::size_t>(std::floor(std::clamp(params.carpet_share, 0.05, 1.0) *
+                                                            static_cast<double>(kept.size())));
+    out.carpet.assign(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(carpet));
+    out.detail.assign(kept.begin() + static_cast<std::ptrdiff_t>(carpet), kept.end());
     return out;
 }
 

@@ -51,7 +51,6 @@ struct GrassChunkPlan {
 struct GrassLevelRadii {
     double near = 0.0;    // metres
     double detail = 0.0;  // metres
-    double density_factor = 1.0;
 };
 GrassLevelRadii grass_level_radii(std::uint8_t level);
 
@@ -82,7 +81,8 @@ struct GrassField {
     GrassChunkPlan plan_chunks(const glm::dvec3& view, std::uint64_t n);
 
     // The planning direction: the viewer's direction pushed ahead along its
-    // smoothed motion, so chunks ahead are built first.
+    // smoothed motion by 2.5 s of it, at most 0.4 of the field's reach, so
+    // chunks ahead are built first; the viewer itself below 1 m of lead.
     glm::dvec3 look_ahead(const glm::dvec3& dir, double dt);
 };
 
@@ -100,34 +100,53 @@ struct GrassInstance {
 
 struct GrassParams {
     double radius = 0.0;
-    double density = 18.0;  // tufts per square metre
-    double density_factor = 1.0;
-    double reserve_near = 110.0;
-    double reserve_detail = 28.0;
-    double carpet_share = 0.7;
-    double slope_start = 0.18;  // rise over run where grass starts to thin
-    double slope_end = 0.45;    // no grass from here on
-    std::uint8_t quality = 0;
+    double density = 18.0;        // base tufts per square metre
+    double density_factor = 1.0;  // multiplier of the base density
+    double carpet_share = 0.7;    // share of the tufts in the carpet list, 0.05..1
+    double slope_start = 0.18;    // rise over run where grass starts to thin
+    double slope_end = 0.45;      // no grass from here on
+    std::uint8_t quality = 0;     // 0 sparse (x 0.6), otherwise dense (x 1.25)
 };
+
+// Tufts per square metre: max(density, 0) x factor x 0.6 or 1.25 by quality.
+double grass_density(const GrassParams& params);
 
 // What the generator asks of the scene.
 struct GrassCallbacks {
     std::function<double(const glm::dvec3&)> surface;  // walkable radius
+    // The planet's biome weights: flowering meadow, dryness, snow.
     std::function<std::array<double, 3>(const glm::dvec3&)> biome;
     std::function<bool(const glm::dvec3&)> blocked;
     std::function<double(const glm::dvec3&)> accept;  // survival chance 0..1
     std::function<double(const glm::dvec3&)> wear;    // 0 fresh .. 1 trodden bare
+    std::function<std::array<double, 4>(const glm::dvec3&)> cover;  // sand, frost, snow, mildness
+};
+
+// A wild flower of the meadow: direction, yaw, size, walkable radius.
+struct GrassFlower {
+    glm::dvec3 dir{};
+    double yaw = 0.0;
+    double size = 0.0;
+    double level = 0.0;
 };
 
 struct GrassChunkTufts {
     std::vector<GrassInstance> carpet;
     std::vector<GrassInstance> detail;
+    std::vector<GrassFlower> flowers;
 };
 
+// Colour factors of grass on sand x and frost y: dry grass turns yellow and
+// loses blue, frosted grass pales and reddens.
+glm::dvec3 grass_tint(double sand, double frost);
+
 // Samples chunk k (n chunks per edge): candidates spread over the chunk's face
-// square, thinned by slope, blocked test, acceptance and wear; levels are
-// interpolated from a grid of surface samples. Deterministic in (k, seed).
-GrassChunkTufts grass_generate_chunk(std::uint64_t k, std::uint64_t n, std::uint64_t seed,
+// square from one random stream, thinned by slope, the blocked test, the
+// desert's vegetation cover and snow patches, acceptance and wear; some
+// become meadow flowers. Levels and slopes come from a lattice of about 1 m,
+// the ground cover from a 5 x 5 lattice. Colours are factors of the tuft
+// mesh's colours. Deterministic in (k, seed) and the callbacks' answers.
+GrassChunkTufts grass_generate_chunk(std::uint64_t k, std::uint64_t n, std::uint32_t seed,
                                      const GrassParams& params, const GrassCallbacks& cb);
 
 }  // namespace mirt::core::grass

@@ -165,12 +165,24 @@ glm::dvec3 blend_dry_ground(const glm::dvec3& color, double a, double b) {
 
 // [SECTION] Probes and fields
 
+namespace {
+
+// The sea's region weight at p (1 within 1.17 rad of its centre, 0 beyond
+// 1.35 rad).
+double sea_region(const glm::dvec3& p) { return ss((vec::angle_between(vec::normalise(p), SEA_CENTRE) - 1.35) / -0.18); }
+
+// The shore's height noise, taken at the caller's direction.
+double shore_noise(const glm::dvec3& p) {
+    return 0.7 * value_noise3(40.0 * p, 6203) + 0.3 * value_noise3(130.0 * p, 6211);
+}
+
+}  // namespace
+
 ShoreWeights shore_weight_at(const glm::dvec3& p, double h) {
     if (!(h >= -1.5 && h < 9.0)) return {};
-    const glm::dvec3 n = vec::normalise(p);
-    const double d = ss((vec::angle_between(n, SEA_CENTRE) - 1.35) / -0.18);
+    const double d = sea_region(p);
     if (!(d > 0.0)) return {};
-    const double f = 0.7 * value_noise3(40.0 * p, 6203) + 0.3 * value_noise3(130.0 * p, 6211);
+    const double f = shore_noise(p);
     const double g0 = h + 0.9 * f;
     const double g1 = h + 0.2 * f;
     ShoreWeights out;
@@ -178,6 +190,36 @@ ShoreWeights shore_weight_at(const glm::dvec3& p, double h) {
     out.wet = (1.0 - ss((g1 - 0.2) / 0.5)) * out.beach;
     out.dune = ss((g0 - 1.3) / 0.9) * (1.0 - ss((g0 - 3.8) / 1.7)) * d;
     return out;
+}
+
+double shore_bluff_weight(const glm::dvec3& p, double h) {
+    if (!(h >= 3.0 && h < 12.0)) return 0.0;
+    const double d = sea_region(p);
+    if (!(d > 0.0)) return 0.0;
+    const double g = h + 0.9 * shore_noise(p);
+    return d * ss((g - 4.0) / 1.5) * (1.0 - ss((g - 8.5) / 2.5));
+}
+
+AridVegetation arid_vegetation_curves(double x) {
+    AridVegetation v;
+    v.meadow = 1.0 - ss((x - 0.1) / 0.2);
+    v.savanna = (1.0 - ss((x - 0.51) / 0.04)) * (0.15 - 0.12 * num::clamp((x - 0.35) / 0.2, 0.0, 1.0)) *
+                ss((x - 0.24) / 0.12);
+    v.dry_shrubs = (1.0 - ss((x - 0.84) / 0.08)) * (1.0 - 0.75 * ss((x - 0.68) / 0.16)) *
+                   (0.08 + 0.2 * ss((x - 0.2) / 0.38));
+    // Piecewise linear through (0.35, 1), (0.55, 0.75), (0.72, 0.35), (0.88, 0.1).
+    if (x < 0.35) {
+        v.cover = 1.0;
+    } else if (x < 0.55) {
+        v.cover = 1.0 - 0.25 * (x - 0.35) / 0.2;
+    } else if (x < 0.72) {
+        v.cover = 0.75 - 0.4 * (x - 0.55) / 0.17;
+    } else if (x <= 0.88) {
+        v.cover = 0.35 - 0.25 * (x - 0.72) / 0.16;
+    } else {
+        v.cover = 0.1 * (1.0 - ss((x - 0.88) / 0.08));
+    }
+    return v;
 }
 
 PaleCover pale_patch_cover_at(const glm::dvec3& d, double a, double b) {

@@ -57,6 +57,20 @@ struct ShoreWeights {
 // zero outside -1.5 <= h < 9 and outside the sea's region.
 ShoreWeights shore_weight_at(const glm::dvec3& p, double h);
 
+// The shore bluff of the home sea at p, h metres above the sea level: a band
+// about 4 to 11 m above the sea inside the sea's region; 0 outside
+// 3 <= h < 12.
+double shore_bluff_weight(const glm::dvec3& p, double h);
+
+// How the dry-land plants follow the sand weight x.
+struct AridVegetation {
+    double meadow = 0.0;
+    double savanna = 0.0;      // savanna trees
+    double dry_shrubs = 0.0;
+    double cover = 0.0;        // vegetation cover, 1 up to x = 0.35, 0.1 at 0.88
+};
+AridVegetation arid_vegetation_curves(double x);
+
 struct PaleCover {
     double cover = 0.0;  // 0..1
     double twice_t = 0.0;  // 2 x the unsmoothed ramp position

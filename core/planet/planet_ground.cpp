@@ -11,6 +11,7 @@
 #include <span>
 
 #include "core/planet/cliff_faces.h"
+#include "core/planet/ground_color.h"
 #include "core/base/num.h"
 #include "core/base/panic.h"
 #include "core/base/vec.h"
@@ -372,6 +373,45 @@ double PlanetGround::park_planting_weight(const glm::dvec3& p) const {
     if (!parks) return best;
     for (const sim::PlanetPark& park : *parks) best = std::fmax(best, park.planting_weight_at(p));
     return best;
+}
+
+double PlanetGround::clearing_factor(const glm::dvec3& p) const {
+    double result = 0.0;
+    if (!clearings) return result;
+    for (const Clearing& c : *clearings) {
+        const double h = c.radius;
+        if (vec::dot(c.centre, p) < std::cos((2.6 * h + 3.0) / radius)) continue;
+        const glm::dvec3 e1 = STRIPE_FRAME.e1;
+        const glm::dvec3 along = e1 - c.centre * vec::dot(c.centre, e1);
+        const double len = vec::length(along);
+        const glm::dvec3 u = along / (len > 0.0 ? len : 1.0);
+        const glm::dvec3 delta = (p - c.centre) * radius;
+        const double a = vec::dot(delta, u);
+        const double a2 = a > 0.0 ? a / 2.6 : a;
+        const double dist = std::sqrt(std::fmax(vec::dot(delta, delta) - a * a, 0.0) + a2 * a2);
+        if (dist > h + 3.0) continue;
+        const double n = value_noise3(90.0 * p, 913);
+        const double f = 1.0 - smoothstep01((dist + 1.2 * n - (h - 0.5)) / ((h + 2.5) - (h - 0.5)));
+        result = std::fmax(result, f);
+    }
+    return result;
+}
+
+std::array<double, 4> PlanetGround::ground_cover_at(const glm::dvec3& p) const {
+    std::array<double, 4> w = desert_cover_base_at(p);
+    if (!planet) return w;
+    const double s = w[0];
+    if (!(s > 0.1 && s < 0.95)) return w;
+    w[0] = relief_adjusted_sand(s, ground_slope_probe([&](const glm::dvec3& q) { return terrain_height_at(q); }, p,
+                                                       radius));
+    return w;
+}
+
+double relief_adjusted_sand(double s, double c) {
+    const double a = smoothstep01((s - 0.1) / 0.19999999999999998);
+    const double e = smoothstep01((s - 0.85) / 0.09999999999999998);
+    const double k = c > 0.0 ? -0.24 : -0.06;
+    return num::clamp(s + (1.0 - e) * a * c * k, 0.0, 1.0);
 }
 
 // [SECTION] Crash site

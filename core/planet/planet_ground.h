@@ -109,7 +109,22 @@ struct PlanetGround {
     // The largest planting weight of the parks whose centre lies within
     // 19.11 m; 0 without parks.
     double park_planting_weight(const glm::dvec3& p) const;
+
+    // How far p lies inside a cleared site, 0..1: 1 well inside, 0 more
+    // than about 2.5 m outside; the clearings reach 2.6 times as far along
+    // the strata stripe and their rim is noisy. 0 without clearings.
+    double clearing_factor(const glm::dvec3& p) const;
+    // The desert cover of desert_cover_base_at with the sand weight
+    // adjusted by the local relief (less sand in hollows, a little more on
+    // rises) while it lies strictly between 0.1 and 0.95; (0, 0, 0, 1)
+    // without a planet.
+    std::array<double, 4> ground_cover_at(const glm::dvec3& p) const;
 };
+
+// The sand weight s moved by the local relief c (-1..1, ground_slope_probe):
+// by -0.24 c in hollows and -0.06 c on rises, faded in from s = 0.1 to 0.3
+// and out from 0.85 to 0.95; clamped to 0..1.
+double relief_adjusted_sand(double s, double c);
 
 // The terrain sampler of the home world is the ground record itself.
 using WorldTerrain = PlanetGround;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -111,15 +112,40 @@ TEST(GrassField, StreamsRoundAMovingViewer) {
     }
 }
 
+// At 5 m/s the planning direction leads by 12.5 m, at 60 m/s by 0.4 of the
+// field's reach; standing still it is the viewer; the first frame only
+// records the position, and a long frame counts as 0.25 s.
 TEST(GrassField, LookAheadLeadsAlongTheMotion) {
-    GrassField g = GrassField::create(R, 1);
-    glm::dvec3 ahead{};
-    for (int i = 0; i < 120; ++i) {
-        const double a = i * 0.001;
-        ahead = g.look_ahead({std::cos(a), 0.0, std::sin(a)}, 1.0 / 60.0);
+    struct Case {
+        const char* name;
+        double speed;  // m/s
+        double dt;
+        double lead;   // m
+    };
+    GrassField probe = GrassField::create(R, 1);
+    const double reach = 0.4 * (probe.margin * R + probe.near_radius);
+    const Case cases[] = {
+        {"walking", 5.0, 1.0 / 60.0, 12.5},
+        {"flying", 60.0, 1.0 / 60.0, reach},
+        {"standing", 0.0, 1.0 / 60.0, 0.0},
+        {"slow frames", 5.0, 0.5, 12.5},
+    };
+    for (const Case& c : cases) {
+        GrassField g = GrassField::create(R, 1);
+        glm::dvec3 ahead{};
+        double a = 0.0;
+        for (int i = 0; i < 400; ++i) {
+            const glm::dvec3 dir{std::cos(a), 0.0, std::sin(a)};
+            ahead = g.look_ahead(dir, c.dt);
+            if (i == 0) {
+                EXPECT_EQ(ahead, dir) << c.name;
+            }
+            a += c.speed * std::min(c.dt, 0.25) / R;  // a long frame moves the viewer as far as 0.25 s
+        }
+        const double behind = a - c.speed * std::min(c.dt, 0.25) / R;  // the last position passed in
+        EXPECT_NEAR((std::atan2(ahead.z, ahead.x) - behind) * R, c.lead, 0.01 * c.lead + 1e-9) << c.name;
+        EXPECT_NEAR(glm::length(ahead), 1.0, 1e-12);
     }
-    EXPECT_GT(std::atan2(ahead.z, ahead.x), 0.119);
-    EXPECT_NEAR(glm::length(ahead), 1.0, 1e-12);
 }
 
 GrassCallbacks flat_callbacks(std::function<bool(const glm::dvec3&)> blocked) {
@@ -129,6 +155,7 @@ GrassCallbacks flat_callbacks(std::function<bool(const glm::dvec3&)> blocked) {
     cb.blocked = std::move(blocked);
     cb.accept = [](const glm::dvec3&) { return 1.0; };
     cb.wear = [](const glm::dvec3&) { return 0.0; };
+    cb.cover = [](const glm::dvec3&) { return std::array<double, 4>{0.0, 0.0, 0.0, 1.0}; };
     return cb;
 }
 
@@ -137,15 +164,17 @@ TEST(GrassField, ChunkTuftsStayInTheirChunkAndAvoidBlockedGround) {
     GrassParams p;
     p.radius = R;
     p.density = 18.0;
-    p.density_factor = 1.25;
+    p.quality = 1;  // dense: 22.5 tufts per square metre
     const std::uint64_t k = 3 * n * n + 40 * n + 77;
     const glm::dvec3 c = grass_chunk_centre(k, n);
     const GrassChunkTufts open = grass_generate_chunk(k, n, 0, p, flat_callbacks([](const glm::dvec3&) { return false; }));
     const std::size_t total = open.carpet.size() + open.detail.size();
-    // The chunk's area from its neighbours' spacing.
-    const double area = glm::length(grass_chunk_centre(k + 1, n) - c) * glm::length(grass_chunk_centre(k + n, n) - c) * R * R;
-    EXPECT_NEAR(static_cast<double>(total), area * 22.5, 0.05 * area * 22.5);
-    EXPECT_NEAR(static_cast<double>(open.carpet.size()) / total, 0.7, 0.03);
+    // On flat open meadow every candidate is kept: a tuft, or now and then a flower.
+    const double edge = R * 1.5707963267948966 / static_cast<double>(n);
+    EXPECT_EQ(total + open.flowers.size(), static_cast<std::size_t>(std::round(22.5 * edge * edge)));
+    EXPECT_GT(open.flowers.size(), 0u);
+    EXPECT_LT(open.flowers.size(), total / 50);
+    EXPECT_EQ(open.carpet.size(), static_cast<std::size_t>(std::floor(0.7 * static_cast<double>(total))));
     for (const GrassInstance& g : open.carpet) {
         // The nearest chunk centre is this chunk's.
         EXPECT_GT(glm::dot(g.dir, c), std::cos(std::atan(std::sqrt(2.0) / n)));
@@ -163,6 +192,57 @@ TEST(GrassField, ChunkTuftsStayInTheirChunkAndAvoidBlockedGround) {
     EXPECT_EQ(again.carpet[5].dir, open.carpet[5].dir);
     const GrassChunkTufts other = grass_generate_chunk(k, n, 7, p, flat_callbacks([](const glm::dvec3&) { return false; }));
     EXPECT_NE(other.carpet[5].dir, open.carpet[5].dir);
+    // No density, no tufts and no questions asked.
+    p.density = 0.0;
+    GrassCallbacks silent;
+    const GrassChunkTufts none = grass_generate_chunk(k, n, 0, p, silent);
+    EXPECT_TRUE(none.carpet.empty() && none.detail.empty() && none.flowers.empty());
+}
+
+// The desert thins the grass out and dries it, snow lies in patches over it,
+// and the carpet share is clamped to 0.05..1.
+TEST(GrassField, CoverThinsAndTintsTheTufts) {
+    const std::uint64_t n = chunks_per_edge(R);
+    GrassParams p;
+    p.radius = R;
+    p.quality = 1;
+    const std::uint64_t k = 3 * n * n + 40 * n + 77;
+    struct Case {
+        const char* name;
+        std::array<double, 4> cover;
+        double kept_min, kept_max;  // share of the meadow's tufts
+    };
+    const Case cases[] = {
+        {"meadow", {0.0, 0.0, 0.0, 1.0}, 0.98, 1.0},
+        {"dry savanna", {0.8, 0.0, 0.0, 1.0}, 0.0, 0.95},
+        {"dune", {0.99, 0.0, 0.0, 1.0}, 0.0, 0.0},
+        {"deep snow", {0.0, 0.0, 1.0, 1.0}, 0.0, 0.0},
+    };
+    const GrassChunkTufts meadow = grass_generate_chunk(k, n, 0, p, flat_callbacks([](const glm::dvec3&) { return false; }));
+    const double all = static_cast<double>(meadow.carpet.size() + meadow.detail.size());
+    for (const Case& c : cases) {
+        GrassCallbacks cb = flat_callbacks([](const glm::dvec3&) { return false; });
+        cb.cover = [&](const glm::dvec3&) { return c.cover; };
+        const GrassChunkTufts t = grass_generate_chunk(k, n, 0, p, cb);
+        const double share = static_cast<double>(t.carpet.size() + t.detail.size()) / all;
+        EXPECT_GE(share, c.kept_min) << c.name;
+        EXPECT_LE(share, c.kept_max) << c.name;
+        if (std::string_view(c.name) == "dry savanna") {
+            // Dry grass: more red than blue in its colour factors.
+            for (const GrassInstance& g : t.carpet) EXPECT_GT(g.colour.x, 1.5 * g.colour.z);
+        }
+    }
+    const glm::dvec3 dry = grass_tint(0.9, 0.0), frosted = grass_tint(0.0, 0.8), plain = grass_tint(0.0, 0.0);
+    EXPECT_EQ(plain, glm::dvec3(1.0, 1.0, 1.0));
+    EXPECT_NEAR(dry.x, 1.12, 1e-3);
+    EXPECT_NEAR(dry.z, 0.5, 1e-3);
+    EXPECT_LT(frosted.y, plain.y);
+    for (const double share : {0.0, 2.0}) {
+        p.carpet_share = share;
+        const GrassChunkTufts t = grass_generate_chunk(k, n, 0, p, flat_callbacks([](const glm::dvec3&) { return false; }));
+        const std::size_t total = t.carpet.size() + t.detail.size();
+        EXPECT_EQ(t.carpet.size(), share > 1.0 ? total : static_cast<std::size_t>(std::floor(0.05 * total)));
+    }
 }
 
 TEST(GrassField, SteepGroundGrowsNoGrass) {

@@ -1,5 +1,6 @@
-// The ground's sand cover against the sea and the cold, and the walkable
-// height between graded pads that share one level.
+// The ground's sand cover against the sea and the cold, the walkable height
+// between graded pads that share one level, the relief-adjusted ground cover
+// and the clearings.
 #include "core/planet/planet_ground.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,99 @@ TEST(GroundPads, TwoPadsAtOneLevelLeaveNoDitchOrBankBetweenThem) {
         // On the pads the ground is the level.
         EXPECT_NEAR(g.terrain_height_at(at(0.0)), level - R, 1e-9);
     }
+}
+
+// [SECTION] Ground cover
+
+// A planet of radius 100 m whose heights come from `height` (metres at a
+// vertex direction) and whose desert channel is `desert` everywhere.
+PlanetGround shaped(std::uint8_t desert, double (*height)(const dvec3&)) {
+    constexpr std::uint64_t n = 64;
+    const std::size_t v = 6 * (n + 1) * (n + 1);
+    std::vector<float> heights(v);
+    for (std::uint8_t f = 0; f < 6; ++f) {
+        for (std::uint64_t j = 0; j <= n; ++j) {
+            for (std::uint64_t i = 0; i <= n; ++i) {
+                heights[f * (n + 1) * (n + 1) + j * (n + 1) + i] =
+                    static_cast<float>(height(mirt::core::planet_vertex_dir(n, f, i, j)));
+            }
+        }
+    }
+    PlanetGround g;
+    g.radius = 100.0;
+    g.planet = std::make_shared<const Planet>(n, 100.0, std::nullopt, std::move(heights),
+                                              std::vector<PlanetBiome>(v, PlanetBiome{0, desert, 0, 0}),
+                                              std::vector<std::uint8_t>{});
+    return g;
+}
+
+// Away from the desert region, where the sand is the channel's alone.
+const dvec3 COVER_SPOT = -mirt::core::DESERT_CENTRE;
+
+double flat(const dvec3&) { return 5.0; }
+// Metres of arc from COVER_SPOT, squared and scaled: a bowl or a dome.
+double bowl(const dvec3& d) {
+    const double a = std::acos(std::clamp(glm::dot(d, COVER_SPOT), -1.0, 1.0)) * 100.0;
+    return 0.02 * a * a;
+}
+double dome(const dvec3& d) { return -bowl(d); }
+
+TEST(GroundCover, SandThinsInHollowsAndThickensOnRisesOnlyInsideItsBand) {
+    PlanetGround none;
+    none.radius = 100.0;
+    EXPECT_EQ(none.ground_cover_at(COVER_SPOT), (std::array<double, 4>{0.0, 0.0, 0.0, 1.0}));
+
+    struct Case {
+        const char* name;
+        std::uint8_t desert;
+        double (*height)(const dvec3&);
+        int sign;  // of ground cover minus base cover, in the sand weight
+    };
+    // Channel 112 gives sand about 0.28; 255 gives 1 and 0 gives 0, outside
+    // the band where relief counts.
+    const Case cases[] = {
+        {"flat", 112, flat, 0},   {"bowl", 112, bowl, -1},   {"dome", 112, dome, +1},
+        {"bowl, full sand", 255, bowl, 0}, {"bowl, no sand", 0, bowl, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlanetGround g = shaped(c.desert, c.height);
+        const std::array<double, 4> base = g.desert_cover_base_at(COVER_SPOT);
+        const std::array<double, 4> cover = g.ground_cover_at(COVER_SPOT);
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(cover[k], base[k]);
+        if (c.sign == 0) {
+            EXPECT_NEAR(cover[0], base[0], 1e-12);
+        } else {
+            EXPECT_GT(base[0], 0.1);
+            EXPECT_LT(base[0], 0.95);
+            EXPECT_GT(c.sign * (cover[0] - base[0]), 0.01);
+        }
+    }
+    // In a hollow sand loses four times what a rise of the same relief adds.
+    const double base = shaped(112, flat).ground_cover_at(COVER_SPOT)[0];
+    const double lost = base - shaped(112, bowl).ground_cover_at(COVER_SPOT)[0];
+    const double gained = shaped(112, dome).ground_cover_at(COVER_SPOT)[0] - base;
+    EXPECT_NEAR(lost / gained, 4.0, 1e-6);
+}
+
+TEST(GroundClearings, WholeAtTheCentreNoneBeyondTheRimAndLongerAlongTheStripe) {
+    PlanetGround g;
+    g.radius = R;
+    const dvec3 c = glm::normalize(dvec3(0.3, 0.4, 0.8));
+    EXPECT_EQ(g.clearing_factor(c), 0.0);
+    g.clearings = std::make_shared<const std::vector<mirt::core::Clearing>>(
+        std::vector<mirt::core::Clearing>{{c, 6.0}});
+    const dvec3 e1 = mirt::core::STRIPE_FRAME.e1;
+    const dvec3 along = glm::normalize(e1 - c * glm::dot(c, e1));
+    const dvec3 across = glm::cross(c, along);
+    const auto at = [&](const dvec3& t, double metres) {
+        return glm::normalize(c * std::cos(metres / R) + t * std::sin(metres / R));
+    };
+    EXPECT_EQ(g.clearing_factor(c), 1.0);
+    EXPECT_EQ(g.clearing_factor(at(across, 9.01)), 0.0);   // beyond h + 3
+    EXPECT_EQ(g.clearing_factor(at(-along, 9.01)), 0.0);   // behind the centre as across
+    EXPECT_EQ(g.clearing_factor(at(along, 7.8)), 1.0);     // 7.8 / 2.6 = 3 m: well inside
+    EXPECT_EQ(g.clearing_factor(at(along, 23.5)), 0.0);    // 9.04 m
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <stb_image_write.h>
+
 #include "save/json.h"
 
 namespace mirt::tools::glb {
@@ -281,6 +283,19 @@ std::vector<std::uint8_t> write_glb(const Document& doc) {
         put_u32(out, CHUNK_BIN);
         out.insert(out.end(), w.bin.begin(), w.bin.end());
     }
+    return out;
+}
+
+std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
+                                     std::uint32_t height) {
+    std::vector<std::uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+            const auto* p = static_cast<const std::uint8_t*>(data);
+            v->insert(v->end(), p, p + size);
+        },
+        &out, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(), static_cast<int>(width * 4));
     return out;
 }
 

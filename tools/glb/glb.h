@@ -100,4 +100,8 @@ Document single_mesh_document(const std::string& name, core::MeshData mesh);
 // indices; then the images).
 std::vector<std::uint8_t> write_glb(const Document& doc);
 
+// 8-bit RGBA pixels, rows from the top, encoded as PNG.
+std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& rgba, std::uint32_t width,
+                                     std::uint32_t height);
+
 }  // namespace mirt::tools::glb

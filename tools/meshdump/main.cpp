@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "core/procmesh/force_mesh.h"
 #include "core/procmesh/rover_mesh.h"
 #include "core/procmesh/shapes.h"
@@ -35,25 +33,12 @@ constexpr std::array<const char*, 7> FORCE_IDS{"wing", "tailwing", "fin", "jet",
 // The prototype names of the species, in species order.
 constexpr std::array<const char*, 7> TREE_PROTOS{"boom", "boom2", "boom3", "den", "densneeuw", "oerwoud", "oerwoud2"};
 
-std::vector<std::uint8_t> encode_png(const tree_gen::FoliageImage& img) {
-    std::vector<std::uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
-            const auto* p = static_cast<const std::uint8_t*>(data);
-            v->insert(v->end(), p, p + size);
-        },
-        &out, static_cast<int>(img.width), static_cast<int>(img.height), 4, img.pixels.data(),
-        static_cast<int>(img.width * 4));
-    return out;
-}
-
 // Adds one tree (wood and leaf cards, with the foliage image) as a mesh
 // and a node at `x` along the row.
 void add_tree(glb::Document& doc, std::uint32_t species, std::uint32_t seed, float x) {
     tree_gen::GeneratedTree tree = tree_gen::generate_tree_meshes(species, seed);
     const std::string name = std::string("tree-") + TREE_PROTOS[species];
-    doc.images.push_back({name + "-foliage", encode_png(tree.foliage)});
+    doc.images.push_back({name + "-foliage", glb::encode_png(tree.foliage.pixels, tree.foliage.width, tree.foliage.height)});
     const std::size_t bark = doc.materials.size();
     doc.materials.push_back({.name = name + "-bark", .roughness = 0.95f});
     doc.materials.push_back({.name = name + "-leaves",

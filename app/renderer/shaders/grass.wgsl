@@ -47,8 +47,8 @@ fn vs_grass(v: VInInst) -> GrassOut {
     wp += (along * (0.6 + 0.4 * sin(phase)) + cross(up, along) * 0.3 * sin(phase * 1.7)) * strength * h;
     o.wp = wp;
     o.wn = normalize((mm * vec4<f32>(v.normal, 0.0)).xyz + up * 0.6);
-    // Darker at the root, the tuft's own colour towards the tip.
-    o.color = v.tint.rgb * mix(0.55, 1.15, v.uv.x) * (0.9 + 0.2 * grass_hash(root));
+    // The tuft's root-to-tip colours times the tuft's colour factors.
+    o.color = v.color * v.tint.rgb * model.tint.rgb * (0.9 + 0.2 * grass_hash(root));
     o.clip = g.view_proj * vec4<f32>(wp, 1.0);
     o.fade = select(0.0, clamp((now - model.timing.y) / GRASS_FADE_SECONDS, 0.0, 1.0), model.timing.y > 0.0);
     o.height = v.uv.x;
