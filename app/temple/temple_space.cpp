@@ -3,16 +3,11 @@
 
 #include <cmath>
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
+#include "core/temple/fixture_meshes.h"
 #include "core/temple/walls.h"
 
 namespace mirt::app::temple {
-
-namespace {
-constexpr float ALIGNED = 0.99999976f;
-}
 
 glm::vec3 placed(const core::temple::Vec3& p) {
     return glm::vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)) +
@@ -30,12 +25,7 @@ core::InstanceData instance(const glm::mat3& m, const glm::vec3& at, const std::
 }
 
 glm::mat3 turn_z_onto(const glm::vec3& t) {
-    const glm::vec3 z(0.0f, 0.0f, 1.0f);
-    const float c = glm::dot(t, z);
-    if (c > ALIGNED) return glm::mat3(1.0f);
-    if (c < -ALIGNED) return turn_y(3.14159265f);
-    const glm::vec3 axis = glm::cross(z, t);
-    return glm::mat3_cast(glm::normalize(glm::quat(1.0f + c, axis.x, axis.y, axis.z)));
+    return core::temple::shortest_turn(glm::vec3(0.0f, 0.0f, 1.0f), t, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 glm::mat3 turn_y(float a) {

@@ -33,7 +33,9 @@ constexpr std::uint32_t HEIGHT = 300;
 
 std::size_t live_slots(const r::RendererState& rs) { return rs.slots.meshes.size() - rs.slots.free_slots.size(); }
 
-// A floor, a wall, a shuttling platform, a sliding door and two torches.
+// A floor, a wall, a shuttling platform, a sliding door, two torches, an ice
+// block and a web, pots, a light shaft, the sword stone, the stick pot and a
+// robot.
 ct::TempleLevel moving_level() {
     ct::TempleLevel l;
     l.kind = ct::LEVEL_TIDE;
@@ -55,6 +57,27 @@ ct::TempleLevel moving_level() {
     l.doors.push_back(d);
     l.torches.push_back(ct::Torch{ct::Vec3{-4, 0, 8.8}, ct::Vec3{-4, 2.4, 8.5}, 0});  // on the wall
     l.torches.push_back(ct::Torch{ct::Vec3{4, 0, 4}, ct::Vec3{4, 1.0, 4}, 2});        // standing, unlit
+    ct::Door grate = d;
+    grate.look = ct::GATE_GRATE;
+    grate.open_gone = 0;
+    grate.closed_gone = 1;
+    ct::Door lock = d;
+    lock.look = ct::GATE_LOCK_DOOR;
+    lock.lock = ct::LOCK_BIG_KEY;
+    ct::Door span = d;
+    span.look = ct::GATE_ICE_SPAN;
+    l.doors.insert(l.doors.end(), {grate, lock, span});
+    ct::Barricade ice;
+    ice.ice = 1;
+    ice.box = ct::Box{ct::Vec3{-6, 0, 2}, ct::Vec3{-4, 1, 4}};
+    ct::Barricade web;
+    web.box = ct::Box{ct::Vec3{6, 2, 2}, ct::Vec3{8, 2.2, 4}};
+    l.barricades = {ice, web};
+    l.pots = {ct::Pot{ct::Vec3{2, 0, -2}, 1}, ct::Pot{ct::Vec3{3, 0, -2}, 0}};
+    l.shafts.push_back(ct::Box{ct::Vec3{0, 0, 0}, ct::Vec3{2, 10, 3}});
+    l.sword_spot = ct::Vec3{0, 0, -5};
+    l.stick_pot = ct::Vec3{-2, 0, -5};
+    l.add_ambush(-3, 3, -9, -7, {ct::AmbushSpawn{ct::Vec3{0, 0, -8}, 0}}, 1.0);
     return l;
 }
 
@@ -71,19 +94,51 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     const std::vector<r::MeshHandle> slots = scene.mesh_slots();
     EXPECT_EQ(live_slots(rs), before + slots.size());
     for (const r::MeshHandle h : slots) EXPECT_EQ(slot(rs, h).layer, 1) << slot(rs, h).label;
-    ASSERT_EQ(scene.masonry_slots.size(), 2u);
+    ASSERT_EQ(scene.masonry_slots.size(), 3u);  // with the ambush floor's outline
     EXPECT_EQ(slot(rs, scene.masonry_slots[0]).label, "tempel-Floor");
     EXPECT_EQ(slot(rs, scene.masonry_slots[1]).label, "tempel-Wall");
+    EXPECT_EQ(slot(rs, scene.masonry_slots[2]).label, "tempel-Dark");
     EXPECT_TRUE(slot(rs, scene.masonry_slots[1]).has_edges);
     EXPECT_FLOAT_EQ(slot(rs, scene.masonry_slots[1]).tint[3], -0.14f);
     EXPECT_EQ(slot(rs, scene.runes).label, "tempel-runes");
     EXPECT_TRUE(scene.fast_motes);
     EXPECT_FALSE(scene.snow_motes);
-    EXPECT_EQ(scene.debris_floor.size(), 2u);
+    EXPECT_FALSE(rs.temple.atmos);  // no haze in the tide style
+    EXPECT_EQ(scene.debris_floor.size(), 2u);  // the outline is not solid
+
+    // Every slot under its label.
+    const auto label = [&](r::MeshHandle h) { return slot(rs, h).label; };
+    EXPECT_EQ(label(scene.platform_slots[0].first), "tempel-platform");
+    EXPECT_EQ(label(scene.platform_slots[0].second), "tempel-platform-energie");
+    EXPECT_TRUE(slot(rs, scene.platform_slots[0].second).emissive);
+    ASSERT_EQ(scene.gate_slots.size(), 4u);
+    EXPECT_EQ(label(scene.gate_slots[0]), "tempel-poort");
+    EXPECT_EQ(label(scene.gate_slots[1]), "tempel-rooster");
+    EXPECT_EQ(label(scene.gate_slots[2]), "tempel-slotdeur");
+    EXPECT_EQ(label(scene.gate_slots[3]), "tempel-ijsbrug");
+    EXPECT_TRUE(slot(rs, scene.gate_slots[3]).ice);
+    ASSERT_EQ(scene.burnable_slots.size(), 2u);
+    EXPECT_EQ(label(scene.burnable_slots[0]), "tempel-ijsblok");
+    EXPECT_EQ(label(scene.burnable_slots[1]), "tempel-web");
+    ASSERT_EQ(scene.beam_slots.size(), 2u);
+    EXPECT_EQ(label(scene.beam_slots[0]), "tempel-lichtbundel");
+    EXPECT_EQ(label(scene.beam_slots[1]), "tempel-lichtvlek");
+    EXPECT_FLOAT_EQ(slot(rs, scene.beam_slots[1]).transform[13], 600.035f);
+    EXPECT_EQ(scene.sun_shafts[0], (std::array<float, 6>{0, 600, -78, 2, 610, -75}));
+    ASSERT_EQ(scene.robots.size(), 1u);
+    EXPECT_EQ(label(scene.robots[0].parts[4]), "tempel-robot");
+    EXPECT_EQ(label(scene.robots[0].parts[5]), "tempel-robot-oog");
+    for (const auto& [h, name] : {std::pair{scene.dust, "tempel-stof"}, {scene.crystals, "tempel-kristallen"},
+                                  {scene.pots, "tempel-potten"}, {scene.hearts, "tempel-harten"},
+                                  {scene.stick_pot, "tempel-stokkenpot"}, {scene.sword_hilt, "tempel-zwaard-greep"},
+                                  {scene.portal_light, "tempel-portaal-licht"}}) {
+        EXPECT_EQ(label(h), name);
+    }
 
     // The wall torch faces its flame (toward -z: a half turn).
+    mirt::app::temple::HeldItemPose held;
     run.torch_states[1].lit = false;
-    scene.update(run, 0.016f, 0.0f, *headless.renderer);
+    scene.update(run, held, 0.016f, 0.0f, *headless.renderer);
     const auto& pf = slot(rs, scene.platform_slots[0].first).transform;
     EXPECT_FLOAT_EQ(pf[12], 0.0f);
     EXPECT_FLOAT_EQ(pf[13], 602.0f);
@@ -91,19 +146,79 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     const auto& gate = slot(rs, scene.gate_slots[0]);
     EXPECT_TRUE(gate.visible);
     EXPECT_FLOAT_EQ(gate.transform[13], 601.5f);
+    EXPECT_FALSE(slot(rs, scene.gate_slots[1]).visible);  // hidden while shut
+    EXPECT_EQ(slot(rs, scene.crystals).kind.instances.count, 6u);
+    EXPECT_TRUE(slot(rs, scene.sword_blade).visible);
+    EXPECT_FLOAT_EQ(slot(rs, scene.sword_blade).transform[5], -1.0f);  // the blade points down
+    EXPECT_FALSE(slot(rs, scene.portal_ring).visible);
+    EXPECT_FALSE(slot(rs, scene.stick).visible);
+    EXPECT_EQ(slot(rs, scene.pots).kind.instances.count, 2u);
+    EXPECT_NEAR(slot(rs, scene.robots[0].parts[4]).transform[14], -86.0f, 1e-4f);
 
-    // A second later the platform has moved, the door half open.
+    // A second later the platform has moved, the door half open, the web burning, the sword taken.
     run.clock = 1.0;
     run.door_states[0].open = 0.5;
-    scene.update(run, 0.016f, 1.0f, *headless.renderer);
+    run.door_states[1].open = 0.1;
+    run.barricade_states[1].state = ct::BARRICADE_RELEASED;
+    run.barricade_states[1].timer = 0.6;
+    run.sword_taken = 1;
+    run.exit_open = 1;
+    run.pot_states[0].broken = 1;
+    run.pot_states[0].heart_lying = 1;
+    run.held_weapon = 1;
+    run.stick_burn_left = 3.0;
+    held.matrix = glm::mat4(1.0f);
+    scene.update(run, held, 0.016f, 1.0f, *headless.renderer);
     const ct::Box moved = run.platform_position(0);
     EXPECT_NEAR(pf[12], moved.centre().x, 1e-4);
     EXPECT_GT(pf[12], 0.1f);
     EXPECT_FLOAT_EQ(gate.transform[13], 600.0f);
+    EXPECT_TRUE(slot(rs, scene.gate_slots[1]).visible);
+    EXPECT_FLOAT_EQ(slot(rs, scene.burnable_slots[1]).transform[0], 0.6f);
+    EXPECT_EQ(slot(rs, scene.crystals).kind.instances.count, 0u);
+    EXPECT_FALSE(slot(rs, scene.sword_blade).visible);
+    EXPECT_TRUE(slot(rs, scene.portal_ring).visible);
+    EXPECT_TRUE(slot(rs, scene.stick).visible);
+    EXPECT_EQ(scene.held_light, 1u);
+    EXPECT_FALSE(held.matrix.has_value());  // cleared: not the sword
+    EXPECT_EQ(slot(rs, scene.pots).kind.instances.count, 1u);
+    EXPECT_EQ(slot(rs, scene.hearts).kind.instances.count, 1u);
+    EXPECT_EQ(slot(rs, scene.flames).kind.instances.count, 2u + 1u + 9u);  // wall torch, stick, web
     run.door_states[0].open = 0.999;
-    scene.update(run, 0.016f, 1.0f, *headless.renderer);
+    scene.update(run, held, 0.016f, 1.0f, *headless.renderer);
     EXPECT_FALSE(gate.visible);
+    EXPECT_FALSE(slot(rs, scene.stick).visible);  // no hand this frame
 
+    std::move(scene).destroy(*headless.renderer);
+    EXPECT_EQ(live_slots(rs), before);
+    EXPECT_FALSE(rs.temple.atmos);
+}
+
+TEST(TempleScene, SandColumnsAndHaze) {
+    mirt::test::HeadlessRenderer headless("temple-sand", "64x64", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    const std::size_t before = live_slots(rs);
+    ct::TempleLevel l;
+    l.kind = ct::LEVEL_SAND;
+    const auto add = [&](ct::Box b, ct::TempleSurface s, std::uint8_t solid) {
+        l.zudadi.push_back(ct::SolidBox{b, static_cast<std::uint8_t>(s), solid});
+    };
+    add(ct::Box{ct::Vec3{-10, -1, -10}, ct::Vec3{10, 0, 10}}, ct::TempleSurface::Floor, 1);
+    add(ct::Box{ct::Vec3{-0.6, 0, -0.6}, ct::Vec3{0.6, 4.5, 0.6}}, ct::TempleSurface::Pillar, 1);
+    add(ct::Box{ct::Vec3{-0.62, 2.9, -0.62}, ct::Vec3{0.62, 3.0, 0.62}}, ct::TempleSurface::Glow, 0);
+    l.shafts.push_back(ct::Box{ct::Vec3{0, 0, 0}, ct::Vec3{2, 10, 3}});
+    ct::TempleRun run(l);
+    TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    std::vector<std::string> labels;
+    for (const r::MeshHandle h : scene.masonry_slots) labels.push_back(slot(rs, h).label);
+    // The floor, the column's slab (sides trim, top and bottom dark), then the turned column.
+    EXPECT_EQ(labels, (std::vector<std::string>{"tempel-Floor", "tempel-Trim", "tempel-Dark", "tempel-zuilen"}));
+    EXPECT_TRUE(scene.beam_slots.empty());  // the sand temple's shafts are haze
+    ASSERT_TRUE(rs.temple.atmos);
+    ASSERT_EQ(rs.temple.atmos->shafts.size(), 1u);
+    EXPECT_FLOAT_EQ(rs.temple.atmos->fog_density, 0.018f);
+    EXPECT_GT(slot(rs, scene.runes).index_count, 36u);  // the column's glowing band
     std::move(scene).destroy(*headless.renderer);
     EXPECT_EQ(live_slots(rs), before);
     EXPECT_FALSE(rs.temple.atmos);
@@ -226,7 +341,8 @@ TEST(TempleScene, CaptureInsideTheConstruct) {
     ct::TempleRun run(ct::construct_level());
     // Plain textured stone: the renderer has no worn-edge pipeline yet.
     TempleScene scene = TempleScene::build(run, *headless.renderer, false);
-    scene.update(run, 0.016f, 0.0f, *headless.renderer);
+    mirt::app::temple::HeldItemPose held;
+    scene.update(run, held, 0.016f, 0.0f, *headless.renderer);
 
     rs.temple.active = true;
     rs.temple.sky = glm::vec3(0.3f, 0.32f, 0.36f);
