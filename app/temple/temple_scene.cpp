@@ -539,7 +539,23 @@ void TempleScene::destroy(renderer::Renderer& r) && {
 
 // [SECTION] Update
 
-void TempleScene::update(const ct::TempleRun& run, HeldItemPose& held, float, float t, renderer::Renderer& r) {
+void TempleScene::spawn_shards(const glm::vec3& origin, const ct::ShardSpray& spray) {
+    ct::spawn_shards(shard_particles, debris_rng, origin, spray);
+}
+
+void TempleScene::shatter_burst(const ct::Vec3& point, bool icy_look) {
+    ct::shatter_burst(shard_particles, debris_rng, point, icy_look);
+}
+
+void TempleScene::step_shards(float dt, renderer::Renderer& r) {
+    r.set_instances(shards, ct::step_shards(shard_particles, debris_floor, dt));
+}
+
+void TempleScene::update_motes(const glm::vec3& eye, float t, renderer::Renderer& r) {
+    r.set_instances(dust, ct::dust_motes(eye, t, snow_motes, fast_motes, sun_shafts));
+}
+
+void TempleScene::update(const ct::TempleRun& run, HeldItemPose& held, float dt, float t, renderer::Renderer& r) {
     const ct::TempleLevel& level = run.level;
 
     // Platforms follow the run; a sunk platform's trim dims.
@@ -653,6 +669,8 @@ void TempleScene::update(const ct::TempleRun& run, HeldItemPose& held, float, fl
             slot(r, g.parts[i]).tint = i == ct::ROBOT_EYE ? pose.eye_tint : pose.part_tint;
         }
     }
+
+    step_shards(dt, r);
 }
 
 }  // namespace mirt::app::temple

@@ -16,6 +16,7 @@
 #include "app/temple/temple_props.h"
 #include "core/mesh_data.h"
 #include "core/temple/levels/level.h"
+#include "core/temple/particles.h"
 
 namespace mirt::core::temple {
 struct TempleRun;
@@ -111,7 +112,8 @@ struct TempleScene {
     renderer::MeshHandle portal_ring = 0;
     renderer::MeshHandle portal_light = 0;
     std::vector<core::temple::Box> debris_floor;  // the level's solid boxes
-    std::uint32_t debris_rng = 7;
+    std::vector<core::temple::ShardParticle> shard_particles;
+    std::uint32_t debris_rng = core::temple::SHARD_SEED;
     std::uint32_t held_light = 0;  // 0 none, 1 the held stick
     std::array<float, 3> held_light_position{};
     bool sword_hit = false;  // the held sword's swing can hit this frame
@@ -126,6 +128,14 @@ struct TempleScene {
     // item other than the sword is cleared from `held`.
     void update(const core::temple::TempleRun& run, HeldItemPose& held, float dt, float t,
                 renderer::Renderer& renderer);
+    // Shards flying from `origin` (render space).
+    void spawn_shards(const glm::vec3& origin, const core::temple::ShardSpray& spray);
+    // The burst of a thing breaking at `point` (temple space).
+    void shatter_burst(const core::temple::Vec3& point, bool icy_look);
+    // Moves the shards on by `dt` and draws them.
+    void step_shards(float dt, renderer::Renderer& renderer);
+    // The dust motes around the viewer at `eye` (render space).
+    void update_motes(const glm::vec3& eye, float t, renderer::Renderer& renderer);
     // Gives every slot back and switches the temple atmosphere off.
     void destroy(renderer::Renderer& renderer) &&;
 };

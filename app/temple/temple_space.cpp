@@ -5,6 +5,7 @@
 
 
 #include "core/temple/fixture_meshes.h"
+#include "core/temple/particles.h"
 #include "core/temple/walls.h"
 
 namespace mirt::app::temple {
@@ -15,13 +16,7 @@ glm::vec3 placed(const core::temple::Vec3& p) {
 }
 
 core::InstanceData instance(const glm::mat3& m, const glm::vec3& at, const std::array<float, 4>& tint) {
-    core::InstanceData d;
-    d.m0 = {m[0][0], m[0][1], m[0][2], 0.0f};
-    d.m1 = {m[1][0], m[1][1], m[1][2], 0.0f};
-    d.m2 = {m[2][0], m[2][1], m[2][2], 0.0f};
-    d.m3 = {at.x, at.y, at.z, 1.0f};
-    d.tint = tint;
-    return d;
+    return core::temple::temple_instance(m, at, tint);
 }
 
 glm::mat3 turn_z_onto(const glm::vec3& t) {

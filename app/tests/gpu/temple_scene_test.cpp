@@ -184,8 +184,12 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_EQ(slot(rs, scene.pots).kind.instances.count, 1u);
     EXPECT_EQ(slot(rs, scene.hearts).kind.instances.count, 1u);
     EXPECT_EQ(slot(rs, scene.flames).kind.instances.count, 2u + 1u + 9u);  // wall torch, stick, web
+    scene.shatter_burst(ct::Vec3{2, 0, -2}, false);
+    scene.update_motes(glm::vec3(0.0f, 601.6f, -78.0f), 1.0f, *headless.renderer);
+    EXPECT_GT(slot(rs, scene.dust).kind.instances.count, 100u);
     run.door_states[0].open = 0.999;
     scene.update(run, held, 0.016f, 1.0f, *headless.renderer);
+    EXPECT_EQ(slot(rs, scene.shards).kind.instances.count, 34u);
     EXPECT_FALSE(gate.visible);
     EXPECT_FALSE(slot(rs, scene.stick).visible);  // no hand this frame
 
