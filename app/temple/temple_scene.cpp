@@ -15,6 +15,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
+#include "app/renderer/mesh_registry.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "app/temple/temple_space.h"
@@ -26,6 +27,7 @@
 #include "core/temple/gate_meshes.h"
 #include "core/temple/masonry.h"
 #include "core/temple/platform_meshes.h"
+#include "core/temple/quicksand.h"
 #include "core/temple/robot_parts.h"
 #include "core/temple/run.h"
 #include "core/temple/walls.h"
@@ -352,6 +354,63 @@ void build_masonry(TempleScene& scene, const ct::TempleLevel& level, renderer::R
     s.layer = TEMPLE_LAYER;
 }
 
+// The waves of a liquid pit.
+std::array<renderer::Wave, 5> pit_waves() {
+    struct Row {
+        float angle, length, amplitude, phase;
+    };
+    constexpr Row ROWS[5] = {{0.4f, 9.0f, 0.09f, 0.0f},
+                             {2.1f, 6.0f, 0.07f, 1.7f},
+                             {3.6f, 4.2f, 0.05f, 3.4f},
+                             {5.2f, 13.0f, 0.08f, 5.1f},
+                             {1.1f, 2.6f, 0.025f, 6.8f}};
+    std::array<renderer::Wave, 5> out{};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const float k = 2.0f * HALF_TURN / ROWS[i].length;
+        out[i] = renderer::Wave{{std::cos(ROWS[i].angle), std::sin(ROWS[i].angle)}, k, ROWS[i].amplitude,
+                                0.28f * std::sqrt(9.8f * k), ROWS[i].phase, 0.25f, 0.0f};
+    }
+    return out;
+}
+
+// Cold blue in the ice temple, hot orange elsewhere.
+renderer::WaterParams pit_water(std::uint8_t style) {
+    renderer::WaterParams p;
+    p.east = {1.0f, 0.0f, 0.0f, 0.0f};
+    p.north = {0.0f, 0.0f, 1.0f, 0.0f};
+    p.misc2 = {0.3f, 0.35f, 0.0f, 0.0f};
+    if (style == ct::STYLE_ICE) {
+        p.deep = {0.003374f, 0.1308f, 0.2802f, 1.0f};
+        p.shallow = {0.1693f, 1.064f, 1.681f, 0.6f};
+        p.foam = {3.249f, 3.696f, 4.0f, 0.95f};
+        p.misc = {1.2f, 0.05f, 0.3f, 5.0f};
+    } else {
+        p.deep = {1.385f, 0.5356f, 0.04367f, 1.0f};
+        p.shallow = {3.374f, 1.995f, 0.4450f, 0.55f};
+        p.foam = {4.288f, 3.459f, 1.837f, 0.9f};
+        p.misc = {1.6f, 0.09f, 0.45f, 5.0f};
+    }
+    return p;
+}
+
+// The level's pits: quicksand in the sand temple, a liquid elsewhere.
+void build_quicksand(TempleScene& scene, const ct::TempleLevel& level, renderer::Renderer& r) {
+    const std::array<renderer::Wave, 5> waves = pit_waves();
+    const renderer::WaterParams water = pit_water(level.kind);
+    for (const ct::Box& pit : level.liquid_surfaces) {
+        renderer::MeshHandle h = 0;
+        if (level.kind == ct::STYLE_SAND) {
+            h = add_plain(r, ct::quicksand_mesh(level, pit), "tempel-drijfzand");
+            slot(r, h).quicksand = true;
+            slot(r, h).no_shadow = true;
+        } else {
+            h = r.upload_water_mesh(ct::liquid_pit_mesh(level, pit), waves, water, "tempel-drijfzand");
+        }
+        slot(r, h).layer = TEMPLE_LAYER;
+        scene.quicksand_slots.push_back(h);
+    }
+}
+
 // Sun shafts, the temple atmosphere, dust and crystals.
 void build_haze(TempleScene& scene, const ct::TempleLevel& level, renderer::Renderer& r) {
     for (const ct::Box& b : level.shafts) {
@@ -483,6 +542,7 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
     const std::uint8_t style = level.kind;
     TempleScene scene;
     build_masonry(scene, level, r, edge_relief);
+    build_quicksand(scene, level, r);
     build_haze(scene, level, r);
     build_platforms(scene, level, r, edge_relief);
     build_gates_and_burnables(scene, level, r, edge_relief);

@@ -78,6 +78,7 @@ ct::TempleLevel moving_level() {
     l.sword_spot = ct::Vec3{0, 0, -5};
     l.stick_pot = ct::Vec3{-2, 0, -5};
     l.add_ambush(-3, 3, -9, -7, {ct::AmbushSpawn{ct::Vec3{0, 0, -8}, 0}}, 1.0);
+    l.liquid_surfaces.push_back(ct::Box{ct::Vec3{-9, -0.5, -9}, ct::Vec3{-6, -0.1, -6}});
     return l;
 }
 
@@ -125,6 +126,9 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_EQ(label(scene.beam_slots[1]), "tempel-lichtvlek");
     EXPECT_FLOAT_EQ(slot(rs, scene.beam_slots[1]).transform[13], 600.035f);
     EXPECT_EQ(scene.sun_shafts[0], (std::array<float, 6>{0, 600, -78, 2, 610, -75}));
+    ASSERT_EQ(scene.quicksand_slots.size(), 1u);
+    EXPECT_EQ(label(scene.quicksand_slots[0]), "tempel-drijfzand");
+    EXPECT_FALSE(slot(rs, scene.quicksand_slots[0]).quicksand);  // a liquid outside the sand temple
     ASSERT_EQ(scene.robots.size(), 1u);
     EXPECT_EQ(label(scene.robots[0].parts[4]), "tempel-robot");
     EXPECT_EQ(label(scene.robots[0].parts[5]), "tempel-robot-oog");
@@ -212,8 +216,11 @@ TEST(TempleScene, SandColumnsAndHaze) {
     add(ct::Box{ct::Vec3{-0.6, 0, -0.6}, ct::Vec3{0.6, 4.5, 0.6}}, ct::TempleSurface::Pillar, 1);
     add(ct::Box{ct::Vec3{-0.62, 2.9, -0.62}, ct::Vec3{0.62, 3.0, 0.62}}, ct::TempleSurface::Glow, 0);
     l.shafts.push_back(ct::Box{ct::Vec3{0, 0, 0}, ct::Vec3{2, 10, 3}});
+    l.liquid_surfaces.push_back(ct::Box{ct::Vec3{3, -0.3, 3}, ct::Vec3{9, -0.06, 9}});
     ct::TempleRun run(l);
     TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    ASSERT_EQ(scene.quicksand_slots.size(), 1u);
+    EXPECT_TRUE(slot(rs, scene.quicksand_slots[0]).quicksand);
     std::vector<std::string> labels;
     for (const r::MeshHandle h : scene.masonry_slots) labels.push_back(slot(rs, h).label);
     // The floor, the column's slab (sides trim, top and bottom dark), then the turned column.
