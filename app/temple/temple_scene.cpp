@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -23,6 +24,7 @@
 #include "core/mesh_data.h"
 #include "core/procmesh/shapes.h"
 #include "core/temple/columns.h"
+#include "core/temple/drifts.h"
 #include "core/temple/fixture_meshes.h"
 #include "core/temple/gate_meshes.h"
 #include "core/temple/masonry.h"
@@ -409,6 +411,16 @@ void build_quicksand(TempleScene& scene, const ct::TempleLevel& level, renderer:
         slot(r, h).layer = TEMPLE_LAYER;
         scene.quicksand_slots.push_back(h);
     }
+    if (level.kind != ct::STYLE_SAND) return;
+    const core::InstanceData one = instance(glm::mat3(1.0f), glm::vec3(0.0f), {1.0f, 1.0f, 1.0f, 0.0f});
+    const renderer::MeshHandle drifts =
+        r.add_textured_instanced_mesh(ct::sand_drifts(level), std::span(&one, 1),
+                                      temple_surface_texture(level.kind, ct::TempleSurface::Sand), 0.0f,
+                                      "tempel-zandhopen");
+    slot(r, drifts).sand = true;
+    slot(r, drifts).no_shadow = true;
+    slot(r, drifts).layer = TEMPLE_LAYER;
+    scene.sand_drifts = drifts;
 }
 
 // Sun shafts, the temple atmosphere, dust and crystals.
@@ -571,6 +583,7 @@ std::vector<renderer::MeshHandle> TempleScene::mesh_slots() const {
     for (const renderer::MeshHandle h : {runes, dust, crystals}) out.push_back(h);
     out.insert(out.end(), props.all_slots.begin(), props.all_slots.end());
     out.insert(out.end(), quicksand_slots.begin(), quicksand_slots.end());
+    if (sand_drifts) out.push_back(*sand_drifts);
     for (const auto& [body, energy] : platform_slots) {
         out.push_back(body);
         out.push_back(energy);

@@ -85,6 +85,7 @@ struct RobotSlots {
 struct TempleScene {
     std::vector<renderer::MeshHandle> masonry_slots;  // wall groups in order of first use, then the columns
     std::vector<renderer::MeshHandle> quicksand_slots;
+    std::optional<renderer::MeshHandle> sand_drifts;  // "tempel-zandhopen", the sand temple only
     std::vector<std::array<float, 6>> sun_shafts;  // the light-shaft boxes in render space
     std::vector<std::pair<renderer::MeshHandle, renderer::MeshHandle>> platform_slots;  // platform, energy trim
     std::vector<renderer::MeshHandle> gate_slots;      // one per door

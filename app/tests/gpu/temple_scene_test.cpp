@@ -128,6 +128,7 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_EQ(scene.sun_shafts[0], (std::array<float, 6>{0, 600, -78, 2, 610, -75}));
     ASSERT_EQ(scene.quicksand_slots.size(), 1u);
     EXPECT_EQ(label(scene.quicksand_slots[0]), "tempel-drijfzand");
+    EXPECT_FALSE(scene.sand_drifts);
     EXPECT_FALSE(slot(rs, scene.quicksand_slots[0]).quicksand);  // a liquid outside the sand temple
     ASSERT_EQ(scene.robots.size(), 1u);
     EXPECT_EQ(label(scene.robots[0].parts[4]), "tempel-robot");
@@ -221,6 +222,9 @@ TEST(TempleScene, SandColumnsAndHaze) {
     TempleScene scene = TempleScene::build(run, *headless.renderer, true);
     ASSERT_EQ(scene.quicksand_slots.size(), 1u);
     EXPECT_TRUE(slot(rs, scene.quicksand_slots[0]).quicksand);
+    ASSERT_TRUE(scene.sand_drifts);
+    EXPECT_EQ(slot(rs, *scene.sand_drifts).label, "tempel-zandhopen");
+    EXPECT_TRUE(slot(rs, *scene.sand_drifts).sand);
     std::vector<std::string> labels;
     for (const r::MeshHandle h : scene.masonry_slots) labels.push_back(slot(rs, h).label);
     // The floor, the column's slab (sides trim, top and bottom dark), then the turned column.
