@@ -24,6 +24,7 @@
 #include "core/mesh_data.h"
 #include "core/procmesh/shapes.h"
 #include "core/temple/columns.h"
+#include "core/temple/cut_stone.h"
 #include "core/temple/drifts.h"
 #include "core/temple/fixture_meshes.h"
 #include "core/temple/gate_meshes.h"
@@ -345,6 +346,25 @@ void build_masonry(TempleScene& scene, const ct::TempleLevel& level, renderer::R
         if (s.has_edges) s.tint[3] = -0.02f;
         s.layer = TEMPLE_LAYER;
         scene.masonry_slots.push_back(h);
+    }
+    if (style == ct::STYLE_SAND) {
+        core::MeshData stones, beds;
+        ct::arch_stones(level, stones);
+        ct::floor_paving(level, stones, beds);
+        const struct {
+            const core::MeshData& mesh;
+            ct::TempleSurface surface;
+            const char* label;
+            float relief;
+        } cut[2] = {{stones, ct::TempleSurface::Floor, "tempel-sluitstenen-plavuizen", -0.012f},
+                    {beds, ct::TempleSurface::Sand, "tempel-zandvoegen", -0.006f}};
+        for (const auto& c : cut) {
+            const renderer::MeshHandle h = register_temple_mesh(r, c.mesh, style, c.surface, c.label, edge_relief);
+            renderer::MeshSlot& s = slot(r, h);
+            if (s.has_edges) s.tint[3] = c.relief;
+            s.layer = TEMPLE_LAYER;
+            scene.masonry_slots.push_back(h);
+        }
     }
     auto [vb, ib] = r.create_mesh_buffers(walls.runes, "tempel-runes");
     const auto count = static_cast<std::uint32_t>(walls.runes.indices.size());

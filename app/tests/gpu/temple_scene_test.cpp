@@ -228,7 +228,9 @@ TEST(TempleScene, SandColumnsAndHaze) {
     std::vector<std::string> labels;
     for (const r::MeshHandle h : scene.masonry_slots) labels.push_back(slot(rs, h).label);
     // The floor, the column's slab (sides trim, top and bottom dark), then the turned column.
-    EXPECT_EQ(labels, (std::vector<std::string>{"tempel-Floor", "tempel-Trim", "tempel-Dark", "tempel-zuilen"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"tempel-Floor", "tempel-Trim", "tempel-Dark", "tempel-zuilen",
+                                                "tempel-sluitstenen-plavuizen", "tempel-zandvoegen"}));
+    EXPECT_GT(slot(rs, scene.masonry_slots[4]).index_count, 1000u);  // the flagstones
     EXPECT_TRUE(scene.beam_slots.empty());  // the sand temple's shafts are haze
     ASSERT_TRUE(rs.temple.atmos);
     ASSERT_EQ(rs.temple.atmos->shafts.size(), 1u);
