@@ -31,6 +31,7 @@
 #include "core/temple/masonry.h"
 #include "core/temple/platform_meshes.h"
 #include "core/temple/quicksand.h"
+#include "core/temple/relief.h"
 #include "core/temple/robot_parts.h"
 #include "core/temple/run.h"
 #include "core/temple/walls.h"
@@ -324,6 +325,28 @@ void web_flames(const ct::TempleRun& run, std::vector<core::InstanceData>& flame
 
 namespace {
 
+// The close-range relief of one wall group just registered as `wall`.
+void build_relief(TempleScene& scene, renderer::MeshHandle wall, ct::WallGroup& group, std::uint8_t style,
+                  const core::MeshData& patch, renderer::Renderer& r, bool edge_relief) {
+    const std::optional<float> depth = temple_relief_depth(style, group.surface);
+    if (group.surface == ct::TempleSurface::Ice || !depth || !(*depth > 0.0f) || !edge_relief || group.cells.empty()) {
+        return;
+    }
+    const ct::StyleTint look = ct::temple_style_tint(style, group.surface);
+    const std::string label = std::string("tempel-reli\xc3\xab" "f-") + ct::surface_name(group.surface);
+    const renderer::MeshHandle h = r.add_textured_instanced_mesh(
+        patch, {}, temple_surface_texture(style, group.surface), 0.0f, label);
+    renderer::MeshSlot& s = slot(r, h);
+    s.temple_displacement = true;
+    s.no_shadow = true;
+    s.tint = {look.tint[0], look.tint[1], look.tint[2], -*depth};
+    s.fx[1] = temple_drift_sand(style, group.surface);
+    if (style == ct::STYLE_CORE) s.fx[2] = group.surface == ct::TempleSurface::Wall ? -2.0f : -1.0f;
+    s.layer = TEMPLE_LAYER;
+    slot(r, wall).fx[3] = 8.0f;
+    scene.relief_groups.push_back(ReliefGroup{h, std::move(group.cells)});
+}
+
 // Columns, wall groups, column slot and runes.
 void build_masonry(TempleScene& scene, const ct::TempleLevel& level, renderer::Renderer& r, bool edge_relief) {
     const std::uint8_t style = level.kind;
@@ -332,12 +355,14 @@ void build_masonry(TempleScene& scene, const ct::TempleLevel& level, renderer::R
     ct::WallMasonry walls = ct::build_wall_masonry(level, columns);
     const ct::ColumnMeshes turned = ct::temple_column_mesh(columns, COLUMN_TINTS[style <= ct::STYLE_CORE ? style : 0]);
     core::Mesh::append_transformed(walls.runes, turned.rings, core::Mat4{});
-    for (const ct::WallGroup& g : walls.groups) {
+    const core::MeshData patch = ct::relief_grid_mesh();
+    for (ct::WallGroup& g : walls.groups) {
         const std::string label = std::string("tempel-") + ct::surface_name(g.surface);
         const renderer::MeshHandle h = register_temple_mesh_with_edges(r, g.mesh, g.edges, style, g.surface, label,
                                                                        edge_relief);
         slot(r, h).layer = TEMPLE_LAYER;
         scene.masonry_slots.push_back(h);
+        build_relief(scene, h, g, style, patch, r, edge_relief);
     }
     if (!turned.columns.vertices.empty()) {
         const renderer::MeshHandle h = register_temple_mesh(r, turned.columns, style, ct::TempleSurface::Pillar,
@@ -600,6 +625,7 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
 
 std::vector<renderer::MeshHandle> TempleScene::mesh_slots() const {
     std::vector<renderer::MeshHandle> out = masonry_slots;
+    for (const ReliefGroup& g : relief_groups) out.push_back(g.slot);
     for (const renderer::MeshHandle h : {runes, dust, crystals}) out.push_back(h);
     out.insert(out.end(), props.all_slots.begin(), props.all_slots.end());
     out.insert(out.end(), quicksand_slots.begin(), quicksand_slots.end());
@@ -642,6 +668,13 @@ void TempleScene::shatter_burst(const ct::Vec3& point, bool icy_look) {
 
 void TempleScene::step_shards(float dt, renderer::Renderer& r) {
     r.set_instances(shards, ct::step_shards(shard_particles, debris_floor, dt));
+}
+
+void TempleScene::update_near_relief(const glm::vec3& viewer, renderer::Renderer& r) {
+    for (const ReliefGroup& g : relief_groups) {
+        ct::near_relief(g.cells, viewer, relief_scratch);
+        r.set_instances(g.slot, relief_scratch);
+    }
 }
 
 void TempleScene::update_motes(const glm::vec3& eye, float t, renderer::Renderer& r) {

@@ -16,6 +16,7 @@
 #include "app/temple/temple_props.h"
 #include "core/mesh_data.h"
 #include "core/temple/levels/level.h"
+#include "core/temple/masonry.h"
 #include "core/temple/particles.h"
 
 namespace mirt::core::temple {
@@ -82,8 +83,16 @@ struct RobotSlots {
     std::array<renderer::MeshHandle, 6> parts{};
 };
 
+// A wall group's close-range relief: its slot and the cells it may draw.
+struct ReliefGroup {
+    renderer::MeshHandle slot = 0;
+    std::vector<core::temple::MasonryCell> cells;
+};
+
 struct TempleScene {
     std::vector<renderer::MeshHandle> masonry_slots;  // wall groups in order of first use, then the columns
+    std::vector<ReliefGroup> relief_groups;
+    std::vector<core::InstanceData> relief_scratch;
     std::vector<renderer::MeshHandle> quicksand_slots;
     std::optional<renderer::MeshHandle> sand_drifts;  // "tempel-zandhopen", the sand temple only
     std::vector<std::array<float, 6>> sun_shafts;  // the light-shaft boxes in render space
@@ -137,6 +146,8 @@ struct TempleScene {
     void step_shards(float dt, renderer::Renderer& renderer);
     // The dust motes around the viewer at `eye` (render space).
     void update_motes(const glm::vec3& eye, float t, renderer::Renderer& renderer);
+    // Hands every relief slot the cells near `viewer` (render space).
+    void update_near_relief(const glm::vec3& viewer, renderer::Renderer& renderer);
     // Gives every slot back and switches the temple atmosphere off.
     void destroy(renderer::Renderer& renderer) &&;
 };

@@ -102,6 +102,17 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_TRUE(slot(rs, scene.masonry_slots[1]).has_edges);
     EXPECT_FLOAT_EQ(slot(rs, scene.masonry_slots[1]).tint[3], -0.14f);
     EXPECT_EQ(slot(rs, scene.runes).label, "tempel-runes");
+    // Relief for the floor, the wall and the outline; near the viewer the cells are drawn.
+    ASSERT_EQ(scene.relief_groups.size(), 3u);
+    const r::MeshSlot& relief = slot(rs, scene.relief_groups[1].slot);
+    EXPECT_EQ(relief.label, "tempel-reli\xc3\xab" "f-Wall");
+    EXPECT_TRUE(relief.temple_displacement);
+    EXPECT_FLOAT_EQ(relief.tint[3], -0.14f);
+    EXPECT_FLOAT_EQ(slot(rs, scene.masonry_slots[1]).fx[3], 8.0f);
+    EXPECT_EQ(relief.kind.instances.count, 0u);
+    scene.update_near_relief(glm::vec3(0.0f, 601.6f, -70.0f), *headless.renderer);
+    EXPECT_GT(relief.kind.instances.count, 0u);
+    EXPECT_LT(relief.kind.instances.count, scene.relief_groups[1].cells.size());
     EXPECT_TRUE(scene.fast_motes);
     EXPECT_FALSE(scene.snow_motes);
     EXPECT_FALSE(rs.temple.atmos);  // no haze in the tide style
@@ -358,6 +369,7 @@ TEST(TempleScene, CaptureInsideTheConstruct) {
     ct::TempleRun run(ct::construct_level());
     // Plain textured stone: the renderer has no worn-edge pipeline yet.
     TempleScene scene = TempleScene::build(run, *headless.renderer, false);
+    EXPECT_TRUE(scene.relief_groups.empty());  // no relief with the edge relief off
     mirt::app::temple::HeldItemPose held;
     scene.update(run, held, 0.016f, 0.0f, *headless.renderer);
 
