@@ -609,6 +609,7 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
         if (b.solid == 1) scene.debris_floor.push_back(b.box);
     }
     scene.props = build_temple_props(run, r);
+    if (style == ct::STYLE_CORE) scene.core_chamber = build_core_chamber(r);
     scene.snow_motes = style == ct::STYLE_ICE;
     scene.fast_motes = style == ct::STYLE_TIDE;
 
@@ -625,6 +626,10 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
 
 std::vector<renderer::MeshHandle> TempleScene::mesh_slots() const {
     std::vector<renderer::MeshHandle> out = masonry_slots;
+    if (core_chamber) {
+        const std::vector<renderer::MeshHandle> chamber = core_chamber_mesh_slots(*core_chamber);
+        out.insert(out.end(), chamber.begin(), chamber.end());
+    }
     for (const ReliefGroup& g : relief_groups) out.push_back(g.slot);
     for (const renderer::MeshHandle h : {runes, dust, crystals}) out.push_back(h);
     out.insert(out.end(), props.all_slots.begin(), props.all_slots.end());
@@ -683,6 +688,7 @@ void TempleScene::update_motes(const glm::vec3& eye, float t, renderer::Renderer
 
 void TempleScene::update(const ct::TempleRun& run, HeldItemPose& held, float dt, float t, renderer::Renderer& r) {
     const ct::TempleLevel& level = run.level;
+    if (core_chamber) update_core_chamber(*core_chamber, run, r);
 
     // Platforms follow the run; a sunk platform's trim dims.
     for (std::size_t j = 0; j < platform_slots.size(); ++j) {

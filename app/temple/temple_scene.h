@@ -13,6 +13,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "app/renderer/renderer_types.h"
+#include "app/temple/temple_core_scene.h"
 #include "app/temple/temple_props.h"
 #include "core/mesh_data.h"
 #include "core/temple/levels/level.h"
@@ -101,6 +102,7 @@ struct TempleScene {
     std::vector<renderer::MeshHandle> burnable_slots;  // one per barricade
     std::vector<renderer::MeshHandle> beam_slots;      // per light shaft its beam, then its spot
     std::vector<RobotSlots> robots;
+    std::optional<CoreChamber> core_chamber;  // the Core Cathedral only
     renderer::MeshHandle runes = 0;
     renderer::MeshHandle dust = 0;      // "tempel-stof"
     renderer::MeshHandle crystals = 0;  // "tempel-kristallen"

@@ -252,6 +252,45 @@ TEST(TempleScene, SandColumnsAndHaze) {
     EXPECT_FALSE(rs.temple.atmos);
 }
 
+TEST(TempleScene, CoreChamber) {
+    mirt::test::HeadlessRenderer headless("temple-core", "64x64", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    const std::size_t before = live_slots(rs);
+    ct::TempleLevel l;
+    l.kind = ct::LEVEL_CORE;
+    l.zudadi.push_back(ct::SolidBox{ct::Box{ct::Vec3{-10, -1, -10}, ct::Vec3{10, 0, 10}}, ct::MATERIAL_FLOOR, 1});
+    ct::TempleRun run(l);
+    TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    ASSERT_TRUE(scene.core_chamber);
+    const mirt::app::temple::CoreChamber& c = *scene.core_chamber;
+    ASSERT_EQ(c.drive_rings.size(), 3u);
+    EXPECT_EQ(slot(rs, c.drive_rings[0].slot).label, "core-drive-ring");
+    EXPECT_EQ(slot(rs, c.lava).label, "core-molten-water");
+    EXPECT_EQ(slot(rs, c.steam).kind.instances.count, 24u);
+    EXPECT_EQ(slot(rs, c.basalt).label, "core-fractured-basalt");
+    ASSERT_TRUE(rs.temple.atmos);  // the core's cold fog
+    EXPECT_FLOAT_EQ(rs.temple.atmos->fog_density, 0.0028f);
+    const std::vector<r::MeshHandle> slots = scene.mesh_slots();
+    EXPECT_EQ(live_slots(rs), before + slots.size());
+    for (const r::MeshHandle h : slots) EXPECT_EQ(slot(rs, h).layer, 1) << slot(rs, h).label;
+
+    run.rotor_angle = 0.5;
+    run.counterweight_progress[1] = 1.0;
+    mirt::app::temple::HeldItemPose held;
+    scene.update(run, held, 0.016f, 0.0f, *headless.renderer);
+    const auto& ring = slot(rs, c.drive_rings[1].slot).transform;
+    EXPECT_NEAR(ring[0], std::cos(0.3f), 1e-6f);  // turned by -(-0.6) x 0.5
+    EXPECT_FLOAT_EQ(ring[13], 665.0f);
+    EXPECT_FLOAT_EQ(ring[14], -66.0f);
+    EXPECT_EQ(slot(rs, c.sockets[0]).tint, (r::GpuVec4{0.25f, 1.2f, 2.0f, 1.0f}));
+    EXPECT_EQ(slot(rs, c.sockets[1]).tint, (r::GpuVec4{0.15f, 2.0f, 0.7f, 1.0f}));
+    EXPECT_NEAR(slot(rs, c.moving_marker).transform[12], 30.0f * std::sin(0.5f), 1e-5f);
+
+    std::move(scene).destroy(*headless.renderer);
+    EXPECT_EQ(live_slots(rs), before);
+}
+
 TEST(TempleScene, PropsFollowTheRun) {
     mirt::test::HeadlessRenderer headless("temple-props", "64x64", mirt::test::flat_cloud_init(128, 255));
     ASSERT_TRUE(headless.renderer);
