@@ -605,6 +605,7 @@ TempleScene TempleScene::build(const ct::TempleRun& run, renderer::Renderer& r, 
     build_gates_and_burnables(scene, level, r, edge_relief);
     build_fixtures(scene, level, r);
     build_robots(scene, run, r);
+    scene.tide_water = build_tide_water(run, r);
     for (const ct::SolidBox& b : level.zudadi) {
         if (b.solid == 1) scene.debris_floor.push_back(b.box);
     }
@@ -641,6 +642,8 @@ std::vector<renderer::MeshHandle> TempleScene::mesh_slots() const {
     }
     out.insert(out.end(), gate_slots.begin(), gate_slots.end());
     out.insert(out.end(), burnable_slots.begin(), burnable_slots.end());
+    const std::vector<renderer::MeshHandle> water = tide_water_mesh_slots(tide_water);
+    out.insert(out.end(), water.begin(), water.end());
     for (const renderer::MeshHandle h :
          {fire_bowls, torches, wall_torches, flames, sparks, pots, hearts, shards, stick, stick_pot, sword_hilt,
           sword_blade, sword_aura, sword_glow, portal_ring, portal_light}) {
@@ -802,6 +805,7 @@ void TempleScene::update(const ct::TempleRun& run, HeldItemPose& held, float dt,
         }
     }
 
+    tide_water.update(run, dt, t, r);
     step_shards(dt, r);
 }
 

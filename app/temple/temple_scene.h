@@ -15,6 +15,7 @@
 #include "app/renderer/renderer_types.h"
 #include "app/temple/temple_core_scene.h"
 #include "app/temple/temple_props.h"
+#include "app/temple/temple_water_scene.h"
 #include "core/mesh_data.h"
 #include "core/temple/levels/level.h"
 #include "core/temple/masonry.h"
@@ -103,6 +104,7 @@ struct TempleScene {
     std::vector<renderer::MeshHandle> beam_slots;      // per light shaft its beam, then its spot
     std::vector<RobotSlots> robots;
     std::optional<CoreChamber> core_chamber;  // the Core Cathedral only
+    TideWater tide_water;
     renderer::MeshHandle runes = 0;
     renderer::MeshHandle dust = 0;      // "tempel-stof"
     renderer::MeshHandle crystals = 0;  // "tempel-kristallen"

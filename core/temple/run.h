@@ -381,9 +381,11 @@ struct TempleRun {
     // [traverse.cpp] The player on foot.
     void step_on_foot(double dt, const TempleInput& input, const std::vector<RunSolid>& zudadi);
 
+    // The water level of `volume` at the current tide.
+    double tide_surface(const WaterVolume& volume) const;
+
 private:
     void restore_core(const CoreProgress& core);
-    double tide_surface(const WaterVolume& volume) const;
 };
 
 // The box a chest fills: its long side along x, or along z when it faces

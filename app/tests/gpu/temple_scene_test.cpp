@@ -79,6 +79,7 @@ ct::TempleLevel moving_level() {
     l.stick_pot = ct::Vec3{-2, 0, -5};
     l.add_ambush(-3, 3, -9, -7, {ct::AmbushSpawn{ct::Vec3{0, 0, -8}, 0}}, 1.0);
     l.liquid_surfaces.push_back(ct::Box{ct::Vec3{-9, -0.5, -9}, ct::Vec3{-6, -0.1, -6}});
+    l.water_volumes.push_back(ct::WaterVolume{ct::Box{ct::Vec3{6, -3, -9}, ct::Vec3{9, 1, -6}}, -3.0, 0.5, 0.9});
     return l;
 }
 
@@ -141,6 +142,10 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_EQ(label(scene.quicksand_slots[0]), "tempel-drijfzand");
     EXPECT_FALSE(scene.sand_drifts);
     EXPECT_FALSE(slot(rs, scene.quicksand_slots[0]).quicksand);  // a liquid outside the sand temple
+    ASSERT_EQ(scene.tide_water.surfaces.size(), 1u);
+    ASSERT_TRUE(scene.tide_water.bubbles_slot);
+    EXPECT_EQ(label(scene.tide_water.surfaces[0].second), "tempel-getijwater");
+    EXPECT_EQ(label(*scene.tide_water.bubbles_slot), "tempel-bellen");
     ASSERT_EQ(scene.robots.size(), 1u);
     EXPECT_EQ(label(scene.robots[0].parts[4]), "tempel-robot");
     EXPECT_EQ(label(scene.robots[0].parts[5]), "tempel-robot-oog");
@@ -154,6 +159,8 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     // The wall torch faces its flame (toward -z: a half turn).
     mirt::app::temple::HeldItemPose held;
     run.torch_states[1].lit = false;
+    run.tide_level = 1.0;
+    scene.tide_water.spawn_bubble_burst(glm::vec3(7.0f, 598.0f, -85.0f), 3, 1.0f);
     scene.update(run, held, 0.016f, 0.0f, *headless.renderer);
     const auto& pf = slot(rs, scene.platform_slots[0].first).transform;
     EXPECT_FLOAT_EQ(pf[12], 0.0f);
@@ -169,6 +176,9 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_FALSE(slot(rs, scene.portal_ring).visible);
     EXPECT_FALSE(slot(rs, scene.stick).visible);
     EXPECT_EQ(slot(rs, scene.pots).kind.instances.count, 2u);
+    EXPECT_FLOAT_EQ(slot(rs, scene.tide_water.surfaces[0].second).transform[13], 0.5f);  // mid tide
+    EXPECT_TRUE(slot(rs, scene.tide_water.surfaces[0].second).visible);
+    EXPECT_EQ(slot(rs, *scene.tide_water.bubbles_slot).kind.instances.count, 3u);
     EXPECT_NEAR(slot(rs, scene.robots[0].parts[4]).transform[14], -86.0f, 1e-4f);
 
     // A second later the platform has moved, the door half open, the web burning, the sword taken.
@@ -183,6 +193,7 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     run.pot_states[0].heart_lying = 1;
     run.held_weapon = 1;
     run.stick_burn_left = 3.0;
+    run.tide_level = 0.0;  // low tide: down on the floor of its volume
     held.matrix = glm::mat4(1.0f);
     scene.update(run, held, 0.016f, 1.0f, *headless.renderer);
     const ct::Box moved = run.platform_position(0);
@@ -196,6 +207,8 @@ TEST(TempleScene, BuildUpdateAndTeardown) {
     EXPECT_TRUE(slot(rs, scene.portal_ring).visible);
     EXPECT_TRUE(slot(rs, scene.stick).visible);
     EXPECT_EQ(scene.held_light, 1u);
+    EXPECT_FALSE(slot(rs, scene.tide_water.surfaces[0].second).visible);
+    EXPECT_EQ(slot(rs, *scene.tide_water.bubbles_slot).kind.instances.count, 0u);  // nothing stays above the water
     EXPECT_FALSE(held.matrix.has_value());  // cleared: not the sword
     EXPECT_EQ(slot(rs, scene.pots).kind.instances.count, 1u);
     EXPECT_EQ(slot(rs, scene.hearts).kind.instances.count, 1u);

@@ -472,6 +472,7 @@ struct TempleLevel {
     std::vector<WaterVolume> water_volumes;
     std::vector<Altar> altars;
     std::vector<Box> air_pockets;
+    std::vector<Box> bubble_vents;  // on the floor of a water volume; drawn only
     std::vector<Current> currents;
     std::vector<ArenaDef> arenas;
 
