@@ -7,6 +7,7 @@
 #include "app/renderer/mesh_registry.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/temple/temple_space.h"
 #include "app/temple/temple_textures.h"
 #include "core/temple/core_chamber_meshes.h"
 #include "core/temple/run.h"
@@ -38,15 +39,8 @@ std::array<renderer::Wave, 3> lava_waves() {
 }
 
 renderer::WaterParams lava_params() {
-    renderer::WaterParams p;
-    p.east = {1.0f, 0.0f, 0.0f, 0.0f};
-    p.north = {0.0f, 0.0f, 1.0f, 0.0f};
-    p.deep = {1.25f, 0.024f, 0.002f, 1.0f};
-    p.shallow = {2.8f, 0.2f, 0.008f, 0.0f};
-    p.foam = {3.5f, 0.48f, 0.014f, 0.5f};
-    p.misc = {4.0f, 0.18f, 0.5f, 3.0f};
-    p.misc2 = {0.22f, 0.35f, 0.0f, 1.0f};
-    return p;
+    return water_params({1.25f, 0.024f, 0.002f, 1.0f}, {2.8f, 0.2f, 0.008f, 0.0f}, {3.5f, 0.48f, 0.014f, 0.5f},
+                        {4.0f, 0.18f, 0.5f, 3.0f}, {0.22f, 0.35f, 0.0f, 1.0f});
 }
 
 }  // namespace

@@ -422,22 +422,12 @@ std::array<renderer::Wave, 5> pit_waves() {
 
 // Cold blue in the ice temple, hot orange elsewhere.
 renderer::WaterParams pit_water(std::uint8_t style) {
-    renderer::WaterParams p;
-    p.east = {1.0f, 0.0f, 0.0f, 0.0f};
-    p.north = {0.0f, 0.0f, 1.0f, 0.0f};
-    p.misc2 = {0.3f, 0.35f, 0.0f, 0.0f};
     if (style == ct::STYLE_ICE) {
-        p.deep = {0.003374f, 0.1308f, 0.2802f, 1.0f};
-        p.shallow = {0.1693f, 1.064f, 1.681f, 0.6f};
-        p.foam = {3.249f, 3.696f, 4.0f, 0.95f};
-        p.misc = {1.2f, 0.05f, 0.3f, 5.0f};
-    } else {
-        p.deep = {1.385f, 0.5356f, 0.04367f, 1.0f};
-        p.shallow = {3.374f, 1.995f, 0.4450f, 0.55f};
-        p.foam = {4.288f, 3.459f, 1.837f, 0.9f};
-        p.misc = {1.6f, 0.09f, 0.45f, 5.0f};
+        return water_params({0.003374f, 0.1308f, 0.2802f, 1.0f}, {0.1693f, 1.064f, 1.681f, 0.6f},
+                            {3.249f, 3.696f, 4.0f, 0.95f}, {1.2f, 0.05f, 0.3f, 5.0f}, {0.3f, 0.35f, 0.0f, 0.0f});
     }
-    return p;
+    return water_params({1.385f, 0.5356f, 0.04367f, 1.0f}, {3.374f, 1.995f, 0.4450f, 0.55f},
+                        {4.288f, 3.459f, 1.837f, 0.9f}, {1.6f, 0.09f, 0.45f, 5.0f}, {0.3f, 0.35f, 0.0f, 0.0f});
 }
 
 // The level's pits: quicksand in the sand temple, a liquid elsewhere.

@@ -7,6 +7,7 @@
 #include "app/renderer/mesh_registry.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
+#include "app/temple/temple_space.h"
 #include "core/mesh_data.h"
 #include "core/temple/run.h"
 
@@ -40,15 +41,8 @@ std::array<renderer::Wave, 4> tide_waves(bool calm) {
 }
 
 renderer::WaterParams tide_params() {
-    renderer::WaterParams p;
-    p.east = {1.0f, 0.0f, 0.0f, 0.0f};
-    p.north = {0.0f, 0.0f, 1.0f, 0.0f};
-    p.deep = {0.0011748358f, 0.16359058f, 0.22312668f, 0.82f};
-    p.shallow = {0.068086736f, 1.4000769f, 1.3450142f, 0.3f};
-    p.foam = {2.6058557f, 3.2921023f, 3.2051256f, 0.6f};
-    p.misc = {1.2f, 0.03f, 0.6f, 4.0f};
-    p.misc2 = {0.4f, 0.4f, 0.2f, 0.0f};
-    return p;
+    return water_params({0.0011748358f, 0.16359058f, 0.22312668f, 0.82f}, {0.068086736f, 1.4000769f, 1.3450142f, 0.3f},
+                        {2.6058557f, 3.2921023f, 3.2051256f, 0.6f}, {1.2f, 0.03f, 0.6f, 4.0f}, {0.4f, 0.4f, 0.2f, 0.0f});
 }
 
 }  // namespace
