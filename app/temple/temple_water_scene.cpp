@@ -8,8 +8,10 @@
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "app/temple/temple_space.h"
+#include "core/base/log.h"
 #include "core/mesh_data.h"
 #include "core/temple/run.h"
+#include "core/temple/water_flora.h"
 
 namespace mirt::app::temple {
 
@@ -18,6 +20,7 @@ namespace ct = core::temple;
 namespace {
 
 constexpr std::uint8_t LAYER = 1;
+constexpr std::string_view FLORA_LOG = "mirt_app::temple_water_flora";
 
 renderer::MeshSlot& slot(renderer::Renderer& r, renderer::MeshHandle h) {
     return renderer::slot_at(renderer::state_of(r).slots, h);
@@ -47,6 +50,38 @@ renderer::WaterParams tide_params() {
 
 }  // namespace
 
+std::vector<renderer::MeshHandle> build_water_flora(const ct::TempleRun& run, renderer::Renderer& r) {
+    const std::vector<ct::FloraPlacement> plants = ct::flora_placements(run);
+    std::vector<renderer::MeshHandle> out;
+    for (std::uint8_t kind = 0; kind < ct::FLORA_KINDS; ++kind) {
+        for (std::uint32_t v = 0; v < 2; ++v) {
+            std::vector<core::InstanceData> instances;
+            for (std::size_t i = 0; i < plants.size(); ++i) {
+                if (plants[i].kind != kind || i % 2 != v) continue;
+                const glm::mat4& m = plants[i].matrix;
+                core::InstanceData d;
+                d.m0 = {m[0][0], m[0][1], m[0][2], m[0][3]};
+                d.m1 = {m[1][0], m[1][1], m[1][2], m[1][3]};
+                d.m2 = {m[2][0], m[2][1], m[2][2], m[2][3]};
+                d.m3 = {m[3][0], m[3][1], m[3][2], m[3][3]};
+                d.tint = ct::flora_tint(kind, i);
+                instances.push_back(d);
+            }
+            if (instances.empty()) continue;
+            const renderer::MeshHandle h =
+                r.add_foliage_instances(ct::flora_mesh(kind, v), instances, {55.0f, 70.0f, -2.0f, -1.0f}, "tempel-zeeleven");
+            const std::array<float, 3> look = ct::flora_look(kind);
+            renderer::MeshSlot& s = slot(r, h);
+            s.fx = {2.0f, look[0], look[1], look[2]};
+            s.layer = LAYER;
+            s.no_shadow = true;
+            out.push_back(h);
+        }
+    }
+    MIRT_INFO(FLORA_LOG, "tempel: {} planten in {} drawables", plants.size(), out.size());
+    return out;
+}
+
 TideWater build_tide_water(const ct::TempleRun& run, renderer::Renderer& r) {
     TideWater water;
     const ct::TempleLevel& level = run.level;
@@ -62,6 +97,7 @@ TideWater build_tide_water(const ct::TempleRun& run, renderer::Renderer& r) {
     const renderer::MeshHandle bubbles = r.add_particle_instances(core::quad_mesh(), {}, "tempel-bellen");
     slot(r, bubbles).layer = LAYER;
     water.bubbles_slot = bubbles;
+    water.flora_slots = build_water_flora(run, r);
     return water;
 }
 
@@ -87,6 +123,7 @@ std::vector<renderer::MeshHandle> tide_water_mesh_slots(const TideWater& water) 
     std::vector<renderer::MeshHandle> out;
     if (water.bubbles_slot) out.push_back(*water.bubbles_slot);
     for (const auto& surface : water.surfaces) out.push_back(surface.second);
+    out.insert(out.end(), water.flora_slots.begin(), water.flora_slots.end());
     return out;
 }
 

@@ -25,6 +25,7 @@ struct TideWater {
     std::optional<renderer::MeshHandle> bubbles_slot;  // absent without water: the part does nothing
     std::vector<std::pair<std::size_t, renderer::MeshHandle>> surfaces;  // water volume, its surface
     core::temple::BubbleField bubbles;
+    std::vector<renderer::MeshHandle> flora_slots;  // "tempel-zeeleven", one per kind and variant
 
     // Bubbles thrown up at `at` (render space).
     void spawn_bubble_burst(const glm::vec3& at, std::size_t count, float strength);
@@ -33,6 +34,9 @@ struct TideWater {
 };
 
 TideWater build_tide_water(const core::temple::TempleRun& run, renderer::Renderer& renderer);
+
+// The sea plants of the run's water, one instanced slot per kind and variant.
+std::vector<renderer::MeshHandle> build_water_flora(const core::temple::TempleRun& run, renderer::Renderer& renderer);
 
 // Every slot of the water.
 std::vector<renderer::MeshHandle> tide_water_mesh_slots(const TideWater& water);

@@ -1,8 +1,12 @@
-// Temple water: surface grids, calm water, bursts, breath bubbles, removal and vent columns.
+// Temple water: surface grids, calm water, bursts, breath bubbles, removal, vent columns
+// and the sea plants.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/temple/run.h"
 #include "core/temple/tide.h"
+#include "core/temple/water_flora.h"
 
 namespace {
 
@@ -76,6 +80,36 @@ TEST(TempleTide, VentColumns) {
         EXPECT_FLOAT_EQ(b.tint[3], 0.55f);
     }
     EXPECT_TRUE(bubble_instances(none, TempleRun(TempleLevel{}), 1.0f).empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace mirt::core::temple;
+
+TEST(TempleFlora, Placement) {
+    TempleLevel l;
+    // A deep tidal pool over a floor, and a narrow non-tidal one over nothing.
+    l.zudadi.push_back(SolidBox{Box{Vec3{-20, -12, -20}, Vec3{20, -10, 20}}, MATERIAL_FLOOR, 1});
+    l.water_volumes.push_back(WaterVolume{Box{Vec3{-10, -10, -10}, Vec3{10, 2, 10}}, -2.0, 0.0, 1.5});
+    l.water_volumes.push_back(WaterVolume{Box{Vec3{30, -10, 0}, Vec3{32, 2, 2}}, 1.0, 1.0, 1.0});
+    const TempleRun run(l);
+    const std::vector<FloraPlacement> plants = flora_placements(run);
+    ASSERT_FALSE(plants.empty());
+    for (const FloraPlacement& p : plants) {
+        EXPECT_NE(p.kind, FLORA_LANTERN);  // tidal water grows no lantern plants
+        EXPECT_FLOAT_EQ(p.matrix[3][1], 590.0f);  // on the floor's top
+        EXPECT_LE(p.matrix[3][0], 10.0f - 0.3f);
+        const float scale = p.matrix[1][1];
+        if (p.kind == FLORA_KELP) {
+            EXPECT_FLOAT_EQ(scale, std::clamp((8.0f - 1.0f) / 9.0f, 0.6f, 1.3f));  // 8 m deep at low tide
+        }
+    }
+    // Deep water grows kelp, grass, corals and anemones in 70 % of the cells.
+    EXPECT_GT(plants.size(), 5u * 5u / 2u);
+    EXPECT_EQ(flora_tint(FLORA_CORAL, 1), (std::array<float, 4>{1.0f, 0.55f + 0.4f * 0.37f, 0.6f + 0.4f * 0.37f, 0.0f}));
+    EXPECT_TRUE(flora_placements(TempleRun(TempleLevel{})).empty());
 }
 
 }  // namespace

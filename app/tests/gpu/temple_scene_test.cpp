@@ -304,6 +304,29 @@ TEST(TempleScene, CoreChamber) {
     EXPECT_EQ(live_slots(rs), before);
 }
 
+TEST(TempleScene, WaterFlora) {
+    mirt::test::HeadlessRenderer headless("temple-flora", "64x64", mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    const std::size_t before = live_slots(rs);
+    ct::TempleLevel l;
+    l.kind = ct::LEVEL_TIDE;
+    l.zudadi.push_back(ct::SolidBox{ct::Box{ct::Vec3{-20, -12, -20}, ct::Vec3{20, -10, 20}}, ct::MATERIAL_FLOOR, 1});
+    l.water_volumes.push_back(ct::WaterVolume{ct::Box{ct::Vec3{-10, -10, -10}, ct::Vec3{10, 2, 10}}, -2.0, 0.0, 1.5});
+    ct::TempleRun run(l);
+    TempleScene scene = TempleScene::build(run, *headless.renderer, true);
+    const auto& flora = scene.tide_water.flora_slots;
+    ASSERT_FALSE(flora.empty());
+    for (const r::MeshHandle h : flora) {
+        EXPECT_EQ(slot(rs, h).label, "tempel-zeeleven");
+        EXPECT_FLOAT_EQ(slot(rs, h).fx[0], 2.0f);
+        EXPECT_EQ(slot(rs, h).layer, 1);
+        EXPECT_GT(slot(rs, h).kind.instances.count, 0u);
+    }
+    std::move(scene).destroy(*headless.renderer);
+    EXPECT_EQ(live_slots(rs), before);
+}
+
 TEST(TempleScene, PropsFollowTheRun) {
     mirt::test::HeadlessRenderer headless("temple-props", "64x64", mirt::test::flat_cloud_init(128, 255));
     ASSERT_TRUE(headless.renderer);
