@@ -473,4 +473,68 @@ TEST(TempleScene, CaptureInsideTheConstruct) {
     std::move(scene).destroy(*headless.renderer);
 }
 
+// A sand hall: paved floor, back wall with an arch, two columns, a platform,
+// a wooden gate, a lit fire bowl, a pot and the sword in its stone.
+ct::TempleLevel sand_hall() {
+    ct::TempleLevel l;
+    l.kind = ct::LEVEL_SAND;
+    const auto add = [&](ct::Box b, ct::TempleSurface s, std::uint8_t solid) {
+        l.zudadi.push_back(ct::SolidBox{b, static_cast<std::uint8_t>(s), solid});
+    };
+    add(ct::Box{ct::Vec3{-12, -1, -4}, ct::Vec3{12, 0, 24}}, ct::TempleSurface::Floor, 1);
+    add(ct::Box{ct::Vec3{-12, 0, 20}, ct::Vec3{12, 9, 21}}, ct::TempleSurface::Wall, 1);
+    add(ct::Box{ct::Vec3{-12, 0, -4}, ct::Vec3{-11, 9, 20}}, ct::TempleSurface::Wall, 1);
+    add(ct::Box{ct::Vec3{11, 0, -4}, ct::Vec3{12, 9, 20}}, ct::TempleSurface::Wall, 1);
+    for (const double x : {-5.0, 5.0}) {
+        add(ct::Box{ct::Vec3{x - 0.6, 0, 12.4}, ct::Vec3{x + 0.6, 6.5, 13.6}}, ct::TempleSurface::Pillar, 1);
+        add(ct::Box{ct::Vec3{x - 0.8, 0, 12.2}, ct::Vec3{x + 0.8, 0.4, 13.8}}, ct::TempleSurface::Dark, 0);
+        add(ct::Box{ct::Vec3{x - 0.62, 4.9, 12.38}, ct::Vec3{x + 0.62, 5.0, 13.62}}, ct::TempleSurface::Glow, 0);
+    }
+    ct::Platform p;
+    p.base = ct::Vec3{-7, 2.5, 6};
+    p.half = ct::Vec3{1.5, 0.25, 1.5};
+    l.platforms.push_back(p);
+    ct::Door gate;
+    gate.closed = ct::Box{ct::Vec3{-1.5, 0, 19.5}, ct::Vec3{1.5, 4, 19.9}};
+    gate.slide = ct::Vec3{0, 4, 0};
+    l.doors.push_back(gate);
+    l.torches.push_back(ct::Torch{ct::Vec3{3, 0, 8}, ct::Vec3{3, 1.0, 8}, 1});
+    l.pots.push_back(ct::Pot{ct::Vec3{-3, 0, 6}, 0});
+    l.sword_spot = ct::Vec3{0, 0, 10};
+    l.shafts.push_back(ct::Box{ct::Vec3{-1, 0, 9}, ct::Vec3{1, 9, 11}});
+    return l;
+}
+
+TEST(TempleScene, CaptureInsideASandHall) {
+    mirt::test::HeadlessRenderer headless("temple-sand-hall", std::to_string(WIDTH) + "x" + std::to_string(HEIGHT),
+                                          mirt::test::flat_cloud_init(128, 255));
+    ASSERT_TRUE(headless.renderer);
+    r::RendererState& rs = headless.state();
+    ct::TempleRun run(sand_hall());
+    run.torch_states[0].lit = true;
+    run.torch_states[0].timer = 5.0;
+    TempleScene scene = TempleScene::build(run, *headless.renderer, false);
+    mirt::app::temple::HeldItemPose held;
+    scene.update(run, held, 0.016f, 0.5f, *headless.renderer);
+    const glm::vec3 origin(0.0f, 600.0f, -78.0f);
+    scene.update_motes(origin + glm::vec3(0.0f, 2.0f, -2.0f), 0.5f, *headless.renderer);
+
+    rs.temple.active = true;
+    rs.temple.sky = glm::vec3(0.35f, 0.3f, 0.25f);
+    rs.temple.sun = glm::vec3(1.0f, 0.9f, 0.75f);
+    rs.temple.background = glm::vec3(0.03f, 0.025f, 0.02f);
+    r::FrameInput f;
+    f.planet_radius = 6000.0f;
+    f.sun_dir = glm::normalize(glm::vec3(0.3f, 1.0f, 0.2f));
+    f.camera_position = origin + glm::vec3(0.0f, 2.0f, -2.0f);
+    f.view = glm::lookAtRH(f.camera_position, origin + glm::vec3(0.0f, 2.2f, 14.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    f.projection = glm::perspectiveRH_ZO(1.1f, static_cast<float>(WIDTH) / HEIGHT, 0.1f, 500.0f);
+    f.view_proj = f.projection * f.view;
+    f.focus = f.camera_position;
+    const std::vector<std::uint8_t> px = mirt::test::render_settled(headless, f, "tempel-zandzaal.png");
+    ASSERT_EQ(px.size(), std::size_t{WIDTH} * HEIGHT * 4);
+    rs.temple.active = false;
+    std::move(scene).destroy(*headless.renderer);
+}
+
 }  // namespace
