@@ -3,16 +3,13 @@
 
 #include <cmath>
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
+#include "app/renderer/mesh_registry.h"
+#include "core/temple/fixture_meshes.h"
+#include "core/temple/particles.h"
 #include "core/temple/walls.h"
 
 namespace mirt::app::temple {
-
-namespace {
-constexpr float ALIGNED = 0.99999976f;
-}
 
 glm::vec3 placed(const core::temple::Vec3& p) {
     return glm::vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)) +
@@ -20,22 +17,25 @@ glm::vec3 placed(const core::temple::Vec3& p) {
 }
 
 core::InstanceData instance(const glm::mat3& m, const glm::vec3& at, const std::array<float, 4>& tint) {
-    core::InstanceData d;
-    d.m0 = {m[0][0], m[0][1], m[0][2], 0.0f};
-    d.m1 = {m[1][0], m[1][1], m[1][2], 0.0f};
-    d.m2 = {m[2][0], m[2][1], m[2][2], 0.0f};
-    d.m3 = {at.x, at.y, at.z, 1.0f};
-    d.tint = tint;
-    return d;
+    return core::temple::temple_instance(m, at, tint);
 }
 
 glm::mat3 turn_z_onto(const glm::vec3& t) {
-    const glm::vec3 z(0.0f, 0.0f, 1.0f);
-    const float c = glm::dot(t, z);
-    if (c > ALIGNED) return glm::mat3(1.0f);
-    if (c < -ALIGNED) return turn_y(3.14159265f);
-    const glm::vec3 axis = glm::cross(z, t);
-    return glm::mat3_cast(glm::normalize(glm::quat(1.0f + c, axis.x, axis.y, axis.z)));
+    return core::temple::shortest_turn(glm::vec3(0.0f, 0.0f, 1.0f), t, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+renderer::WaterParams water_params(const std::array<float, 4>& deep, const std::array<float, 4>& shallow,
+                                   const std::array<float, 4>& foam, const std::array<float, 4>& misc,
+                                   const std::array<float, 4>& misc2) {
+    renderer::WaterParams p;
+    p.east = {1.0f, 0.0f, 0.0f, 0.0f};
+    p.north = {0.0f, 0.0f, 1.0f, 0.0f};
+    p.deep = deep;
+    p.shallow = shallow;
+    p.foam = foam;
+    p.misc = misc;
+    p.misc2 = misc2;
+    return p;
 }
 
 glm::mat3 turn_y(float a) {

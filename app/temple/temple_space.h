@@ -10,6 +10,10 @@
 #include "core/mesh_data.h"
 #include "core/temple/levels/level.h"
 
+namespace mirt::app::renderer {
+struct WaterParams;
+}
+
 namespace mirt::app::temple {
 
 // A temple point in render space, in single precision.
@@ -21,6 +25,11 @@ core::InstanceData instance(const glm::mat3& m, const glm::vec3& at, const std::
 // The shortest turn taking +z onto the unit vector `t`: none when they agree,
 // a half turn about +y when opposite.
 glm::mat3 turn_z_onto(const glm::vec3& t);
+
+// Water parameters with east along +x and north along +z.
+renderer::WaterParams water_params(const std::array<float, 4>& deep, const std::array<float, 4>& shallow,
+                                   const std::array<float, 4>& foam, const std::array<float, 4>& misc,
+                                   const std::array<float, 4>& misc2);
 
 // The rotation about +y by `a`: +z goes to (sin a, 0, cos a).
 glm::mat3 turn_y(float a);

@@ -62,6 +62,13 @@ const char* surface_name(TempleSurface surface) {
     return i < SURFACE_COUNT ? SURFACE_NAMES[i] : SURFACE_NAMES[0];
 }
 
+void append_masonry(MasonryMesh& into, const MasonryMesh& part) {
+    const auto base = static_cast<std::uint32_t>(into.mesh.vertices.size());
+    into.mesh.vertices.insert(into.mesh.vertices.end(), part.mesh.vertices.begin(), part.mesh.vertices.end());
+    for (const std::uint32_t i : part.mesh.indices) into.mesh.indices.push_back(base + i);
+    into.edges.insert(into.edges.end(), part.edges.begin(), part.edges.end());
+}
+
 StyleTint temple_style_tint(std::uint8_t style, TempleSurface surface) {
     const std::size_t column = style <= STYLE_CORE ? style : STYLE_SAND;
     const auto row = std::min<std::size_t>(static_cast<std::size_t>(surface), SURFACE_COUNT - 1);

@@ -77,6 +77,10 @@ struct StyleTint {
     bool operator==(const StyleTint&) const = default;
 };
 
+// Appends `part`'s vertices and edge distances as they are, its indices
+// shifted past `into`'s vertices.
+void append_masonry(MasonryMesh& into, const MasonryMesh& part);
+
 // Texture scale and tint; a style beyond the five answers as sand.
 StyleTint temple_style_tint(std::uint8_t style, TempleSurface surface);
 

@@ -392,10 +392,11 @@ struct TempleRun {
     std::optional<Anchor> grapple_target(Vec3 aim) const;
     // How far one sees from `from` toward `to` before a solid box.
     double clear_distance(const Vec3& from, const Vec3& to) const;
+    // The water level of `volume` at the current tide.
+    double tide_surface(const WaterVolume& volume) const;
 
 private:
     void restore_core(const CoreProgress& core);
-    double tide_surface(const WaterVolume& volume) const;
 };
 
 // The box a chest fills: its long side along x, or along z when it faces

@@ -11,6 +11,7 @@ namespace {
 constexpr double NEIGHBOUR_REACH = 1.0;
 constexpr double POT_SPOT = 0.01;
 constexpr double POT_HALF_WIDTH = 0.6;
+constexpr double SLAB_REACH = 1.3;  // times the column's half-width
 
 bool inside(const Box& b, double x, double y, double z) {
     return b.min.x <= x && x <= b.max.x && b.min.y <= y && y <= b.max.y && b.min.z <= z && z <= b.max.z;
@@ -32,14 +33,25 @@ void join(std::vector<WallGroup>& groups, TempleSurface surface, MasonryMesh&& m
         groups.push_back(WallGroup{surface, std::move(made.mesh), std::move(made.edges), std::move(cells)});
         return;
     }
-    const auto base = static_cast<std::uint32_t>(it->mesh.vertices.size());
-    it->mesh.vertices.insert(it->mesh.vertices.end(), made.mesh.vertices.begin(), made.mesh.vertices.end());
-    for (const std::uint32_t i : made.mesh.indices) it->mesh.indices.push_back(base + i);
-    it->edges.insert(it->edges.end(), made.edges.begin(), made.edges.end());
+    MasonryMesh group{std::move(it->mesh), std::move(it->edges)};
+    append_masonry(group, made);
+    it->mesh = std::move(group.mesh);
+    it->edges = std::move(group.edges);
     it->cells.insert(it->cells.end(), cells.begin(), cells.end());
 }
 
 }  // namespace
+
+std::vector<SolidBox> column_slabs(std::span<const TempleColumn> columns) {
+    std::vector<SolidBox> out;
+    for (const TempleColumn& c : columns) {
+        const double r = SLAB_REACH * static_cast<double>(c.half_width);
+        const double top = c.top;
+        out.push_back(SolidBox{Box{Vec3{c.cx - r, top - COLUMN_SLAB, c.cz - r}, Vec3{c.cx + r, top, c.cz + r}},
+                               static_cast<std::uint8_t>(TempleSurface::Trim), 0});
+    }
+    return out;
+}
 
 SolidProbe masonry_face_test(std::uint8_t style, const SolidBox& box, std::span<const Box> solids, FaceBand band) {
     const bool paved = style == STYLE_SAND && box.kind == static_cast<std::uint8_t>(TempleSurface::Floor) &&
@@ -80,7 +92,7 @@ std::vector<Box> masonry_neighbours(const Box& box, std::span<const Box> candida
     return out;
 }
 
-WallMasonry build_wall_masonry(const TempleLevel& level, std::span<const std::uint64_t> skip) {
+WallMasonry build_wall_masonry(const TempleLevel& level, std::span<const TempleColumn> columns) {
     const std::uint8_t style = level.kind;
     std::vector<Box> solids;
     std::vector<Box> candidates;
@@ -88,16 +100,25 @@ WallMasonry build_wall_masonry(const TempleLevel& level, std::span<const std::ui
         if (s.solid == 1) solids.push_back(s.box);
         if (s.kind != static_cast<std::uint8_t>(TempleSurface::Glow)) candidates.push_back(s.box);
     }
-    std::vector<std::uint64_t> skipped(skip.begin(), skip.end());
+    std::vector<std::uint64_t> skipped;
+    for (const TempleColumn& c : columns) {
+        skipped.push_back(c.column);
+        skipped.insert(skipped.end(), c.members.begin(), c.members.end());
+    }
     for (const WallArch& arch : level.arches) {
         for (std::uint64_t i = arch.first; i < arch.end; ++i) skipped.push_back(i);
     }
     std::sort(skipped.begin(), skipped.end());
 
-    WallMasonry out;
+    std::vector<SolidBox> boxes;
     for (std::size_t i = 0; i < level.zudadi.size(); ++i) {
-        if (std::binary_search(skipped.begin(), skipped.end(), i)) continue;
-        const SolidBox& s = level.zudadi[i];
+        if (!std::binary_search(skipped.begin(), skipped.end(), i)) boxes.push_back(level.zudadi[i]);
+    }
+    const std::vector<SolidBox> slabs = column_slabs(columns);
+    boxes.insert(boxes.end(), slabs.begin(), slabs.end());
+
+    WallMasonry out;
+    for (const SolidBox& s : boxes) {
         const Box& b = s.box;
         if (under_stick_pot(level, b)) continue;
         const auto surface = static_cast<TempleSurface>(std::min<std::uint8_t>(s.kind, SURFACE_COUNT - 1));

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/mesh_data.h"
+#include "core/temple/columns.h"
 #include "core/temple/levels/level.h"
 #include "core/temple/masonry.h"
 
@@ -53,8 +54,12 @@ SolidProbe masonry_occluder(std::span<const Box> neighbours);
 // The boxes within 1 m of `box` (strictly), the box itself left out.
 std::vector<Box> masonry_neighbours(const Box& box, std::span<const Box> candidates);
 
-// The level's boxes as masonry groups and runes. `skip` names level boxes
-// that other builders draw (columns, arches).
-WallMasonry build_wall_masonry(const TempleLevel& level, std::span<const std::uint64_t> skip = {});
+// The slab that caps each column: trim, not solid, 1.3 times as wide as the
+// column, its top 0.34 m.
+std::vector<SolidBox> column_slabs(std::span<const TempleColumn> columns);
+
+// The level's boxes as masonry groups and runes, then the columns' slabs.
+// The columns' own boxes and the boxes of arches are drawn by their builders.
+WallMasonry build_wall_masonry(const TempleLevel& level, std::span<const TempleColumn> columns = {});
 
 }  // namespace mirt::core::temple

@@ -99,8 +99,25 @@ TEST(TempleWalls, StickPotSpotAndSkips) {
     const WallMasonry m = build_wall_masonry(l);
     ASSERT_EQ(m.groups.size(), 2u);  // the narrow box under the pot is gone, the 1.2 m one stays
     EXPECT_EQ(m.groups[0].surface, TempleSurface::Trim);
-    const std::uint64_t skip[] = {1};
-    EXPECT_EQ(build_wall_masonry(l, skip).groups.size(), 1u);
+    // A column's own boxes are skipped; its slab is masonry of its own.
+    TempleColumn column;
+    column.column = 1;
+    column.cx = 20.0f;
+    column.cz = 20.0f;
+    column.half_width = 0.5f;
+    column.top = 4.0f;
+    const std::vector<TempleColumn> columns = {column};
+    const WallMasonry skipped = build_wall_masonry(l, columns);
+    ASSERT_EQ(skipped.groups.size(), 2u);
+    EXPECT_EQ(skipped.groups[0].surface, TempleSurface::Floor);
+    EXPECT_EQ(skipped.groups[1].surface, TempleSurface::Trim);  // the slab, whole outside the sand style
+    const std::vector<SolidBox> slabs = column_slabs(columns);
+    ASSERT_EQ(slabs.size(), 1u);
+    EXPECT_NEAR(slabs[0].box.min.x, 19.35, 1e-9);
+    EXPECT_NEAR(slabs[0].box.min.y, 3.66, 1e-6);
+    EXPECT_NEAR(slabs[0].box.max.z, 20.65, 1e-9);
+    EXPECT_EQ(slabs[0].box.max.y, 4.0);
+    EXPECT_EQ(slabs[0].solid, 0);
 }
 
 }  // namespace

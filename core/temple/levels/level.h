@@ -151,6 +151,14 @@ constexpr std::uint8_t LOCK_SMALL_KEY = 0;
 constexpr std::uint8_t LOCK_BIG_KEY = 1;
 constexpr std::uint8_t LOCK_NONE = 2;  // opened by its condition
 
+// How a door looks in the scene.
+constexpr std::uint8_t GATE_GRATE = 0;
+constexpr std::uint8_t GATE_WOODEN = 1;
+constexpr std::uint8_t GATE_SPAN = 2;      // a stone span
+constexpr std::uint8_t GATE_ICE_SPAN = 3;
+constexpr std::uint8_t GATE_LOCK_DOOR = 4;  // its lock big with a big-key lock
+constexpr std::uint8_t GATE_SAND_WALL = 5;
+
 struct Door {
     std::uint8_t transient = 0;  // shuts again once its signal stopped longer than hold_time
     double hold_time = 0.0;
@@ -163,6 +171,7 @@ struct Door {
     std::uint8_t closed_gone = 0;  // no collision while fully shut
     std::uint8_t lock = LOCK_NONE;
     std::uint8_t sound = 0;  // carried in the door's opening event
+    std::uint8_t look = GATE_WOODEN;
     bool operator==(const Door&) const = default;
 };
 
@@ -463,6 +472,7 @@ struct TempleLevel {
     std::vector<WaterVolume> water_volumes;
     std::vector<Altar> altars;
     std::vector<Box> air_pockets;
+    std::vector<Box> bubble_vents;  // on the floor of a water volume; drawn only
     std::vector<Current> currents;
     std::vector<ArenaDef> arenas;
 
