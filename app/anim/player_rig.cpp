@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/boot/booted_world.h"
+#include "app/cinematics/cinematic_run.h"
 #include "app/gltf_load.h"
 #include "app/play/play_core.h"
 #include "app/renderer/mesh_slots.h"
@@ -65,6 +66,8 @@ void animate_player(App& app, double dt) {
     const float step = static_cast<float>(std::clamp(dt, 0.0, MAX_ANIM_STEP));
     core::anim::PlayerAnimInput input;
     input.radius = play.ground.radius;
+    input.cutscene = app.cinematic != nullptr;
+    if (app.cinematic && app.cinematic->line_state) input.cinematic = &*app.cinematic->line_state;
     const core::anim::PlayerAnimCues cues =
         core::anim::animate_player(*play.rig, play.player.controller, play.player.tuning, input, step);
     // Gaze, expressions and blinks on the player's painted face.

@@ -369,6 +369,7 @@ void run_story_beats(App& app, double dt) {
         }
         if (id) {
             sb.start_requested = true;
+            if (sb.developer_mode) stage_for_developer(app, *id);
             if (!start_cinematic(app, *id)) {
                 sb.retry_cooldown = FAILED_START_COOLDOWN;
                 sb.start_requested = false;

@@ -155,6 +155,12 @@ constexpr PipelineDef PIPELINES[] = {
      B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::GrassSolid, "grass-solid", M::Grass, "vs_grass", "fs_grass_solid", L::Basis,
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
+    {PipelineId::Particles, "particles", M::Particles, "vs_particles", "fs_particles", L::Particles,
+     V::MeshInstance, B::Additive, D::Greater, C::None, S::Renderer},
+    {PipelineId::FireVolumes, "fire-volumes", M::Fire, "vs_fire", "fs_fire", L::Particles,
+     V::MeshInstance, B::Alpha, D::Greater, C::Back, S::Renderer},
+    {PipelineId::Smoke, "smoke", M::Particles, "vs_particles", "fs_smoke", L::Particles,
+     V::MeshInstance, B::Alpha, D::Greater, C::None, S::Renderer},
 };
 
 constexpr bool pipelines_in_catalogue_order() {

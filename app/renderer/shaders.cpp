@@ -34,6 +34,8 @@ constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shader
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
+constexpr std::string_view PARTICLES_FILES[] = {"shaders/particles.wgsl"};
+constexpr std::string_view FIRE_FILES[] = {"shaders/fire.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
     {ModuleId::Basis, "basis", Prelude::Full, false, BASIS_FILES},
@@ -42,8 +44,8 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, GRASS_FILES},
     {ModuleId::Water, "water", Prelude::Full, false, NO_FILES},
-    {ModuleId::Particles, "particles", Prelude::Full, false, NO_FILES},
-    {ModuleId::Fire, "fire", Prelude::Full, false, NO_FILES},
+    {ModuleId::Particles, "particles", Prelude::Full, false, PARTICLES_FILES},
+    {ModuleId::Fire, "fire", Prelude::Full, false, FIRE_FILES},
     {ModuleId::Godrays, "godrays", Prelude::Full, true, NO_FILES},
     {ModuleId::Ocean, "ocean", Prelude::Full, true, NO_FILES},
     {ModuleId::Underwater, "underwater", Prelude::Full, true, NO_FILES},
