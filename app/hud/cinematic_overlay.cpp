@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/hud/hud.h"
+#include "app/hud/prompt_keys.h"
 #include "app/hud/rich_text.h"
 #include "app/menu_widgets.h"
 #include "core/base/utf8.h"
@@ -98,7 +99,7 @@ void draw_cinematic_overlay(Hud& hud, const CinematicOverlayView& view) {
         }
     }
     draw_rich_line(hud, view.paused ? HINT_PAUSED : HINT_PLAYING, W - 24.0f, H - 0.4f * b - 4.0f, LABEL_SIZE, HINT,
-                   ALIGN_RIGHT);
+                   ALIGN_RIGHT, key_prompt_painter());
     if (view.running && view.id == "wake") {
         const auto flash = static_cast<float>(opening_flash(view.time));
         if (flash > 0.0f) hud.rect(0.0f, 0.0f, W, H, with_alpha(FLASH, flash));
