@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "app/app_catalogs.h"
 #include "app/cinematics/cinematic_run.h"
+#include "app/colony_scene/colony_scene.h"
 #include "app/hud/cinematic_overlay.h"
 #include "app/play/dezo_line.h"
 #include "app/play/play_core.h"
@@ -200,4 +201,79 @@ TEST(CinematicActors, ThePoseOfThePlayerLaysTheFigureDown) {
         EXPECT_NEAR(glm::length(glm::dvec3(moved) - c.moved), 0.0, 1e-9)
             << c.rotation.x << " " << c.rotation.y << " " << c.rotation.z;
     }
+}
+
+TEST(CinematicStaging, SpotsNearBuildingsAreBlockedAndTheNearestTreeIsTheAnchor) {
+    auto a = app_with_catalog();
+    const double radius = a->play->ground.radius;
+    const auto along = [&](double metres) {
+        return glm::dvec3(std::sin(metres / radius), std::cos(metres / radius), 0.0);
+    };
+    EXPECT_FALSE(cin::cinematic_spot_blocked(*a, along(0.0), 2.0)) << "no colony, nothing blocks";
+    EXPECT_FALSE(cin::nearest_tree(*a));
+
+    a->colony = std::make_unique<app::colony_scene::ColonyScene>();
+    mirt::core::sim::ColonyBuilding hut;
+    hut.dir = along(100.0);
+    a->colony->colony_buildings.push_back(hut);
+    // A building without model bounds counts 5.6 m, plus the margin.
+    struct Case {
+        double at;
+        double margin;
+        bool blocked;
+    };
+    const Case cases[] = {{100.0, 0.0, true}, {107.5, 2.0, true}, {107.7, 2.0, false}, {92.5, 2.0, true},
+                          {105.5, 0.0, true}, {105.7, 0.0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(cin::cinematic_spot_blocked(*a, along(c.at), c.margin), c.blocked) << c.at << " m, " << c.margin;
+    }
+
+    // Trees at 40 m, 20 m and again 20 m: the first of the nearest.
+    const auto dir3 = [](const glm::dvec3& d) { return app::colony_scene::Dir3{d.x, d.y, d.z}; };
+    a->colony->standing_trees = {{0, dir3(along(40.0))}, {1, dir3(along(20.0))}, {2, dir3(along(20.0))}};
+    const std::optional<glm::dvec3> tree = cin::nearest_tree(*a);
+    ASSERT_TRUE(tree);
+    EXPECT_NEAR(glm::length(*tree - along(20.0)), 0.0, 1e-12);
+}
+
+TEST(CinematicStaging, TheDeveloperSwitchStandsThePlayerBesideTheTree) {
+    auto a = app_with_catalog();
+    const double radius = a->play->ground.radius;
+    const auto along = [&](double metres) {
+        return glm::dvec3(std::sin(metres / radius), std::cos(metres / radius), 0.0);
+    };
+    a->colony = std::make_unique<app::colony_scene::ColonyScene>();
+    const glm::dvec3 tree = along(300.0);
+    a->colony->standing_trees = {{0, {tree.x, tree.y, tree.z}}};
+    struct Case {
+        const char* name;
+        bool hut_at_tree;  // a building whose 7.6 m blocks the first ring
+        double distance;
+    };
+    const Case cases[] = {{"the first spot of the first ring", false, 6.0},
+                          {"the first ring blocked: the second", true, 10.0}};
+    for (const Case& c : cases) {
+        a->colony->colony_buildings.clear();
+        if (c.hut_at_tree) {
+            mirt::core::sim::ColonyBuilding hut;
+            hut.dir = tree;
+            a->colony->colony_buildings.push_back(hut);
+        }
+        a->play->player.controller.up = glm::dvec3(0.0, 1.0, 0.0);
+        cin::stage_for_developer(*a, "bomen");
+        const glm::dvec3 at = a->play->player.controller.up;
+        EXPECT_NEAR(cn::surface_distance(at, tree, radius), c.distance, 1e-6) << c.name;
+        const glm::dvec3 to_tree = glm::normalize(tree - glm::dot(tree, at) * at);
+        EXPECT_NEAR(glm::dot(a->play->player.controller.facing, to_tree), 1.0, 1e-9) << c.name;
+    }
+    // A scene whose subject this world lacks leaves the player where he is.
+    const glm::dvec3 before = a->play->player.controller.up;
+    cin::stage_for_developer(*a, "ode-rook");
+    EXPECT_EQ(a->play->player.controller.up, before);
+
+    // "bomen" plays by the tree nearest to the player.
+    ASSERT_TRUE(cin::start_cinematic(*a, "bomen"));
+    ASSERT_TRUE(a->story_beats->tree_anchor);
+    EXPECT_NEAR(glm::length(*a->story_beats->tree_anchor - tree), 0.0, 1e-12);
+    EXPECT_TRUE(cin::cinematic_anchors(*a).contains("tree"));
 }
