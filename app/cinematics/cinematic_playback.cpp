@@ -1,6 +1,8 @@
 // The cinematics' start, anchors, playback and end.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -20,6 +22,7 @@
 #include "core/cinematics/opening_ground.h"
 #include "core/cinematics/opening_timeline.h"
 #include "core/planet/planet.h"
+#include "core/planet/planet_ground.h"
 #include "core/prompt/prompt.h"
 #include "core/sim/obstacles/obstacles.h"
 
@@ -167,6 +170,7 @@ void end_cinematic(App& app, const std::string& id, bool skipped) {
     StoryBeats& sb = *app.story_beats;
     play::PlayCore& play = *app.play;
     give_motion_back(sb, play);
+    if (id == "wake") set_furrow_reveal(app, std::numeric_limits<double>::infinity());
     sb.played.insert(id);
     quiet_end(app);
     if (play.dezo_line_after_cutscene) {
@@ -304,6 +308,7 @@ bool start_cinematic(App& app, std::string_view id) {
         MIRT_WARN(LOG_TARGET, "cinematic {}: actors unavailable", id);
         return false;
     }
+    if (wake) set_furrow_reveal(app, -std::numeric_limits<double>::infinity());
     if (wake && sb.crash_site) place_for_waking(app, *sb.crash_site);
     sb.tree_anchor = nearest_tree(app);
 
@@ -338,6 +343,17 @@ bool start_cinematic(App& app, std::string_view id) {
 }
 
 // [SECTION] Playback
+
+void set_furrow_reveal(App& app, double x) {
+    core::PlanetGround& g = app.play->ground;
+    if (!g.crash_site || g.crash_site->furrow_front == x) return;
+    // A copy, so readers holding the old record keep a consistent value.
+    auto site = std::make_shared<core::CrashSite>(*g.crash_site);
+    site->furrow_front = x;
+    g.crash_site = std::move(site);
+    // The terrain tiles, the site grading and the terrain shader keep the
+    // furrow they were built with: none of them reads the front yet.
+}
 
 glm::dvec3 clear_of_ground(const core::PlanetGround& ground, const glm::dvec3& eye) {
     const double r = glm::length(eye);
@@ -408,6 +424,7 @@ void step_cinematic(App& app, double dt) {
     const bool wake = run.player.scene.id == "wake";
     const double t = run.player.scene_time;
     if (wake && sb.opening && app.renderer) sb.opening->update(t, *app.renderer);
+    if (wake && sb.opening) set_furrow_reveal(app, cn::wake_furrow_reveal(t, sb.opening->ground));
 
     const cn::Anchors anchors = cinematic_anchors(app);
     std::optional<cn::CinematicFrame> frame = run.player.frame(&anchors);

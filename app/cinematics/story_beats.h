@@ -183,6 +183,11 @@ core::cinematics::Anchors cinematic_anchors(const App& app);
 // the camera from the sample, and the end.
 void step_cinematic(App& app, double dt);
 
+// The crash furrow shows up to local z = x along the crash axis (−∞
+// nothing, +∞ all of it): the ground's crash site is replaced by a copy
+// with that front. Nothing without a crash site or when x is unchanged.
+void set_furrow_reveal(App& app, double x);
+
 // The cinematic eye kept clear of the ground: below 8 m over the walkable
 // surface it slides out of the obstacles (0.55 m), and it stays at least
 // 0.65 m above the surface.

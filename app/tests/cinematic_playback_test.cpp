@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -276,4 +277,21 @@ TEST(CinematicStaging, TheDeveloperSwitchStandsThePlayerBesideTheTree) {
     ASSERT_TRUE(a->story_beats->tree_anchor);
     EXPECT_NEAR(glm::length(*a->story_beats->tree_anchor - tree), 0.0, 1e-12);
     EXPECT_TRUE(cin::cinematic_anchors(*a).contains("tree"));
+}
+
+TEST(CinematicFurrow, TheRevealReplacesTheCrashSiteRecord) {
+    auto a = app_with_catalog();
+    const double inf = std::numeric_limits<double>::infinity();
+    cin::set_furrow_reveal(*a, 5.0);
+    EXPECT_FALSE(a->play->ground.crash_site) << "no crash site, nothing";
+
+    auto site = std::make_shared<mirt::core::CrashSite>();
+    site->furrow_front = inf;
+    a->play->ground.crash_site = site;
+    const std::shared_ptr<const mirt::core::CrashSite> held = a->play->ground.crash_site;
+    cin::set_furrow_reveal(*a, inf);
+    EXPECT_EQ(a->play->ground.crash_site, held) << "unchanged value, same record";
+    cin::set_furrow_reveal(*a, -12.5);
+    EXPECT_EQ(a->play->ground.crash_site->furrow_front, -12.5);
+    EXPECT_EQ(held->furrow_front, inf) << "a reader of the old record keeps its value";
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -510,6 +511,20 @@ void crash_effects(double t, const AnchorFrame& crash, const OpeningGround& g, O
 }
 
 }  // namespace
+
+double wake_furrow_reveal(double t, const OpeningGround& ground) {
+    constexpr double FURROW_START = -34.0;   // m along the crash axis
+    constexpr double FURROW_AHEAD = 3.4;     // m ahead of the ship's position
+    constexpr double FURROW_GROWS = 18.2;    // s
+    if (t < TOUCH_DOWN) return -std::numeric_limits<double>::infinity();
+    if (t < FURROW_GROWS) return FURROW_START;
+    if (t < IMPACT) {
+        const auto pose = opening_flight_pose(t, ground);
+        if (!pose) return std::numeric_limits<double>::infinity();
+        return std::max(static_cast<double>(pose->position.z) + FURROW_AHEAD, FURROW_START);
+    }
+    return std::numeric_limits<double>::infinity();
+}
 
 OpeningFrame opening_frame(double t, const AnchorFrame& clearing, const AnchorFrame& crash, const RaketInfo& info,
                            const OpeningGround& g, const std::vector<GrassTuft>& grass) {
