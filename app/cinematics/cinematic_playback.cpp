@@ -17,6 +17,7 @@
 #include "app/hud/prompt_keys.h"
 #include "app/opening_scene/opening_scene.h"
 #include "app/play/play_core.h"
+#include "app/ruimte/ruimte_modus.h"
 #include "core/base/log.h"
 #include "core/base/vec.h"
 #include "core/cinematics/opening_ground.h"
@@ -262,6 +263,7 @@ void stage_for_developer(App& app, std::string_view id) {
 
 bool player_free(const App& app) {
     const core::locomotion::PlayerController& p = app.play->player.controller;
+    if (app.play->space && ruimte::whereabouts(*app.play->space).in_space()) return false;
     return p.altitude <= MAX_FREE_ALTITUDE && !p.jet_thrusting && !p.hoverboard_on;
 }
 

@@ -155,8 +155,9 @@ void run_story_beats(App& app, double dt);
 
 // [SECTION] Start
 
-// The player may be taken into a cinematic: on the ground (at most 0.3 m
-// above it), not flying and not riding the hoverboard.
+// The player may be taken into a cinematic: on the home world, on the
+// ground (at most 0.3 m above it), not flying and not riding the
+// hoverboard.
 bool player_free(const App& app);
 
 // A candidate spot lies within `margin` metres of a placed colony
