@@ -236,12 +236,17 @@ std::optional<glm::dvec3> nearest_tree(const App& app) {
     return best;
 }
 
+namespace {
+
+// What a developer's cinematic is staged round. The story scene, the
+// satellite and the wolf rescue, where the other scenes are staged, are
+// not part of this world.
 std::optional<glm::dvec3> staging_anchor(const App& app, std::string_view id) {
-    // The story scene, the satellite and the wolf rescue, whose places the
-    // other scenes are staged at, are not part of this world.
     if (id == "bomen") return nearest_tree(app);
     return std::nullopt;
 }
+
+}  // namespace
 
 void stage_for_developer(App& app, std::string_view id) {
     const std::optional<glm::dvec3> anchor = staging_anchor(app, id);
