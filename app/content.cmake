@@ -38,6 +38,8 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/orbit.wgsl=${MIRT_SHADER_DIR}/orbit.wgsl"
   "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"
   "shaders/exposure.wgsl=${MIRT_SHADER_DIR}/exposure.wgsl"
+  "shaders/particles.wgsl=${MIRT_SHADER_DIR}/particles.wgsl"
+  "shaders/fire.wgsl=${MIRT_SHADER_DIR}/fire.wgsl"
   # Story catalogs, validated at start.
   "story/cinematics.json=${CMAKE_CURRENT_SOURCE_DIR}/cinematics/cinematics.json"
   "story/roda-voices.json=${MIRT_STORY_DIR}/roda-voices.json"

@@ -1,6 +1,8 @@
 // The cinematics' start, anchors, playback and end.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -10,13 +12,19 @@
 #include "app/audio/audio.h"
 #include "app/cinematics/cinematic_run.h"
 #include "app/cinematics/story_beats.h"
+#include "app/colony_scene/colony_scene.h"
+#include "app/hud/cinematic_overlay.h"
+#include "app/hud/prompt_keys.h"
 #include "app/opening_scene/opening_scene.h"
 #include "app/play/play_core.h"
+#include "app/ruimte/ruimte_modus.h"
 #include "core/base/log.h"
 #include "core/base/vec.h"
 #include "core/cinematics/opening_ground.h"
 #include "core/cinematics/opening_timeline.h"
 #include "core/planet/planet.h"
+#include "core/planet/planet_ground.h"
+#include "core/prompt/prompt.h"
 #include "core/sim/obstacles/obstacles.h"
 
 namespace mirt::app::cinematics {
@@ -34,11 +42,20 @@ constexpr int WAKE_ANGLES = 24;
 constexpr double WAKE_SEA_MARGIN = 0.4;        // m above sea level
 constexpr double WAKE_FURROW_MARGIN = 3.0;     // m
 constexpr double WAKE_OBSTACLE_CLEARANCE = 4.5; // m
+constexpr double WAKE_SPOT_MARGIN = 6.0;       // m from buildings
+constexpr double STAGE_SPOT_MARGIN = 2.0;      // m from buildings
+constexpr double STAGE_OBSTACLE_CLEARANCE = 0.9; // m
+constexpr int STAGE_RING_STEPS = 12;
+constexpr int STAGE_CANDIDATES = 36;
+constexpr double STAGE_FIRST_RING = 6.0;       // m; rings every 4 m
+constexpr double STAGE_RING_STEP = 4.0;        // m
+constexpr double BUILDING_RADIUS_UNKNOWN = 5.6; // m: no model bounds for the building
 constexpr double WAKE_AHEAD_REACH = 70.4;      // m: first pass keeps behind the wreck within this
 constexpr double WAKE_AHEAD_LIMIT = -2.0;      // m along the crash axis
 constexpr double WAKE_FALLBACK = 10.0;         // m
-constexpr double LOW_CAMERA = 8.0;             // m above the surface: the clearance applies
+constexpr double LOW_CAMERA = 8.0;             // m above the surface: the eye slides out of obstacles
 constexpr double CAMERA_CLEARANCE = 0.65;      // m
+constexpr double CAMERA_OBSTACLE_RADIUS = 0.55; // m
 constexpr double HAND_OFF_START = 37.7;        // s into "wake"
 constexpr double HAND_OFF_LENGTH = 2.0;        // s
 constexpr double VOICE_GATE = 8.0;             // s of story clock in which voices must be ready
@@ -87,6 +104,7 @@ void place_for_waking(App& app, const CrashSiteRecord& crash) {
     const glm::dvec3 axis = site ? site->along : h;
     const auto accepted = [&](const glm::dvec3& p, bool first) {
         if (sea && g.surface_height_at(p) < g.radius + *sea + WAKE_SEA_MARGIN) return false;
+        if (cinematic_spot_blocked(app, p, WAKE_SPOT_MARGIN)) return false;
         if (g.obstacles && g.obstacles->is_blocked(p, WAKE_OBSTACLE_CLEARANCE)) return false;
         if (site && site->near_furrow(p, WAKE_FURROW_MARGIN)) return false;
         if (first && cn::surface_distance(p, c, g.radius) <= WAKE_AHEAD_REACH) {
@@ -126,6 +144,10 @@ void give_motion_back(StoryBeats& sb, play::PlayCore& play) {
     sb.saved_motion.reset();
 }
 
+// The text of a held line with its input placeholders named by the
+// player's current keys or buttons.
+std::string expanded_line(const App& app, std::string_view text) { return expand_prompt_text(text, app.pad_in_use); }
+
 // The end without marking the beat: the run dropped, the cue state
 // cleared, the retry cooldown set, sounds and input let go.
 void quiet_end(App& app) {
@@ -149,10 +171,11 @@ void end_cinematic(App& app, const std::string& id, bool skipped) {
     StoryBeats& sb = *app.story_beats;
     play::PlayCore& play = *app.play;
     give_motion_back(sb, play);
+    if (id == "wake") set_furrow_reveal(app, std::numeric_limits<double>::infinity());
     sb.played.insert(id);
     quiet_end(app);
     if (play.dezo_line_after_cutscene) {
-        play.dezo_line = play::DezoLine{std::move(play.dezo_line_after_cutscene->text),
+        play.dezo_line = play::DezoLine{expanded_line(app, play.dezo_line_after_cutscene->text),
                                         play.play_clock + play.dezo_line_after_cutscene->seconds};
         play.dezo_line_after_cutscene.reset();
     }
@@ -186,8 +209,66 @@ core::camera::FollowCamera follow_pose(const play::PlayCore& play) {
 
 // [SECTION] Start
 
+bool cinematic_spot_blocked(const App& app, const glm::dvec3& p, double margin) {
+    if (!app.colony) return false;
+    const double radius = app.play->ground.radius;
+    // The colony keeps no model bounds of its buildings: each counts with
+    // the radius of a building whose model is missing.
+    for (const core::sim::ColonyBuilding& b : app.colony->colony_buildings) {
+        if (cn::surface_distance(p, b.dir, radius) < BUILDING_RADIUS_UNKNOWN + margin) return true;
+    }
+    return false;
+}
+
+std::optional<glm::dvec3> nearest_tree(const App& app) {
+    if (!app.colony) return std::nullopt;
+    const glm::dvec3 player = core::vec::normalise(app.play->player.controller.up);
+    std::optional<glm::dvec3> best;
+    double best_dot = -2.0;
+    for (const auto& [index, pos] : app.colony->standing_trees) {
+        const glm::dvec3 d(pos[0], pos[1], pos[2]);
+        const double dot = glm::dot(player, d);
+        if (dot > best_dot) {
+            best_dot = dot;
+            best = d;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// What a developer's cinematic is staged round. The story scene, the
+// satellite and the wolf rescue, where the other scenes are staged, are
+// not part of this world.
+std::optional<glm::dvec3> staging_anchor(const App& app, std::string_view id) {
+    if (id == "bomen") return nearest_tree(app);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void stage_for_developer(App& app, std::string_view id) {
+    const std::optional<glm::dvec3> anchor = staging_anchor(app, id);
+    if (!anchor) return;
+    const core::PlanetGround& g = app.play->ground;
+    const glm::dvec3 d = *anchor;
+    const glm::dvec3 t0 = cn::reference_tangent(d);
+    std::optional<glm::dvec3> chosen;
+    for (int k = 0; k < STAGE_CANDIDATES && !chosen; ++k) {
+        const double ring = STAGE_FIRST_RING + STAGE_RING_STEP * (k / STAGE_RING_STEPS);
+        const double azimuth = (k % STAGE_RING_STEPS) * 2.0 * std::numbers::pi / STAGE_RING_STEPS;
+        const glm::dvec3 p = step_along(d, cn::rotate_about(t0, d, azimuth), ring, g.radius);
+        const bool blocked = cinematic_spot_blocked(app, p, STAGE_SPOT_MARGIN) ||
+                             (g.obstacles && g.obstacles->is_blocked(p, STAGE_OBSTACLE_CLEARANCE));
+        if (!blocked) chosen = p;
+    }
+    face(*app.play, chosen.value_or(step_along(d, t0, STAGE_FIRST_RING, g.radius)), t0, d);
+}
+
 bool player_free(const App& app) {
     const core::locomotion::PlayerController& p = app.play->player.controller;
+    if (app.play->space && ruimte::whereabouts(*app.play->space).in_space()) return false;
     return p.altitude <= MAX_FREE_ALTITUDE && !p.jet_thrusting && !p.hoverboard_on;
 }
 
@@ -234,8 +315,9 @@ bool start_cinematic(App& app, std::string_view id) {
         MIRT_WARN(LOG_TARGET, "cinematic {}: actors unavailable", id);
         return false;
     }
+    if (wake) set_furrow_reveal(app, -std::numeric_limits<double>::infinity());
     if (wake && sb.crash_site) place_for_waking(app, *sb.crash_site);
-    sb.tree_anchor.reset();
+    sb.tree_anchor = nearest_tree(app);
 
     cn::Anchors anchors = cinematic_anchors(app);
     if (wake) {
@@ -269,6 +351,54 @@ bool start_cinematic(App& app, std::string_view id) {
 
 // [SECTION] Playback
 
+void set_furrow_reveal(App& app, double x) {
+    core::PlanetGround& g = app.play->ground;
+    if (!g.crash_site || g.crash_site->furrow_front == x) return;
+    // A copy, so readers holding the old record keep a consistent value.
+    auto site = std::make_shared<core::CrashSite>(*g.crash_site);
+    site->furrow_front = x;
+    g.crash_site = std::move(site);
+    // The terrain tiles, the site grading and the terrain shader keep the
+    // furrow they were built with: none of them reads the front yet.
+}
+
+glm::dvec3 clear_of_ground(const core::PlanetGround& ground, const glm::dvec3& eye) {
+    const double r = glm::length(eye);
+    if (!(r > 0.0)) return eye;
+    glm::dvec3 d = eye / r;
+    if (r - ground.surface_height_at(d) < LOW_CAMERA && ground.obstacles) {
+        d = ground.obstacles->slide(d, CAMERA_OBSTACLE_RADIUS, {});
+    }
+    return d * std::max(r, ground.surface_height_at(d) + CAMERA_CLEARANCE);
+}
+
+std::string expand_prompt_text(std::string_view text, bool pad) {
+    static constexpr std::array<std::string_view, 3> MOUSE_WORDS = {"click", "right-click", "the mouse"};
+    const hud::ActionKeySource& keys = hud::action_key_source();
+    std::string out;
+    for (const core::prompt::PromptSegment& s : core::prompt::expand_placeholders(
+             text, [](std::string_view name) { return hud::action_key_source().action_named(name); })) {
+        switch (s.kind) {
+            case core::prompt::PromptSegment::Kind::Text: out += s.text; break;
+            case core::prompt::PromptSegment::Kind::Pad: out += core::prompt::pad_label(s.value); break;
+            case core::prompt::PromptSegment::Kind::Action: {
+                const hud::ActionKeys group = keys.action_keys(s.value, pad);
+                for (std::size_t i = 0; i < group.tokens.size(); ++i) {
+                    if (i > 0) out += group.combination == hud::KEYS_TOGETHER ? "+" : "/";
+                    const hud::KeyToken& t = group.tokens[i];
+                    switch (t.kind) {
+                        case hud::KeyToken::Kind::Key: out += t.name; break;
+                        case hud::KeyToken::Kind::Mouse: out += MOUSE_WORDS[t.id % MOUSE_WORDS.size()]; break;
+                        case hud::KeyToken::Kind::Pad: out += core::prompt::pad_label(t.id); break;
+                    }
+                }
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 void step_cinematic(App& app, double dt) {
     if (!app.cinematic || !app.story_beats) return;
     if (app.cinematic_paused && !app.cinematic->player.finished) return;
@@ -301,6 +431,7 @@ void step_cinematic(App& app, double dt) {
     const bool wake = run.player.scene.id == "wake";
     const double t = run.player.scene_time;
     if (wake && sb.opening && app.renderer) sb.opening->update(t, *app.renderer);
+    if (wake && sb.opening) set_furrow_reveal(app, cn::wake_furrow_reveal(t, sb.opening->ground));
 
     const cn::Anchors anchors = cinematic_anchors(app);
     std::optional<cn::CinematicFrame> frame = run.player.frame(&anchors);
@@ -308,13 +439,7 @@ void step_cinematic(App& app, double dt) {
         quiet_end(app);
         return;
     }
-    // The eye stays above the ground.
-    const double r = glm::length(frame->eye);
-    if (r > 0.0) {
-        const glm::dvec3 d = frame->eye / r;
-        const double surface = play.ground.surface_height_at(d);
-        if (r - surface < LOW_CAMERA) frame->eye = d * std::max(r, surface + CAMERA_CLEARANCE);
-    }
+    frame->eye = clear_of_ground(play.ground, frame->eye);
     double fov = frame->fov;
     if (wake) {
         frame->fade = std::max(frame->fade, cn::opening_blackout(t));
@@ -340,6 +465,30 @@ void step_cinematic(App& app, double dt) {
     cam.up_dir = frame->up;
     cam.view_fov = fov;
     run.line_state = std::move(frame);
+}
+
+const cn::PoseFrame* actor_pose(const App& app, std::string_view actor) {
+    if (!app.cinematic || !app.cinematic->line_state) return nullptr;
+    for (const cn::PoseFrame& p : app.cinematic->line_state->poses) {
+        if (p.actor == actor) return &p;
+    }
+    return nullptr;
+}
+
+hud::CinematicOverlayView cinematic_overlay_view(const App& app) {
+    hud::CinematicOverlayView v;
+    if (!app.cinematic) return v;
+    const CinematicRun& run = *app.cinematic;
+    v.running = true;
+    v.id = run.player.scene.id;
+    v.title = run.player.scene.title;
+    v.time = run.player.scene_time;
+    v.paused = app.cinematic_paused;
+    if (!run.line_state) return v;
+    v.has_shot = true;
+    if (run.line_state->line) v.subtitle = hud::CinematicSubtitle{run.line_state->line->who, run.line_state->line->text};
+    v.fade = run.line_state->fade;
+    return v;
 }
 
 void release_input(App& app) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/anim/player_rig.h"
 #include "app/app.h"
 #include "app/app_catalogs.h"
 #include "app/audio/audio.h"
@@ -216,7 +217,10 @@ void fast_forward(App& app, const StoryBeats& sb) {
     if (!value || !std::isfinite(*value) || *value < 0.0) return;
     const double length = cn::scene_length(app.cinematic->player.scene) - 0.05;
     const double n = std::floor(60.0 * std::min(*value, length));
-    for (double i = 0.0; i < n && app.cinematic; i += 1.0) step_cinematic(app, FAST_FORWARD_STEP);
+    for (double i = 0.0; i < n && app.cinematic; i += 1.0) {
+        step_cinematic(app, FAST_FORWARD_STEP);
+        anim::animate_player(app, FAST_FORWARD_STEP);
+    }
 }
 
 }  // namespace
@@ -369,6 +373,7 @@ void run_story_beats(App& app, double dt) {
         }
         if (id) {
             sb.start_requested = true;
+            if (sb.developer_mode) stage_for_developer(app, *id);
             if (!start_cinematic(app, *id)) {
                 sb.retry_cooldown = FAILED_START_COOLDOWN;
                 sb.start_requested = false;

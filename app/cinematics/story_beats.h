@@ -43,6 +43,14 @@ namespace mirt::app::opening_scene {
 struct OpeningScene;
 }
 
+namespace mirt::app::hud {
+struct CinematicOverlayView;
+}
+
+namespace mirt::core {
+struct PlanetGround;
+}
+
 namespace mirt::app::cinematics {
 
 inline constexpr double FAILED_START_COOLDOWN = 0.5;  // s before a refused start is tried again
@@ -147,9 +155,22 @@ void run_story_beats(App& app, double dt);
 
 // [SECTION] Start
 
-// The player may be taken into a cinematic: on the ground (at most 0.3 m
-// above it), not flying and not riding the hoverboard.
+// The player may be taken into a cinematic: on the home world, on the
+// ground (at most 0.3 m above it), not flying and not riding the
+// hoverboard.
 bool player_free(const App& app);
+
+// A candidate spot lies within `margin` metres of a placed colony
+// building's radius.
+bool cinematic_spot_blocked(const App& app, const glm::dvec3& p, double margin);
+
+// The colony's standing tree nearest to the player; the earlier of equals.
+std::optional<glm::dvec3> nearest_tree(const App& app);
+
+// The developer switch's staging: the player placed in a ring round the
+// scene's subject (6, 10 or 14 m, the first free spot), facing it. Nothing
+// for a scene whose subject this world lacks.
+void stage_for_developer(App& app, std::string_view id);
 
 // Starts the cinematic with this id; true when it now runs.
 bool start_cinematic(App& app, std::string_view id);
@@ -162,6 +183,27 @@ core::cinematics::Anchors cinematic_anchors(const App& app);
 // One step of the running cinematic: events, cue actions, the opening,
 // the camera from the sample, and the end.
 void step_cinematic(App& app, double dt);
+
+// The crash furrow shows up to local z = x along the crash axis (−∞
+// nothing, +∞ all of it): the ground's crash site is replaced by a copy
+// with that front. Nothing without a crash site or when x is unchanged.
+void set_furrow_reveal(App& app, double x);
+
+// The cinematic eye kept clear of the ground: below 8 m over the walkable
+// surface it slides out of the obstacles (0.55 m), and it stays at least
+// 0.65 m above the surface.
+glm::dvec3 clear_of_ground(const core::PlanetGround& ground, const glm::dvec3& eye);
+
+// The text with its input placeholders ("{interact}") named by the current
+// keys, or the pad's buttons when `pad`.
+std::string expand_prompt_text(std::string_view text, bool pad);
+
+// The running cinematic's pose of `actor` in the last sampled frame; none
+// without one.
+const core::cinematics::PoseFrame* actor_pose(const App& app, std::string_view actor);
+
+// What the cinematic overlay shows this frame.
+hud::CinematicOverlayView cinematic_overlay_view(const App& app);
 
 // The skip: ends a running cinematic, then clears the held input.
 void release_input(App& app);

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/cinematics/story_beats.h"
+#include "app/hud/cinematic_overlay.h"
 #include "app/hud/hud.h"
 #include "app/menu/menu_update.h"
 #include "app/perf.h"
@@ -135,13 +137,14 @@ void draw_hud_overlay(App& app, const glm::mat4& view_proj, float sun_height) {
     const float scale = ui_scale(app);
     play.perf.render_scale = app.render_scale;
 
-    if (app.cinematic) {
+    if (app.cinematic || cinematics::wake_pending(app)) {
         // The cinematic path: the Hud frame with the cinematic overlay only.
         if (!app.renderer) return;
         renderer::RendererState& r = renderer::state_of(*app.renderer);
         r.hud->begin_frame(r.config.width, r.config.height, scale, static_cast<float>(play.play_clock),
                            pointer(app, scale));
         r.hud->gamepad_prompts = app.pad_in_use;
+        hud::draw_cinematic_overlay(*r.hud, cinematics::cinematic_overlay_view(app));
         return;
     }
 

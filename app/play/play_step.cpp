@@ -11,6 +11,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "app/app.h"
+#include "app/cinematics/story_beats.h"
 #include "app/platform/window.h"
 #include "app/play/play_core.h"
 #include "app/renderer/mesh_slots.h"
@@ -19,6 +20,7 @@
 #include "app/renderer/renderer_state.h"
 #include "core/anim/player_anim.h"
 #include "core/camera/camera_matrices.h"
+#include "core/cinematics/cinematic_player.h"
 #include "core/planet/water_surface.h"
 #include "core/stelsel.h"
 
@@ -95,8 +97,12 @@ void place_player_figure(App& app) {
     // The figure faces +Z: z along the facing, y up, x completing the frame.
     const glm::dvec3 foot = p.up * (play.ground.surface_height_at(p.up) + p.altitude);
     const glm::dvec3 x = glm::normalize(glm::cross(p.up, p.facing));
-    const glm::mat4 m(glm::vec4(glm::vec3(x), 0.0f), glm::vec4(glm::vec3(p.up), 0.0f),
-                      glm::vec4(glm::vec3(p.facing), 0.0f), glm::vec4(glm::vec3(foot), 1.0f));
+    glm::mat4 m(glm::vec4(glm::vec3(x), 0.0f), glm::vec4(glm::vec3(p.up), 0.0f),
+                glm::vec4(glm::vec3(p.facing), 0.0f), glm::vec4(glm::vec3(foot), 1.0f));
+    // A cinematic may lay the figure down or lift it.
+    if (const auto* pose = cinematics::actor_pose(app, "player")) {
+        m = m * glm::mat4(core::cinematics::actor_local_transform(*pose));
+    }
     renderer::RendererState& r = renderer::state_of(*app.renderer);
     for (const auto& slot : {play.placeholder_slot, play.body_slot, play.rigid_slot}) {
         if (slot) std::memcpy(r.slots.meshes[*slot].transform.data(), &m[0][0], sizeof(float) * 16);

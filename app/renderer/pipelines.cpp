@@ -163,6 +163,12 @@ constexpr PipelineDef PIPELINES[] = {
      V::MeshInstance, B::Replace, D::GreaterWrite, C::None, S::Renderer},
     {PipelineId::Water, "water", M::Water, "vs_water", "fs_water", L::Water, V::Mesh, B::Alpha, D::Greater,
      C::None, S::Renderer},
+    {PipelineId::Particles, "particles", M::Particles, "vs_particles", "fs_particles", L::Particles,
+     V::MeshInstance, B::Additive, D::Greater, C::None, S::Renderer},
+    {PipelineId::FireVolumes, "fire-volumes", M::Fire, "vs_fire", "fs_fire", L::Particles,
+     V::MeshInstance, B::Alpha, D::Greater, C::Back, S::Renderer},
+    {PipelineId::Smoke, "smoke", M::Particles, "vs_particles", "fs_smoke", L::Particles,
+     V::MeshInstance, B::Alpha, D::Greater, C::None, S::Renderer},
 };
 
 constexpr bool pipelines_in_catalogue_order() {

@@ -38,6 +38,8 @@ constexpr std::string_view WATER_FILES[] = {"shaders/water.wgsl"};
 constexpr std::string_view OCEAN_FILES[] = {"shaders/ocean.wgsl"};
 constexpr std::string_view SEA_ICE_FILES[] = {"shaders/sea_ice.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
+constexpr std::string_view PARTICLES_FILES[] = {"shaders/particles.wgsl"};
+constexpr std::string_view FIRE_FILES[] = {"shaders/fire.wgsl"};
 
 constexpr ModuleDef MODULES[] = {
     {ModuleId::Basis, "basis", Prelude::Full, false, BASIS_FILES},
@@ -46,8 +48,8 @@ constexpr ModuleDef MODULES[] = {
     {ModuleId::Rain, "rain", Prelude::Full, false, NO_FILES},
     {ModuleId::Grass, "grass", Prelude::Full, false, GRASS_FILES},
     {ModuleId::Water, "water", Prelude::Full, false, WATER_FILES},
-    {ModuleId::Particles, "particles", Prelude::Full, false, NO_FILES},
-    {ModuleId::Fire, "fire", Prelude::Full, false, NO_FILES},
+    {ModuleId::Particles, "particles", Prelude::Full, false, PARTICLES_FILES},
+    {ModuleId::Fire, "fire", Prelude::Full, false, FIRE_FILES},
     {ModuleId::Godrays, "godrays", Prelude::Full, true, NO_FILES},
     {ModuleId::Ocean, "ocean", Prelude::Full, true, OCEAN_FILES},
     {ModuleId::Underwater, "underwater", Prelude::Full, true, NO_FILES},

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/trigonometric.hpp>
+
 namespace mirt::core::cinematics {
 
 namespace {
@@ -182,6 +185,14 @@ std::optional<CinematicFrame> CinematicPlayer::frame(const Anchors* anchors) con
     out.line = shot.line;
     out.shot_index = shot_index;
     return out;
+}
+
+glm::dmat4 actor_local_transform(const PoseFrame& pose) {
+    const glm::dvec3 a = glm::radians(pose.rotation);
+    glm::dmat4 m = glm::translate(glm::dmat4(1.0), pose.offset);
+    m = glm::rotate(m, a.x, glm::dvec3(1.0, 0.0, 0.0));
+    m = glm::rotate(m, a.y, glm::dvec3(0.0, 1.0, 0.0));
+    return glm::rotate(m, a.z, glm::dvec3(0.0, 0.0, 1.0));
 }
 
 }  // namespace mirt::core::cinematics

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 namespace mirt::core::cinematics {
@@ -134,6 +135,11 @@ struct PoseFrame {
     glm::dvec3 rotation{0.0};
     BoneAngles bones;  // from's names, then to's (a name in both twice)
 };
+
+// The figure's frame of a posed actor: moved by the pose's offset, then
+// turned by Rx · Ry · Rz of its rotation (degrees), in the figure's own
+// axes (x right, y up, z forward).
+glm::dmat4 actor_local_transform(const PoseFrame& pose);
 
 struct FocusFrame {
     glm::dvec3 focus{0.0};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -440,6 +441,8 @@ void after_burn(double t, const Ship& ship, const RaketInfo& info, OpeningFrame&
     }
 }
 
+constexpr double WRECK_FIRE_WIDTH = 1.2;  // m
+
 // The crash's own debris and impact: pieces shed before touch-down, dust
 // along the skid, sparks under the sliding hull and small fires at the
 // resting wreck. Crash-frame work carried into the world.
@@ -497,15 +500,31 @@ void crash_effects(double t, const AnchorFrame& crash, const OpeningGround& g, O
             const double z = 4.0 * (hash(k, 0x2545F491u) - 0.5);
             const glm::dvec3 base(x, g.height_at(x, z), z);
             const glm::dvec3 dir = crash.y;
-            const double length = 0.9 + 0.6 * hash(k, 0x61C88647u);
+            const double length = 1.6 + 1.0 * hash(k, 0x61C88647u);
             const auto [e1, e2] = perpendiculars(dir);
-            out.fire.push_back(box_instance(world(crash, base) + 0.5 * length * dir, 0.5 * e1, length * dir, 0.5 * e2,
-                                            {1.0f, static_cast<float>(t), 0.6f, static_cast<float>(fade)}));
+            // Wood-fire flames, each with its own phase of flicker.
+            out.fire.push_back(box_instance(world(crash, base) + 0.5 * length * dir, WRECK_FIRE_WIDTH * e1,
+                                            length * dir, WRECK_FIRE_WIDTH * e2,
+                                            {0.0f, static_cast<float>(7.0 * k), 1.0f, static_cast<float>(fade)}));
         }
     }
 }
 
 }  // namespace
+
+double wake_furrow_reveal(double t, const OpeningGround& ground) {
+    constexpr double FURROW_START = -34.0;   // m along the crash axis
+    constexpr double FURROW_AHEAD = 3.4;     // m ahead of the ship's position
+    constexpr double FURROW_GROWS = 18.2;    // s
+    if (t < TOUCH_DOWN) return -std::numeric_limits<double>::infinity();
+    if (t < FURROW_GROWS) return FURROW_START;
+    if (t < IMPACT) {
+        const auto pose = opening_flight_pose(t, ground);
+        if (!pose) return std::numeric_limits<double>::infinity();
+        return std::max(static_cast<double>(pose->position.z) + FURROW_AHEAD, FURROW_START);
+    }
+    return std::numeric_limits<double>::infinity();
+}
 
 OpeningFrame opening_frame(double t, const AnchorFrame& clearing, const AnchorFrame& crash, const RaketInfo& info,
                            const OpeningGround& g, const std::vector<GrassTuft>& grass) {

@@ -66,6 +66,12 @@ struct FlightPose {
 };
 std::optional<FlightPose> opening_flight_pose(double t, const OpeningGround& ground);
 
+// How far along the crash axis the furrow shows at opening time t (local
+// z, metres): nothing before the touch-down, −34 m until 18.2 s, then the
+// sliding ship's nose position + 3.4 m (at least −34; all of it without a
+// pose), and all of it from 20.6 s on.
+double wake_furrow_reveal(double t, const OpeningGround& ground);
+
 // [SECTION] The deer
 
 struct DeerState {

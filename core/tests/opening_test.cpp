@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -216,4 +217,26 @@ TEST(RocketGlow, TrianglesNearTheNozzlesAreEngineGlow) {
     EXPECT_FALSE(parts.engine_glow.indices.empty());
     EXPECT_FALSE(parts.strips.indices.empty());
     EXPECT_FALSE(ship.body.indices.empty());
+}
+
+TEST(OpeningTimeline, TheFurrowGrowsBehindTheSlidingShip) {
+    const cn::OpeningGround g = sloped_ground();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double t;
+        double front;
+    };
+    const Case fixed[] = {{0.0, -inf}, {17.59, -inf}, {17.6, -34.0}, {18.19, -34.0}, {20.6, inf}, {39.0, inf}};
+    for (const Case& c : fixed) EXPECT_EQ(cn::wake_furrow_reveal(c.t, g), c.front) << c.t;
+    // While it slides the front is the nose's place + 3.4 m, never behind
+    // the first 34 m, and it only grows.
+    double last = -34.0;
+    for (double t = 18.2; t < 20.6; t += 0.1) {
+        const auto pose = cn::opening_flight_pose(t, g);
+        ASSERT_TRUE(pose) << t;
+        const double front = cn::wake_furrow_reveal(t, g);
+        EXPECT_DOUBLE_EQ(front, std::max(static_cast<double>(pose->position.z) + 3.4, -34.0)) << t;
+        EXPECT_GE(front, last) << t;
+        last = front;
+    }
 }

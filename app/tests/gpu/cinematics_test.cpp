@@ -2,13 +2,15 @@
 // "wake" waits until the player is free, places the player by the crash,
 // holds the controls and Dezo's lines while the opening plays its ship,
 // and at its end marks the beat, gives the motion back and shows the held
-// line; a skipped cinematic ends on the next step.
+// line; the player's figure lies down and gets up with the shots' poses;
+// a skipped cinematic ends on the next step.
 #include "app/cinematics/story_beats.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -20,9 +22,11 @@
 #include "app/opening_scene/opening_scene.h"
 #include "app/play/dezo_line.h"
 #include "app/play/play_core.h"
+#include "app/play/play_step.h"
 #include "app/renderer/mesh_slots.h"
 #include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/support/deer_glb.h"
+#include "core/mesh_data.h"
 
 namespace {
 
@@ -93,8 +97,15 @@ TEST(CinematicFrames, TheDueBeatWaitsForTheFreePlayerAndHandsControlBack) {
     const auto& slots = mirt::app::renderer::state_of(*a.renderer).slots.meshes;
     const auto body = a.story_beats->opening->rocket->body;
     const auto deer_slot = a.story_beats->opening->deer;
+    play.placeholder_slot = a.renderer->add_mesh(mirt::core::box_mesh(0.3f, 0.9f, 0.2f, {1.0f, 1.0f, 1.0f}), "figuur");
+    const auto figure_up = [&] {
+        const auto& t = slots[*play.placeholder_slot].transform;
+        return glm::normalize(glm::dvec3(t[4], t[5], t[6]));
+    };
     bool ship_seen = false;
     bool deer_seen = false;
+    double lying = 0.0;    // the figure's up against the player's up in shot 9
+    double standing = 0.0;  // and in shot 13
     int frames = 0;
     glm::dvec3 eye_at_crash{0.0};
     while (a.cinematic && frames < 1000) {
@@ -109,6 +120,14 @@ TEST(CinematicFrames, TheDueBeatWaitsForTheFreePlayerAndHandsControlBack) {
             const auto anchors = cin::cinematic_anchors(a);
             EXPECT_GT(glm::length(anchors.at("deer_head").origin) - glm::length(anchors.at("clearing").origin), 1.0);
         }
+        if (a.cinematic && std::fabs(a.cinematic->player.scene_time - 29.0) < 0.05) {
+            app::play::place_player_figure(a);
+            lying = glm::dot(figure_up(), glm::normalize(play.player.controller.up));
+        }
+        if (a.cinematic && std::fabs(a.cinematic->player.scene_time - 38.0) < 0.05) {
+            app::play::place_player_figure(a);
+            standing = glm::dot(figure_up(), glm::normalize(play.player.controller.up));
+        }
         if (a.cinematic && std::fabs(a.cinematic->player.scene_time - 19.0) < 0.05) {
             eye_at_crash = play.camera.camera.eye_pos;
         }
@@ -116,6 +135,8 @@ TEST(CinematicFrames, TheDueBeatWaitsForTheFreePlayerAndHandsControlBack) {
     EXPECT_NEAR(frames, 397, 2) << "39.7 s in steps of 0.1 s";
     EXPECT_TRUE(ship_seen);
     EXPECT_TRUE(deer_seen);
+    EXPECT_NEAR(lying, std::cos(88.0 * std::numbers::pi / 180.0), 1e-4) << "the player lies on the ground";
+    EXPECT_NEAR(standing, 1.0, 1e-6) << "and stands at the end";
     EXPECT_LT(glm::length(eye_at_crash - crash * radius), 60.0) << "the camera watches the crash";
     EXPECT_FALSE(slots[body].visible) << "the opening is hidden after its end";
 
