@@ -1,0 +1,346 @@
+#include "app/renderer/crowd.h"
+
+// The GPU crowd: pipelines, species registration, the per-frame sort and
+// upload, and the draws.
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "app/renderer/shaders.h"
+#include "core/base/log.h"
+#include "core/base/text.h"
+
+namespace mirt::app::renderer {
+
+namespace {
+
+namespace cs = core::stadsleven;
+
+constexpr std::string_view LOG_TARGET = "mirt_app::menigte::gpu";
+constexpr std::uint64_t INITIAL_FIGURES = 1024;
+constexpr std::size_t SOORT_PARAM_OFFSET = offsetof(cs::Soort, param);
+
+constexpr std::string_view DRAW_FILES[] = {"shaders/face_paint.wgsl", "shaders/wet_figures.wgsl",
+                                           "shaders/crowd.wgsl", "shaders/crowd_draw.wgsl"};
+constexpr std::string_view SHADOW_FILES[] = {"shaders/crowd.wgsl", "shaders/crowd_shadow.wgsl"};
+
+constexpr WGPUVertexAttribute attr(WGPUVertexFormat format, std::uint64_t offset, std::uint32_t location) {
+    return WGPUVertexAttribute{nullptr, format, offset, location};
+}
+
+constexpr WGPUVertexAttribute VERTEX_ATTRS[] = {
+    attr(WGPUVertexFormat_Float32x3, offsetof(cs::CrowdVertex, pos), 0),
+    attr(WGPUVertexFormat_Float32x3, offsetof(cs::CrowdVertex, normal), 1),
+    attr(WGPUVertexFormat_Unorm8x4, offsetof(cs::CrowdVertex, kleur), 2),
+    attr(WGPUVertexFormat_Uint8x4, offsetof(cs::CrowdVertex, botten), 3),
+    attr(WGPUVertexFormat_Unorm8x4, offsetof(cs::CrowdVertex, gewichten), 4),
+};
+constexpr WGPUVertexAttribute FIGURE_ATTRS[] = {
+    attr(WGPUVertexFormat_Float32x4, offsetof(cs::Figuur, pos_fase), 5),
+    attr(WGPUVertexFormat_Float32x4, offsetof(cs::Figuur, vooruit_tempo), 6),
+    attr(WGPUVertexFormat_Float32x3, offsetof(cs::Figuur, omhoog), 7),
+    attr(WGPUVertexFormat_Uint32, offsetof(cs::Figuur, clip_variant), 8),
+    attr(WGPUVertexFormat_Uint32x4, offsetof(cs::Figuur, palet), 9),
+};
+constexpr WGPUVertexBufferLayout BUFFERS[] = {
+    {nullptr, WGPUVertexStepMode_Vertex, sizeof(cs::CrowdVertex), std::size(VERTEX_ATTRS), VERTEX_ATTRS},
+    {nullptr, WGPUVertexStepMode_Instance, sizeof(cs::Figuur), std::size(FIGURE_ATTRS), FIGURE_ATTRS},
+};
+
+constexpr WGPUStencilFaceState NO_STENCIL{WGPUCompareFunction_Always, WGPUStencilOperation_Keep,
+                                          WGPUStencilOperation_Keep, WGPUStencilOperation_Keep};
+
+WGPUDepthStencilState depth_of(WGPUTextureFormat format, WGPUCompareFunction compare) {
+    WGPUDepthStencilState d{};
+    d.format = format;
+    d.depthWriteEnabled = WGPUOptionalBool_True;
+    d.depthCompare = compare;
+    d.stencilFront = NO_STENCIL;
+    d.stencilBack = NO_STENCIL;
+    return d;
+}
+
+gpu::BindGroupLayout species_layout(WGPUDevice device) {
+    std::array<WGPUBindGroupLayoutEntry, 3> e{};
+    e[0].binding = 0;
+    e[0].visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
+    e[0].buffer.type = WGPUBufferBindingType_Uniform;
+    e[0].buffer.minBindingSize = sizeof(cs::Soort);
+    e[1].binding = 1;
+    e[1].visibility = WGPUShaderStage_Vertex;
+    e[1].texture.sampleType = WGPUTextureSampleType_UnfilterableFloat;
+    e[1].texture.viewDimension = WGPUTextureViewDimension_2D;
+    e[2].binding = 4;
+    e[2].visibility = WGPUShaderStage_Fragment;
+    e[2].buffer.type = WGPUBufferBindingType_Uniform;
+    e[2].buffer.minBindingSize = sizeof(core::face::Face);
+    WGPUBindGroupLayoutDescriptor desc{};
+    desc.label = gpu::sv("menigte-soort");
+    desc.entryCount = e.size();
+    desc.entries = e.data();
+    return gpu::create_bind_group_layout(device, desc);
+}
+
+gpu::Buffer filled_buffer(WGPUDevice device, WGPUQueue queue, std::string_view label, const void* data,
+                          std::uint64_t bytes, WGPUBufferUsage usage) {
+    // Sizes are kept multiples of 4 for the queue write.
+    const std::uint64_t size = std::max<std::uint64_t>((bytes + 3) / 4 * 4, 4);
+    gpu::Buffer b = gpu::create_buffer(device, label, size, usage | WGPUBufferUsage_CopyDst);
+    if (bytes % 4 == 0) {
+        wgpuQueueWriteBuffer(queue, b.get(), 0, data, static_cast<std::size_t>(bytes));
+    } else {
+        std::vector<std::uint8_t> padded(size, 0);
+        std::memcpy(padded.data(), data, static_cast<std::size_t>(bytes));
+        wgpuQueueWriteBuffer(queue, b.get(), 0, padded.data(), padded.size());
+    }
+    return b;
+}
+
+std::string label_of(std::string_view name, std::string_view suffix) {
+    return "menigte-" + std::string(name) + "-" + std::string(suffix);
+}
+
+}  // namespace
+
+CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGPUBindGroupLayout shadow_globals,
+                             WGPUTextureFormat colour, std::uint32_t samples, WGPUTextureFormat depth,
+                             WGPUCompareFunction compare) {
+    species_layout_ = species_layout(device);
+    const WGPUBindGroupLayout main_groups[] = {globals, species_layout_.get()};
+    const WGPUBindGroupLayout shadow_groups[] = {shadow_globals, species_layout_.get()};
+    main_layout_ = gpu::create_pipeline_layout(device, "menigte", main_groups);
+    shadow_layout_ = gpu::create_pipeline_layout(device, "menigte-schaduw", shadow_groups);
+    module_ = gpu::create_wgsl_module(device, "menigte", prelude_text() + "\n" + join_sources(DRAW_FILES));
+    shadow_module_ = gpu::create_wgsl_module(device, "menigte-schaduw",
+                                             std::string(DIAGNOSTIC_LINE) + join_sources(SHADOW_FILES));
+
+    WGPUColorTargetState target{};
+    target.format = colour;
+    target.writeMask = WGPUColorWriteMask_All;
+    const WGPUDepthStencilState main_depth = depth_of(depth, compare);
+    const auto mesh_pipeline = [&](std::string_view label, std::string_view fragment_entry) {
+        WGPUFragmentState fragment{};
+        fragment.module = module_.get();
+        fragment.entryPoint = gpu::sv(fragment_entry);
+        fragment.targetCount = 1;
+        fragment.targets = &target;
+        WGPURenderPipelineDescriptor d{};
+        d.label = gpu::sv(label);
+        d.layout = main_layout_.get();
+        d.vertex.module = module_.get();
+        d.vertex.entryPoint = gpu::sv("vs_mesh");
+        d.vertex.bufferCount = std::size(BUFFERS);
+        d.vertex.buffers = BUFFERS;
+        d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+        d.primitive.frontFace = WGPUFrontFace_CCW;
+        d.primitive.cullMode = WGPUCullMode_Back;
+        d.depthStencil = &main_depth;
+        d.multisample.count = samples;
+        d.multisample.mask = 0xFFFFFFFFu;
+        d.fragment = &fragment;
+        return gpu::create_render_pipeline(device, d);
+    };
+    near_ = mesh_pipeline("menigte-dichtbij", "fs_dichtbij");
+    mid_ = mesh_pipeline("menigte-midden", "fs_midden");
+
+    WGPUDepthStencilState shadow_depth = depth_of(depth, WGPUCompareFunction_Less);
+    shadow_depth.depthBias = 2;
+    shadow_depth.depthBiasSlopeScale = 2.0f;
+    WGPURenderPipelineDescriptor s{};
+    s.label = gpu::sv("menigte-schaduw");
+    s.layout = shadow_layout_.get();
+    s.vertex.module = shadow_module_.get();
+    s.vertex.entryPoint = gpu::sv("vs_schaduw");
+    s.vertex.bufferCount = std::size(BUFFERS);
+    s.vertex.buffers = BUFFERS;
+    s.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    s.primitive.frontFace = WGPUFrontFace_CCW;
+    s.primitive.cullMode = WGPUCullMode_None;
+    s.depthStencil = &shadow_depth;
+    s.multisample.count = 1;
+    s.multisample.mask = 0xFFFFFFFFu;
+    shadow_ = gpu::create_render_pipeline(device, s);
+
+    capacity_ = INITIAL_FIGURES;
+    figures_ = gpu::create_buffer(device, "menigte-figuren", capacity_ * sizeof(cs::Figuur),
+                                  WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+}
+
+std::uint32_t CrowdRenderer::add_species(WGPUDevice device, WGPUQueue queue, const CrowdSpeciesDesc& desc) {
+    const auto start = std::chrono::steady_clock::now();
+    const core::Skeleton empty;
+    const core::Skeleton& skeleton = desc.skeleton ? *desc.skeleton : empty;
+    cs::BoneAtlas atlas = cs::bake_bone_atlas(skeleton, desc.clips);
+    const cs::CrowdMesh full = cs::to_crowd_vertices(desc.vertices, desc.indices, desc.keys, desc.slots);
+    const cs::CrowdMesh mid = cs::simplify_to_budget(full, desc.triangle_budget);
+    const cs::ImpostorFrame frame = cs::measure_impostor_frame(atlas, mid.vertices);
+    cs::SoortBlock block = cs::build_soort_uniform(atlas, frame, desc.keys);
+
+    CrowdSpecies sp;
+    sp.name = desc.name;
+    sp.bones = atlas.joints;
+    sp.first_spare_row = atlas.rows;
+    for (std::size_t i = 0; i < sp.durations.size(); ++i) sp.durations[i] = atlas.clips[i].cycle;
+    // The clock of the last frame, and clip 10 on the spare rows.
+    block.soort.param[0] = clock_;
+    block.soort.clips[10] = {static_cast<float>(atlas.rows), static_cast<float>(CROWD_SPARE_ROWS), 1.0f, 0.0f};
+
+    const std::uint32_t width = std::max(3 * atlas.joints, 1u);
+    const std::uint32_t height = atlas.rows + CROWD_SPARE_ROWS;
+    std::vector<std::array<float, 4>> texels = std::move(atlas.texels);
+    texels.resize(std::size_t{width} * height, {0.0f, 0.0f, 0.0f, 0.0f});
+    WGPUTextureDescriptor td{};
+    const std::string atlas_label = label_of(desc.name, "botten");
+    td.label = gpu::sv(atlas_label);
+    td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
+    td.dimension = WGPUTextureDimension_2D;
+    td.size = {width, height, 1};
+    td.format = WGPUTextureFormat_RGBA32Float;
+    td.mipLevelCount = 1;
+    td.sampleCount = 1;
+    sp.atlas = gpu::create_texture(device, td);
+    WGPUTexelCopyTextureInfo dst{};
+    dst.texture = sp.atlas.get();
+    dst.aspect = WGPUTextureAspect_All;
+    const WGPUTexelCopyBufferLayout layout{0, width * 16, height};
+    wgpuQueueWriteTexture(queue, &dst, texels.data(), texels.size() * sizeof(texels[0]), &layout, &td.size);
+    sp.atlas_view = gpu::create_view(sp.atlas.get());
+
+    sp.soort = filled_buffer(device, queue, label_of(desc.name, "soort"), &block.soort, sizeof(cs::Soort),
+                             WGPUBufferUsage_Uniform);
+    const core::face::Face face = desc.face.value_or(core::face::Face{});
+    sp.face = filled_buffer(device, queue, label_of(desc.name, "gezicht"), &face, sizeof(face),
+                            WGPUBufferUsage_Uniform);
+    const auto upload = [&](const cs::CrowdMesh& m, std::string_view suffix, gpu::Buffer& vb, gpu::Buffer& ib,
+                            std::uint32_t& count) {
+        const std::string label = label_of(desc.name, suffix);
+        vb = filled_buffer(device, queue, label, m.vertices.data(), m.vertices.size() * sizeof(cs::CrowdVertex),
+                           WGPUBufferUsage_Vertex);
+        ib = filled_buffer(device, queue, label, m.indices.data(), m.indices.size() * sizeof(std::uint32_t),
+                           WGPUBufferUsage_Index);
+        count = static_cast<std::uint32_t>(m.indices.size());
+    };
+    upload(full, "vol", sp.full_vertices, sp.full_indices, sp.full_count);
+    upload(mid, "midden", sp.mid_vertices, sp.mid_indices, sp.mid_count);
+
+    const WGPUBindGroupEntry entries[] = {gpu::buffer_entry(0, sp.soort.get()),
+                                          gpu::view_entry(1, sp.atlas_view.get()),
+                                          gpu::buffer_entry(4, sp.face.get())};
+    sp.bind_group = gpu::create_bind_group(device, label_of(desc.name, "soort"), species_layout_.get(), entries);
+
+    const float half_height = (frame.top - frame.bottom) / 2.0f;
+    bounds_.push_back({(frame.bottom + frame.top) / 2.0f,
+                       std::hypot(frame.half_width + 0.2f, half_height + 0.15f)});
+    const std::uint32_t id = static_cast<std::uint32_t>(species_.size());
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    MIRT_INFO(LOG_TARGET, "menigte: soort '{}' #{} — {} botten, {} bakrijen, {} → {} driehoeken, {} impostor-clips, "
+                          "kader {} {} {} ({} ms)",
+              desc.name, id, atlas.joints, atlas.rows, full.indices.size() / 3, mid.indices.size() / 3,
+              block.impostor_rows.size(), core::text::fixed(frame.half_width, 2), core::text::fixed(frame.bottom, 2),
+              core::text::fixed(frame.top, 2), core::text::fixed(ms, 0));
+    species_.push_back(std::move(sp));
+    return id;
+}
+
+std::optional<std::uint32_t> CrowdRenderer::find_species(std::string_view name) const {
+    for (std::size_t i = 0; i < species_.size(); ++i) {
+        if (species_[i].name == name) return static_cast<std::uint32_t>(i);
+    }
+    return std::nullopt;
+}
+
+void CrowdRenderer::prepare_frame(WGPUDevice device, WGPUQueue queue, const std::array<float, 16>& view_proj,
+                                  const std::array<float, 3>& camera, double clock) {
+    double wrapped = std::fmod(clock, static_cast<double>(CROWD_CLOCK_WRAP));
+    if (wrapped < 0.0) wrapped += static_cast<double>(CROWD_CLOCK_WRAP);
+    clock_ = static_cast<float>(wrapped);
+    all_.clear();
+    for (const auto& list : lists) all_.insert(all_.end(), list.begin(), list.end());
+    if (species_.empty()) {
+        stats = {0, 0, 0, all_.size()};
+        lod_.figures.clear();
+        return;
+    }
+    // Planes from the rows of the column-major matrix, depth 0..1.
+    const auto row = [&](int r) {
+        return std::array<float, 4>{view_proj[r], view_proj[4 + r], view_proj[8 + r], view_proj[12 + r]};
+    };
+    const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    std::array<std::array<float, 4>, 6> planes{};
+    for (int k = 0; k < 4; ++k) {
+        planes[0][k] = r3[k] + r0[k];
+        planes[1][k] = r3[k] - r0[k];
+        planes[2][k] = r3[k] + r1[k];
+        planes[3][k] = r3[k] - r1[k];
+        planes[4][k] = r2[k];
+        planes[5][k] = r3[k] - r2[k];
+    }
+    for (auto& p : planes) {
+        const float len = std::max(std::hypot(p[0], p[1], p[2]), 1e-8f);
+        for (float& v : p) v /= len;
+    }
+    stats = cs::crowd_lod_sort(lod_, all_, bounds_, camera, planes, cs::CrowdLodDistances{});
+
+    const std::uint64_t count = lod_.figures.size();
+    if (count > capacity_) {
+        capacity_ = std::bit_ceil(count);
+        figures_ = gpu::create_buffer(device, "menigte-figuren", capacity_ * sizeof(cs::Figuur),
+                                      WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst);
+    }
+    if (count > 0) {
+        wgpuQueueWriteBuffer(queue, figures_.get(), 0, lod_.figures.data(), count * sizeof(cs::Figuur));
+    }
+    const std::array<float, 4> param_head{clock_, 0.0f, cs::IMPOSTOR_FRAMES, cs::IMPOSTOR_DIRECTIONS};
+    for (const CrowdSpecies& sp : species_) {
+        std::array<float, 4> param = param_head;
+        param[1] = static_cast<float>(sp.bones);
+        wgpuQueueWriteBuffer(queue, sp.soort.get(), SOORT_PARAM_OFFSET, param.data(), sizeof(param));
+    }
+}
+
+void CrowdRenderer::draw(WGPURenderPassEncoder pass) const {
+    if (lod_.figures.empty()) return;
+    for (std::size_t s = 0; s < species_.size(); ++s) {
+        const CrowdSpecies& sp = species_[s];
+        const std::size_t base = s * cs::LOD_GROUPS;
+        if (base + 3 >= lod_.group_count.size()) break;
+        if (lod_.group_count[base + 1] + lod_.group_count[base + 2] + lod_.group_count[base + 3] == 0) continue;
+        wgpuRenderPassEncoderSetBindGroup(pass, 1, sp.bind_group.get(), 0, nullptr);
+        wgpuRenderPassEncoderSetVertexBuffer(pass, 1, figures_.get(), 0, WGPU_WHOLE_SIZE);
+        // Far figures take the mid mesh until the impostor cards are baked.
+        const auto group = [&](std::size_t g, const gpu::RenderPipeline& pipeline, const gpu::Buffer& vb,
+                               const gpu::Buffer& ib, std::uint32_t index_count) {
+            const std::uint32_t n = lod_.group_count[base + g];
+            if (n == 0 || index_count == 0) return;
+            wgpuRenderPassEncoderSetPipeline(pass, pipeline.get());
+            wgpuRenderPassEncoderSetVertexBuffer(pass, 0, vb.get(), 0, WGPU_WHOLE_SIZE);
+            wgpuRenderPassEncoderSetIndexBuffer(pass, ib.get(), WGPUIndexFormat_Uint32, 0, WGPU_WHOLE_SIZE);
+            wgpuRenderPassEncoderDrawIndexed(pass, index_count, n, 0, 0, lod_.group_start[base + g]);
+        };
+        group(1, near_, sp.full_vertices, sp.full_indices, sp.full_count);
+        group(2, mid_, sp.mid_vertices, sp.mid_indices, sp.mid_count);
+        group(3, mid_, sp.mid_vertices, sp.mid_indices, sp.mid_count);
+    }
+}
+
+void CrowdRenderer::draw_shadows(WGPURenderPassEncoder pass) const {
+    if (lod_.figures.empty()) return;
+    for (std::size_t s = 0; s < species_.size(); ++s) {
+        const CrowdSpecies& sp = species_[s];
+        const std::size_t base = s * cs::LOD_GROUPS;
+        if (base + 1 >= lod_.group_count.size()) break;
+        const std::uint32_t n = lod_.group_count[base] + lod_.group_count[base + 1];
+        if (n == 0 || sp.mid_count == 0) continue;
+        wgpuRenderPassEncoderSetPipeline(pass, shadow_.get());
+        wgpuRenderPassEncoderSetBindGroup(pass, 1, sp.bind_group.get(), 0, nullptr);
+        wgpuRenderPassEncoderSetVertexBuffer(pass, 0, sp.mid_vertices.get(), 0, WGPU_WHOLE_SIZE);
+        wgpuRenderPassEncoderSetVertexBuffer(pass, 1, figures_.get(), 0, WGPU_WHOLE_SIZE);
+        wgpuRenderPassEncoderSetIndexBuffer(pass, sp.mid_indices.get(), WGPUIndexFormat_Uint32, 0, WGPU_WHOLE_SIZE);
+        wgpuRenderPassEncoderDrawIndexed(pass, sp.mid_count, n, 0, 0, lod_.group_start[base]);
+    }
+}
+
+}  // namespace mirt::app::renderer
