@@ -465,7 +465,7 @@ std::optional<std::uint16_t> CrowdKindRegistry::ensure_clone_kind() {
     const soorten::SpeciesFigure& fig = *clone_figure;
     CrowdKind kind{"kloon",      fig.skeleton, bake_bone_atlas(fig.skeleton, fig.clips),
                    fig.vertices, fig.indices,  fig.channels,
-                   {},           std::nullopt, static_cast<float>(fig.triangle_budget)};
+                   {},           player_face(), static_cast<float>(CLONE_TRIANGLE_BUDGET)};
     return add_kind(std::move(kind));
 }
 
@@ -476,21 +476,35 @@ std::optional<std::uint16_t> CrowdKindRegistry::find_kind(std::string_view name)
     return std::nullopt;
 }
 
-void CrowdKindRegistry::take_veyl_models() {
+void CrowdSpeciesSource::take_veyl_models() {
     for (VeylFormModel& model : loaded_veyl) taken_veyl_.push_back(std::move(model));
     loaded_veyl.clear();
 }
 
-const face::FaceSpec* CrowdKindRegistry::face_spec(std::string_view kind_name) const {
+const face::FaceSpec* CrowdSpeciesSource::face_spec(std::string_view kind_name) const {
     const auto it = face_specs.find(kind_name);
     return it == face_specs.end() ? nullptr : &it->second;
 }
 
-std::optional<std::uint16_t> CrowdKindRegistry::add_veyl_form(std::string_view form, std::string_view kind_name,
-                                                              const face::Face* face) {
+const VeylFormModel* CrowdSpeciesSource::taken_form(std::string_view form) const {
     const auto model =
         std::find_if(taken_veyl_.begin(), taken_veyl_.end(), [&](const VeylFormModel& m) { return m.form == form; });
-    if (model == taken_veyl_.end() || !model->skin || !model->mesh) return std::nullopt;
+    if (model == taken_veyl_.end() || !model->skin || !model->mesh) return nullptr;
+    return &*model;
+}
+
+std::optional<face::Face> CrowdSpeciesSource::player_face() const {
+    const face::FaceSpec* spec = face_spec("speler");
+    if (!spec) return std::nullopt;
+    face::Face out;
+    spec->pack_uniform({}, out);
+    return out;
+}
+
+std::optional<std::uint16_t> CrowdKindRegistry::add_veyl_form(std::string_view form, std::string_view kind_name,
+                                                              const face::Face* face) {
+    const VeylFormModel* model = taken_form(form);
+    if (!model) return std::nullopt;
     std::optional<std::vector<soorten::SpeciesClip>> clips = veyl_form_rig(model->clips);
     if (!clips) return std::nullopt;
     CrowdKind kind;

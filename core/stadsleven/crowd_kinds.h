@@ -234,27 +234,52 @@ struct VeylFormModel {
 // none when it has none of them.
 std::optional<std::vector<soorten::SpeciesClip>> veyl_form_rig(std::span<const AnimClip> clips);
 
-class CrowdKindRegistry final : public CrowdSpeciesHost {
+// The clone kind's palette keys (linear colour, tolerance): skin, hair,
+// clothing and accent of the player's figure.
+inline const CrowdPaletteKeys CLONE_PALETTE_KEYS{{
+    PaletteKey{{0.86316f, 0.43966f, 0.2462f}, 0.02f},
+    PaletteKey{{0.04185f, 0.0229f, 0.00904f}, 0.012f},
+    PaletteKey{{0.054902f, 0.203922f, 0.435294f}, 0.02f},
+    PaletteKey{{0.8f, 0.839216f, 0.854902f}, 0.02f},
+}};
+inline constexpr std::uint64_t CLONE_TRIANGLE_BUDGET = 1500;
+
+// What the application hands over to the species table, whoever keeps the
+// kinds: whether a crowd can be drawn at all, the player's figure for the
+// clone kind, the loaded Veyl form models, the face specs by kind name, and
+// whether species may be built.
+class CrowdSpeciesSource : public CrowdSpeciesHost {
 public:
-    // What the application hands over: whether a crowd can be drawn at all,
-    // the player's figure for the clone kind, the loaded Veyl form models,
-    // the face specs by kind name, and whether species may be built.
     bool renderer = true;
     std::optional<soorten::SpeciesFigure> clone_figure;
     std::vector<VeylFormModel> loaded_veyl;
     std::map<std::string, face::FaceSpec, std::less<>> face_specs;
     bool species_definitions = true;
 
-    const std::vector<CrowdKind>& kinds() const { return kinds_; }
-
     bool has_renderer() const override { return renderer; }
-    std::optional<std::uint16_t> ensure_clone_kind() override;
-    std::optional<std::uint16_t> find_kind(std::string_view name) const override;
     void take_veyl_models() override;
     const face::FaceSpec* face_spec(std::string_view kind_name) const override;
+    bool has_species_definitions() const override { return species_definitions; }
+
+protected:
+    // A taken model of that form with its skin and skinned mesh.
+    const VeylFormModel* taken_form(std::string_view form) const;
+    // The face spec "speler", packed without expressions.
+    std::optional<face::Face> player_face() const;
+
+private:
+    std::vector<VeylFormModel> taken_veyl_;
+};
+
+// The kinds kept on the CPU: baked atlases and bodies without a GPU.
+class CrowdKindRegistry final : public CrowdSpeciesSource {
+public:
+    const std::vector<CrowdKind>& kinds() const { return kinds_; }
+
+    std::optional<std::uint16_t> ensure_clone_kind() override;
+    std::optional<std::uint16_t> find_kind(std::string_view name) const override;
     std::optional<std::uint16_t> add_veyl_form(std::string_view form, std::string_view kind_name,
                                                const face::Face* face) override;
-    bool has_species_definitions() const override { return species_definitions; }
     std::uint16_t add_species(const soorten::SpeciesFigure& figure, const std::array<Rgb, 4>& colours,
                               std::string_view name) override;
 
@@ -262,7 +287,6 @@ private:
     std::uint16_t add_kind(CrowdKind kind);
 
     std::vector<CrowdKind> kinds_;
-    std::vector<VeylFormModel> taken_veyl_;
 };
 
 }  // namespace mirt::core::stadsleven

@@ -1,18 +1,23 @@
 // The GPU crowd on the CPU Vulkan driver: a species registered from a
 // built figure uploads its bone atlas and meshes, its figures are drawn as
 // instances in front of the camera and take their palette colours, and the
-// figures buffer grows past its first capacity.
+// figures buffer grows past its first capacity; the species table registers
+// every kind in it once.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "app/gltf_load.h"
 #include "app/renderer/crowd.h"
+#include "app/renderer/crowd_host.h"
 #include "app/renderer/renderer.h"
 #include "app/renderer/renderer_state.h"
 #include "app/tests/gpu/support/headless_renderer.h"
 #include "app/tests/gpu/support/offscreen.h"
 #include "app/tests/gpu/support/settled_frame.h"
+#include "core/anim/player_figure.h"
+#include "core/soorten/lagen.h"
 #include "core/soorten/skelet.h"
 #include "core/stadsleven/soorten_tabel.h"
 
@@ -148,6 +153,67 @@ TEST(CrowdGpu, FiguresBufferGrowsToTheNextPowerOfTwo) {
     crowd.prepare_frame(b.rd.device.get(), b.rd.queue.get(), view_proj, {0.0f, RADIUS + 2.0f, 0.0f}, 0.0);
     EXPECT_EQ(crowd.stats.near, 0u);
     EXPECT_EQ(crowd.figure_capacity(), 2048u);
+}
+
+TEST(CrowdGpu, TheSpeciesTableRegistersEveryKindOnceAndDrawsThem) {
+    Bench b;
+    ASSERT_TRUE(b.headless.renderer);
+    const mirt::core::anim::PlayerFigure player = mirt::core::anim::build_player_figure();
+    const so::ReferenceRig reference{&player.skeleton, player.clips};
+    r::CrowdRendererHost host(b.headless.renderer.get());
+    so::SpeciesFigure clone;
+    clone.skeleton = player.skeleton;
+    clone.vertices = player.body.vertices;
+    clone.indices = player.body.indices;
+    clone.clips = so::bake_crowd_clips(player.clips);
+    host.clone_figure = clone;
+    // The boot's Veyl models: only "zyrra", with the player's body.
+    std::vector<std::pair<std::string, mirt::app::GltfModel>> boot_models(1);
+    boot_models[0].first = "zyrra";
+    boot_models[0].second.skeleton = player.skeleton;
+    boot_models[0].second.skinned = player.body;
+    boot_models[0].second.clips = player.clips;
+    host.loaded_veyl = r::take_veyl_form_models(boot_models);
+    EXPECT_TRUE(boot_models.empty());
+
+    const cs::CrowdSpeciesTable table = cs::build_species_figures(host, &reference);
+    for (std::size_t code = 0; code < cs::SPECIES_CODES; ++code) EXPECT_EQ(table.kinds[code].present, 1) << code;
+    EXPECT_EQ(table.veyl_forms[1].present, 1);
+    EXPECT_EQ(table.stride[5], 1.3f);
+    const std::size_t registered = b.rd.crowd->species().size();
+    EXPECT_EQ(registered, 8u);  // kloon, veyl.zyrra and six built species
+    const cs::CrowdSpeciesTable again = cs::build_species_figures(host, &reference);
+    EXPECT_EQ(b.rd.crowd->species().size(), registered);
+    EXPECT_EQ(again.kinds, table.kinds);
+
+    // One of each species in a row 9 m ahead, walking.
+    const std::vector<std::uint8_t> empty = b.frame("crowd-row-empty.png");
+    for (std::size_t code = 0; code < cs::SPECIES_CODES; ++code) {
+        cs::CrowdFigure f = Bench::figure(static_cast<std::uint32_t>(code), table.kinds[code].kind, 9.0f,
+                                          -6.3f + 1.8f * static_cast<float>(code));
+        f.position[1] = RADIUS + 0.6f;
+        b.rd.crowd->lists[2].push_back(f);
+    }
+    const std::vector<std::uint8_t> row = b.frame("crowd-row.png");
+    EXPECT_EQ(b.rd.crowd->stats.near, cs::SPECIES_CODES);
+    // Every species covers pixels in its own eighth of the picture.
+    for (std::uint32_t code = 0; code < cs::SPECIES_CODES; ++code) {
+        SCOPED_TRACE(std::string(cs::SPECIES_CODE_INFO[code].name));
+        const float x = -6.3f + 1.8f * static_cast<float>(code);
+        // Column of the figure's centre at 9 m with a 1 rad vertical view.
+        const float half_width = 9.0f * std::tan(0.5f) * static_cast<float>(WIDTH) / HEIGHT;
+        const int centre = static_cast<int>((x / half_width * 0.5f + 0.5f) * WIDTH);
+        int changed = 0;
+        for (int px = std::max(centre - 4, 0); px < std::min(centre + 5, static_cast<int>(WIDTH)); ++px) {
+            for (std::uint32_t py = 0; py < HEIGHT; ++py) {
+                const std::size_t i = (std::size_t{py} * WIDTH + static_cast<std::uint32_t>(px)) * 4;
+                const int d = std::abs(empty[i] - row[i]) + std::abs(empty[i + 1] - row[i + 1]) +
+                              std::abs(empty[i + 2] - row[i + 2]);
+                if (d > 12) ++changed;
+            }
+        }
+        EXPECT_GT(changed, 10);
+    }
 }
 
 }  // namespace
