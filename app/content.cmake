@@ -34,6 +34,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/crowd.wgsl=${MIRT_SHADER_DIR}/crowd.wgsl"
   "shaders/crowd_draw.wgsl=${MIRT_SHADER_DIR}/crowd_draw.wgsl"
   "shaders/crowd_shadow.wgsl=${MIRT_SHADER_DIR}/crowd_shadow.wgsl"
+  "shaders/crowd_bake.wgsl=${MIRT_SHADER_DIR}/crowd_bake.wgsl"
   "shaders/orbit.wgsl=${MIRT_SHADER_DIR}/orbit.wgsl"
   "shaders/bloom.wgsl=${MIRT_SHADER_DIR}/bloom.wgsl"
   "shaders/exposure.wgsl=${MIRT_SHADER_DIR}/exposure.wgsl"

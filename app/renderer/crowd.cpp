@@ -26,6 +26,11 @@ constexpr std::size_t SOORT_PARAM_OFFSET = offsetof(cs::Soort, param);
 constexpr std::string_view DRAW_FILES[] = {"shaders/face_paint.wgsl", "shaders/wet_figures.wgsl",
                                            "shaders/crowd.wgsl", "shaders/crowd_draw.wgsl"};
 constexpr std::string_view SHADOW_FILES[] = {"shaders/crowd.wgsl", "shaders/crowd_shadow.wgsl"};
+constexpr std::string_view PRELUDE_FILES[] = {"shaders/crowd.wgsl"};
+constexpr std::string_view BAKE_FILES[] = {"shaders/crowd_bake.wgsl"};
+constexpr WGPUTextureFormat IMPOSTOR_COLOUR = WGPUTextureFormat_RGBA8UnormSrgb;
+constexpr WGPUTextureFormat IMPOSTOR_NORMAL = WGPUTextureFormat_RGBA8Unorm;
+constexpr std::uint32_t IMPOSTOR_TILES_PER_ROW = 64;
 
 constexpr WGPUVertexAttribute attr(WGPUVertexFormat format, std::uint64_t offset, std::uint32_t location) {
     return WGPUVertexAttribute{nullptr, format, offset, location};
@@ -63,25 +68,60 @@ WGPUDepthStencilState depth_of(WGPUTextureFormat format, WGPUCompareFunction com
     return d;
 }
 
-gpu::BindGroupLayout species_layout(WGPUDevice device) {
-    std::array<WGPUBindGroupLayoutEntry, 3> e{};
+WGPUBindGroupLayoutEntry texture_entry(std::uint32_t binding, WGPUShaderStage stage) {
+    WGPUBindGroupLayoutEntry e{};
+    e.binding = binding;
+    e.visibility = stage;
+    e.texture.sampleType = WGPUTextureSampleType_UnfilterableFloat;
+    e.texture.viewDimension = WGPUTextureViewDimension_2D;
+    return e;
+}
+
+// Soort and the bone atlas; for the draws also the impostor atlases and the face.
+gpu::BindGroupLayout species_layout(WGPUDevice device, bool draws) {
+    std::vector<WGPUBindGroupLayoutEntry> e(2);
     e[0].binding = 0;
     e[0].visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
     e[0].buffer.type = WGPUBufferBindingType_Uniform;
     e[0].buffer.minBindingSize = sizeof(cs::Soort);
-    e[1].binding = 1;
-    e[1].visibility = WGPUShaderStage_Vertex;
-    e[1].texture.sampleType = WGPUTextureSampleType_UnfilterableFloat;
-    e[1].texture.viewDimension = WGPUTextureViewDimension_2D;
-    e[2].binding = 4;
-    e[2].visibility = WGPUShaderStage_Fragment;
-    e[2].buffer.type = WGPUBufferBindingType_Uniform;
-    e[2].buffer.minBindingSize = sizeof(core::face::Face);
+    e[1] = texture_entry(1, WGPUShaderStage_Vertex);
+    if (draws) {
+        e.push_back(texture_entry(2, WGPUShaderStage_Fragment));
+        e.push_back(texture_entry(3, WGPUShaderStage_Fragment));
+        WGPUBindGroupLayoutEntry face{};
+        face.binding = 4;
+        face.visibility = WGPUShaderStage_Fragment;
+        face.buffer.type = WGPUBufferBindingType_Uniform;
+        face.buffer.minBindingSize = sizeof(core::face::Face);
+        e.push_back(face);
+    }
     WGPUBindGroupLayoutDescriptor desc{};
-    desc.label = gpu::sv("menigte-soort");
+    desc.label = gpu::sv(draws ? "menigte-soort" : "menigte-bak");
     desc.entryCount = e.size();
     desc.entries = e.data();
     return gpu::create_bind_group_layout(device, desc);
+}
+
+// The prelude's group 1 becomes group 0 for the bake.
+std::string bake_source() {
+    std::string text = std::string(DIAGNOSTIC_LINE) + join_sources(PRELUDE_FILES);
+    for (std::size_t at = text.find("@group(1)"); at != std::string::npos; at = text.find("@group(1)", at)) {
+        text.replace(at, 9, "@group(0)");
+    }
+    return text + join_sources(BAKE_FILES);
+}
+
+gpu::Texture impostor_texture(WGPUDevice device, const std::string& label, WGPUTextureFormat format,
+                              std::uint32_t height, WGPUTextureUsage usage) {
+    WGPUTextureDescriptor td{};
+    td.label = gpu::sv(label);
+    td.usage = usage;
+    td.dimension = WGPUTextureDimension_2D;
+    td.size = {static_cast<std::uint32_t>(cs::IMPOSTOR_ATLAS_WIDTH), height, 1};
+    td.format = format;
+    td.mipLevelCount = 1;
+    td.sampleCount = 1;
+    return gpu::create_texture(device, td);
 }
 
 gpu::Buffer filled_buffer(WGPUDevice device, WGPUQueue queue, std::string_view label, const void* data,
@@ -108,11 +148,15 @@ std::string label_of(std::string_view name, std::string_view suffix) {
 CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGPUBindGroupLayout shadow_globals,
                              WGPUTextureFormat colour, std::uint32_t samples, WGPUTextureFormat depth,
                              WGPUCompareFunction compare) {
-    species_layout_ = species_layout(device);
+    species_layout_ = species_layout(device, true);
+    bake_group_ = species_layout(device, false);
     const WGPUBindGroupLayout main_groups[] = {globals, species_layout_.get()};
     const WGPUBindGroupLayout shadow_groups[] = {shadow_globals, species_layout_.get()};
+    const WGPUBindGroupLayout bake_groups[] = {bake_group_.get()};
     main_layout_ = gpu::create_pipeline_layout(device, "menigte", main_groups);
     shadow_layout_ = gpu::create_pipeline_layout(device, "menigte-schaduw", shadow_groups);
+    bake_layout_ = gpu::create_pipeline_layout(device, "menigte-bak", bake_groups);
+    bake_module_ = gpu::create_wgsl_module(device, "menigte-bak", bake_source());
     module_ = gpu::create_wgsl_module(device, "menigte", prelude_text() + "\n" + join_sources(DRAW_FILES));
     shadow_module_ = gpu::create_wgsl_module(device, "menigte-schaduw",
                                              std::string(DIAGNOSTIC_LINE) + join_sources(SHADOW_FILES));
@@ -121,7 +165,7 @@ CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGP
     target.format = colour;
     target.writeMask = WGPUColorWriteMask_All;
     const WGPUDepthStencilState main_depth = depth_of(depth, compare);
-    const auto mesh_pipeline = [&](std::string_view label, std::string_view fragment_entry) {
+    const auto mesh_pipeline = [&](std::string_view label, std::string_view fragment_entry, bool card = false) {
         WGPUFragmentState fragment{};
         fragment.module = module_.get();
         fragment.entryPoint = gpu::sv(fragment_entry);
@@ -131,12 +175,13 @@ CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGP
         d.label = gpu::sv(label);
         d.layout = main_layout_.get();
         d.vertex.module = module_.get();
-        d.vertex.entryPoint = gpu::sv("vs_mesh");
-        d.vertex.bufferCount = std::size(BUFFERS);
-        d.vertex.buffers = BUFFERS;
+        d.vertex.entryPoint = gpu::sv(card ? "vs_impostor" : "vs_mesh");
+        // A card reads only the figure, as buffer 0.
+        d.vertex.bufferCount = card ? 1 : std::size(BUFFERS);
+        d.vertex.buffers = card ? &BUFFERS[1] : BUFFERS;
         d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
         d.primitive.frontFace = WGPUFrontFace_CCW;
-        d.primitive.cullMode = WGPUCullMode_Back;
+        d.primitive.cullMode = card ? WGPUCullMode_None : WGPUCullMode_Back;
         d.depthStencil = &main_depth;
         d.multisample.count = samples;
         d.multisample.mask = 0xFFFFFFFFu;
@@ -145,6 +190,34 @@ CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGP
     };
     near_ = mesh_pipeline("menigte-dichtbij", "fs_dichtbij");
     mid_ = mesh_pipeline("menigte-midden", "fs_midden");
+    impostor_ = mesh_pipeline("menigte-impostor", "fs_impostor", true);
+
+    std::array<WGPUColorTargetState, 2> bake_targets{};
+    bake_targets[0].format = IMPOSTOR_COLOUR;
+    bake_targets[0].writeMask = WGPUColorWriteMask_All;
+    bake_targets[1].format = IMPOSTOR_NORMAL;
+    bake_targets[1].writeMask = WGPUColorWriteMask_All;
+    WGPUFragmentState bake_fragment{};
+    bake_fragment.module = bake_module_.get();
+    bake_fragment.entryPoint = gpu::sv("fs_bak");
+    bake_fragment.targetCount = bake_targets.size();
+    bake_fragment.targets = bake_targets.data();
+    const WGPUDepthStencilState bake_depth = depth_of(WGPUTextureFormat_Depth32Float, WGPUCompareFunction_Less);
+    WGPURenderPipelineDescriptor k{};
+    k.label = gpu::sv("menigte-bak");
+    k.layout = bake_layout_.get();
+    k.vertex.module = bake_module_.get();
+    k.vertex.entryPoint = gpu::sv("vs_bak");
+    k.vertex.bufferCount = 1;
+    k.vertex.buffers = BUFFERS;
+    k.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    k.primitive.frontFace = WGPUFrontFace_CCW;
+    k.primitive.cullMode = WGPUCullMode_Back;
+    k.depthStencil = &bake_depth;
+    k.multisample.count = 1;
+    k.multisample.mask = 0xFFFFFFFFu;
+    k.fragment = &bake_fragment;
+    bake_ = gpu::create_render_pipeline(device, k);
 
     WGPUDepthStencilState shadow_depth = depth_of(depth, WGPUCompareFunction_Less);
     shadow_depth.depthBias = 2;
@@ -226,9 +299,21 @@ std::uint32_t CrowdRenderer::add_species(WGPUDevice device, WGPUQueue queue, con
     upload(full, "vol", sp.full_vertices, sp.full_indices, sp.full_count);
     upload(mid, "midden", sp.mid_vertices, sp.mid_indices, sp.mid_count);
 
-    const WGPUBindGroupEntry entries[] = {gpu::buffer_entry(0, sp.soort.get()),
-                                          gpu::view_entry(1, sp.atlas_view.get()),
-                                          gpu::buffer_entry(4, sp.face.get())};
+    sp.impostor_rows = static_cast<std::uint32_t>(block.impostor_rows.size());
+    const std::uint32_t atlas_height =
+        static_cast<std::uint32_t>(cs::IMPOSTOR_TILE) * std::max(sp.impostor_rows, 1u);
+    const std::string impostor_label = label_of(desc.name, "impostor");
+    const WGPUTextureUsage bake_usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment;
+    sp.impostor_colour = impostor_texture(device, impostor_label, IMPOSTOR_COLOUR, atlas_height, bake_usage);
+    sp.impostor_normal = impostor_texture(device, impostor_label, IMPOSTOR_NORMAL, atlas_height, bake_usage);
+    sp.impostor_colour_view = gpu::create_view(sp.impostor_colour.get());
+    sp.impostor_normal_view = gpu::create_view(sp.impostor_normal.get());
+    bake_impostors(device, queue, sp);
+
+    const WGPUBindGroupEntry entries[] = {
+        gpu::buffer_entry(0, sp.soort.get()), gpu::view_entry(1, sp.atlas_view.get()),
+        gpu::view_entry(2, sp.impostor_colour_view.get()), gpu::view_entry(3, sp.impostor_normal_view.get()),
+        gpu::buffer_entry(4, sp.face.get())};
     sp.bind_group = gpu::create_bind_group(device, label_of(desc.name, "soort"), species_layout_.get(), entries);
 
     const float half_height = (frame.top - frame.bottom) / 2.0f;
@@ -243,6 +328,46 @@ std::uint32_t CrowdRenderer::add_species(WGPUDevice device, WGPUQueue queue, con
               core::text::fixed(frame.top, 2), core::text::fixed(ms, 0));
     species_.push_back(std::move(sp));
     return id;
+}
+
+void CrowdRenderer::bake_impostors(WGPUDevice device, WGPUQueue queue, CrowdSpecies& sp) const {
+    const std::string label = label_of(sp.name, "impostor");
+    const std::uint32_t height = wgpuTextureGetHeight(sp.impostor_colour.get());
+    gpu::Texture depth = impostor_texture(device, label, WGPUTextureFormat_Depth32Float, height,
+                                          WGPUTextureUsage_RenderAttachment);
+    const gpu::TextureView depth_view = gpu::create_view(depth.get());
+    const WGPUBindGroupEntry entries[] = {gpu::buffer_entry(0, sp.soort.get()),
+                                          gpu::view_entry(1, sp.atlas_view.get())};
+    const gpu::BindGroup group = gpu::create_bind_group(device, label, bake_group_.get(), entries);
+
+    gpu::CommandEncoder encoder = gpu::create_encoder(device, label);
+    const WGPURenderPassColorAttachment colours[] = {
+        gpu::color_attachment(sp.impostor_colour_view.get(), WGPUColor{0.0, 0.0, 0.0, 0.0}),
+        gpu::color_attachment(sp.impostor_normal_view.get(), WGPUColor{0.0, 0.0, 0.0, 0.0})};
+    WGPURenderPassDepthStencilAttachment d{};
+    d.view = depth_view.get();
+    d.depthLoadOp = WGPULoadOp_Clear;
+    d.depthStoreOp = WGPUStoreOp_Store;
+    d.depthClearValue = 1.0f;
+    WGPURenderPassDescriptor desc{};
+    desc.label = gpu::sv(label);
+    desc.colorAttachmentCount = std::size(colours);
+    desc.colorAttachments = colours;
+    desc.depthStencilAttachment = &d;
+    {
+        const gpu::RenderPass pass(wgpuCommandEncoderBeginRenderPass(encoder.get(), &desc));
+        if (sp.impostor_rows > 0 && sp.full_count > 0) {
+            wgpuRenderPassEncoderSetPipeline(pass.get(), bake_.get());
+            wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, group.get(), 0, nullptr);
+            wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, sp.full_vertices.get(), 0, WGPU_WHOLE_SIZE);
+            wgpuRenderPassEncoderSetIndexBuffer(pass.get(), sp.full_indices.get(), WGPUIndexFormat_Uint32, 0,
+                                                WGPU_WHOLE_SIZE);
+            wgpuRenderPassEncoderDrawIndexed(pass.get(), sp.full_count, sp.impostor_rows * IMPOSTOR_TILES_PER_ROW, 0,
+                                             0, 0);
+        }
+        wgpuRenderPassEncoderEnd(pass.get());
+    }
+    gpu::submit(queue, gpu::finish(encoder.get()));
 }
 
 std::optional<std::uint32_t> CrowdRenderer::find_species(std::string_view name) const {
@@ -309,20 +434,23 @@ void CrowdRenderer::draw(WGPURenderPassEncoder pass) const {
         if (base + 3 >= lod_.group_count.size()) break;
         if (lod_.group_count[base + 1] + lod_.group_count[base + 2] + lod_.group_count[base + 3] == 0) continue;
         wgpuRenderPassEncoderSetBindGroup(pass, 1, sp.bind_group.get(), 0, nullptr);
-        wgpuRenderPassEncoderSetVertexBuffer(pass, 1, figures_.get(), 0, WGPU_WHOLE_SIZE);
-        // Far figures take the mid mesh until the impostor cards are baked.
         const auto group = [&](std::size_t g, const gpu::RenderPipeline& pipeline, const gpu::Buffer& vb,
                                const gpu::Buffer& ib, std::uint32_t index_count) {
             const std::uint32_t n = lod_.group_count[base + g];
             if (n == 0 || index_count == 0) return;
             wgpuRenderPassEncoderSetPipeline(pass, pipeline.get());
             wgpuRenderPassEncoderSetVertexBuffer(pass, 0, vb.get(), 0, WGPU_WHOLE_SIZE);
+            wgpuRenderPassEncoderSetVertexBuffer(pass, 1, figures_.get(), 0, WGPU_WHOLE_SIZE);
             wgpuRenderPassEncoderSetIndexBuffer(pass, ib.get(), WGPUIndexFormat_Uint32, 0, WGPU_WHOLE_SIZE);
             wgpuRenderPassEncoderDrawIndexed(pass, index_count, n, 0, 0, lod_.group_start[base + g]);
         };
         group(1, near_, sp.full_vertices, sp.full_indices, sp.full_count);
         group(2, mid_, sp.mid_vertices, sp.mid_indices, sp.mid_count);
-        group(3, mid_, sp.mid_vertices, sp.mid_indices, sp.mid_count);
+        if (const std::uint32_t far = lod_.group_count[base + 3]; far > 0) {
+            wgpuRenderPassEncoderSetPipeline(pass, impostor_.get());
+            wgpuRenderPassEncoderSetVertexBuffer(pass, 0, figures_.get(), 0, WGPU_WHOLE_SIZE);
+            wgpuRenderPassEncoderDraw(pass, 6, far, 0, lod_.group_start[base + 3]);
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // The GPU crowd: species registered once (bone atlas, crowd meshes, species
 // block, face), figures handed over per frame in four lists, sorted into
 // near, mid and far groups per species and drawn as one instanced draw per
-// species and tier, the near figures also into the sun's shadow map.
+// species and tier (far figures as camera-facing cards cut from an atlas of
+// views baked at registration), the near figures also into the sun's shadow
+// map.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +48,10 @@ struct CrowdSpecies {
     std::uint32_t full_count = 0;
     gpu::Buffer mid_vertices, mid_indices;
     std::uint32_t mid_count = 0;
+    // The impostor atlas: base colour with the slot code, and normals.
+    gpu::Texture impostor_colour, impostor_normal;
+    gpu::TextureView impostor_colour_view, impostor_normal_view;
+    std::uint32_t impostor_rows = 0;
     gpu::BindGroup bind_group;
 };
 
@@ -83,14 +89,22 @@ struct CrowdRenderer {
     std::uint64_t figure_capacity() const { return capacity_; }
 
 private:
+    // Draws the species' impostor tiles into its two atlases.
+    void bake_impostors(WGPUDevice device, WGPUQueue queue, CrowdSpecies& sp) const;
+
     gpu::BindGroupLayout species_layout_;  // "menigte-soort"
+    gpu::BindGroupLayout bake_group_;      // "menigte-bak"
     gpu::PipelineLayout main_layout_;      // "menigte"
     gpu::PipelineLayout shadow_layout_;    // "menigte-schaduw"
+    gpu::PipelineLayout bake_layout_;      // "menigte-bak"
     gpu::ShaderModule module_;
     gpu::ShaderModule shadow_module_;
-    gpu::RenderPipeline near_;    // "menigte-dichtbij"
-    gpu::RenderPipeline mid_;     // "menigte-midden"
-    gpu::RenderPipeline shadow_;  // "menigte-schaduw"
+    gpu::ShaderModule bake_module_;
+    gpu::RenderPipeline near_;      // "menigte-dichtbij"
+    gpu::RenderPipeline mid_;       // "menigte-midden"
+    gpu::RenderPipeline impostor_;  // "menigte-impostor"
+    gpu::RenderPipeline shadow_;    // "menigte-schaduw"
+    gpu::RenderPipeline bake_;      // "menigte-bak"
     gpu::Buffer figures_;         // "menigte-figuren"
     std::uint64_t capacity_ = 0;
     float clock_ = 0.0f;

@@ -61,8 +61,10 @@ struct Bench {
         return f;
     }
 
-    std::vector<std::uint8_t> frame(const std::string& name) {
+    // `zoom` narrows the 1 rad view by that factor.
+    std::vector<std::uint8_t> frame(const std::string& name, float zoom = 1.0f) {
         r::FrameInput f = mirt::test::north_pole_frame(RADIUS, static_cast<float>(WIDTH) / HEIGHT);
+        f.projection = glm::perspectiveRH_ZO(1.0f / zoom, static_cast<float>(WIDTH) / HEIGHT, 0.1f, 5000.0f);
         f.view = glm::lookAtRH(f.camera_position, glm::vec3(0.0f, RADIUS + 2.0f, -50.0f), glm::vec3(0.0f, 1.0f, 0.0f));
         f.view_proj = f.projection * f.view;
         f.sun_dir = {0.2f, 0.6f, 0.8f};
@@ -127,6 +129,19 @@ TEST(CrowdGpu, UploadsTheAtlasAndDrawsInstancesWithTheirPalette) {
         grn0 += drawn[i + 1];
     }
     EXPECT_GT(grn - red, grn0 - red0);
+
+    // Far away (impostor tier), seen through a narrow lens: a card with the
+    // baked robot on it, empty around its silhouette.
+    b.rd.crowd->lists[2].clear();
+    const std::vector<std::uint8_t> far_empty = b.frame("crowd-far-empty.png", 16.0f);
+    EXPECT_GT(b.rd.crowd->species().front().impostor_rows, 0u);
+    b.rd.crowd->lists[2] = {Bench::figure(5, 0, 120.0f, 0.0f)};
+    b.rd.crowd->lists[2][0].position[1] = RADIUS + 1.4f;
+    const std::vector<std::uint8_t> far = b.frame("crowd-far.png", 16.0f);
+    EXPECT_EQ(b.rd.crowd->stats.impostor, 1u);
+    const int card = changed_pixels(far_empty, far);
+    EXPECT_GT(card, 40) << "the card shows the robot";
+    EXPECT_LT(card, 40 * 30) << "and not its whole rectangle";
 
     // Without figures the picture is the empty one again.
     for (auto& list : b.rd.crowd->lists) list.clear();
