@@ -23,11 +23,11 @@ constexpr std::string_view LOG_TARGET = "mirt_app::menigte::gpu";
 constexpr std::uint64_t INITIAL_FIGURES = 1024;
 constexpr std::size_t SOORT_PARAM_OFFSET = offsetof(cs::Soort, param);
 
-constexpr std::string_view DRAW_FILES[] = {"shaders/face_paint.wgsl", "shaders/wet_figures.wgsl",
-                                           "shaders/crowd.wgsl", "shaders/crowd_draw.wgsl"};
-constexpr std::string_view SHADOW_FILES[] = {"shaders/crowd.wgsl", "shaders/crowd_shadow.wgsl"};
-constexpr std::string_view PRELUDE_FILES[] = {"shaders/crowd.wgsl"};
-constexpr std::string_view BAKE_FILES[] = {"shaders/crowd_bake.wgsl"};
+constexpr std::string_view DRAW_FILES[] = {"shaders/face_paint.wgsl", "shaders/wet_figures.wgsl", CROWD_SOURCES[0],
+                                           CROWD_SOURCES[1]};
+constexpr std::string_view SHADOW_FILES[] = {CROWD_SOURCES[0], CROWD_SOURCES[2]};
+constexpr std::string_view PRELUDE_FILES[] = {CROWD_SOURCES[0]};
+constexpr std::string_view BAKE_FILES[] = {CROWD_SOURCES[3]};
 constexpr WGPUTextureFormat IMPOSTOR_COLOUR = WGPUTextureFormat_RGBA8UnormSrgb;
 constexpr WGPUTextureFormat IMPOSTOR_NORMAL = WGPUTextureFormat_RGBA8Unorm;
 constexpr std::uint32_t IMPOSTOR_TILES_PER_ROW = 64;
@@ -145,7 +145,7 @@ std::string label_of(std::string_view name, std::string_view suffix) {
 
 }  // namespace
 
-CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGPUBindGroupLayout shadow_globals,
+CrowdRenderer::CrowdRenderer(const gpu::Instance& instance, WGPUDevice device, WGPUBindGroupLayout globals, WGPUBindGroupLayout shadow_globals,
                              WGPUTextureFormat colour, std::uint32_t samples, WGPUTextureFormat depth,
                              WGPUCompareFunction compare) {
     species_layout_ = species_layout(device, true);
@@ -165,77 +165,71 @@ CrowdRenderer::CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGP
     target.format = colour;
     target.writeMask = WGPUColorWriteMask_All;
     const WGPUDepthStencilState main_depth = depth_of(depth, compare);
-    const auto mesh_pipeline = [&](std::string_view label, std::string_view fragment_entry, bool card = false) {
-        WGPUFragmentState fragment{};
-        fragment.module = module_.get();
-        fragment.entryPoint = gpu::sv(fragment_entry);
-        fragment.targetCount = 1;
-        fragment.targets = &target;
-        WGPURenderPipelineDescriptor d{};
-        d.label = gpu::sv(label);
-        d.layout = main_layout_.get();
-        d.vertex.module = module_.get();
-        d.vertex.entryPoint = gpu::sv(card ? "vs_impostor" : "vs_mesh");
-        // A card reads only the figure, as buffer 0.
-        d.vertex.bufferCount = card ? 1 : std::size(BUFFERS);
-        d.vertex.buffers = card ? &BUFFERS[1] : BUFFERS;
-        d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-        d.primitive.frontFace = WGPUFrontFace_CCW;
-        d.primitive.cullMode = card ? WGPUCullMode_None : WGPUCullMode_Back;
-        d.depthStencil = &main_depth;
-        d.multisample.count = samples;
-        d.multisample.mask = 0xFFFFFFFFu;
-        d.fragment = &fragment;
-        return gpu::create_render_pipeline(device, d);
+    // Near, mid, impostor, bake, shadow; compiled together.
+    std::array<WGPURenderPipelineDescriptor, 5> d{};
+    std::array<WGPUFragmentState, 4> fragments{};
+    const auto base = [&](WGPURenderPipelineDescriptor& p, std::string_view label, WGPUPipelineLayout layout,
+                          WGPUShaderModule module, std::string_view vertex_entry) {
+        p.label = gpu::sv(label);
+        p.layout = layout;
+        p.vertex.module = module;
+        p.vertex.entryPoint = gpu::sv(vertex_entry);
+        p.vertex.bufferCount = std::size(BUFFERS);
+        p.vertex.buffers = BUFFERS;
+        p.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+        p.primitive.frontFace = WGPUFrontFace_CCW;
+        p.primitive.cullMode = WGPUCullMode_Back;
+        p.multisample.count = 1;
+        p.multisample.mask = 0xFFFFFFFFu;
     };
-    near_ = mesh_pipeline("menigte-dichtbij", "fs_dichtbij");
-    mid_ = mesh_pipeline("menigte-midden", "fs_midden");
-    impostor_ = mesh_pipeline("menigte-impostor", "fs_impostor", true);
+    constexpr std::array<std::string_view, 3> DRAW_LABELS{"menigte-dichtbij", "menigte-midden", "menigte-impostor"};
+    constexpr std::array<std::string_view, 3> DRAW_ENTRIES{"fs_dichtbij", "fs_midden", "fs_impostor"};
+    for (std::size_t i = 0; i < DRAW_LABELS.size(); ++i) {
+        const bool card = i == 2;
+        base(d[i], DRAW_LABELS[i], main_layout_.get(), module_.get(), card ? "vs_impostor" : "vs_mesh");
+        if (card) {
+            // A card reads only the figure, as buffer 0.
+            d[i].vertex.bufferCount = 1;
+            d[i].vertex.buffers = &BUFFERS[1];
+            d[i].primitive.cullMode = WGPUCullMode_None;
+        }
+        d[i].depthStencil = &main_depth;
+        d[i].multisample.count = samples;
+        fragments[i].module = module_.get();
+        fragments[i].entryPoint = gpu::sv(DRAW_ENTRIES[i]);
+        fragments[i].targetCount = 1;
+        fragments[i].targets = &target;
+        d[i].fragment = &fragments[i];
+    }
 
     std::array<WGPUColorTargetState, 2> bake_targets{};
     bake_targets[0].format = IMPOSTOR_COLOUR;
     bake_targets[0].writeMask = WGPUColorWriteMask_All;
     bake_targets[1].format = IMPOSTOR_NORMAL;
     bake_targets[1].writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState bake_fragment{};
-    bake_fragment.module = bake_module_.get();
-    bake_fragment.entryPoint = gpu::sv("fs_bak");
-    bake_fragment.targetCount = bake_targets.size();
-    bake_fragment.targets = bake_targets.data();
     const WGPUDepthStencilState bake_depth = depth_of(WGPUTextureFormat_Depth32Float, WGPUCompareFunction_Less);
-    WGPURenderPipelineDescriptor k{};
-    k.label = gpu::sv("menigte-bak");
-    k.layout = bake_layout_.get();
-    k.vertex.module = bake_module_.get();
-    k.vertex.entryPoint = gpu::sv("vs_bak");
-    k.vertex.bufferCount = 1;
-    k.vertex.buffers = BUFFERS;
-    k.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    k.primitive.frontFace = WGPUFrontFace_CCW;
-    k.primitive.cullMode = WGPUCullMode_Back;
-    k.depthStencil = &bake_depth;
-    k.multisample.count = 1;
-    k.multisample.mask = 0xFFFFFFFFu;
-    k.fragment = &bake_fragment;
-    bake_ = gpu::create_render_pipeline(device, k);
+    base(d[3], "menigte-bak", bake_layout_.get(), bake_module_.get(), "vs_bak");
+    d[3].vertex.bufferCount = 1;
+    d[3].depthStencil = &bake_depth;
+    fragments[3].module = bake_module_.get();
+    fragments[3].entryPoint = gpu::sv("fs_bak");
+    fragments[3].targetCount = bake_targets.size();
+    fragments[3].targets = bake_targets.data();
+    d[3].fragment = &fragments[3];
 
     WGPUDepthStencilState shadow_depth = depth_of(depth, WGPUCompareFunction_Less);
     shadow_depth.depthBias = 2;
     shadow_depth.depthBiasSlopeScale = 2.0f;
-    WGPURenderPipelineDescriptor s{};
-    s.label = gpu::sv("menigte-schaduw");
-    s.layout = shadow_layout_.get();
-    s.vertex.module = shadow_module_.get();
-    s.vertex.entryPoint = gpu::sv("vs_schaduw");
-    s.vertex.bufferCount = std::size(BUFFERS);
-    s.vertex.buffers = BUFFERS;
-    s.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    s.primitive.frontFace = WGPUFrontFace_CCW;
-    s.primitive.cullMode = WGPUCullMode_None;
-    s.depthStencil = &shadow_depth;
-    s.multisample.count = 1;
-    s.multisample.mask = 0xFFFFFFFFu;
-    shadow_ = gpu::create_render_pipeline(device, s);
+    base(d[4], "menigte-schaduw", shadow_layout_.get(), shadow_module_.get(), "vs_schaduw");
+    d[4].primitive.cullMode = WGPUCullMode_None;
+    d[4].depthStencil = &shadow_depth;
+
+    std::vector<gpu::RenderPipeline> made = gpu::create_render_pipelines(instance, device, d);
+    near_ = std::move(made[0]);
+    mid_ = std::move(made[1]);
+    impostor_ = std::move(made[2]);
+    bake_ = std::move(made[3]);
+    shadow_ = std::move(made[4]);
 
     capacity_ = INITIAL_FIGURES;
     figures_ = gpu::create_buffer(device, "menigte-figuren", capacity_ * sizeof(cs::Figuur),
@@ -377,6 +371,13 @@ std::optional<std::uint32_t> CrowdRenderer::find_species(std::string_view name) 
     return std::nullopt;
 }
 
+void CrowdRenderer::queue_knockover_row(std::uint32_t species, std::uint32_t row,
+                                        std::span<const core::Mat4> matrices) {
+    if (row >= CROWD_SPARE_ROWS || species >= species_.size() || matrices.size() != species_[species].bones) return;
+    std::erase_if(pending_, [&](const KnockoverRow& k) { return k.species == species && k.row == row; });
+    pending_.push_back({row, species, cs::pack_bone_rows(matrices)});
+}
+
 void CrowdRenderer::prepare_frame(WGPUDevice device, WGPUQueue queue, const std::array<float, 16>& view_proj,
                                   const std::array<float, 3>& camera, double clock) {
     double wrapped = std::fmod(clock, static_cast<double>(CROWD_CLOCK_WRAP));
@@ -418,6 +419,19 @@ void CrowdRenderer::prepare_frame(WGPUDevice device, WGPUQueue queue, const std:
     if (count > 0) {
         wgpuQueueWriteBuffer(queue, figures_.get(), 0, lod_.figures.data(), count * sizeof(cs::Figuur));
     }
+    for (const KnockoverRow& k : pending_) {
+        const CrowdSpecies& sp = species_[k.species];
+        if (k.texels.empty()) continue;
+        WGPUTexelCopyTextureInfo dst{};
+        dst.texture = sp.atlas.get();
+        dst.origin = {0, sp.first_spare_row + k.row, 0};
+        dst.aspect = WGPUTextureAspect_All;
+        const auto width = static_cast<std::uint32_t>(k.texels.size());
+        const WGPUTexelCopyBufferLayout layout{0, width * 16, 1};
+        const WGPUExtent3D size{width, 1, 1};
+        wgpuQueueWriteTexture(queue, &dst, k.texels.data(), k.texels.size() * sizeof(k.texels[0]), &layout, &size);
+    }
+    pending_.clear();
     const std::array<float, 4> param_head{clock_, 0.0f, cs::IMPOSTOR_FRAMES, cs::IMPOSTOR_DIRECTIONS};
     for (const CrowdSpecies& sp : species_) {
         std::array<float, 4> param = param_head;

@@ -55,6 +55,10 @@ struct CrowdSpecies {
     gpu::BindGroup bind_group;
 };
 
+// The crowd's own shader files: the prelude, the draws, the shadows, the bake.
+inline constexpr std::array<std::string_view, 4> CROWD_SOURCES{"shaders/crowd.wgsl", "shaders/crowd_draw.wgsl",
+                                                               "shaders/crowd_shadow.wgsl", "shaders/crowd_bake.wgsl"};
+
 inline constexpr std::size_t CROWD_LISTS = 4;
 inline constexpr std::uint32_t CROWD_SPARE_ROWS = 16;
 inline constexpr float CROWD_CLOCK_WRAP = 4096.0f;
@@ -62,8 +66,8 @@ inline constexpr float CROWD_CLOCK_WRAP = 4096.0f;
 struct CrowdRenderer {
     // Pipelines matching the passes they are drawn in: the main pass's
     // globals layout, colour format, sample count, depth format and compare;
-    // the sun shadow pass's globals layout.
-    CrowdRenderer(WGPUDevice device, WGPUBindGroupLayout globals, WGPUBindGroupLayout shadow_globals,
+    // the sun shadow pass's globals layout. Compiled in parallel.
+    CrowdRenderer(const gpu::Instance& instance, WGPUDevice device, WGPUBindGroupLayout globals, WGPUBindGroupLayout shadow_globals,
                   WGPUTextureFormat colour, std::uint32_t samples, WGPUTextureFormat depth,
                   WGPUCompareFunction compare);
 
@@ -76,7 +80,14 @@ struct CrowdRenderer {
     // replaced whole by its owner and drawn until replaced again.
     std::array<std::vector<core::stadsleven::CrowdFigure>, CROWD_LISTS> lists;
 
-    // Once per frame before any pass: tiers, the instance upload, the clock.
+    // Joint matrices for one of the 16 spare atlas rows of a species (a
+    // knocked-over figure's pose, drawn with clip 10), written by the next
+    // prepare_frame. Ignored for a row above 15, an unknown species or a
+    // count other than its bones; replaces a pending one of the same row.
+    void queue_knockover_row(std::uint32_t species, std::uint32_t row, std::span<const core::Mat4> matrices);
+
+    // Once per frame before any pass: tiers, the instance upload, the clock,
+    // the queued knock-over rows.
     void prepare_frame(WGPUDevice device, WGPUQueue queue, const std::array<float, 16>& view_proj,
                        const std::array<float, 3>& camera, double clock);
     // Inside the main pass (frame globals at group 0).
@@ -110,6 +121,12 @@ private:
     float clock_ = 0.0f;
     std::vector<CrowdSpecies> species_;
     std::vector<core::stadsleven::KindBounds> bounds_;
+    struct KnockoverRow {
+        std::uint32_t row = 0;
+        std::uint32_t species = 0;
+        std::vector<std::array<float, 4>> texels;
+    };
+    std::vector<KnockoverRow> pending_;
     std::vector<core::stadsleven::CrowdFigure> all_;
     core::stadsleven::CrowdLodState lod_;
 };

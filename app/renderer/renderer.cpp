@@ -219,8 +219,9 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     r->post = std::make_unique<PostProcessing>(build_post_processing(
         dev, r->config.width, r->config.height, r->config.view_format, r->depth_target.view.get(),
         samples, r->gfx.bloom, r->gfx.dof));
-    r->crowd = std::make_unique<CrowdRenderer>(dev, r->layouts.globals.get(), r->layouts.shadow_globals.get(),
-                                               HDR_FORMAT, samples, DEPTH_FORMAT, WGPUCompareFunction_Greater);
+    r->crowd = std::make_unique<CrowdRenderer>(r->instance, dev, r->layouts.globals.get(),
+                                               r->layouts.shadow_globals.get(), HDR_FORMAT, samples,
+                                               DEPTH_FORMAT, WGPUCompareFunction_Greater);
     r->cloud_front = build_cloud_front(dev, r->pipeline_layouts.get(LayoutId::Godrays),
                                        r->modules.get(ModuleId::OrbitAtmos));
     r->hud = std::make_unique<hud::Hud>(dev, queue, r->config.view_format, 1);

@@ -33,6 +33,15 @@ std::uint32_t frame_count(float cycle) {
 
 }  // namespace
 
+std::vector<std::array<float, 4>> pack_bone_rows(std::span<const Mat4> matrices) {
+    std::vector<std::array<float, 4>> out;
+    out.reserve(matrices.size() * 3);
+    for (const Mat4& m : matrices) {
+        for (int r = 0; r < 3; ++r) out.push_back({m.at(0, r), m.at(1, r), m.at(2, r), m.at(3, r)});
+    }
+    return out;
+}
+
 BoneAtlas bake_bone_atlas(const Skeleton& skeleton, std::span<const soorten::SpeciesClip> clips) {
     BoneAtlas atlas;
     float bottom = INFINITY;
@@ -50,10 +59,11 @@ BoneAtlas bake_bone_atlas(const Skeleton& skeleton, std::span<const soorten::Spe
             const Mat4 root = clip.pose(t, skeleton, pose);
             const std::vector<Mat4> globals = global_matrices(skeleton, pose);
             const std::vector<Mat4> skins = skin_matrices(skeleton, globals);
-            for (const Mat4& s : skins) {
-                const Mat4 m = procmesh::mat_mul(root, s);
-                for (int r = 0; r < 3; ++r) atlas.texels.push_back({m.at(0, r), m.at(1, r), m.at(2, r), m.at(3, r)});
-            }
+            std::vector<Mat4> rooted;
+            rooted.reserve(skins.size());
+            for (const Mat4& s : skins) rooted.push_back(procmesh::mat_mul(root, s));
+            const std::vector<std::array<float, 4>> row = pack_bone_rows(rooted);
+            atlas.texels.insert(atlas.texels.end(), row.begin(), row.end());
             for (std::uint32_t bone : skeleton.joints) {
                 if (bone >= globals.size()) continue;
                 const Mat4& g = globals[bone];

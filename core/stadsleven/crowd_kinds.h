@@ -55,6 +55,9 @@ struct BoneAtlas {
     float top = 1.0f;
 };
 
+// The top three rows of each matrix, one texel per row: the atlas layout.
+std::vector<std::array<float, 4>> pack_bone_rows(std::span<const Mat4> matrices);
+
 // Clips with an id of 20 or more are left out; ids without a clip fall back
 // to clip 0's row (else the lowest baked id's) with their present flag 0.
 BoneAtlas bake_bone_atlas(const Skeleton& skeleton, std::span<const soorten::SpeciesClip> clips);

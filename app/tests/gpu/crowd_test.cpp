@@ -130,6 +130,22 @@ TEST(CrowdGpu, UploadsTheAtlasAndDrawsInstancesWithTheirPalette) {
     }
     EXPECT_GT(grn - red, grn0 - red0);
 
+    // A knocked-over figure plays clip 10 on spare row 3: empty rows fold it
+    // to a point; queued rest matrices stand it up (a wrong count is ignored).
+    cs::CrowdFigure fallen = Bench::figure(6, 0, 4.0f, 0.0f);
+    fallen.clip = 10;
+    fallen.tempo = 0.0f;
+    fallen.phase = (3.0f + 0.001f) / 15.0f;
+    b.rd.crowd->lists[2] = {fallen};
+    const std::vector<std::uint8_t> folded = b.frame("crowd-fallen-empty.png");
+    const std::vector<mirt::core::Mat4> rest(zeek.skeleton.joints.size());
+    b.rd.crowd->queue_knockover_row(0, 3, std::span(rest).first(rest.size() - 1));
+    b.rd.crowd->queue_knockover_row(0, 16, rest);
+    EXPECT_LT(changed_pixels(empty, b.frame("crowd-fallen-ignored.png")), 10);
+    b.rd.crowd->queue_knockover_row(0, 3, rest);
+    EXPECT_LT(changed_pixels(empty, folded), 10);
+    EXPECT_GT(changed_pixels(empty, b.frame("crowd-fallen.png")), 150);
+
     // Far away (impostor tier), seen through a narrow lens: a card with the
     // baked robot on it, empty around its silhouette.
     b.rd.crowd->lists[2].clear();
