@@ -26,6 +26,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
+#include "app/renderer/crowd.h"
 #include "app/renderer/gpu_timer.h"
 #include "app/renderer/ocean.h"
 #include "app/renderer/post.h"
@@ -286,7 +287,8 @@ void RendererState::record_passes(WGPUCommandEncoder encoder, WGPUTextureView ta
             if (d->instanced) draw_instanced(p, s);
             else draw_slot(p, s);
         }
-        // 4.2 The crowd draws here once it exists.
+        // 4.2 The crowd.
+        if (crowd) crowd->draw(p);
         const auto kind_with_instances = [layer](MeshKindTag tag) {
             return [layer, tag](const MeshSlot& s) {
                 return s.kind.tag == tag && s.visible && layer_passes(s.layer, layer) &&

@@ -22,6 +22,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/renderer/clusters.h"
+#include "app/renderer/crowd.h"
 #include "app/renderer/grass_cull.h"
 #include "app/renderer/post.h"
 #include "app/renderer/renderer_state.h"
@@ -417,7 +418,13 @@ void Renderer::prepare_frame(const FrameInput& frame) {
     std::vector<Frustum> cascade_frustums;
     for (const SunCascade& c : r.cascades) cascade_frustums.push_back(frustum_planes(c.view_proj));
     skin_cull_frame(r.skin_cull, r.slots, camera, frame.camera_position, cascade_frustums);
-    // The crowd renderer's frame update joins here once it exists.
+    if (r.crowd) {
+        std::array<float, 16> vp{};
+        std::memcpy(vp.data(), &frame.view_proj[0][0], sizeof(vp));
+        r.crowd->prepare_frame(r.device.get(), q, vp,
+                               {frame.camera_position.x, frame.camera_position.y, frame.camera_position.z},
+                               frame.time);
+    }
 
     // Model uniforms of the drawn slots; skin-culled figures that nothing
     // sees keep last frame's (except layer 3 and point-shadow frames).

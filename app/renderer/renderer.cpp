@@ -15,6 +15,7 @@
 
 #include "app/platform/window.h"
 #include "app/renderer/capture.h"
+#include "app/renderer/crowd.h"
 #include "app/renderer/gpu_timer.h"
 #include "app/renderer/ocean.h"
 #include "app/renderer/post.h"
@@ -34,7 +35,6 @@ namespace mirt::app::renderer {
 // Empty until their builders exist; each then moves to its own folder, whose
 // header takes the place of its line here.
 struct Underwater {};
-struct CrowdRenderer {};
 struct Preview {};
 struct Ssr {};
 
@@ -220,6 +220,9 @@ core::Result<std::unique_ptr<Renderer>> renderer_new(platform::Window* window,
     r->post = std::make_unique<PostProcessing>(build_post_processing(
         dev, r->config.width, r->config.height, r->config.view_format, r->depth_target.view.get(),
         samples, r->gfx.bloom, r->gfx.dof));
+    r->crowd = std::make_unique<CrowdRenderer>(r->instance, dev, r->layouts.globals.get(),
+                                               r->layouts.shadow_globals.get(), HDR_FORMAT, samples,
+                                               DEPTH_FORMAT, WGPUCompareFunction_Greater);
     r->cloud_front = build_cloud_front(dev, r->pipeline_layouts.get(LayoutId::Godrays),
                                        r->modules.get(ModuleId::OrbitAtmos));
     r->hud = std::make_unique<hud::Hud>(dev, queue, r->config.view_format, 1);

@@ -19,6 +19,7 @@
 #include <glm/matrix.hpp>
 #include <glm/vec4.hpp>
 
+#include "app/renderer/crowd.h"
 #include "app/renderer/layouts.h"
 #include "app/renderer/gpu_timer.h"
 #include "app/renderer/renderer_state.h"
@@ -336,7 +337,7 @@ void record_sun_cascade_passes(RendererState& r, WGPUCommandEncoder encoder) {
                                           nullptr);
         draw_shadow_casters(r, pass.get(), ShadowDrawMode::SunCascade, static_cast<std::uint32_t>(k),
                             &r.cascades[k]);
-        // The crowd's figures join cascade 0 here once the crowd renderer exists.
+        if (k == 0 && r.crowd) r.crowd->draw_shadows(pass.get());
         wgpuRenderPassEncoderEnd(pass.get());
     }
     r.cascade_cache =

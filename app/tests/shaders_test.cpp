@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/renderer/crowd.h"
 #include "app/renderer/globals.h"
 #include "app/renderer/post.h"
 #include "app/renderer/quality.h"
@@ -135,6 +136,7 @@ TEST(ShaderAssembly, EveryEmbeddedShaderIsAssembledAndEndsWithALineFeed) {
         for (std::string_view name : def.sources) used.insert(name);
     }
     for (std::string_view name : r::POST_SOURCES) used.insert(name);
+    for (std::string_view name : r::CROWD_SOURCES) used.insert(name);
     std::set<std::string_view> embedded;
     for (std::string_view name : mirt::embedded::names()) {
         if (name.starts_with("shaders/")) embedded.insert(name);

@@ -1,9 +1,13 @@
 // Costs of the townspeople's figures: building a species figure (the
 // humanoid ones from the player rig as reference), baking its crowd clips
-// into a bone atlas, and packing a face per frame.
+// into a bone atlas, the crowd's species data (crowd mesh, simplified mesh,
+// impostor frame, species block), the crowd's per-frame sort, and packing a
+// face per frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "core/anim/player_figure.h"
 #include "core/face/face.h"
@@ -50,6 +54,50 @@ void BM_BakeBoneAtlas(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_BakeBoneAtlas)->DenseRange(1, 4)->DenseRange(6, 7)->Unit(benchmark::kMicrosecond);
+
+// What the crowd computes on the CPU when a species is registered: the bake,
+// the crowd mesh, the mid mesh within the budget, the impostor frame, the block.
+void BM_CrowdSpeciesData(benchmark::State& state) {
+    const soorten::SpeciesFigure fig = *build(state.range(0));
+    std::size_t mid = 0;
+    for (auto _ : state) {
+        const stadsleven::BoneAtlas atlas = stadsleven::bake_bone_atlas(fig.skeleton, fig.clips);
+        const stadsleven::CrowdMesh full = stadsleven::to_crowd_vertices(
+            fig.vertices, fig.indices, {}, std::span<const std::uint8_t>(fig.channels));
+        const stadsleven::CrowdMesh simple = stadsleven::simplify_to_budget(full, fig.triangle_budget);
+        const stadsleven::ImpostorFrame frame = stadsleven::measure_impostor_frame(atlas, simple.vertices);
+        const stadsleven::SoortBlock block = stadsleven::build_soort_uniform(atlas, frame, {});
+        mid = simple.indices.size() / 3;
+        benchmark::DoNotOptimize(block.soort);
+    }
+    state.counters["clips"] = static_cast<double>(fig.clips.size());
+    state.counters["mid_triangles"] = static_cast<double>(mid);
+}
+BENCHMARK(BM_CrowdSpeciesData)->DenseRange(1, 4)->DenseRange(6, 7)->Unit(benchmark::kMillisecond);
+
+// One frame's tier sort of n figures of seven species spread over 300 m.
+void BM_CrowdLodSort(benchmark::State& state) {
+    const auto n = static_cast<std::uint32_t>(state.range(0));
+    std::vector<stadsleven::CrowdFigure> figures(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const float a = static_cast<float>(i) * 2.399963f;
+        const float r = 300.0f * std::sqrt(static_cast<float>(i) / static_cast<float>(n));
+        figures[i].id = i;
+        figures[i].species = static_cast<std::uint16_t>(i % 7);
+        figures[i].position = {r * std::cos(a), 0.0f, r * std::sin(a)};
+    }
+    const std::vector<stadsleven::KindBounds> kinds(7, stadsleven::KindBounds{0.9f, 1.2f});
+    std::array<std::array<float, 4>, 6> planes{};
+    for (auto& p : planes) p = {0.0f, 0.0f, 0.0f, 1e6f};
+    planes[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+    stadsleven::CrowdLodState lod;
+    for (auto _ : state) {
+        const stadsleven::CrowdLodCounts c =
+            stadsleven::crowd_lod_sort(lod, figures, kinds, {0.0f, 1.7f, 0.0f}, planes, stadsleven::CrowdLodDistances{});
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_CrowdLodSort)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // Two parts with eight marks each and three expressions per mark.
 void BM_PackFace(benchmark::State& state) {

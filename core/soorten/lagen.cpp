@@ -8,6 +8,7 @@
 
 #include "core/base/panic.h"
 #include "core/procmesh/mesh_math.h"
+#include "core/soorten/houding.h"
 #include "core/soorten/mensvorm.h"
 #include "core/soorten/skelet.h"
 #include "core/soorten/vorm.h"
@@ -70,10 +71,16 @@ std::vector<SpeciesClip> bake_crowd_clips(std::span<const AnimClip> clips) {
         {{"walk", CLIP_WALK}, {"jog", CLIP_JOG}, {"run", CLIP_RUN}}};
     const std::vector<SpeciesClip> gaits = clip_entries_by_name(GAITS, clips);
     out.insert(out.end(), gaits.begin(), gaits.end());
-    const auto whole = [&](float seconds) { return cycle * std::max(std::round(seconds / cycle), 1.0f); };
-    out.push_back(replay(base, cycle, cycle, CLIP_SIT));
-    out.push_back(replay(base, cycle, whole(4.0f), CLIP_TALK));
-    out.push_back(replay(base, cycle, whole(6.0f), CLIP_LOOK));
+    out.push_back(sit_ground_clip(base));
+    out.push_back(talk_clip(base));
+    for (std::vector<SpeciesClip> set : {seated_clips(base), crowd_rest_clips(base)}) {
+        for (SpeciesClip& c : set) out.push_back(std::move(c));
+    }
+    out.push_back(fight_clip(base));
+    out.push_back(motor_rider_clip(base));
+    if (const AnimClip* walk = named("walk")) out.push_back(wave_clip(*walk, CLIP_WALK_WAVE));
+    out.push_back(wave_clip(base, CLIP_WAVE));
+    out.push_back(look_around_clip(base));
     return out;
 }
 

@@ -27,8 +27,8 @@ std::vector<SpeciesClip> clip_entries_by_name(std::span<const std::pair<std::str
 
 // The crowd clip set of a rig's clips: idle (the "idle" clip, else the
 // first; at least 0.5 s), walk, jog and run by name (at least 0.2 s), then
-// sit, talk and look replaying the idle clip over their cycles. Empty for a
-// rig without clips.
+// the postures over the idle clip (houding.h) in bake order: 4, 5, 8, 9,
+// 11 to 16, 17 (with a walk clip), 18 and 6. Empty for a rig without clips.
 std::vector<SpeciesClip> bake_crowd_clips(std::span<const AnimClip> clips);
 
 // Turns a bone and everything below it by `delta` about its own origin, the

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "core/base/panic.h"
+#include "core/procmesh/mesh_math.h"
+#include "core/soorten/houding.h"
 #include "core/soorten/lagen.h"
 #include "core/soorten/mensvorm.h"
 #include "core/soorten/ruis.h"
@@ -129,7 +131,7 @@ Reference make_reference() {
         c.channels = {move, turn};
         return c;
     };
-    out.clips = {clip("idle", 2.0f, 0.01f, 3.0f), clip("walk", 1.0f, 0.03f, 20.0f), clip("jog", 0.7f, 0.04f, 30.0f),
+    out.clips = {clip("idle", 1.0f, 0.01f, 3.0f), clip("walk", 1.0f, 0.03f, 20.0f), clip("jog", 0.7f, 0.04f, 30.0f),
                  clip("run", 0.5f, 0.05f, 40.0f)};
     return out;
 }
@@ -198,8 +200,10 @@ TEST(SpeciesFigure, EveryKindBuildsASoundFigureOrNone) {
             EXPECT_EQ(clip.loops, 1);
             EXPECT_GT(clip.seconds, 0.0f);
         }
-        EXPECT_EQ(ids, (std::set<std::uint16_t>{0, 1, 2, 3, 4, 5, 6}));
-        EXPECT_EQ(fig->clips.size(), 7u);
+        std::set<std::uint16_t> expected{0, 1, 2, 3, 4, 5, 6};
+        if (humanoid) expected.insert({8, 9, 11, 12, 13, 14, 15, 16, 17, 18});
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(fig->clips.size(), expected.size());
     }
 }
 
@@ -258,6 +262,11 @@ TEST(SpeciesClips, SampleFiniteAndLoopWithoutAJump) {
         const Pose rest = rest_pose(fig.skeleton);
         const std::uint32_t wheel = find_bone(fig.skeleton, "wiel").value_or(UINT32_MAX);
         for (const SpeciesClip& clip : fig.clips) {
+            // The humanoids' postures over the idle clip (4, and 8 up) move
+            // the root; CrowdPostures checks them.
+            const bool humanoid =
+                kind == SpeciesKind::Vorrak || kind == SpeciesKind::Talqin || kind == SpeciesKind::Grax;
+            if (humanoid && (clip.clip_id == CLIP_SIT || clip.clip_id >= CLIP_SEAT_DRIVER)) continue;
             SCOPED_TRACE(std::string(SPECIES_DISPLAY_NAMES[static_cast<std::size_t>(kind)]) + " clip " +
                          std::to_string(clip.clip_id));
             bool moved = false;
@@ -778,7 +787,19 @@ TEST(ClipLayers, LoopingSamplerAndCrowdClipCycles) {
         return out;
     };
     clip.duration = 0.3f;
-    EXPECT_EQ(cycles({clip}), (std::map<std::uint16_t, float>{{0, 0.5f}, {4, 0.5f}, {5, 4.0f}, {6, 6.0f}}));
+    EXPECT_EQ(cycles({clip}), (std::map<std::uint16_t, float>{{0, 0.5f},
+                                                               {4, 0.5f},
+                                                               {5, 4.0f},
+                                                               {6, 6.0f},
+                                                               {8, 0.5f},
+                                                               {9, 8.0f},
+                                                               {11, 9.0f},
+                                                               {12, 5.0f},
+                                                               {13, 7.0f},
+                                                               {14, 0.5f},
+                                                               {15, 4.0f},
+                                                               {16, 0.5f},
+                                                               {18, 0.5f}}));
     clip.duration = 1.7f;
     const std::map<std::uint16_t, float> long_idle = cycles({clip});
     EXPECT_FLOAT_EQ(long_idle.at(5), 3.4f);
@@ -789,6 +810,7 @@ TEST(ClipLayers, LoopingSamplerAndCrowdClipCycles) {
     EXPECT_EQ(walk_only.at(0), 0.5f);  // the first clip serves as idle
     EXPECT_EQ(walk_only.at(1), 0.2f);
     EXPECT_EQ(walk_only.count(2), 0u);
+    EXPECT_EQ(walk_only.at(17), 0.5f);  // waving on the walk clip
 }
 
 TEST(ClipLayers, SpeciesMotionOnTopOfTheBaseClip) {
@@ -838,4 +860,211 @@ TEST(BodySurface, KuvaarBodySkinBlendsAlongItsLength) {
         EXPECT_LE(h, 1.0f);
     }
     EXPECT_NEAR(vorrak_scale_measure({0.0f, -0.3f / 2.2f, -1.0f}), 0.0f, 1e-2f);
+}
+
+// ---------------------------------------------------------------------------
+// Crowd postures
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Model-space joint origins of a clip's frame with its root applied.
+std::vector<std::array<float, 3>> posed_joints(const Skeleton& sk, const SpeciesClip& clip, float t) {
+    Pose pose = rest_pose(sk);
+    const Mat4 root = clip.pose(t, sk, pose);
+    std::vector<std::array<float, 3>> out;
+    for (const Mat4& g : global_matrices(sk, pose)) {
+        out.push_back(procmesh::transform_point(root, {g.at(3, 0), g.at(3, 1), g.at(3, 2)}));
+    }
+    return out;
+}
+
+std::array<float, 3> joint_of(const Skeleton& sk, const std::vector<std::array<float, 3>>& joints,
+                              std::string_view name) {
+    return joints[bone_index(sk, name)];
+}
+
+const SpeciesClip& clip_with(const std::vector<SpeciesClip>& clips, std::uint16_t id) {
+    for (const SpeciesClip& c : clips) {
+        if (c.clip_id == id) return c;
+    }
+    ADD_FAILURE() << "no clip " << id;
+    return clips.front();
+}
+
+}  // namespace
+
+TEST(CrowdPostures, BakeOrderAndEveryIdFiniteAndSeamless) {
+    const Reference reference = make_reference();
+    const std::vector<SpeciesClip> plain = bake_crowd_clips(reference.clips);
+    std::vector<std::uint16_t> order;
+    for (const SpeciesClip& c : plain) order.push_back(c.clip_id);
+    EXPECT_EQ(order, (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 6}));
+
+    const ReferenceRig rig = reference.rig();
+    struct Set {
+        std::string name;
+        const Skeleton* skeleton;
+        const std::vector<SpeciesClip>* clips;
+    };
+    std::vector<SpeciesFigure> figures;
+    for (SpeciesKind kind : {SpeciesKind::Vorrak, SpeciesKind::Talqin, SpeciesKind::Grax}) {
+        figures.push_back(*build_species_figure(kind, &rig));
+    }
+    std::vector<Set> sets{{"reference", &reference.skeleton, &plain}};
+    for (const SpeciesFigure& f : figures) {
+        sets.push_back({std::string(SPECIES_DISPLAY_NAMES[static_cast<std::size_t>(f.kind)]), &f.skeleton, &f.clips});
+    }
+    for (const Set& set : sets) {
+        for (const SpeciesClip& clip : *set.clips) {
+            if (clip.clip_id < CLIP_SIT) continue;
+            SCOPED_TRACE(set.name + " clip " + std::to_string(clip.clip_id));
+            std::vector<float> times = bake_times(clip);
+            times.push_back(clip.seconds);
+            std::vector<std::array<float, 3>> previous;
+            // The fight's beats and the rider's five seats change at once.
+            const bool smooth = clip.clip_id != CLIP_FIGHT && clip.clip_id != CLIP_RIDER;
+            for (float t : times) {
+                const std::vector<std::array<float, 3>> joints = posed_joints(*set.skeleton, clip, t);
+                for (const auto& p : joints) {
+                    for (float v : p) ASSERT_TRUE(std::isfinite(v)) << "at " << t;
+                }
+                if (smooth && !previous.empty()) {
+                    for (std::size_t b = 0; b < joints.size(); ++b) {
+                        ASSERT_LT(distance(previous[b], joints[b]), 0.12f)
+                            << set.skeleton->bones[b].name << " at " << t;
+                    }
+                }
+                previous = joints;
+            }
+            const auto start = posed_joints(*set.skeleton, clip, 0.0f);
+            const auto end = posed_joints(*set.skeleton, clip, clip.seconds);
+            for (std::size_t b = 0; b < start.size(); ++b) {
+                // Short legs dangle from the bench with a 4.5 s swing, which
+                // the snack's 5 s cycle cuts off.
+                const std::string& name = set.skeleton->bones[b].name;
+                if (clip.clip_id == CLIP_BENCH_SNACK && name.starts_with("foot")) continue;
+                EXPECT_LT(distance(start[b], end[b]), 2e-3f) << set.skeleton->bones[b].name;
+            }
+        }
+    }
+}
+
+TEST(CrowdPostures, EachPostureHasItsDefiningShape) {
+    const Reference reference = make_reference();
+    const Skeleton& sk = reference.skeleton;
+    const std::vector<SpeciesClip> clips = bake_crowd_clips(reference.clips);
+    const auto at = [&](std::uint16_t id, float t) { return posed_joints(sk, clip_with(clips, id), t); };
+    const auto y_of = [&](const std::vector<std::array<float, 3>>& j, std::string_view name) {
+        return joint_of(sk, j, name)[1];
+    };
+
+    // Sitting on the ground, in a car seat and on a bench: the hips' height.
+    EXPECT_NEAR(y_of(at(CLIP_SIT, 0.3f), "hips"), 0.16f, 1e-4f);
+    for (std::uint16_t id : {CLIP_SEAT_DRIVER, CLIP_SEAT_PASSENGER}) {
+        const auto j = at(id, 1.0f);
+        EXPECT_LT(distance(joint_of(sk, j, "hips"), {0.0f, 0.45f, 0.0f}), 1e-4f) << id;
+        // Knees forward of the hips, feet below the knees.
+        EXPECT_GT(joint_of(sk, j, "lowerLegL")[2], 0.2f) << id;
+    }
+    for (std::uint16_t id : {CLIP_BENCH_LOOK, CLIP_BENCH_SNACK}) {
+        const auto j = at(id, 0.0f);
+        EXPECT_NEAR(y_of(j, "hips"), 0.6f, 1e-4f) << id;
+        // The hands rest on the knees at first.
+        EXPECT_LT(distance(joint_of(sk, j, "handR"), joint_of(sk, j, "lowerLegR")), 0.3f) << id;
+    }
+    // The snack: the right hand at the mouth between 1.25 and 2.5 s.
+    {
+        const auto j = at(CLIP_BENCH_SNACK, 1.9f);
+        EXPECT_LT(distance(joint_of(sk, j, "handR"), joint_of(sk, j, "head")), 0.2f);
+    }
+    // Wall lean: back tilted, right foot raised against the wall.
+    {
+        const auto j = at(CLIP_WALL_LEAN, 0.0f);
+        EXPECT_LT(joint_of(sk, j, "head")[2], -0.1f);
+        EXPECT_GT(y_of(j, "footR"), y_of(j, "footL") + 0.1f);
+    }
+    // Lying on the back: the head low, towards -z.
+    {
+        const auto j = at(CLIP_LIE, 0.0f);
+        EXPECT_LT(y_of(j, "head"), 0.3f);
+        EXPECT_LT(joint_of(sk, j, "head")[2], -1.2f);
+    }
+    // Fight: fists before the chin in guard, then kneeling on the knees.
+    {
+        const auto guard = at(CLIP_FIGHT, 0.5f);
+        for (std::string_view hand : {"handL", "handR"}) {
+            EXPECT_GT(joint_of(sk, guard, hand)[2], 0.12f) << hand;
+            EXPECT_GT(y_of(guard, hand), 1.2f) << hand;
+        }
+        const auto kneel = at(CLIP_FIGHT, 3.8f);
+        EXPECT_NEAR(std::min(y_of(kneel, "lowerLegL"), y_of(kneel, "lowerLegR")), 0.06f, 1e-4f);
+        EXPECT_GT(y_of(kneel, "handL"), y_of(kneel, "head"));
+    }
+    // Rider on the first motorbike: hips on the saddle, hands on the grips.
+    {
+        const auto j = at(CLIP_RIDER, 0.05f);
+        const MotorSockets& bike = motor_socket_table()[0];
+        const std::array<float, 3> shift = procmesh::sub(bike.saddle, {0.0f, 0.45f, 0.0f});
+        const auto on_bike = [&](std::string_view name) { return procmesh::add(joint_of(sk, j, name), shift); };
+        EXPECT_LT(distance(on_bike("hips"), bike.saddle), 1e-4f);
+        EXPECT_LT(distance(on_bike("handR"), bike.grips[0]), 0.02f);
+        EXPECT_LT(distance(on_bike("handL"), bike.grips[1]), 0.02f);
+        EXPECT_LT(distance(on_bike("footR"), bike.pegs[0]), 0.05f);
+    }
+    // Waving: the right hand above the shoulder, on both wave clips.
+    for (std::uint16_t id : {CLIP_WALK_WAVE, CLIP_WAVE}) {
+        const auto j = at(id, 0.2f);
+        EXPECT_GT(y_of(j, "handR"), y_of(j, "upperArmR") + 0.2f) << id;
+        EXPECT_LT(y_of(j, "handL"), y_of(j, "upperArmL")) << id;
+    }
+    // Talking moves both arms off the idle; looking around turns the head.
+    {
+        Pose idle = rest_pose(sk);
+        clip_with(clips, CLIP_IDLE).pose(0.25f, sk, idle);
+        Pose look = rest_pose(sk);
+        clip_with(clips, CLIP_LOOK).pose(0.25f, sk, look);
+        const std::uint32_t head = bone_index(sk, "head");
+        EXPECT_NEAR(angle_between(idle[head].rotation, look[head].rotation), 48.0f, 1.0f);
+        Pose talk = rest_pose(sk);
+        clip_with(clips, CLIP_TALK).pose(0.25f, sk, talk);
+        for (std::string_view arm : {"upperArmR", "forearmR", "upperArmL", "forearmL"}) {
+            const std::uint32_t b = bone_index(sk, arm);
+            EXPECT_GT(angle_between(idle[b].rotation, talk[b].rotation), 10.0f) << arm;
+        }
+    }
+}
+
+TEST(CrowdPostures, ArmReachAndFightBeats) {
+    const Reference reference = make_reference();
+    const Skeleton& sk = reference.skeleton;
+    // Within reach the hand lands on the target; beyond it the arm points
+    // straight at it.
+    Pose pose = rest_pose(sk);
+    solve_arm_ik(sk, pose, "R", {0.3f, 1.2f, 0.3f}, quat_x_deg(0.0f));
+    EXPECT_LT(distance(*bone_model_position(sk, pose, "handR"), {0.3f, 1.2f, 0.3f}), 1e-4f);
+    const Pose rest = rest_pose(sk);
+    const std::array<float, 3> shoulder = *bone_model_position(sk, rest, "upperArmR");
+    const float reach = distance(shoulder, *bone_model_position(sk, rest, "forearmR")) +
+                        distance(*bone_model_position(sk, rest, "forearmR"), *bone_model_position(sk, rest, "handR"));
+    solve_arm_ik(sk, pose, "R", {0.18f, 1.38f, 2.0f}, quat_x_deg(0.0f));
+    const std::array<float, 3> hand = *bone_model_position(sk, pose, "handR");
+    EXPECT_NEAR(hand[0], shoulder[0], 1e-4f);
+    EXPECT_NEAR(hand[2] - shoulder[2], reach - 0.001f, 1e-4f);
+
+    struct Beat {
+        float t;
+        std::uint32_t key;
+        float progress;
+    };
+    for (const Beat& b : {Beat{1.0f, 1, 0.0f}, Beat{3.99f, 5, 0.982f}, Beat{-3.0f, 1, 0.0f}, Beat{NAN, 0, 0.0f}}) {
+        const FightBeat got = fight_beat(b.t);
+        EXPECT_EQ(got.key, b.key) << b.t;
+        EXPECT_NEAR(got.progress, b.progress, 1e-3f) << b.t;
+    }
+    // A rig without hips sits as if they were 0.9 m up.
+    const Skeleton bare = specs_skeleton({{"wortel", std::nullopt, {}}});
+    Pose bare_pose = rest_pose(bare);
+    EXPECT_NEAR(apply_rest_pose(bare, bare_pose, RestKind::SitGround).at(3, 1), -0.74f, 1e-6f);
+    EXPECT_NEAR(apply_rest_pose(bare, bare_pose, RestKind::SitSeat).at(3, 1), -0.3f, 1e-6f);
 }

@@ -208,3 +208,127 @@ TEST(CrowdKinds, TheRegistryServesTheSpeciesTableOnce) {
     EXPECT_EQ(again.kinds, table.kinds);
     EXPECT_FALSE(veyl_form_rig({}).has_value());
 }
+
+// ---------------------------------------------------------------------------
+// GPU records and level of detail
+// ---------------------------------------------------------------------------
+
+TEST(CrowdRecords, VertexBytesSlotsAndWeights) {
+    struct Case {
+        std::array<float, 4> weights;
+        std::array<std::uint8_t, 4> bytes;
+    };
+    for (const Case& c : {Case{{0.5f, 0.5f, 0.0f, 0.0f}, {128, 127, 0, 0}},
+                          Case{{0.0f, 0.0f, 0.0f, 0.0f}, {0, 0, 0, 255}},
+                          Case{{0.5f, 0.3f, 0.2f, 0.0f}, {127, 77, 51, 0}},
+                          Case{{-1.0f, 2.0f, 0.0f, 0.0f}, {0, 255, 0, 0}}}) {
+        SkinnedVertex v;
+        v.weights = c.weights;
+        const CrowdMesh m = to_crowd_vertices(std::vector{v}, {}, {}, std::nullopt);
+        EXPECT_EQ(m.vertices[0].gewichten, c.bytes) << c.weights[0] << " " << c.weights[1];
+    }
+    SkinnedVertex white;
+    white.color = {1.0f, 0.5f, 0.0f};
+    white.joint_ids = {300, 2, 0, 0};
+    CrowdPaletteKeys keys{};
+    keys[0] = PaletteKey{{1.0f, 0.5f, 0.0f}, 0.02f};
+    keys[1] = PaletteKey{{1.0f, 0.5f, 0.01f}, 0.05f};
+    const std::vector<SkinnedVertex> three{white, white, white};
+    const CrowdMesh by_key = to_crowd_vertices(three, {}, keys, std::nullopt);
+    EXPECT_EQ(by_key.vertices[0].kleur, (std::array<std::uint8_t, 4>{255, 186, 0, 1}));  // skin wins
+    EXPECT_EQ(by_key.vertices[0].botten[0], 255);
+    const std::vector<std::uint8_t> slots{9, 2};
+    const CrowdMesh by_list = to_crowd_vertices(three, {}, keys, std::span<const std::uint8_t>(slots));
+    EXPECT_EQ(by_list.vertices[0].kleur[3], 4);
+    EXPECT_EQ(by_list.vertices[1].kleur[3], 2);
+    EXPECT_EQ(by_list.vertices[2].kleur[3], 0);
+}
+
+TEST(CrowdRecords, SimplifyKeepsPaletteAndJointsApartAndFitsTheBudget) {
+    CrowdMesh pair;
+    CrowdVertex a;
+    a.gewichten = {255, 0, 0, 0};
+    CrowdVertex b = a;
+    b.pos = {0.001f, 0.0f, 0.0f};
+    CrowdVertex c = a;
+    c.pos = {0.002f, 0.0f, 0.0f};
+    c.kleur[3] = 2;
+    CrowdVertex d = a;
+    d.pos = {0.0f, 0.001f, 0.0f};
+    d.botten = {3, 0, 0, 0};
+    pair.vertices = {a, b, c, d};
+    pair.indices = {0, 1, 2, 0, 2, 3, 3, 2, 0, 1};  // the third repeats the second reversed
+    const CrowdMesh merged = cluster_vertices(pair, 1.0f);
+    EXPECT_EQ(merged.vertices.size(), 3u);  // a and b merge; c (slot 2) and d (joint 3) stay
+    EXPECT_EQ(merged.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+
+    // A real body within its budget, and one already under it unchanged.
+    const soorten::SpeciesFigure zeek = *soorten::build_species_figure(soorten::SpeciesKind::Zeek);
+    const CrowdMesh full = to_crowd_vertices(zeek.vertices, zeek.indices, {}, std::span<const std::uint8_t>(zeek.channels));
+    const CrowdMesh mid = simplify_to_budget(full, zeek.triangle_budget);
+    EXPECT_LE(mid.indices.size() / 3, zeek.triangle_budget);
+    EXPECT_GT(mid.indices.size() / 3, zeek.triangle_budget / 2);
+    for (std::uint32_t i : mid.indices) ASSERT_LT(i, mid.vertices.size());
+    const CrowdMesh same = simplify_to_budget(full, full.indices.size() / 3);
+    EXPECT_EQ(same.vertices, full.vertices);
+}
+
+TEST(CrowdRecords, SoortRowsAndImpostorFrame) {
+    const soorten::SpeciesFigure zeek = *soorten::build_species_figure(soorten::SpeciesKind::Zeek);
+    const BoneAtlas atlas = bake_bone_atlas(zeek.skeleton, zeek.clips);
+    const CrowdMesh full = to_crowd_vertices(zeek.vertices, zeek.indices, {}, std::span<const std::uint8_t>(zeek.channels));
+    const ImpostorFrame frame = measure_impostor_frame(atlas, full.vertices);
+    EXPECT_GT(frame.top, 1.3f);  // the mast tip
+    EXPECT_LT(frame.bottom, 0.0f);
+    EXPECT_GT(frame.half_width, 0.2f);
+    CrowdPaletteKeys keys{};
+    keys[2] = PaletteKey{{0.7f, 0.42f, 0.08f}, 0.0f};
+    const SoortBlock block = build_soort_uniform(atlas, frame, keys);
+    EXPECT_EQ(block.impostor_rows, (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(block.soort.imp_rij[1][2], 6.0f);   // clip 6
+    EXPECT_EQ(block.soort.imp_rij[1][3], 0.0f);   // clip 7 shows the idle row
+    EXPECT_EQ(block.soort.imp_bron[1][0], 4.0f);
+    EXPECT_NEAR(block.soort.sleutels[2][3], 0.2126f * 0.7f + 0.7152f * 0.42f + 0.0722f * 0.08f, 1e-6f);
+    EXPECT_EQ(block.soort.atlas, (std::array<float, 4>{2048.0f, 224.0f, 7.0f, 0.0f}));
+    EXPECT_EQ(block.soort.param[1], static_cast<float>(zeek.skeleton.joints.size()));
+}
+
+TEST(CrowdLod, TiersWithHysteresisFrustumAndGroups) {
+    CrowdLodState state;
+    const std::vector<KindBounds> kinds{{1.0f, 1.0f}};
+    // Looking down -z: one plane keeps z <= 0.
+    std::array<std::array<float, 4>, 6> planes{};
+    for (auto& p : planes) p = {0.0f, 0.0f, 0.0f, 1e6f};
+    planes[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+    const auto at = [](std::uint32_t id, float z) {
+        CrowdFigure f;
+        f.id = id;
+        f.position = {0.0f, 0.0f, z};
+        return f;
+    };
+    const auto sort = [&](std::vector<CrowdFigure> figures) {
+        return crowd_lod_sort(state, figures, kinds, {0.0f, 0.0f, 0.0f}, planes, CrowdLodDistances{});
+    };
+    CrowdLodCounts c = sort({at(1, -26.0f), at(2, -25.0f), at(3, -24.0f), at(4, 10.0f), at(5, 30.0f), at(6, -251.0f)});
+    EXPECT_EQ(c.near, 2u);      // 25 m exactly is still near
+    EXPECT_EQ(c.mid, 1u);
+    EXPECT_EQ(c.dropped, 2u);   // a mid figure behind, and beyond 250 m
+    EXPECT_EQ(state.group_count, (std::vector<std::uint32_t>{1, 2, 1, 0}));  // 4 casts shadows only
+    EXPECT_EQ(state.figures.size(), 4u);
+    EXPECT_EQ(state.figures[0].pos_fase[2], 10.0f);
+
+    // Figure 3 walks out from near: near up to 28 m, mid beyond.
+    c = sort({at(3, -27.9f)});
+    EXPECT_EQ(c.near, 1u);
+    c = sort({at(3, -28.1f)});
+    EXPECT_EQ(c.mid, 1u);
+    c = sort({at(3, -22.5f)});
+    EXPECT_EQ(c.mid, 1u);
+    c = sort({at(3, -21.9f)});
+    EXPECT_EQ(c.near, 1u);
+    CrowdFigure stranger = at(7, -5.0f);
+    stranger.species = 3;
+    c = sort({stranger});
+    EXPECT_EQ(c.dropped, 1u);
+    EXPECT_TRUE(state.figures.empty());
+}
