@@ -122,62 +122,6 @@ Mat4 bench_frame(const Point3& hips) {
 // [SECTION] Bone reach
 // ---------------------------------------------------------------------------
 
-void aim_bone_at(const Skeleton& skeleton, Pose& pose, std::uint32_t bone, std::uint32_t child,
-                 const Point3& target) {
-    if (bone >= pose.size() || bone >= skeleton.bones.size()) return;
-    const std::vector<Mat4> g = global_matrices(skeleton, pose);
-    if (child >= g.size()) return;
-    const Point3 joint = origin(g[bone]);
-    const Point3 current = normalize_or_zero(sub(origin(g[child]), joint));
-    const Point3 wanted = normalize_or_zero(sub(target, joint));
-    if (dot(current, current) < 0.5f || dot(wanted, wanted) < 0.5f) return;
-    const std::optional<std::uint32_t> parent = skeleton.bones[bone].parent;
-    const Quat p = parent ? anim::matrix_rotation(g[*parent]) : IDENTITY;
-    const Quat arc = shortest_arc(current, wanted);
-    pose[bone].rotation = quat_normalize(quat_mul(quat_mul(quat_mul(quat_conj(p), arc), p), pose[bone].rotation));
-}
-
-void solve_arm_ik(const Skeleton& skeleton, Pose& pose, std::string_view side, const Point3& target,
-                  const Quat& hand_rotation) {
-    const Rig rig{skeleton, pose};
-    const auto upper = rig.bone(sided("upperArm", side));
-    const auto fore = rig.bone(sided("forearm", side));
-    const auto hand = rig.bone(sided("hand", side));
-    if (!upper || !fore || !hand) return;
-    const bool right = side == "R";
-    {
-        const std::vector<Mat4> g = global_matrices(skeleton, pose);
-        const Point3 s = origin(g[*upper]), e = origin(g[*fore]), w = origin(g[*hand]);
-        const float l1 = procmesh::length(sub(s, e));
-        const float l2 = procmesh::length(sub(e, w));
-        const float max_reach = l1 + l2 - REACH_SLACK;
-        const float min_reach = std::fabs(l1 - l2) + REACH_SLACK;
-        const Point3 to = sub(target, s);
-        const Point3 dir = normalize_or_zero(to);
-        float dist = procmesh::length(to);
-        if (!std::isnan(dist)) dist = std::min(std::max(dist, min_reach), max_reach);
-        const float a = (dist * dist + l1 * l1 - l2 * l2) / (2.0f * dist);
-        const float h = std::sqrt(std::max(l1 * l1 - a * a, 0.0f));
-        const Point3 pole{right ? 0.6f : -0.6f, -1.0f, -0.3f};
-        const Point3 perp = dot(dir, dir) < 0.5f ? normalize_or_zero(pole)
-                                                 : normalize_or_zero(sub(pole, mul(dir, dot(pole, dir))));
-        const Point3 elbow = add(add(s, mul(dir, a)), mul(perp, h));
-        const Point3 wrist = add(s, mul(dir, dist));
-        aim_bone_at(skeleton, pose, *upper, *fore, elbow);
-        aim_bone_at(skeleton, pose, *fore, *hand, wrist);
-    }
-    const std::vector<Mat4> g = global_matrices(skeleton, pose);
-    const std::optional<std::uint32_t> parent = skeleton.bones[*hand].parent;
-    const Quat q = parent ? anim::matrix_rotation(g[*parent]) : IDENTITY;
-    pose[*hand].rotation = quat_mul(quat_conj(q), hand_rotation);
-    const Quat curl = quat_axis_deg({0.0f, 0.0f, 1.0f}, (right ? -0.9f : 0.9f) / DEG);
-    for (const std::string_view finger : {"f1", "f2", "f3"}) {
-        if (const auto f = rig.bone(sided(finger, side))) {
-            pose[*f].rotation = quat_mul(skeleton.bones[*f].rotation, curl);
-        }
-    }
-}
-
 std::optional<Point3> bone_model_position(const Skeleton& skeleton, const Pose& pose, std::string_view name) {
     const auto b = find_bone(skeleton, name);
     if (!b) return std::nullopt;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/anim/arm_ik.h"
 #include "core/skeleton.h"
 #include "core/soorten/clips.h"
 
@@ -30,17 +31,9 @@ using Point3 = std::array<float, 3>;
 // [SECTION] Bone reach
 // ---------------------------------------------------------------------------
 
-// Turns `bone` about its joint so that the direction to `child`'s joint
-// points at the model-space target.
-void aim_bone_at(const Skeleton& skeleton, Pose& pose, std::uint32_t bone, std::uint32_t child,
-                 const Point3& target);
-
-// Bends "upperArm", "forearm" and "hand" + side so the hand joint lands on
-// the target (or as near as the arm reaches), the elbow swung towards the
-// side's pole; turns the hand to the model-space rotation and curls the
-// fingers "f1".."f3" + side. Only "R" is the right side.
-void solve_arm_ik(const Skeleton& skeleton, Pose& pose, std::string_view side, const Point3& target,
-                  const Quat& hand_rotation);
+// The arm solver every posed figure shares.
+using anim::aim_bone_at;
+using anim::solve_arm_ik;
 
 // The bone's model-space origin under the pose.
 std::optional<Point3> bone_model_position(const Skeleton& skeleton, const Pose& pose, std::string_view name);
