@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "app/hud/compass_strip.h"
 #include "app/hud/hud.h"
 #include "app/hud/rich_text.h"
 #include "app/menu_widgets.h"
@@ -250,6 +251,7 @@ void draw_play_hud(Hud& hud, const PlayHudView& v) {
     draw_resources(hud, v, yr);
     draw_threat(hud, v.threat);
     // World bars, target bars and world icons; the compass strip.
+    if (!v.compass.empty()) draw_compass_strip(hud, v.compass, v.compass_pulse, v.threat.kind != THREAT_NONE);
     const float off = v.dock_state == DOCK_NONE ? NO_DOCK_OFFSET : DOCK_OFFSET;
     draw_health(hud, v, off);
     draw_prompt(hud, v, off);

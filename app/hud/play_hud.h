@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/hud/compass_strip.h"
+
 namespace mirt::app::hud {
 
 class Hud;
@@ -69,6 +71,7 @@ struct PlayHudView {
     std::string calendar_line;
     double hour_of_day = 0.0;  // any real number, taken modulo 24
     std::optional<std::pair<float, float>> health;  // health, maximum
+    std::vector<CompassMarker> compass;
     float compass_pulse = 0.0f;
     bool is_day = true;
 };
