@@ -257,8 +257,9 @@ void draw_play_hud(Hud& hud, const PlayHudView& v) {
     draw_prompt(hud, v, off);
     // The build dock when its state is not 2.
     draw_info_panel(hud, v.info_panel);
-    // Labels, the two callouts, name tags, the info card, speech and the
-    // dialogue.
+    draw_world_labels(hud, v);
+    // The info card.
+    draw_speech_and_dialogue(hud, v);
 }
 
 }  // namespace mirt::app::hud

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/hud/compass_strip.h"
+#include "app/hud/hud_callouts.h"
 
 namespace mirt::app::hud {
 
@@ -64,6 +65,13 @@ struct PlayHudView {
     std::string status_line;              // under the clock; empty: none
     std::vector<HudStatPair> stats;
     std::vector<HudResource> resources;
+    std::vector<HudSpeech> speech;
+    std::vector<HudNameTag> name_tags;
+    std::optional<std::string> label_above;
+    WorldPoint label_above_pos{};
+    std::optional<std::string> label_beside;
+    WorldPoint label_beside_pos{};
+    std::optional<HudDialogue> dialogue;
     std::optional<std::string> note_line;
     std::optional<std::string> prompt;
     std::array<float, 16> view_proj{};  // column-major
