@@ -31,6 +31,7 @@ mirt_embed(TARGET mirt_content FILES
   "shaders/sky.wgsl=${MIRT_SHADER_DIR}/sky.wgsl"
   "shaders/water.wgsl=${MIRT_SHADER_DIR}/water.wgsl"
   "shaders/ocean.wgsl=${MIRT_SHADER_DIR}/ocean.wgsl"
+  "shaders/water_below.wgsl=${MIRT_SHADER_DIR}/water_below.wgsl"
   "shaders/sea_ice.wgsl=${MIRT_SHADER_DIR}/sea_ice.wgsl"
   "shaders/face_paint.wgsl=${MIRT_SHADER_DIR}/face_paint.wgsl"
   "shaders/wet_figures.wgsl=${MIRT_SHADER_DIR}/wet_figures.wgsl"

@@ -34,8 +34,8 @@ constexpr std::string_view SKINNED_FILES[] = {"shaders/face_paint.wgsl", "shader
                                                "shaders/skinned.wgsl"};
 constexpr std::string_view GRASS_FILES[] = {"shaders/grass.wgsl"};
 constexpr std::string_view SKY_FILES[] = {"shaders/sky.wgsl"};
-constexpr std::string_view WATER_FILES[] = {"shaders/water.wgsl"};
-constexpr std::string_view OCEAN_FILES[] = {"shaders/ocean.wgsl"};
+constexpr std::string_view WATER_FILES[] = {"shaders/water_below.wgsl", "shaders/water.wgsl"};
+constexpr std::string_view OCEAN_FILES[] = {"shaders/water_below.wgsl", "shaders/ocean.wgsl"};
 constexpr std::string_view SEA_ICE_FILES[] = {"shaders/sea_ice.wgsl"};
 constexpr std::string_view ORBIT_FILES[] = {"shaders/sky.wgsl", "shaders/orbit.wgsl"};
 constexpr std::string_view PARTICLES_FILES[] = {"shaders/particles.wgsl"};

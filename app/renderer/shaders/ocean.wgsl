@@ -278,29 +278,6 @@ fn floating_ice(uv: vec2<f32>, e: f32, px: f32) -> vec3<f32> {
     return res;
 }
 
-// The sea from under water (water to air): Snell's window, total internal
-// reflection beyond it, and dull grey-white patches under the crests.
-fn ocean_from_below(p: vec3<f32>, n: vec3<f32>, crest: f32) -> vec4<f32> {
-    let rd = normalize(p - g.cam_pos.xyz);
-    let refracted = refract(rd, -n, 1.333);
-    let water = uw_fog_color(p, reflect(rd, -n), 0.0);
-    var fresnel = 1.0;
-    var window = vec3<f32>(0.0);
-    if (dot(refracted, refracted) > 0.0) {
-        let cos_t = clamp(dot(refracted, n), 0.0, 1.0);
-        fresnel = 0.02 + 0.98 * pow(1.0 - cos_t, 5.0);
-        let sun = g.sun_dir.xyz;
-        let angle = max(dot(refracted, sun), 0.0);
-        let day = uw_day(p) * osstep(-0.02, 0.08, dot(sun, normalize(p)));
-        let glare = (pow(angle, 900.0) * 14.0 + pow(angle, 60.0) * 0.6) * g.sun_col.rgb * day;
-        window = sky_color(refracted) * mix(1.0, 0.55, g.weather.w) + glare;
-    }
-    var colour = mix(window, water, fresnel);
-    let foam_below = od.foam_col.rgb * (0.6 * g.sky.rgb + 0.35 * g.sun_col.rgb * uw_day(p));
-    colour = mix(colour, foam_below, 0.7 * clamp(crest, 0.0, 1.0));
-    return vec4<f32>(gamma_out(colour), 1.0);
-}
-
 @fragment
 fn fs_ocean(i: OceanOut) -> @location(0) vec4<f32> {
     let t = g.sun_dir.w;
@@ -348,7 +325,7 @@ fn fs_ocean(i: OceanOut) -> @location(0) vec4<f32> {
         if (!own) {
             discard;
         }
-        return ocean_from_below(i.wp, n, clamp(0.5 * b.brk, 0.0, 1.0));
+        return surface_from_below(i.wp, n, clamp(0.5 * b.brk, 0.0, 1.0), od.foam_col.rgb, false);
     }
 
     // The water between the surface and the ground, along the view.

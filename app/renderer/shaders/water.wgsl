@@ -135,34 +135,6 @@ fn vs_water(v: WaterIn) -> WaterOut {
     return out;
 }
 
-// The surface seen from under the water: Snell's window, total internal
-// reflection beyond it, dull patches of foam.
-fn water_from_below(p: vec3<f32>, n_up: vec3<f32>, crest: f32) -> vec4<f32> {
-    let cam = g.cam_pos.xyz;
-    let rd = normalize(p - cam);
-    let refracted = refract(rd, -n_up, 1.333);
-    let water = uw_fog_color(p, reflect(rd, -n_up), 0.0);
-    var fresnel = 1.0;
-    var window = vec3<f32>(0.0);
-    if (dot(refracted, refracted) > 0.0) {
-        let cos_t = clamp(dot(refracted, n_up), 0.0, 1.0);
-        fresnel = 0.02 + 0.98 * pow(1.0 - cos_t, 5.0);
-        let sun = g.sun_dir.xyz;
-        let angle = max(dot(refracted, sun), 0.0);
-        let day = uw_day(p) * smoothstep(-0.02, 0.08, dot(sun, normalize(p)));
-        if (g.water_cam.x < 0.0) {
-            window = vec3<f32>(0.05, 0.1, 0.11) + vec3<f32>(0.2, 0.5, 0.55) * pow(max(refracted.y, 0.0), 8.0);
-        } else {
-            window = sky_color(refracted) * mix(1.0, 0.55, g.weather.w) +
-                     (pow(angle, 900.0) * 14.0 + pow(angle, 60.0) * 0.6) * g.sun_col.rgb * day;
-        }
-    }
-    var colour = mix(window, water, fresnel);
-    let foam_below = wp_params.foam.rgb * (0.6 * g.sky.rgb + 0.35 * g.sun_col.rgb * uw_day(p));
-    colour = mix(colour, foam_below, 0.7 * clamp(crest, 0.0, 1.0));
-    return vec4<f32>(gamma_out(colour), 1.0);
-}
-
 @fragment
 fn fs_water(i: WaterOut) -> @location(0) vec4<f32> {
     if (ondergrond_weg(i.wp, i.clip.xy)) {
@@ -226,7 +198,7 @@ fn fs_water(i: WaterOut) -> @location(0) vec4<f32> {
             discard;
         }
         let crest = smoothstep(wp_params.misc.z, wp_params.misc.z + 0.4, gw.fold) * crest_noise * wp_params.shallow.a;
-        return water_from_below(p, n, crest);
+        return surface_from_below(p, n, crest, wp_params.foam.rgb, g.water_cam.x < 0.0);
     }
 
     // Colour by depth.
